@@ -1,0 +1,65 @@
+#include "clientstartup.h"
+
+#include "crashfilter.h"
+#include "kvconfig.h"
+#include "kvlog.h"
+#include "kvstartpage.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+ClientStartup::ClientStartup(Steps steps)
+    : m_steps(std::move(steps))
+{
+}
+
+ClientStartup::~ClientStartup() = default;
+
+int ClientStartup::run(bool anotherInstanceRuns)
+{
+    qInstallMessageHandler(KvLog::mainMessageHandler);
+    CrashFilter::install();
+
+    const QString version = KvConfig::instance()->getVersion();
+    qDebug() << "version:" << version;
+    QCoreApplication::setApplicationVersion(version);
+
+    QDir().mkpath(QFileInfo(KvLog::dumpFile()).absolutePath());
+
+    auto *startPage = new KvStartPage;
+    startPage->show();
+
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    qWarning() << "path:" << programFolder;
+
+    m_clientTranslator.load(programFolder + QStringLiteral("/OrbelClient.qm"));
+    m_qtTranslator.load(programFolder + QStringLiteral("/qt_zh_CN.qm"));
+    QCoreApplication::installTranslator(&m_clientTranslator);
+    QCoreApplication::installTranslator(&m_qtTranslator);
+
+    if (anotherInstanceRuns) {
+        m_steps.showAlreadyRunning();
+        m_steps.terminate(0);
+        return 0; // reached only when terminate() does not end the process
+    }
+
+    startPage->hide();
+    startPage->deleteLater();
+
+    int exitCode = 0;
+    QString userName;
+    if (m_steps.signIn(&userName) == 1) {
+        std::unique_ptr<QObject> upgrade = m_steps.checkUpgrade(userName);
+        m_steps.openMainWindow();
+        qDebug("login successed! KvBasicFrame show...");
+        exitCode = m_steps.runEventLoop();
+        upgrade.reset();
+    }
+
+    qDebug() << "--------------client exit-------------" << exitCode << " "
+             << QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh:mm:ss"));
+    return exitCode;
+}

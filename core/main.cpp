@@ -1,0 +1,50 @@
+#include "clientstartup.h"
+#include "crashfilter.h"
+#include "kvlog.h"
+#include "kvsingleapplication.h"
+#include "kvtipmessagebox.h"
+
+#include "classroom/kvbasicframe.h"
+#include "signin/kvloginpage.h"
+#include "signin/upgrademanager.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+
+int main(int argc, char *argv[])
+{
+    if (CrashFilter::isCrashMode())
+        return CrashFilter::runCrashMode(argc, argv);
+
+    KvSingleApplication app(argc, argv, QStringLiteral("RoVavuri"), KvLog::singleInstanceMessageHandler);
+
+    ClientStartup::Steps steps;
+    steps.showAlreadyRunning = [] {
+        KvTipMessageBox tip(nullptr);
+        tip.setMessage(QObject::tr("tip"), QObject::tr("Client is runnning!"), QObject::tr("ok"), false);
+        tip.exec();
+    };
+    steps.terminate = [](int code) { std::_Exit(code); };
+    steps.signIn = [](QString *userName) {
+        // Lives until the process ends, as the account it holds is read later.
+        auto *login = new KvLoginPage(QString());
+        const int result = login->exec();
+        *userName = login->GetUserName();
+        return result;
+    };
+    steps.checkUpgrade = [](const QString &userName) {
+        auto upgrade = std::make_unique<UpgradeManager>(userName);
+        upgrade->checkUpgrade();
+        return std::unique_ptr<QObject>(std::move(upgrade));
+    };
+    steps.openMainWindow = [] {
+        auto *frame = new KvBasicFrame;
+        frame->GoToCourseList();
+        frame->show();
+    };
+    steps.runEventLoop = [] { return QApplication::exec(); };
+
+    ClientStartup startup(std::move(steps));
+    return startup.run(app.isRunning());
+}

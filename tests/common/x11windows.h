@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// Looks at the top-level windows of other processes on the X server, the
+// way a window manager would, so tests can drive whole programs.
+class X11Windows
+{
+public:
+    X11Windows();
+    ~X11Windows();
+
+    bool isConnected() const;
+
+    // Mapped top-level windows whose _NET_WM_PID is `pid`.
+    QList<quint32> windowsOfProcess(qint64 pid) const;
+    QString windowTitle(quint32 window) const;
+    // Asks the window to close, as a window manager's close button does.
+    void requestClose(quint32 window) const;
+
+private:
+    struct Private;
+    Private *d;
+};

@@ -1,0 +1,117 @@
+// A small program the core tests start as a separate process, for what can
+// only be seen from outside: the single-instance guard across processes, a
+// real crash, and the plain-function log's output and exit codes.
+//
+//   coreprobe single <key>   prints "running=<0|1>", then waits for a line on stdin
+//   coreprobe crash          installs the crash filter and dereferences null
+//   coreprobe blog <case>    runs one case of the exported log functions
+
+#include "core/baselog.h"
+#include "core/crashfilter.h"
+#include "core/kvlog.h"
+#include "core/kvsingleapplication.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+int runSingle(int &argc, char **argv, const QString &key)
+{
+    KvSingleApplication app(argc, argv, key, KvLog::singleInstanceMessageHandler);
+    std::printf("running=%d\n", app.isRunning() ? 1 : 0);
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+    return 0;
+}
+
+int runCrash(int &argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(KvLog::mainMessageHandler);
+    CrashFilter::install();
+    QDir().mkpath(QFileInfo(KvLog::dumpFile()).absolutePath()); // as the program's start-up does
+    qDebug() << "[coreprobe] about to crash";
+    volatile int *nowhere = nullptr;
+    *nowhere = 1;
+    return 0;
+}
+
+// The crash mode of this probe: what the program's own crash mode does, with
+// the apology box answered and recorded instead of waiting for a person.
+int runCrashMode(int &argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QFile record(qEnvironmentVariable("ORBEL_PROBE_BOX_RECORD"));
+        if (record.open(QIODevice::WriteOnly))
+            record.write((box->windowTitle() + QLatin1Char('\n') + box->text()).toUtf8());
+        box->accept();
+    });
+    answer.start(50);
+    CrashFilter::reportCrash();
+    return 0;
+}
+
+void recordingCrashHandler(const char *format, va_list args, void *)
+{
+    std::vfprintf(stderr, format, args);
+}
+
+int runBlog(const char *which)
+{
+    if (!std::strcmp(which, "error")) {
+        blog(BASE_LOG_ERROR, "x");
+    } else if (!std::strcmp(which, "warning")) {
+        blog(BASE_LOG_WARNING, "w %d", 2);
+    } else if (!std::strcmp(which, "info")) {
+        blog(BASE_LOG_INFO, "i");
+    } else if (!std::strcmp(which, "debug")) {
+        blog(BASE_LOG_DEBUG, "x");
+    } else if (!std::strcmp(which, "long")) {
+        const std::string text(9000, 'a');
+        blog(BASE_LOG_ERROR, "%s", text.c_str());
+    } else if (!std::strcmp(which, "crash-default")) {
+        bcrash("boom %d", 1);
+    } else if (!std::strcmp(which, "crash-null")) {
+        base_set_crash_handler(nullptr, nullptr);
+        bcrash("boom");
+    } else if (!std::strcmp(which, "crash-twice")) {
+        base_set_crash_handler(recordingCrashHandler, nullptr);
+        bcrash("first");
+        bcrash("second");
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (CrashFilter::isCrashMode())
+        return runCrashMode(argc, argv);
+    if (argc >= 3 && !std::strcmp(argv[1], "single"))
+        return runSingle(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc >= 2 && !std::strcmp(argv[1], "crash"))
+        return runCrash(argc, argv);
+    if (argc >= 3 && !std::strcmp(argv[1], "blog"))
+        return runBlog(argv[2]);
+    std::fprintf(stderr, "usage: coreprobe single <key> | crash | blog <case>\n");
+    return 64;
+}

@@ -1,0 +1,194 @@
+#include "core/kvconfig.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+QStringList g_messages;
+
+void captureMessages(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_messages << message;
+}
+
+bool anyMessageContains(const QString &text)
+{
+    for (const QString &message : qAsConst(g_messages)) {
+        if (message.contains(text))
+            return true;
+    }
+    return false;
+}
+
+void writeFile(const QByteArray &content)
+{
+    QFile::setPermissions(KvConfig::filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile file(KvConfig::filePath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+} // namespace
+
+class TestKvConfig : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QFile::setPermissions(KvConfig::filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::remove(KvConfig::filePath());
+        g_messages.clear();
+        qInstallMessageHandler(captureMessages);
+    }
+
+    void cleanup()
+    {
+        qInstallMessageHandler(nullptr);
+    }
+
+    void theFileIsInTheConfiguredFolder()
+    {
+        QCOMPARE(KvConfig::filePath(), qEnvironmentVariable("ORBEL_CONFIG_DIR") + QStringLiteral("/config.ini"));
+    }
+
+    void unusableFilesGiveTheDefaultsAndSaySo_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("logged");
+
+        QTest::newRow("missing") << QByteArray() << false << "no config.ini";
+        QTest::newRow("empty") << QByteArray() << true << "config.ini is empty";
+        QTest::newRow("garbage") << QByteArray("\x01\x02\xff\xfe[[[\n=\n\x00\x00zz", 14) << true << "nothing readable";
+    }
+
+    void unusableFilesGiveTheDefaultsAndSaySo()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, exists);
+        QFETCH(QString, logged);
+        if (exists)
+            writeFile(content);
+
+        KvConfig *config = KvConfig::instance();
+        config->load();
+
+        QCOMPARE(config->getVersion(), QStringLiteral("1.0.0"));
+        QCOMPARE(config->getMirrorMode(), true);
+        QCOMPARE(config->getCameraRate(), -1);
+        QCOMPARE(config->getCameraResolution(), QSize(0, 0));
+        QCOMPARE(config->GetMaxSpeakCount(), 5);
+        QCOMPARE(config->getCurCameraId(), QString());
+        QCOMPARE(config->getCurMicPhoneName(), QString());
+        QCOMPARE(config->getLoginUUID(), QString());
+        QVERIFY2(anyMessageContains(logged), qPrintable(g_messages.join(QLatin1Char('\n'))));
+        QVERIFY(anyMessageContains(QStringLiteral("Config path:")));
+    }
+
+    void saveWritesTheCachedKeysAndKeepsEverythingElse()
+    {
+        KvConfig::setString(QStringLiteral("HttpUrl"), QStringLiteral("http"), QStringLiteral("http://example/"));
+        KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("uid"), QStringLiteral("42"));
+
+        KvConfig *config = KvConfig::instance();
+        config->load();
+        config->setCurCameraId(QStringLiteral("/dev/video0"));
+        config->setCurCameraName(QStringLiteral("摄像头"));
+        config->setCameraResolution(QSize(640, 480));
+        config->setCameraRate(15);
+        config->setMirrorMode(false);
+        config->setCurMicPhoneId(QStringLiteral("mic-1"));
+        config->setCurMicPhoneName(QStringLiteral("麦克风"));
+        config->setLoginUUID(QStringLiteral("0b8a6c1e-5d2f-4c1a-9e7b-3f4d2a1b0c9d"));
+        config->save();
+
+        QSettings file(KvConfig::filePath(), QSettings::IniFormat);
+        file.setIniCodec("UTF-8");
+        QCOMPARE(file.childGroups(), (QStringList{"HttpUrl", "LoginUUID", "UserData", "camera", "connect", "micphone", "path"}));
+        QCOMPARE(file.value("HttpUrl/http").toString(), QStringLiteral("http://example/"));
+        QCOMPARE(file.value("UserData/uid").toString(), QStringLiteral("42"));
+        QCOMPARE(file.value("camera/resolution").toSize(), QSize(640, 480));
+        QCOMPARE(file.value("camera/mirro_mode").toBool(), false);
+        QCOMPARE(file.value("micphone/deviceName").toString(), QStringLiteral("麦克风"));
+        QCOMPARE(file.value("connect/max_speak_count").toInt(), 5);
+        QVERIFY(!file.contains("version/version"));
+
+        // What the next start reads back.
+        config->setCurCameraId(QString());
+        config->setCameraRate(0);
+        config->load();
+        QCOMPARE(config->getCurCameraId(), QStringLiteral("/dev/video0"));
+        QCOMPARE(config->getCurCameraName(), QStringLiteral("摄像头"));
+        QCOMPARE(config->getCameraResolution(), QSize(640, 480));
+        QCOMPARE(config->getCameraRate(), 15);
+        QCOMPARE(config->getMirrorMode(), false);
+        QCOMPARE(config->getCurMicPhoneId(), QStringLiteral("mic-1"));
+        QCOMPARE(config->getLoginUUID(), QStringLiteral("0b8a6c1e-5d2f-4c1a-9e7b-3f4d2a1b0c9d"));
+    }
+
+    void valuesThatCannotBeConvertedReadAsZero()
+    {
+        writeFile("[camera]\nrate=abc\nresolution=wide\nmirro_mode=perhaps\n[connect]\nmax_speak_count=many\n"
+                  "[version]\nversion=2.3.4\n");
+        KvConfig *config = KvConfig::instance();
+        config->load();
+        QCOMPARE(config->getCameraRate(), 0);
+        QCOMPARE(config->GetMaxSpeakCount(), 0);
+        QCOMPARE(config->getMirrorMode(), false);
+        QVERIFY(!config->getCameraResolution().isValid());
+        QCOMPARE(config->getVersion(), QStringLiteral("2.3.4"));
+    }
+
+    void aReadOnlyFileIsReadAndAFailedSaveIsLogged()
+    {
+        writeFile("[camera]\ndeviceID=cam\n");
+        QVERIFY(QFile::setPermissions(KvConfig::filePath(), QFileDevice::ReadOwner));
+        if (QFileInfo(KvConfig::filePath()).isWritable())
+            QSKIP("running with rights that ignore file permissions");
+
+        KvConfig *config = KvConfig::instance();
+        config->load();
+        QCOMPARE(config->getCurCameraId(), QStringLiteral("cam"));
+        QVERIFY(anyMessageContains(QStringLiteral("read-only")));
+
+        g_messages.clear();
+        config->setCurCameraId(QStringLiteral("other"));
+        config->save();
+        QVERIFY2(anyMessageContains(QStringLiteral("cannot")), qPrintable(g_messages.join(QLatin1Char('\n'))));
+        config->load();
+        QCOMPARE(config->getCurCameraId(), QStringLiteral("cam"));
+    }
+
+    void staticAccessorsReadAndWriteOneKey()
+    {
+        QVERIFY(!KvConfig::contains(QStringLiteral("UserData"), QStringLiteral("name")));
+        QCOMPARE(KvConfig::getString(QStringLiteral("UserData"), QStringLiteral("name")), QString());
+        QCOMPARE(KvConfig::getValue(QStringLiteral("UserData"), QStringLiteral("name")), QVariant(QString()));
+        KvConfig::setValue(QStringLiteral("UserData"), QStringLiteral("name"), QStringLiteral("王老师"));
+        QVERIFY(KvConfig::contains(QStringLiteral("UserData"), QStringLiteral("name")));
+        QCOMPARE(KvConfig::getString(QStringLiteral("UserData"), QStringLiteral("name")), QStringLiteral("王老师"));
+        // The cached object does not see it; it is not one of its keys anyway.
+        KvConfig::setString(QStringLiteral("camera"), QStringLiteral("deviceID"), QStringLiteral("written behind"));
+        KvConfig::instance()->load();
+        QCOMPARE(KvConfig::instance()->getCurCameraId(), QStringLiteral("written behind"));
+    }
+
+    void styleSheetsAreLoadedByClassName()
+    {
+        QWidget widget;
+        widget.setStyleSheet(QStringLiteral("QWidget { color: red; }"));
+        KvConfig::loadQss(&widget, QStringLiteral(":/qss/KvStartPage.qss"));
+        QVERIFY(widget.styleSheet().contains(QStringLiteral("KvStartPage")));
+        // A plain QWidget has no sheet of its own: the old one is cleared.
+        KvConfig::loadQss(&widget);
+        QCOMPARE(widget.styleSheet(), QString());
+    }
+};
+
+QTEST_MAIN(TestKvConfig)
+#include "tst_kvconfig.moc"

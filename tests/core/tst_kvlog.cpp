@@ -1,0 +1,133 @@
+#include "core/kvlog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QThread>
+
+#include <vector>
+
+class TestKvLog : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static void logMain(QtMsgType type, const QString &text)
+    {
+        KvLog::mainMessageHandler(type, QMessageLogContext(), text);
+    }
+
+private slots:
+    void init()
+    {
+        QFile::remove(KvLog::clientLogFile());
+        QFile::remove(KvLog::singleInstanceLogFile());
+    }
+
+    void pathsAreFormedFromTheDataLocationAtLoadTime()
+    {
+        const QString base = qEnvironmentVariable("XDG_DATA_HOME");
+        QVERIFY(!base.isEmpty());
+        const QString stamp = QStringLiteral(R"(\d{4}_\d\d_\d\d_\d\d_\d\d_\d\d)");
+        QVERIFY(QRegularExpression(QStringLiteral("^%1/vesta/OrbelClient/log/ClientExe_%2\\.txt$")
+                                       .arg(QRegularExpression::escape(base), stamp))
+                    .match(KvLog::clientLogFile()).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^%1/vesta/OrbelClient/crash/crash_%2\\.dmp$")
+                                       .arg(QRegularExpression::escape(base), stamp))
+                    .match(KvLog::dumpFile()).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^%1/vesta/RoVavuri/%2\\.txt$")
+                                       .arg(QRegularExpression::escape(base), stamp))
+                    .match(KvLog::singleInstanceLogFile()).hasMatch());
+    }
+
+    void mainHandlerWritesOneRecordPerMessage_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("expected");
+
+        QTest::newRow("debug") << int(QtDebugMsg) << "hello" << QByteArray("[Debug] Message:hello\r\n\r\n");
+        QTest::newRow("warning") << int(QtWarningMsg) << "w" << QByteArray("[Warning] Message:w\r\n\r\n");
+        QTest::newRow("critical") << int(QtCriticalMsg) << "c" << QByteArray("[Critical] Message:c\r\n\r\n");
+        QTest::newRow("info has no level word") << int(QtInfoMsg) << "i" << QByteArray("[] Message:i\r\n\r\n");
+        QTest::newRow("line breaks kept") << int(QtDebugMsg) << "a\nb\r\nc"
+                                          << QByteArray("[Debug] Message:a\nb\r\nc\r\n\r\n");
+        QTest::newRow("placeholders are not expanded") << int(QtDebugMsg) << "%1 %2"
+                                                       << QByteArray("[Debug] Message:%1 %2\r\n\r\n");
+        QTest::newRow("chinese") << int(QtDebugMsg) << QStringLiteral("学生 %1 上线")
+                                 << QStringLiteral("[Debug] Message:学生 %1 上线\r\n\r\n").toUtf8();
+    }
+
+    void mainHandlerWritesOneRecordPerMessage()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, expected);
+        logMain(QtMsgType(type), text);
+        QCOMPARE(readAll(KvLog::clientLogFile()), expected);
+        // A second message is appended, not written over the first.
+        logMain(QtMsgType(type), text);
+        QCOMPARE(readAll(KvLog::clientLogFile()), expected + expected);
+    }
+
+    void recordsOfManyThreadsNeverInterleave()
+    {
+        constexpr int threads = 8;
+        constexpr int perThread = 500;
+        std::vector<QThread *> workers;
+        for (int t = 0; t < threads; ++t) {
+            workers.push_back(QThread::create([t] {
+                for (int i = 0; i < perThread; ++i)
+                    logMain(QtWarningMsg, QStringLiteral("thread %1 message %2").arg(t).arg(i));
+            }));
+            workers.back()->start();
+        }
+        for (QThread *worker : workers) {
+            QVERIFY(worker->wait(60000));
+            delete worker;
+        }
+
+        const QList<QByteArray> records = readAll(KvLog::clientLogFile()).split('\n');
+        const QRegularExpression shape(QStringLiteral(R"(^\[Warning\] Message:thread \d message \d+\r$)"));
+        int count = 0;
+        for (const QByteArray &line : records) {
+            if (line.isEmpty() || line == "\r")
+                continue;
+            QVERIFY2(shape.match(QString::fromUtf8(line)).hasMatch(), line.constData());
+            ++count;
+        }
+        QCOMPARE(count, threads * perThread);
+    }
+
+    void aDeletedLogFolderIsCreatedAgain()
+    {
+        logMain(QtDebugMsg, QStringLiteral("before"));
+        const QString folder = QFileInfo(KvLog::clientLogFile()).absolutePath();
+        QVERIFY(QDir(folder).removeRecursively());
+        logMain(QtDebugMsg, QStringLiteral("after"));
+        QCOMPARE(readAll(KvLog::clientLogFile()), QByteArray("[Debug] Message:after\r\n\r\n"));
+    }
+
+    void singleInstanceHandlerAddsTheTime()
+    {
+        KvLog::singleInstanceMessageHandler(QtDebugMsg, QMessageLogContext(),
+                                            QStringLiteral("Unable to create single instance."));
+        const QString written = QString::fromLocal8Bit(readAll(KvLog::singleInstanceLogFile()));
+        QVERIFY2(QRegularExpression(QStringLiteral(
+                     R"(^\[Debug\] Message:Unable to create single instance\. DateTime:\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \S+\r\n\r\n$)"))
+                     .match(written).hasMatch(),
+                 qPrintable(written));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKvLog)
+#include "tst_kvlog.moc"

@@ -1,0 +1,144 @@
+// The whole program as a user starts it: its log file, the single-instance
+// guard between real processes, and a start after a killed instance.
+
+#include "testsupport.h"
+#include "x11windows.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <memory>
+#include <signal.h>
+
+namespace {
+
+class Client
+{
+public:
+    explicit Client(const QString &name)
+        : m_dataHome(TestSupport::sandbox() + QStringLiteral("/client-") + name)
+    {
+        QDir().mkpath(m_dataHome);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Each process logs into its own data folder; the guard is shared
+        // through the common temporary folder.
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dataHome);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(TestSupport::programFolder() + QStringLiteral("/OrbelClient"), QStringList());
+    }
+
+    ~Client()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool waitForWindow(const X11Windows &x11, int timeout = 20000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeout) {
+            if (m_process.state() == QProcess::NotRunning)
+                return false;
+            if (!x11.windowsOfProcess(m_process.processId()).isEmpty())
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+
+    // Closes every window of the process, as a user would, until it ends.
+    bool closeUntilFinished(const X11Windows &x11, int timeout = 20000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeout) {
+            for (quint32 window : x11.windowsOfProcess(m_process.processId()))
+                x11.requestClose(window);
+            if (m_process.waitForFinished(200))
+                return true;
+        }
+        return false;
+    }
+
+    void killHard()
+    {
+        ::kill(pid_t(m_process.processId()), SIGKILL);
+        m_process.waitForFinished(10000);
+    }
+
+    int exitCode() const { return m_process.exitCode(); }
+    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
+
+    QString log() const
+    {
+        const QDir folder(m_dataHome + QStringLiteral("/vesta/OrbelClient/log"));
+        const QStringList files = folder.entryList({QStringLiteral("ClientExe_*.txt")}, QDir::Files);
+        if (files.size() != 1)
+            return QString();
+        QFile file(folder.filePath(files.first()));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+    }
+
+private:
+    QString m_dataHome;
+    QProcess m_process;
+};
+
+} // namespace
+
+class TestOrbelClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!X11Windows().isConnected())
+            QSKIP("needs an X server (./test.sh runs the suite under xvfb-run)");
+    }
+
+    void onlyOneClientRunsAndAKilledOneDoesNotBlock()
+    {
+        X11Windows x11;
+
+        Client first(QStringLiteral("first"));
+        QVERIFY(first.waitForWindow(x11));
+        const QString firstLog = first.log();
+        QVERIFY2(firstLog.contains(QStringLiteral("[Debug] Message:Config path:")), qPrintable(firstLog));
+        QVERIFY(firstLog.contains(QStringLiteral("[Debug] Message:version: \"1.0.0\"\r\n\r\n")));
+        QVERIFY(firstLog.contains(QStringLiteral("[Warning] Message:path: \"%1\"\r\n\r\n").arg(TestSupport::programFolder())));
+
+        {
+            Client second(QStringLiteral("second"));
+            QVERIFY(second.waitForWindow(x11));
+            QVERIFY(second.closeUntilFinished(x11));
+            QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(second.exitCode(), 0);
+            // It logged its start into its own file, but never got to an exit line.
+            const QString secondLog = second.log();
+            QVERIFY(secondLog.contains(QStringLiteral("version:")));
+            QVERIFY(secondLog.contains(QStringLiteral("path:")));
+            QVERIFY(!secondLog.contains(QStringLiteral("client exit")));
+        }
+
+        first.killHard();
+
+        Client third(QStringLiteral("third"));
+        QVERIFY(third.waitForWindow(x11));
+        QVERIFY(third.closeUntilFinished(x11));
+        QCOMPARE(third.exitCode(), 0);
+        // Closing the sign-in dialog is a normal end: it logs the exit line.
+        QVERIFY2(third.log().contains(QStringLiteral("--------------client exit------------- 0   ")), qPrintable(third.log()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrbelClient)
+#include "tst_orbelclient.moc"
