@@ -14,5 +14,10 @@ export ORBEL_TEST_SANDBOX="$sandbox"
 export TMPDIR="$sandbox/tmp"
 export QT_QPA_PLATFORM="$platform"
 export LC_ALL=C.UTF-8
+# Only read by sanitizer builds: known allocations of Qt and X kept until exit,
+# and the program's own fatal-signal handling instead of the sanitizer's.
+here=$(cd "$(dirname "$0")" && pwd)
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export ASAN_OPTIONS="handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 mkdir -p "${ORBEL_TEST_OUTPUT:-$sandbox/output}"
 exec "$@"
