@@ -17,6 +17,8 @@ AgoraRenderView::AgoraRenderView(QWidget *parent, const QString &name, int uid)
     , ui(std::make_unique<Ui::AgoraRenderView>())
     , m_name(name)
     , m_uid(uid)
+    , m_volumeTimer(this)
+    , m_loadingTimer(this)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -54,6 +56,8 @@ AgoraRenderView::AgoraRenderView(QWidget *parent, const QString &name, int uid)
     m_muteStudentAudioAction = addAction(tr("Mute Student Audio"), &AgoraRenderView::onMuteAudioStudent);
     connect(m_menu, &QMenu::aboutToHide, this, &AgoraRenderView::onMenuHide);
 
+    m_volumeTimer.setObjectName(QStringLiteral("volumeTimer"));
+    m_loadingTimer.setObjectName(QStringLiteral("loadingTimer"));
     m_loadingTimer.setInterval(500);
     connect(&m_volumeTimer, &QTimer::timeout, this, &AgoraRenderView::onUpdateVolumeImage);
     connect(&m_loadingTimer, &QTimer::timeout, this, &AgoraRenderView::onLoadingTextUpdate);
