@@ -56,14 +56,8 @@ void AgoraMainView::handleEngineEvent(const AgoraEngineEvent &event)
         emit leaveChannel();
         break;
     case AgoraEngineEvent::AudioDeviceStateChanged:
-        if (auto *r = event.record<DeviceStateRecord>()) {
-            const QString id = QString::fromUtf8(r->deviceId);
-            qWarning() << "[Agora Message] onAudioDeviceStateChanged state:" << r->deviceState << " device id:" << id;
-            if (r->deviceState == rtc::MEDIA_DEVICE_STATE_NOT_PRESENT)
-                emit micPlugOut(id);
-            else if (r->deviceState == rtc::MEDIA_DEVICE_STATE_ACTIVE)
-                emit micPlugIn(id);
-        }
+        handleDeviceState(event, "onAudioDeviceStateChanged", rtc::MEDIA_DEVICE_STATE_NOT_PRESENT,
+                          &AgoraMainView::micPlugOut, &AgoraMainView::micPlugIn);
         break;
     case AgoraEngineEvent::FirstRemoteVideoFrame:
         if (auto *r = event.record<RemoteVideoFrameRecord>()) {
@@ -94,14 +88,8 @@ void AgoraMainView::handleEngineEvent(const AgoraEngineEvent &event)
         }
         break;
     case AgoraEngineEvent::VideoDeviceStateChanged:
-        if (auto *r = event.record<DeviceStateRecord>()) {
-            const QString id = QString::fromUtf8(r->deviceId);
-            qWarning() << "[Agora Message] onVideoDeviceStateChanged state:" << r->deviceState << " device id:" << id;
-            if (r->deviceState == rtc::MEDIA_DEVICE_STATE_UNPLUGGED)
-                emit cameraPlugOut(id);
-            else if (r->deviceState == rtc::MEDIA_DEVICE_STATE_ACTIVE)
-                emit cameraPlugIn(id);
-        }
+        handleDeviceState(event, "onVideoDeviceStateChanged", rtc::MEDIA_DEVICE_STATE_UNPLUGGED,
+                          &AgoraMainView::cameraPlugOut, &AgoraMainView::cameraPlugIn);
         break;
     case AgoraEngineEvent::RtmpStreamingStateChanged:
         if (auto *r = event.record<RtmpStateRecord>())
@@ -126,4 +114,20 @@ void AgoraMainView::handleEngineEvent(const AgoraEngineEvent &event)
         // Reported but not followed; the record goes with the event.
         break;
     }
+}
+
+void AgoraMainView::handleDeviceState(const AgoraEngineEvent &event, const char *callback, int goneState,
+                                      void (AgoraMainView::*plugOut)(QString), void (AgoraMainView::*plugIn)(QString))
+{
+    const auto *record = event.record<DeviceStateRecord>();
+    if (!record)
+        return;
+    const QString id = QString::fromUtf8(record->deviceId);
+    qWarning().nospace() << "[Agora Message] " << callback << " state: " << record->deviceState
+                         << "  device id: " << id;
+    // A microphone is gone when "not present", a camera when "unplugged".
+    if (record->deviceState == goneState)
+        emit(this->*plugOut)(id);
+    else if (record->deviceState == rtc::MEDIA_DEVICE_STATE_ACTIVE)
+        emit(this->*plugIn)(id);
 }

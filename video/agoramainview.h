@@ -38,4 +38,6 @@ protected:
 
 private:
     void handleEngineEvent(const AgoraEngineEvent &event);
+    void handleDeviceState(const AgoraEngineEvent &event, const char *callback, int goneState,
+                           void (AgoraMainView::*plugOut)(QString), void (AgoraMainView::*plugIn)(QString));
 };
