@@ -7,6 +7,8 @@
 AgoraMainView::AgoraMainView(QWidget *parent)
     : QWidget(parent)
 {
+    // The signals may be queued or spied on: their argument types must be known by name.
+    qRegisterMetaType<rtc::uid_t>("rtc::uid_t");
     qRegisterMetaType<rtc::AudioVolumeInfo>();
     qRegisterMetaType<QList<rtc::AudioVolumeInfo>>();
 }

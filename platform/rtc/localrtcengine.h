@@ -89,6 +89,7 @@ public:
     // What the engine holds now.
     bool isInitialized() const { return m_initialized && !m_released; }
     bool isReleased() const { return m_released; }
+    bool isEventThreadRunning() const { return m_dispatcher.isRunning(); }
     bool isJoined() const { return m_joined; }
     QString channel() const { return m_channel; }
     uid_t localUid() const { return m_uid; }

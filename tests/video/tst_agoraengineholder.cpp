@@ -1,4 +1,5 @@
 #include "video/agoraengineholder.h"
+#include "video/agoramainview.h"
 #include "video/cagengineeventhandler.h"
 
 #include "platform/rtc/recordingrtcengine.h"
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -159,6 +161,23 @@ private slots:
         QCOMPARE(AgoraEngineHolder::lastAppId(), AppId);
         QCOMPARE(AgoraEngineHolder::appId(), AppId);
         QVERIFY(!m_holder->sdkVersion().isEmpty());
+    }
+
+    void eventsFromTheEngineReachTheReceiver()
+    {
+        AgoraMainView view;
+        AgoraEngineHolder::instance(AgoraEngineHolder::appId());
+        m_holder->setReceiverWindow(&view);
+        QSignalSpy joined(&view, &AgoraMainView::joinSuccessed);
+        QSignalSpy userJoined(&view, &AgoraMainView::rebindView);
+        m_engine->fire([](rtc::IRtcEngineEventHandler &h) {
+            h.onJoinChannelSuccess("70000", 900000, 3);
+            h.onUserJoined(900001, 4);
+        });
+        QTRY_COMPARE(userJoined.count(), 1);
+        QCOMPARE(joined.count(), 1);
+        QCOMPARE(userJoined.at(0).at(0).value<rtc::uid_t>(), rtc::uid_t(900001));
+        m_holder->setReceiverWindow(nullptr);
     }
 
     void stateFollowsTheEngineAnswers()
