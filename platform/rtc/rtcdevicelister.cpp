@@ -1,0 +1,90 @@
+#include "rtcdevicelister.h"
+
+#include "rtcbase.h"
+
+#include <QAudioDeviceInfo>
+#include <QCameraInfo>
+
+namespace rtc {
+
+const QString RtcDeviceLister::VirtualCameraId = QStringLiteral("orbel-test-picture");
+const QString RtcDeviceLister::VirtualMicrophoneId = QStringLiteral("orbel-silent-microphone");
+
+namespace {
+
+template<typename Report>
+void reportChanges(const QList<RtcDevice> &before, const QList<RtcDevice> &after, int goneState,
+                   Report report)
+{
+    for (const RtcDevice &device : before) {
+        if (!after.contains(device))
+            report(device.id, goneState);
+    }
+    for (const RtcDevice &device : after) {
+        if (!before.contains(device))
+            report(device.id, MEDIA_DEVICE_STATE_ACTIVE);
+    }
+}
+
+} // namespace
+
+RtcDeviceLister::RtcDeviceLister(QObject *parent)
+    : QObject(parent)
+    , m_virtualDevices(qgetenv("ORBEL_RTC_VIRTUAL_DEVICES") == "1")
+{
+    connect(&m_watch, &QTimer::timeout, this, &RtcDeviceLister::pollNow);
+}
+
+void RtcDeviceLister::setVirtualDevicesEnabled(bool enabled)
+{
+    m_virtualDevices = enabled;
+}
+
+QList<RtcDevice> RtcDeviceLister::cameras() const
+{
+    QList<RtcDevice> devices;
+    for (const QCameraInfo &camera : QCameraInfo::availableCameras())
+        devices.append(RtcDevice{camera.deviceName(), camera.description()});
+    if (m_virtualDevices)
+        devices.append(RtcDevice{VirtualCameraId, QStringLiteral("Test Picture Camera")});
+    return devices;
+}
+
+QList<RtcDevice> RtcDeviceLister::microphones() const
+{
+    QList<RtcDevice> devices;
+    for (const QAudioDeviceInfo &input : QAudioDeviceInfo::availableDevices(QAudio::AudioInput)) {
+        // Without a sound server Qt lists a nameless stand-in: no device.
+        if (!input.isNull() && !input.deviceName().isEmpty())
+            devices.append(RtcDevice{input.deviceName(), input.deviceName()});
+    }
+    if (m_virtualDevices)
+        devices.append(RtcDevice{VirtualMicrophoneId, QStringLiteral("Silent Microphone")});
+    return devices;
+}
+
+void RtcDeviceLister::startWatching(int interval)
+{
+    m_knownCameras = cameras();
+    m_knownMicrophones = microphones();
+    m_watch.start(interval);
+}
+
+void RtcDeviceLister::stopWatching()
+{
+    m_watch.stop();
+}
+
+void RtcDeviceLister::pollNow()
+{
+    const QList<RtcDevice> nowCameras = cameras();
+    const QList<RtcDevice> nowMicrophones = microphones();
+    reportChanges(m_knownCameras, nowCameras, MEDIA_DEVICE_STATE_UNPLUGGED,
+                  [this](const QString &id, int state) { emit cameraStateChanged(id, state); });
+    reportChanges(m_knownMicrophones, nowMicrophones, MEDIA_DEVICE_STATE_NOT_PRESENT,
+                  [this](const QString &id, int state) { emit microphoneStateChanged(id, state); });
+    m_knownCameras = nowCameras;
+    m_knownMicrophones = nowMicrophones;
+}
+
+} // namespace rtc

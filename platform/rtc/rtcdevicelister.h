@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace rtc {
+
+struct RtcDevice
+{
+    QString id;     // Qt's device name, so callers can match it against Qt's lists
+    QString name;   // what a person reads
+
+    bool operator==(const RtcDevice &other) const { return id == other.id; }
+};
+
+// The cameras and microphones Qt Multimedia sees, and their coming and
+// going. A machine without any lists nothing. For machines without devices
+// (development, demos, CI) a test camera and a silent microphone can be
+// added; the camera then sends the engine's test picture.
+class RtcDeviceLister : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const QString VirtualCameraId;
+    static const QString VirtualMicrophoneId;
+
+    explicit RtcDeviceLister(QObject *parent = nullptr);
+
+    // On from the start when ORBEL_RTC_VIRTUAL_DEVICES is set to 1.
+    void setVirtualDevicesEnabled(bool enabled);
+    bool virtualDevicesEnabled() const { return m_virtualDevices; }
+
+    QList<RtcDevice> cameras() const;
+    QList<RtcDevice> microphones() const;
+
+    // Looks again every `interval` ms and reports the differences.
+    void startWatching(int interval = 2000);
+    void stopWatching();
+    void pollNow();
+
+signals:
+    void cameraStateChanged(const QString &id, int state);
+    void microphoneStateChanged(const QString &id, int state);
+
+private:
+    QTimer m_watch;
+    QList<RtcDevice> m_knownCameras;
+    QList<RtcDevice> m_knownMicrophones;
+    bool m_virtualDevices = false;
+};
+
+} // namespace rtc

@@ -1,0 +1,262 @@
+#include "video/agoraengineholder.h"
+#include "video/agorarenderview.h"
+#include "video/videotileservices.h"
+
+#include "platform/rtc/recordingrtcengine.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTimer>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const int Teacher = 900000;
+const int Student = 1001;
+
+// The classroom as the tests want it.
+class FakeClassroom : public VideoTileServices
+{
+public:
+    bool started = false;
+    bool inProgress = false;
+    bool isClassStarted() const override { return started; }
+    bool isClassInProgress() const override { return inProgress; }
+};
+
+QStringList actionTexts(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << action->text();
+    return texts;
+}
+
+QString micState(const AgoraRenderView &tile)
+{
+    return tile.findChild<QPushButton *>(QStringLiteral("btnMic"))->property("state").toString();
+}
+
+bool barShown(const AgoraRenderView &tile)
+{
+    return !tile.findChild<QWidget *>(QStringLiteral("widgetBottomBar"))->isHidden();
+}
+
+} // namespace
+
+class TestAgoraRenderView : public QObject
+{
+    Q_OBJECT
+
+private:
+    rtc::RecordingRtcEngine *m_engine = nullptr;
+    FakeClassroom m_classroom;
+
+private slots:
+    void init()
+    {
+        m_engine = new rtc::RecordingRtcEngine;
+        AgoraEngineHolder::setEngineForTesting(m_engine);
+        m_classroom = FakeClassroom();
+        VideoTileServices::setInstance(&m_classroom);
+    }
+
+    void cleanup()
+    {
+        VideoTileServices::setInstance(nullptr);
+        AgoraEngineHolder::setEngineForTesting(nullptr);
+        delete m_engine;
+    }
+
+    void construction_data()
+    {
+        QTest::addColumn<int>("uid");
+        QTest::addColumn<bool>("fixedSize");
+        QTest::addColumn<bool>("bar");
+        QTest::addColumn<bool>("loading");
+        QTest::newRow("student") << Student << true << true << true;
+        QTest::newRow("teacher") << Teacher << false << false << false;
+    }
+
+    void construction()
+    {
+        QFETCH(int, uid);
+        QFETCH(bool, fixedSize);
+        QFETCH(bool, bar);
+        QFETCH(bool, loading);
+        AgoraRenderView tile(nullptr, QStringLiteral("小明"), uid);
+        QCOMPARE(tile.uid(), uid);
+        QCOMPARE(tile.minimumSize() == QSize(320, 180) && tile.maximumSize() == QSize(320, 180), fixedSize);
+        QCOMPARE(barShown(tile), bar);
+        QCOMPARE(tile.isLoading(), loading);
+        QVERIFY(!tile.isAudioMuted());
+        QVERIFY(!tile.isVideoMuted());
+        QCOMPARE(micState(tile), QStringLiteral("-1"));
+        QVERIFY(!tile.findChild<QPushButton *>(QStringLiteral("btnCamera"))->isEnabled());
+        QVERIFY(tile.findChild<QPushButton *>(QStringLiteral("btnMore"))->isHidden());
+        QCOMPARE(tile.findChild<QLabel *>(QStringLiteral("labelName"))->text(), QStringLiteral("小明"));
+        QVERIFY(tile.videoWinId() != 0);
+        QVERIFY(m_engine->calls().isEmpty());
+    }
+
+    void loadingDotsCycleUntilTheOwnFirstSound()
+    {
+        AgoraRenderView tile(nullptr, QStringLiteral("s"), Student);
+        QCOMPARE(tile.loadingDots(), 0);
+        QList<int> dots;
+        for (int i = 0; i < 4; ++i) {
+            tile.onLoadingTextUpdate();
+            dots << tile.loadingDots();
+        }
+        QCOMPARE(dots, (QList<int>{1, 2, 0, 1}));
+        tile.onFirstRemoteAudioFrame(Student + 1);
+        QVERIFY(tile.isLoading());
+        tile.onFirstRemoteAudioFrame(Student);
+        QVERIFY(!tile.isLoading());
+    }
+
+    void volumeImage_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("0") << 0 << "0";
+        QTest::newRow("1") << 1 << "1";
+        QTest::newRow("2") << 2 << "2";
+        QTest::newRow("open") << -1 << "-1";
+        QTest::newRow("muted") << -2 << "-2";
+        QTest::newRow("unknown") << 5 << "1";
+    }
+
+    void volumeImage()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, state);
+        AgoraRenderView tile(nullptr, QStringLiteral("s"), Student);
+        tile.updateVolumeImg(1);
+        tile.updateVolumeImg(level);
+        QCOMPARE(micState(tile), state);
+    }
+
+    void volumeFollowsOnlyAStartedClass()
+    {
+        AgoraRenderView tile(nullptr, QStringLiteral("s"), Student);
+        auto *timer = tile.findChild<QTimer *>(QStringLiteral("volumeTimer"));
+        QVERIFY(timer);
+        tile.setVolumeState(2);
+        QVERIFY(!timer->isActive());
+
+        m_classroom.started = true;
+        tile.setVolumeState(2);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 1000);
+        tile.onUpdateVolumeImage();
+        QCOMPARE(micState(tile), QStringLiteral("2"));
+
+        tile.muteMic(true);
+        QVERIFY(!timer->isActive());
+        QCOMPARE(micState(tile), QStringLiteral("-2"));
+        tile.setVolumeState(0);
+        QVERIFY(timer->isActive());
+        tile.resetMicState();
+        QVERIFY(!timer->isActive());
+        QCOMPARE(micState(tile), QStringLiteral("-1"));
+    }
+
+    void cameraStateShowsTheNameBar()
+    {
+        AgoraRenderView tile(nullptr, QStringLiteral("t"), Teacher);
+        tile.muteVideo(true);
+        QVERIFY(tile.isVideoMuted());
+        QVERIFY(barShown(tile));
+        QCOMPARE(tile.findChild<QPushButton *>(QStringLiteral("btnCamera"))->property("mute").toBool(), true);
+        tile.muteVideo(false);
+        QVERIFY(!barShown(tile));
+    }
+
+    void menu_data()
+    {
+        QTest::addColumn<int>("uid");
+        QTest::addColumn<bool>("muted");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("teacher") << Teacher << false << QStringList{"Mute Audio All", "Finish all"};
+        QTest::newRow("teacher, all muted") << Teacher << true << QStringList{"Enable Audio All", "Finish all"};
+        QTest::newRow("student") << Student << false << QStringList{"Cancel Speaking", "Mute Student Audio"};
+        QTest::newRow("student muted") << Student << true << QStringList{"Cancel Speaking", "Enable Student Audio"};
+    }
+
+    void menu()
+    {
+        QFETCH(int, uid);
+        QFETCH(bool, muted);
+        QFETCH(QStringList, entries);
+        AgoraRenderView tile(nullptr, QStringLiteral("x"), uid);
+        if (muted && uid == Teacher)
+            tile.onMuteAudioAll();
+        if (muted && uid != Teacher)
+            tile.muteMic(true);
+        tile.rebuildMenu();
+        QCOMPARE(actionTexts(tile.moreMenu()), entries);
+    }
+
+    void noMenuBeforeTheClass()
+    {
+        AgoraRenderView tile(nullptr, QStringLiteral("x"), Student);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+        QCoreApplication::sendEvent(&tile, &event);
+        QVERIFY(tile.moreMenu()->actions().isEmpty());
+    }
+
+    void studentCommandsAreSignals()
+    {
+        AgoraRenderView tile(nullptr, QStringLiteral("x"), Student);
+        QSignalSpy cancel(&tile, &AgoraRenderView::cancelSpeaking);
+        QSignalSpy mute(&tile, &AgoraRenderView::disableAudioStudent);
+        QSignalSpy unmute(&tile, &AgoraRenderView::enableAudioStudent);
+        tile.onCancelSpeaking();
+        QTest::mouseClick(tile.findChild<QPushButton *>(QStringLiteral("btnMic")), Qt::LeftButton);
+        tile.muteMic(true);
+        QTest::mouseClick(tile.findChild<QPushButton *>(QStringLiteral("btnMic")), Qt::LeftButton);
+        QCOMPARE(cancel.value(0).value(0).toInt(), Student);
+        QCOMPARE(mute.value(0).value(0).toInt(), Student);
+        QCOMPARE(unmute.value(0).value(0).toInt(), Student);
+        QVERIFY(m_engine->calls().isEmpty());
+    }
+
+    void teacherAudioGoesToTheEngine_data()
+    {
+        QTest::addColumn<bool>("mute");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<bool>("mutedAfter");
+        QTest::newRow("mute") << true << 0 << QStringList{"muteLocalAudioStream(true)"} << true;
+        QTest::newRow("mute refused") << true << -1 << QStringList{"muteLocalAudioStream(true)"} << false;
+        QTest::newRow("unmute") << false << 0 << QStringList{"muteLocalAudioStream(false)"} << false;
+    }
+
+    void teacherAudioGoesToTheEngine()
+    {
+        QFETCH(bool, mute);
+        QFETCH(int, answer);
+        QFETCH(QStringList, calls);
+        QFETCH(bool, mutedAfter);
+        AgoraRenderView tile(nullptr, QStringLiteral("t"), Teacher);
+        if (!mute)
+            tile.muteMic(true);
+        m_engine->setResult(QStringLiteral("muteLocalAudioStream"), answer);
+        QSignalSpy signal(&tile, mute ? &AgoraRenderView::disableAudioStudent : &AgoraRenderView::enableAudioStudent);
+        mute ? tile.onMuteAudioStudent() : tile.onEnableAudioStudent();
+        QCOMPARE(m_engine->calls(), calls);
+        QCOMPARE(tile.isAudioMuted(), mutedAfter);
+        QCOMPARE(signal.count(), 0);
+        // The teacher's own microphone button does nothing.
+        m_engine->clearCalls();
+        QTest::mouseClick(tile.findChild<QPushButton *>(QStringLiteral("btnMic")), Qt::LeftButton);
+        QVERIFY(m_engine->calls().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestAgoraRenderView)
+#include "tst_agorarenderview.moc"

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+// What a video tile reads of the classroom around it: the class state of the
+// main window and of the messaging model, the roster's and the signed-in
+// account's pictures, and the image loader. The classroom window installs
+// its own answers; until then these neutral ones apply (no class running,
+// no pictures, a drawn stand-in avatar).
+class VideoTileServices
+{
+public:
+    virtual ~VideoTileServices() = default;
+
+    // The main window's "class started" flag.
+    virtual bool isClassStarted() const { return false; }
+    // The messaging model's class-in-progress flag (the tile menu's guard).
+    virtual bool isClassInProgress() const { return false; }
+    // The picture address of a student in the roster; empty when unknown.
+    virtual QString studentThumb(int uid) const;
+    // The signed-in account's large picture address.
+    virtual QString teacherPicture() const { return QString(); }
+    // The picture for an address (may be null) and the default picture.
+    virtual QPixmap pixmapForUrl(const QString &url) const;
+    virtual QPixmap defaultPixmap() const;
+
+    static VideoTileServices *instance();
+    // Not owned; null restores the neutral answers.
+    static void setInstance(VideoTileServices *services);
+};
