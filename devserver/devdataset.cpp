@@ -182,6 +182,7 @@ void DevDataSet::generateLessons()
 void DevDataSet::generateRedPackets()
 {
     m_redPackets.clear();
+    m_pointsSpent.clear();
     m_nextRedPacketId = 12;
     const QJsonArray history = m_document.value(QStringLiteral("redPackets")).toArray();
     for (const QJsonValue &item : history) {

@@ -134,9 +134,9 @@ void DevHttpServer::handleApi(DevHttpConnection *connection, const DevHttpReques
         log(QStringLiteral("POST %1 -> injected silence").arg(path));
         connection->ignoreRequest();
         break;
-    case DevFault::NotJson:
-        log(QStringLiteral("POST %1 -> injected non-JSON body").arg(path));
-        connection->respond(DevHttpResponse::json("<html>this is not JSON</html>"));
+    case DevFault::RawBody:
+        log(QStringLiteral("POST %1 -> injected body %2").arg(path, QString::fromUtf8(fault.body.left(80))));
+        connection->respond(DevHttpResponse::json(fault.body));
         break;
     case DevFault::AppError:
         log(QStringLiteral("POST %1 -> injected code %2").arg(path).arg(fault.value));
