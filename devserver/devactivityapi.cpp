@@ -25,25 +25,21 @@ DevActivityApi::DevActivityApi(DevDataSet &data)
 
 void DevActivityApi::registerRoutes(DevApiRouter &router)
 {
-    const QVector<QPair<QString, QJsonObject (DevActivityApi::*)(const DevApiRequest &)>> routes = {
-        {QStringLiteral("plan/getQuestionId"), &DevActivityApi::questionId},
-        {QStringLiteral("plan/SendExam"), &DevActivityApi::questionId},
-        {QStringLiteral("plan/questionType"), &DevActivityApi::questionTemplates},
-        {QStringLiteral("question/getExamQuestion"), &DevActivityApi::examQuestions},
-        {QStringLiteral("plan/publishAnswer"), &DevActivityApi::accepted},
-        {QStringLiteral("question/delStudentAnswer"), &DevActivityApi::accepted},
-        {QStringLiteral("question/setanswerstatus"), &DevActivityApi::accepted},
-        {QStringLiteral("question/SendAnswerSheet"), &DevActivityApi::accepted},
-        {QStringLiteral("redPacket/getPlanPoint"), &DevActivityApi::planPoint},
-        {QStringLiteral("redPacket/getRedPacketList"), &DevActivityApi::redPacketList},
-        {QStringLiteral("redPacket/getRedPacketReceiveList"), &DevActivityApi::redPacketReceivers},
-        {QStringLiteral("redPacket/addRedPacket"), &DevActivityApi::addRedPacket},
-        {QStringLiteral("redPacket/cancelRedPacket"), &DevActivityApi::cancelRedPacket},
-    };
-    for (const auto &route : routes) {
-        const auto method = route.second;
-        router.add(route.first, [this, method](const DevApiRequest &r) { return (this->*method)(r); });
-    }
+    router.add(this, {
+        {"plan/getQuestionId", &DevActivityApi::questionId},
+        {"plan/SendExam", &DevActivityApi::questionId},
+        {"plan/questionType", &DevActivityApi::questionTemplates},
+        {"question/getExamQuestion", &DevActivityApi::examQuestions},
+        {"plan/publishAnswer", &DevActivityApi::accepted},
+        {"question/delStudentAnswer", &DevActivityApi::accepted},
+        {"question/setanswerstatus", &DevActivityApi::accepted},
+        {"question/SendAnswerSheet", &DevActivityApi::accepted},
+        {"redPacket/getPlanPoint", &DevActivityApi::planPoint},
+        {"redPacket/getRedPacketList", &DevActivityApi::redPacketList},
+        {"redPacket/getRedPacketReceiveList", &DevActivityApi::redPacketReceivers},
+        {"redPacket/addRedPacket", &DevActivityApi::addRedPacket},
+        {"redPacket/cancelRedPacket", &DevActivityApi::cancelRedPacket},
+    });
 }
 
 QJsonObject DevActivityApi::questionId(const DevApiRequest &)

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 // What an endpoint handler sees of a verified request.
 struct DevApiRequest
@@ -31,6 +33,17 @@ public:
     };
 
     void add(const QString &path, Handler handler);
+    // Routes each path to a member function of `api`.
+    template<typename Api>
+    using Method = QJsonObject (Api::*)(const DevApiRequest &request);
+    template<typename Api>
+    void add(Api *api, std::initializer_list<std::pair<const char *, Method<Api>>> routes)
+    {
+        for (const auto &route : routes) {
+            const Method<Api> method = route.second;
+            add(QString::fromLatin1(route.first), [api, method](const DevApiRequest &r) { return (api->*method)(r); });
+        }
+    }
     bool contains(const QString &path) const { return m_handlers.contains(path); }
     QStringList paths() const { return m_handlers.keys(); }
     QJsonObject handle(const DevApiRequest &request) const;

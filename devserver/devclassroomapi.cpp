@@ -9,9 +9,11 @@ DevClassroomApi::DevClassroomApi(DevDataSet &data)
 
 void DevClassroomApi::registerRoutes(DevApiRouter &router)
 {
-    router.add(QStringLiteral("message/add"), [this](const DevApiRequest &r) { return command(r); });
-    router.add(QStringLiteral("main/qrauthorize"), [this](const DevApiRequest &r) { return qrAuthorize(r); });
-    router.add(QStringLiteral("gift/getGiftList"), [this](const DevApiRequest &r) { return giftList(r); });
+    router.add(this, {
+        {"message/add", &DevClassroomApi::command},
+        {"main/qrauthorize", &DevClassroomApi::qrAuthorize},
+        {"gift/getGiftList", &DevClassroomApi::giftList},
+    });
 }
 
 QJsonObject DevClassroomApi::command(const DevApiRequest &request)

@@ -33,23 +33,19 @@ DevCourseApi::DevCourseApi(DevDataSet &data)
 
 void DevCourseApi::registerRoutes(DevApiRouter &router)
 {
-    const QVector<QPair<QString, QJsonObject (DevCourseApi::*)(const DevApiRequest &)>> routes = {
-        {QStringLiteral("course/teachertable"), &DevCourseApi::teacherTable},
-        {QStringLiteral("course/getname"), &DevCourseApi::courseName},
-        {QStringLiteral("group/classlist"), &DevCourseApi::classGroups},
-        {QStringLiteral("group/ClassStudents"), &DevCourseApi::classStudents},
-        {QStringLiteral("user/UserBasicInfo"), &DevCourseApi::userInfo},
-        {QStringLiteral("plan/copyUrl"), &DevCourseApi::copyUrl},
-        {QStringLiteral("play/IsHavePrice"), &DevCourseApi::havePrice},
-        {QStringLiteral("teacher/PcCourseList"), &DevCourseApi::courseList},
-        {QStringLiteral("teacher/plans"), &DevCourseApi::courseSections},
-        {QStringLiteral("teacher/students"), &DevCourseApi::courseStudents},
-        {QStringLiteral("main/lookboard"), &DevCourseApi::dashboard},
-    };
-    for (const auto &route : routes) {
-        const auto method = route.second;
-        router.add(route.first, [this, method](const DevApiRequest &r) { return (this->*method)(r); });
-    }
+    router.add(this, {
+        {"course/teachertable", &DevCourseApi::teacherTable},
+        {"course/getname", &DevCourseApi::courseName},
+        {"group/classlist", &DevCourseApi::classGroups},
+        {"group/ClassStudents", &DevCourseApi::classStudents},
+        {"user/UserBasicInfo", &DevCourseApi::userInfo},
+        {"plan/copyUrl", &DevCourseApi::copyUrl},
+        {"play/IsHavePrice", &DevCourseApi::havePrice},
+        {"teacher/PcCourseList", &DevCourseApi::courseList},
+        {"teacher/plans", &DevCourseApi::courseSections},
+        {"teacher/students", &DevCourseApi::courseStudents},
+        {"main/lookboard", &DevCourseApi::dashboard},
+    });
 }
 
 QJsonObject DevCourseApi::teacherTable(const DevApiRequest &request)

@@ -18,10 +18,12 @@ DevSignInApi::DevSignInApi(DevDataSet &data)
 
 void DevSignInApi::registerRoutes(DevApiRouter &router)
 {
-    router.add(QStringLiteral("login"), [this](const DevApiRequest &r) { return login(r); });
-    router.add(QStringLiteral("login/sendcode"), [this](const DevApiRequest &r) { return sendCode(r); });
-    router.add(QStringLiteral("login/getimgcode"), [this](const DevApiRequest &r) { return imageCode(r); });
-    router.add(QStringLiteral("version/pc"), [this](const DevApiRequest &r) { return version(r); });
+    router.add(this, {
+        {"login", &DevSignInApi::login},
+        {"login/sendcode", &DevSignInApi::sendCode},
+        {"login/getimgcode", &DevSignInApi::imageCode},
+        {"version/pc", &DevSignInApi::version},
+    });
 }
 
 QJsonObject DevSignInApi::accountReply(const QJsonObject &account) const

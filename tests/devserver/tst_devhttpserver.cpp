@@ -52,6 +52,17 @@ bool readResponse(QTcpSocket &socket, int *status, QByteArray *body)
     return true;
 }
 
+// One request on a fresh connection.
+bool exchange(quint16 port, const QByteArray &request, int *status, QByteArray *body)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(3000))
+        return false;
+    socket.write(request);
+    return readResponse(socket, status, body);
+}
+
 QJsonObject json(const QByteArray &body)
 {
     return QJsonDocument::fromJson(body).object();
@@ -159,13 +170,9 @@ private slots:
     {
         QFETCH(QByteArray, request);
         QFETCH(int, status);
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, m_server.httpPort());
-        QVERIFY(socket.waitForConnected(3000));
-        socket.write(request);
         int answered = 0;
         QByteArray body;
-        QVERIFY(readResponse(socket, &answered, &body));
+        QVERIFY(exchange(m_server.httpPort(), request, &answered, &body));
         QCOMPARE(answered, status);
         if (status == 200)
             QCOMPARE(json(body).value("code").toInt(), int(DevApiRouter::MalformedBody));
@@ -178,13 +185,9 @@ private slots:
         const QByteArray request = post("/x/interface/course/getname", signedBody(R"({"planId":7001})"));
         const QVector<int> statuses = {500, 500, 200, 200};
         for (int i = 0; i < statuses.size(); ++i) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, m_server.httpPort());
-            QVERIFY(socket.waitForConnected(3000));
-            socket.write(request);
             int status = 0;
             QByteArray body;
-            QVERIFY(readResponse(socket, &status, &body));
+            QVERIFY(exchange(m_server.httpPort(), request, &status, &body));
             QCOMPARE(status, statuses.at(i));
             QCOMPARE(json(body).isEmpty(), i < 3);
         }
@@ -212,13 +215,9 @@ private slots:
 
     void pictures()
     {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, m_server.httpPort());
-        QVERIFY(socket.waitForConnected(3000));
-        socket.write("GET /pictures/lesson_7001.png HTTP/1.1\r\nHost: x\r\n\r\n");
         int status = 0;
         QByteArray body;
-        QVERIFY(readResponse(socket, &status, &body));
+        QVERIFY(exchange(m_server.httpPort(), "GET /pictures/lesson_7001.png HTTP/1.1\r\nHost: x\r\n\r\n", &status, &body));
         QCOMPARE(status, 200);
         QVERIFY(!QImage::fromData(body, "PNG").isNull());
         QCOMPARE(body, DevPictures::picture("lesson_7001.png"));
