@@ -2,6 +2,8 @@
 
 #include "kvconfig.h"
 
+#include "service/tzendpoints.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -61,7 +63,7 @@ QStringList CrashReportLauncher::buildArguments(QStringList contentLines, bool a
         QStringLiteral("--sender"), kMailAccount,
         QStringLiteral("--password"), kMailPassword,
         QStringLiteral("--subject"), automatic ? QStringLiteral("自动提交报告") : QStringLiteral("用户提交报告"),
-        QStringLiteral("--receivers"), KvConfig::getString(QStringLiteral("HttpUrl"), QStringLiteral("crash_receivers")),
+        QStringLiteral("--receivers"), GetCrashReceivers(),
         QStringLiteral("--content"), contentLines.join(QStringLiteral("<br/>")),
         QStringLiteral("--dettachment"), attachments.join(QLatin1Char(';')),
         QStringLiteral("--homepath"), home,

@@ -2,44 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>QObject</name>
-    <message>
-        <source>tip</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>Client is runnning!</source>
-        <translation>客户端已在运行！</translation>
-    </message>
-    <message>
-        <source>ok</source>
-        <translation>确定</translation>
-    </message>
-</context>
-<context>
-    <name>KvTipMessageBox</name>
-    <message>
-        <source>tip</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>Caching cleanup is completed and restarted to take effect.</source>
-        <translation>缓存清理完成，重启后生效。</translation>
-    </message>
-    <message>
-        <source>restart now</source>
-        <translation>立即重启</translation>
-    </message>
-    <message>
-        <source>ok</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>cancel</source>
-        <translation>取消</translation>
-    </message>
-</context>
-<context>
     <name>AgoraRenderView</name>
     <message>
         <source>Enable Audio All</source>

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "devapirouter.h"
+
+class DevDataSet;
+
+// Sign-in and version: "login" (password and SMS code), "login/sendcode",
+// "login/getimgcode" and "version/pc".
+class DevSignInApi
+{
+public:
+    // Answers of the sign-in that its callers tell apart.
+    enum Code {
+        WrongPassword = 1001,
+        UnknownMobile = 1002,
+        WrongSmsCode = 1003,
+        SmsCodeExpired = 1058,
+    };
+
+    explicit DevSignInApi(DevDataSet &data);
+    void registerRoutes(DevApiRouter &router);
+
+private:
+    QJsonObject login(const DevApiRequest &request);
+    QJsonObject sendCode(const DevApiRequest &request);
+    QJsonObject imageCode(const DevApiRequest &request);
+    QJsonObject version(const DevApiRequest &request);
+    QJsonObject accountReply(const QJsonObject &account) const;
+
+    DevDataSet &m_data;
+};

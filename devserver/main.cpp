@@ -1,0 +1,91 @@
+// devserver: the stand-in for the school's servers, for demos and manual runs.
+
+#include "devserver.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+int g_signalPipe[2];
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+quint16 portOption(const QCommandLineParser &parser, const QString &name, bool *ok)
+{
+    const uint port = parser.value(name).toUInt(ok);
+    *ok = *ok && port <= 65535;
+    return quint16(port);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Pictures are drawn with QtGui, but no window is ever shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("devserver"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Stand-in for the school's servers (HTTP API)."));
+    parser.addHelpOption();
+    const QCommandLineOption httpPort(QStringLiteral("http-port"), QStringLiteral("HTTP port (default 18080)."),
+                                      QStringLiteral("port"), QStringLiteral("18080"));
+    const QCommandLineOption wsPort(QStringLiteral("ws-port"), QStringLiteral("Message channel port (default 18081)."),
+                                    QStringLiteral("port"), QStringLiteral("18081"));
+    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Data file (default: the built-in demo)."),
+                                  QStringLiteral("file"));
+    const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("Place the demo lessons around this day."),
+                                   QStringLiteral("yyyy-MM-dd"));
+    const QCommandLineOption verbose({QStringLiteral("v"), QStringLiteral("verbose")},
+                                     QStringLiteral("Log level: 0 quiet, 1 a line a request (default), 2 with bodies."),
+                                     QStringLiteral("level"), QStringLiteral("1"));
+    parser.addOptions({httpPort, wsPort, data, today, verbose});
+    parser.process(app);
+
+    DevServer::Options options;
+    bool httpOk = false, wsOk = false;
+    options.httpPort = portOption(parser, httpPort.names().first(), &httpOk);
+    options.wsPort = portOption(parser, wsPort.names().first(), &wsOk);
+    options.dataFile = parser.value(data);
+    options.verbosity = parser.value(verbose).toInt();
+    if (parser.isSet(today)) {
+        options.today = QDate::fromString(parser.value(today), Qt::ISODate);
+        if (!options.today.isValid()) {
+            std::fprintf(stderr, "devserver: --today wants yyyy-MM-dd\n");
+            return 2;
+        }
+    }
+    if (!httpOk || !wsOk) {
+        std::fprintf(stderr, "devserver: a port must be a number from 0 to 65535\n");
+        return 2;
+    }
+
+    DevServer server;
+    QString error;
+    if (!server.start(options, &error)) {
+        std::fprintf(stderr, "devserver: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::fprintf(stderr, "devserver: HTTP API on %s (lessons around %s)\n", qPrintable(server.httpBaseUrl()),
+                 qPrintable(server.data().today().toString(Qt::ISODate)));
+
+    // SIGINT and SIGTERM end the event loop, so the server closes cleanly.
+    if (::pipe(g_signalPipe) == 0) {
+        auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+    }
+    return app.exec();
+}

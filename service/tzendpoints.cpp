@@ -1,0 +1,169 @@
+#include "tzendpoints.h"
+
+#include "core/kvconfig.h"
+
+#include <QDebug>
+
+namespace {
+
+const QString kHttpUrl = QStringLiteral("HttpUrl");
+const QString kUserData = QStringLiteral("UserData");
+
+// The school's fixed message hosts, chosen by the first letters of "HostUrl".
+const QString kProductionChannelUrl = QStringLiteral("wss://msg.vesta-edu.cn/message.plan.ws");
+const QString kChannelDomain = QStringLiteral("vesta-edu.cn");
+
+// Out of the box the client talks to the stand-in server on this machine.
+const QString kDefaultScheme = QStringLiteral("http://127.0.0.1:18080/");
+const QString kDefaultHost = QStringLiteral("127.0.0.1");
+const QString kDefaultWsPort = QStringLiteral("18081");
+const QString kDefaultDownloadHost = QStringLiteral("http://127.0.0.1:18080/download");
+const QString kDefaultCrashReceivers = QStringLiteral("client-crash@vesta-edu.cn");
+
+QString httpValue(const char *key, const QString &def)
+{
+    return GetConfigValueOrDefault(kHttpUrl, QString::fromLatin1(key), def);
+}
+
+// The URL of one endpoint of the table, by its key.
+QString endpointUrl(const char *key)
+{
+    for (const TzEndpointDefault &endpoint : TzHttpEndpoints()) {
+        if (qstrcmp(endpoint.key, key) == 0)
+            return BuildHttpUrl(httpValue(key, QString::fromLatin1(endpoint.path)));
+    }
+    Q_UNREACHABLE();
+    return QString();
+}
+
+QString userData(const char *key)
+{
+    return KvConfig::getString(kUserData, QString::fromLatin1(key));
+}
+
+} // namespace
+
+const QVector<TzEndpointDefault> &TzHttpEndpoints()
+{
+    static const QVector<TzEndpointDefault> table = {
+        {"GetAnswerStatus", "question/setanswerstatus"},
+        {"CopyUrl", "plan/copyUrl"},
+        {"GetCourseInfo", "course/getname"},
+        {"DelStudentAnswer", "question/delStudentAnswer"},
+        {"SMSDynamicCode", "login/sendcode"},
+        {"VersionInfoUrl", "version/pc"},
+        {"GetGiftList", "gift/getGiftList"},
+        {"ImageCode", "login/getimgcode"},
+        {"IsHavePrice", "play/IsHavePrice"},
+        {"LoginUrl", "login"},
+        {"getPlanPoint", "redPacket/getPlanPoint"},
+        {"PublishAnswer", "plan/publishAnswer"},
+        {"QRAuthorize ", "main/qrauthorize"},
+        {"GetQuestionId", "plan/getQuestionId"},
+        {"QuestionType", "plan/questionType"},
+        {"getRedPacketList", "redPacket/getRedPacketList"},
+        {"getRedPacketReceiveList", "redPacket/getRedPacketReceiveList"},
+        {"SendMessage", "message/add"},
+        {"addRedPacket", "redPacket/addRedPacket"},
+        {"SendSurvey", "plan/SendExam"},
+        {"cancelRedPacket", "redPacket/cancelRedPacket"},
+        {"StudentList", "group/ClassStudents"},
+        {"TeacherTableList", "course/teachertable"},
+        {"GetUserInfo", "user/UserBasicInfo"},
+        {"GetExamQuestion", "question/getExamQuestion"},
+        {"StudentGroup", "group/classlist"},
+        {"SendAnswerSheet", "question/SendAnswerSheet"},
+        {"MyCourselist", "teacher/PcCourseList"},
+        {"CourseSection", "teacher/plans"},
+        {"StudentInfo", "teacher/students"},
+        {"FirstPageBoardUrl", "main/lookboard"},
+    };
+    return table;
+}
+
+QString GetConfigValueOrDefault(const QString &group, const QString &key, const QString &def)
+{
+    if (KvConfig::contains(group, key))
+        return KvConfig::getString(group, key);
+    KvConfig::setString(group, key, def);
+    return def;
+}
+
+QString BuildHttpUrl(const QString &path)
+{
+    qDebug() << "name:" << path;
+    const QString url = GetHttpScheme() + GetHostUrl() + QLatin1Char('/') + GetSecondPathUrl() + path;
+    qDebug() << "httpUrl:" << url;
+    return url;
+}
+
+QString BuildWebSocketUrl(const QString &path)
+{
+    const QString host = GetHostUrl();
+    const QStringRef prefix = host.leftRef(3);
+    if (prefix == QLatin1String("www"))
+        return kProductionChannelUrl;
+    if (prefix == QLatin1String("dev"))
+        return QStringLiteral("ws://dev.%1:8001/message.plan.ws").arg(kChannelDomain);
+    if (prefix == QLatin1String("tes"))
+        return QStringLiteral("ws://test.%1:8001/message.plan.ws").arg(kChannelDomain);
+    return QStringLiteral("ws://%1:%2/%3").arg(host, GetWsPort(), path);
+}
+
+QString GetWebSocketUrl()
+{
+    return BuildWebSocketUrl(httpValue("WebSocketUrl", QStringLiteral("msg/ws")));
+}
+
+QString GetHttpScheme() { return httpValue("http", kDefaultScheme); }
+QString GetHostUrl() { return httpValue("HostUrl", kDefaultHost); }
+QString GetSecondPathUrl() { return httpValue("SecondPathUrl", QStringLiteral("interface/")); }
+QString GetWsPort() { return httpValue("wsPort", kDefaultWsPort); }
+QString GetVersionInfoDownloadHostUrl() { return httpValue("VersionInfoDownloadHostUrl", kDefaultDownloadHost); }
+QString GetCrashReceivers() { return httpValue("crash_receivers", kDefaultCrashReceivers); }
+
+QString GetAnswerStatusUrl() { return endpointUrl("GetAnswerStatus"); }
+QString GetCopyUrl() { return endpointUrl("CopyUrl"); }
+QString GetCourseInfoUrl() { return endpointUrl("GetCourseInfo"); }
+QString GetDelStudentAnswerUrl() { return endpointUrl("DelStudentAnswer"); }
+QString GetSMSDynamicCodeUrl() { return endpointUrl("SMSDynamicCode"); }
+QString GetVersionInfoUrl() { return endpointUrl("VersionInfoUrl"); }
+QString GetGiftListUrl() { return endpointUrl("GetGiftList"); }
+QString GetImageCodeUrl() { return endpointUrl("ImageCode"); }
+QString GetIsHavePriceUrl() { return endpointUrl("IsHavePrice"); }
+QString GetLoginUrl() { return endpointUrl("LoginUrl"); }
+QString getPlanPointUrl() { return endpointUrl("getPlanPoint"); }
+QString GetPublishAnswerUrl() { return endpointUrl("PublishAnswer"); }
+QString GetQRAuthorizeUrl() { return endpointUrl("QRAuthorize "); }
+QString GetQuestionIdUrl() { return endpointUrl("GetQuestionId"); }
+QString GetQuestionTypeUrl() { return endpointUrl("QuestionType"); }
+QString getRedPacketListUrl() { return endpointUrl("getRedPacketList"); }
+QString getRedPacketReceiveListUrl() { return endpointUrl("getRedPacketReceiveList"); }
+QString GetSendMessageUrl() { return endpointUrl("SendMessage"); }
+QString GetAddRedPacketUrl() { return endpointUrl("addRedPacket"); }
+QString GetSendSurveyUrl() { return endpointUrl("SendSurvey"); }
+QString GetCancelRedPacketUrl() { return endpointUrl("cancelRedPacket"); }
+QString GetStudentListUrl() { return endpointUrl("StudentList"); }
+QString GetTeacherTableListUrl() { return endpointUrl("TeacherTableList"); }
+QString GetUserInfoUrl() { return endpointUrl("GetUserInfo"); }
+QString GetExamQuestionUrl() { return endpointUrl("GetExamQuestion"); }
+QString GetStudentGroupUrl() { return endpointUrl("StudentGroup"); }
+QString GetSendAnswerSheetUrl() { return endpointUrl("SendAnswerSheet"); }
+QString GetMyCourselistUrl() { return endpointUrl("MyCourselist"); }
+QString GetCourseSectionUrl() { return endpointUrl("CourseSection"); }
+QString GetStudentInfoUrl() { return endpointUrl("StudentInfo"); }
+QString GetFirstPageBoardUrl() { return endpointUrl("FirstPageBoardUrl"); }
+
+QString GetUserDataToken() { return userData("token"); }
+QString GetUserDataUid() { return userData("uid"); }
+QString GetUserDataName() { return userData("name"); }
+QString GetUserDataMobile() { return userData("mobile"); }
+QString GetUserDataImageUrl() { return userData("imageUrl"); }
+QString GetUserDataLarge() { return userData("large"); }
+QString GetUserDataServer() { return userData("server"); }
+QString GetUserDataStream() { return userData("stream"); }
+
+QString GetWebsocketReconnectTime()
+{
+    return GetConfigValueOrDefault(kUserData, QStringLiteral("WebsocketReconnectTime"), QStringLiteral("10"));
+}

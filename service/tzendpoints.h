@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+// The server addresses in "config.ini" group "HttpUrl" and the signed-in
+// account in group "UserData". Every accessor reads the file anew, so an
+// edit takes effect at the next request. A missing "HttpUrl" key is written
+// back with its default on first read; a missing "UserData" key reads empty.
+
+struct TzEndpointDefault
+{
+    const char *key;
+    const char *path;
+};
+
+// Every API endpoint of the table: its key in "HttpUrl" and its default path.
+const QVector<TzEndpointDefault> &TzHttpEndpoints();
+
+QString GetConfigValueOrDefault(const QString &group, const QString &key, const QString &def);
+
+// scheme + host + "/" + prefix + path
+QString BuildHttpUrl(const QString &path);
+QString BuildWebSocketUrl(const QString &path);
+QString GetWebSocketUrl();
+
+// Plain values of "HttpUrl".
+QString GetHttpScheme();
+QString GetHostUrl();
+QString GetSecondPathUrl();
+QString GetWsPort();
+QString GetVersionInfoDownloadHostUrl();
+QString GetCrashReceivers();
+
+// Full URLs of the API endpoints.
+QString GetAnswerStatusUrl();
+QString GetCopyUrl();
+QString GetCourseInfoUrl();
+QString GetDelStudentAnswerUrl();
+QString GetSMSDynamicCodeUrl();
+QString GetVersionInfoUrl();
+QString GetGiftListUrl();
+QString GetImageCodeUrl();
+QString GetIsHavePriceUrl();
+QString GetLoginUrl();
+QString getPlanPointUrl();
+QString GetPublishAnswerUrl();
+QString GetQRAuthorizeUrl();
+QString GetQuestionIdUrl();
+QString GetQuestionTypeUrl();
+QString getRedPacketListUrl();
+QString getRedPacketReceiveListUrl();
+QString GetSendMessageUrl();
+QString GetAddRedPacketUrl();
+QString GetSendSurveyUrl();
+QString GetCancelRedPacketUrl();
+QString GetStudentListUrl();
+QString GetTeacherTableListUrl();
+QString GetUserInfoUrl();
+QString GetExamQuestionUrl();
+QString GetStudentGroupUrl();
+QString GetSendAnswerSheetUrl();
+// The course pages.
+QString GetMyCourselistUrl();
+QString GetCourseSectionUrl();
+QString GetStudentInfoUrl();
+QString GetFirstPageBoardUrl();
+
+// The signed-in account ("UserData").
+QString GetUserDataToken();
+QString GetUserDataUid();
+QString GetUserDataName();
+QString GetUserDataMobile();
+QString GetUserDataImageUrl();
+QString GetUserDataLarge();
+QString GetUserDataServer();
+QString GetUserDataStream();
+// Seconds between a dropped message channel and the next attempt.
+QString GetWebsocketReconnectTime();

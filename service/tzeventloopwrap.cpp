@@ -1,0 +1,55 @@
+#include "tzeventloopwrap.h"
+
+#include "tzhttpfnc.h"
+
+#include <QDebug>
+#include <QNetworkReply>
+#include <QTimer>
+
+TzEventLoopWrap::TzEventLoopWrap(QNetworkReply *reply, QNetworkAccessManager *manager, int retries)
+    : m_reply(reply)
+    , m_retriesLeft(retries)
+    , m_manager(manager)
+{
+}
+
+TzEventLoopWrap::~TzEventLoopWrap()
+{
+    if (m_reply)
+        m_reply->deleteLater();
+}
+
+void TzEventLoopWrap::WaitReply(int interval)
+{
+    QTimer timer;
+    timer.setInterval(interval);
+    connect(&timer, &QTimer::timeout, this, &TzEventLoopWrap::Timeout);
+    timer.start();
+    // A reply that finished before the wait began would never signal again.
+    if (m_reply->isFinished())
+        onFinished(m_reply);
+    if (!m_done)
+        m_loop.exec();
+}
+
+void TzEventLoopWrap::Timeout()
+{
+    if (!m_reply->isFinished())
+        m_reply->abort();
+}
+
+void TzEventLoopWrap::onFinished(QNetworkReply *finished)
+{
+    if (finished != m_reply)
+        return;
+    if (m_reply->error() != QNetworkReply::NoError && m_retriesLeft > 0) {
+        --m_retriesLeft;
+        QNetworkReply *old = m_reply;
+        m_reply = TzHttpFnc::Resend(m_manager, old);
+        old->deleteLater();
+        qWarning() << "warning post times =" << m_retriesLeft;
+        return;
+    }
+    m_done = true;
+    m_loop.quit();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QEventLoop>
+#include <QObject>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// One synchronous API call: waits in a local event loop for its reply and
+// re-sends the same body after a failed attempt. Each tick of the wait's
+// timer aborts whatever attempt is current.
+class TzEventLoopWrap : public QObject
+{
+    Q_OBJECT
+
+public:
+    TzEventLoopWrap(QNetworkReply *reply, QNetworkAccessManager *manager, int retries = 3);
+    ~TzEventLoopWrap() override;
+
+    // Runs the loop until the last attempt has finished; `interval` is the
+    // time an attempt may take before it is aborted.
+    void WaitReply(int interval);
+    QNetworkReply *reply() const { return m_reply; }
+
+public slots:
+    void Timeout();
+    void onFinished(QNetworkReply *finished);
+
+private:
+    QNetworkReply *m_reply;
+    int m_retriesLeft;
+    QEventLoop m_loop;
+    QNetworkAccessManager *m_manager;
+    bool m_done = false;
+};

@@ -1,0 +1,142 @@
+#include "service/tzendpoints.h"
+
+#include "core/kvconfig.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+class TestTzEndpoints : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QFile::remove(KvConfig::filePath());
+    }
+
+    void defaultsPointAtTheStandInServer()
+    {
+        QCOMPARE(GetLoginUrl(), QStringLiteral("http://127.0.0.1:18080/127.0.0.1/interface/login"));
+        QCOMPARE(GetWebSocketUrl(), QStringLiteral("ws://127.0.0.1:18081/msg/ws"));
+        // Read once, written back.
+        QSettings file(KvConfig::filePath(), QSettings::IniFormat);
+        QCOMPARE(file.value("HttpUrl/SecondPathUrl").toString(), QStringLiteral("interface/"));
+        QCOMPARE(file.value("HttpUrl/LoginUrl").toString(), QStringLiteral("login"));
+    }
+
+    // Every accessor names its own key and default path.
+    void everyEndpoint_data()
+    {
+        QTest::addColumn<int>("index");
+        const auto &accessors = endpointAccessors();
+        QCOMPARE(accessors.size(), TzHttpEndpoints().size());
+        for (int i = 0; i < accessors.size(); ++i)
+            QTest::newRow(qPrintable(accessors.at(i).first)) << i;
+    }
+
+    void everyEndpoint()
+    {
+        QFETCH(int, index);
+        const auto accessor = endpointAccessors().at(index);
+        QString path;
+        for (const TzEndpointDefault &endpoint : TzHttpEndpoints()) {
+            if (accessor.first == QLatin1String(endpoint.key))
+                path = QString::fromLatin1(endpoint.path);
+        }
+        QVERIFY(!path.isEmpty());
+        QCOMPARE(accessor.second(), QStringLiteral("http://127.0.0.1:18080/127.0.0.1/interface/") + path);
+        QCOMPARE(KvConfig::getString("HttpUrl", accessor.first), path);
+    }
+
+private:
+    static const QVector<QPair<QString, QString (*)()>> &endpointAccessors()
+    {
+        static const QVector<QPair<QString, QString (*)()>> accessors = {
+            {"GetAnswerStatus", &GetAnswerStatusUrl}, {"CopyUrl", &GetCopyUrl},
+            {"GetCourseInfo", &GetCourseInfoUrl}, {"DelStudentAnswer", &GetDelStudentAnswerUrl},
+            {"SMSDynamicCode", &GetSMSDynamicCodeUrl}, {"VersionInfoUrl", &GetVersionInfoUrl},
+            {"GetGiftList", &GetGiftListUrl}, {"ImageCode", &GetImageCodeUrl},
+            {"IsHavePrice", &GetIsHavePriceUrl}, {"LoginUrl", &GetLoginUrl},
+            {"getPlanPoint", &getPlanPointUrl}, {"PublishAnswer", &GetPublishAnswerUrl},
+            {"QRAuthorize ", &GetQRAuthorizeUrl}, {"GetQuestionId", &GetQuestionIdUrl},
+            {"QuestionType", &GetQuestionTypeUrl}, {"getRedPacketList", &getRedPacketListUrl},
+            {"getRedPacketReceiveList", &getRedPacketReceiveListUrl}, {"SendMessage", &GetSendMessageUrl},
+            {"addRedPacket", &GetAddRedPacketUrl}, {"SendSurvey", &GetSendSurveyUrl},
+            {"cancelRedPacket", &GetCancelRedPacketUrl}, {"StudentList", &GetStudentListUrl},
+            {"TeacherTableList", &GetTeacherTableListUrl}, {"GetUserInfo", &GetUserInfoUrl},
+            {"GetExamQuestion", &GetExamQuestionUrl}, {"StudentGroup", &GetStudentGroupUrl},
+            {"SendAnswerSheet", &GetSendAnswerSheetUrl}, {"MyCourselist", &GetMyCourselistUrl},
+            {"CourseSection", &GetCourseSectionUrl}, {"StudentInfo", &GetStudentInfoUrl},
+            {"FirstPageBoardUrl", &GetFirstPageBoardUrl},
+        };
+        return accessors;
+    }
+
+private slots:
+    void editsTakeEffectAtOnce()
+    {
+        KvConfig::setString("HttpUrl", "http", "https://");
+        KvConfig::setString("HttpUrl", "HostUrl", "api.example.org");
+        KvConfig::setString("HttpUrl", "CopyUrl", "plan/link");
+        QCOMPARE(GetCopyUrl(), QStringLiteral("https://api.example.org/interface/plan/link"));
+        KvConfig::setString("HttpUrl", "http", "http://");
+        QCOMPARE(GetCopyUrl(), QStringLiteral("http://api.example.org/interface/plan/link"));
+    }
+
+    void missingPrefixIsRecreated()
+    {
+        const QString before = GetLoginUrl();
+        QSettings file(KvConfig::filePath(), QSettings::IniFormat);
+        file.remove("HttpUrl/SecondPathUrl");
+        file.sync();
+        QCOMPARE(GetLoginUrl(), before);
+        QCOMPARE(KvConfig::getString("HttpUrl", "SecondPathUrl"), QStringLiteral("interface/"));
+    }
+
+    // The key keeps its trailing blank; one without it is not used.
+    void qrKeyHasATrailingBlank()
+    {
+        KvConfig::setString("HttpUrl", "QRAuthorize", "wrong/path");
+        QVERIFY(GetQRAuthorizeUrl().endsWith(QLatin1String("/interface/main/qrauthorize")));
+        KvConfig::setString("HttpUrl", "QRAuthorize ", "right/path");
+        QVERIFY(GetQRAuthorizeUrl().endsWith(QLatin1String("/interface/right/path")));
+    }
+
+    void websocketUrl_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("address") << "192.168.1.5" << "9000" << "ws://192.168.1.5:9000/msg/ws";
+        QTest::newRow("production") << "www.vesta-edu.cn" << "9000" << "wss://msg.vesta-edu.cn/message.plan.ws";
+        QTest::newRow("development") << "dev-api.vesta-edu.cn" << "9000" << "ws://dev.vesta-edu.cn:8001/message.plan.ws";
+        QTest::newRow("test") << "test-api.vesta-edu.cn" << "9000" << "ws://test.vesta-edu.cn:8001/message.plan.ws";
+        QTest::newRow("case matters") << "WWW.vesta-edu.cn" << "9000" << "ws://WWW.vesta-edu.cn:9000/msg/ws";
+    }
+
+    void websocketUrl()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, port);
+        QFETCH(QString, url);
+        KvConfig::setString("HttpUrl", "HostUrl", host);
+        KvConfig::setString("HttpUrl", "wsPort", port);
+        QCOMPARE(GetWebSocketUrl(), url);
+    }
+
+    void userDataReadsEmptyWithoutWriteBack()
+    {
+        QCOMPARE(GetUserDataToken(), QString());
+        QCOMPARE(GetUserDataUid(), QString());
+        QVERIFY(!KvConfig::contains("UserData", "token"));
+        KvConfig::setString("UserData", "name", QStringLiteral("王老师"));
+        QCOMPARE(GetUserDataName(), QStringLiteral("王老师"));
+        QCOMPARE(GetWebsocketReconnectTime(), QStringLiteral("10"));
+        QVERIFY(KvConfig::contains("UserData", "WebsocketReconnectTime"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTzEndpoints)
+#include "tst_tzendpoints.moc"

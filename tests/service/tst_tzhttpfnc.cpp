@@ -1,0 +1,289 @@
+#include "service/tzhttpfnc.h"
+
+#include "core/kvconfig.h"
+#include "core/kvlog.h"
+#include "devserver/devserverfixture.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTest>
+
+Q_DECLARE_METATYPE(DevFault)
+
+namespace {
+
+struct Outcome
+{
+    int calls = 0;
+    QJsonObject reply;
+    QString error;
+};
+
+TzHttpCallback recorder(Outcome &outcome)
+{
+    return [&outcome](const QJsonObject &reply, const QString &error) {
+        ++outcome.calls;
+        outcome.reply = reply;
+        outcome.error = error;
+    };
+}
+
+const QString kCopyUrl = QStringLiteral("plan/copyUrl");
+const QString kCourseName = QStringLiteral("course/getname");
+const QString kTeacherTable = QStringLiteral("course/teachertable");
+
+} // namespace
+
+class TestTzHttpFnc : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
+        m_server.pointClientAt();
+        m_server.signInAsTeacher();
+    }
+
+    void init()
+    {
+        m_server.http().clearFaults();
+        m_server.http().clearRecords();
+    }
+
+    void threeFailuresThenSuccessAsync()
+    {
+        m_server.http().injectFault(kCopyUrl, DevFault::httpStatus(500), 3);
+        Outcome outcome;
+        TzHttpFnc::instance()->GetCopyUrlAsync(7001, recorder(outcome));
+        QTRY_COMPARE(outcome.calls, 1);
+        QCOMPARE(outcome.error, QString());
+        QVERIFY(TzHttpFnc::GetResultObject(outcome.reply).value("url").toString().endsWith("/7001"));
+        // Every re-send carries the first attempt's body, "time" and "key" included.
+        const QList<QByteArray> bodies = m_server.http().bodies(kCopyUrl);
+        QCOMPARE(bodies.size(), 4);
+        QCOMPARE(bodies.count(bodies.first()), 4);
+        QTest::qWait(50);
+        QCOMPARE(outcome.calls, 1);
+    }
+
+    void fourFailuresAsync()
+    {
+        m_server.http().injectFault(kCopyUrl, DevFault::httpStatus(500), 4);
+        Outcome outcome;
+        TzHttpFnc::instance()->GetCopyUrlAsync(7001, recorder(outcome));
+        QTRY_COMPARE(outcome.calls, 1);
+        QVERIFY(!outcome.error.isEmpty());
+        QVERIFY(outcome.reply.isEmpty());
+        QCOMPARE(m_server.http().hits(kCopyUrl), 4);
+    }
+
+    void threeFailuresThenSuccessSync()
+    {
+        m_server.http().injectFault(kCourseName, DevFault::httpStatus(503), 3);
+        QString error = QStringLiteral("stale");
+        const QJsonObject reply = TzHttpFnc::instance()->GetCourseInfo(7001, error);
+        QCOMPARE(error, QString());
+        QCOMPARE(TzHttpFnc::GetResultObject(reply).value("className").toString(), QStringLiteral("三年级一班"));
+        const QList<QByteArray> bodies = m_server.http().bodies(kCourseName);
+        QCOMPARE(bodies.size(), 4);
+        QCOMPARE(bodies.count(bodies.first()), 4);
+    }
+
+    void fourFailuresSync()
+    {
+        m_server.http().injectFault(kCourseName, DevFault::httpStatus(500), 4);
+        QString error;
+        const QJsonObject reply = TzHttpFnc::instance()->GetCourseInfo(7001, error);
+        QVERIFY(reply.isEmpty());
+        QCOMPARE(error, TzHttpFnc::tr("Network connection failed, please check the network and reconnect"));
+        QCOMPARE(m_server.http().hits(kCourseName), 4);
+    }
+
+    // How a reply turns into the object and the error text.
+    void decoding_data()
+    {
+        QTest::addColumn<DevFault>("fault");
+        QTest::addColumn<QString>("asyncError");
+        QTest::addColumn<QString>("syncError");
+        QTest::addColumn<bool>("objectKept");
+        QTest::newRow("3002") << DevFault::appError(3002, QStringLiteral("暂无数据")) << "3002" << "暂无数据" << true;
+        QTest::newRow("code with message") << DevFault::appError(5, QStringLiteral("bad plan")) << "bad plan"
+                                           << "bad plan" << true;
+        QTest::newRow("code without message") << DevFault::appError(7, QString()) << "7" << "7" << true;
+        QTest::newRow("array body") << DevFault::rawBody(R"([{"code":5}])") << "" << "" << false;
+        QTest::newRow("no code") << DevFault::rawBody(R"({"result":{}})") << "" << "" << true;
+    }
+
+    void decoding()
+    {
+        QFETCH(DevFault, fault);
+        QFETCH(QString, asyncError);
+        QFETCH(QString, syncError);
+        QFETCH(bool, objectKept);
+
+        m_server.http().injectFault(kCopyUrl, fault);
+        Outcome outcome;
+        TzHttpFnc::instance()->GetCopyUrlAsync(7001, recorder(outcome));
+        QTRY_COMPARE(outcome.calls, 1);
+        QCOMPARE(outcome.error, asyncError);
+        QCOMPARE(!outcome.reply.isEmpty(), objectKept);
+
+        m_server.http().injectFault(kCourseName, fault);
+        QString error;
+        const QJsonObject reply = TzHttpFnc::instance()->GetCourseInfo(7001, error);
+        QCOMPARE(error, syncError);
+        QCOMPARE(!reply.isEmpty(), objectKept);
+    }
+
+    void bodyThatIsNotJson()
+    {
+        m_server.http().injectFault(kCopyUrl, DevFault::notJson());
+        Outcome outcome;
+        TzHttpFnc::instance()->GetCopyUrlAsync(7001, recorder(outcome));
+        QTRY_COMPARE(outcome.calls, 1);
+        QVERIFY(!outcome.error.isEmpty());
+        QVERIFY(outcome.reply.isEmpty());
+        // Not a transfer error: not re-sent.
+        QCOMPARE(m_server.http().hits(kCopyUrl), 1);
+
+        m_server.http().injectFault(kCourseName, DevFault::notJson());
+        QString error;
+        QVERIFY(TzHttpFnc::instance()->GetCourseInfo(7001, error).isEmpty());
+        QVERIFY(!error.isEmpty());
+    }
+
+    // A newer month request aborts the older one, whose callback still runs once.
+    void newerMonthSupersedesOlder()
+    {
+        m_server.http().injectFault(kTeacherTable, DevFault::delay(1500), 1);
+        const QDate today = m_server.data().today();
+        Outcome older, newer;
+        TzHttpFnc::instance()->GetTeacherTableListAsync(today.year(), today.month() == 1 ? 12 : today.month() - 1,
+                                                        recorder(older));
+        QTRY_COMPARE(m_server.http().hits(kTeacherTable), 1);
+        TzHttpFnc::instance()->GetTeacherTableListAsync(today.year(), today.month(), recorder(newer));
+        QTRY_COMPARE(newer.calls, 1);
+        QCOMPARE(older.calls, 1);
+        QVERIFY(!older.error.isEmpty());
+        QVERIFY(older.reply.isEmpty());
+        QCOMPARE(newer.error, QString());
+        QVERIFY(TzHttpFnc::GetResultObject(newer.reply).contains(QString::number(today.day())));
+        QTest::qWait(1700);
+        QCOMPARE(older.calls, 1);
+        QCOMPARE(newer.calls, 1);
+    }
+
+    void requestsWithoutIdBothDeliver()
+    {
+        m_server.http().injectFault(kCopyUrl, DevFault::delay(300), 1);
+        Outcome first, second;
+        TzHttpFnc::instance()->GetCopyUrlAsync(7001, recorder(first));
+        TzHttpFnc::instance()->GetCopyUrlAsync(7002, recorder(second));
+        QTRY_VERIFY(first.calls == 1 && second.calls == 1);
+        QCOMPARE(first.error, QString());
+        QCOMPARE(second.error, QString());
+    }
+
+    void busyNames()
+    {
+        QVERIFY(TzHttpFnc::LockIfUnlocked(QStringLiteral("LoginRequest")));
+        QVERIFY(!TzHttpFnc::LockIfUnlocked(QStringLiteral("LoginRequest")));
+        QVERIFY(TzHttpFnc::LockIfUnlocked(QStringLiteral("loginrequest")));
+        QVERIFY(TzHttpFnc::Unlock(QStringLiteral("LoginRequest")));
+        QVERIFY(!TzHttpFnc::Unlock(QStringLiteral("LoginRequest")));
+        QVERIFY(TzHttpFnc::LockIfUnlocked(QStringLiteral("LoginRequest")));
+        QVERIFY(TzHttpFnc::Unlock(QStringLiteral("LoginRequest")));
+        QVERIFY(TzHttpFnc::Unlock(QStringLiteral("loginrequest")));
+    }
+
+    // The way pages use a busy name: a second click while the first request runs sends nothing.
+    void twoCallsUnderOneBusyNameMakeOneRequest()
+    {
+        m_server.http().injectFault(kCopyUrl, DevFault::delay(200), 1);
+        int callbacks = 0;
+        const auto copyLink = [&callbacks] {
+            if (!TzHttpFnc::LockIfUnlocked(QStringLiteral("CopyLinkRequest")))
+                return;
+            TzHttpFnc::instance()->GetCopyUrlAsync(7001, [&callbacks](const QJsonObject &, const QString &) {
+                ++callbacks;
+                TzHttpFnc::Unlock(QStringLiteral("CopyLinkRequest"));
+            });
+        };
+        copyLink();
+        copyLink();
+        QTRY_COMPARE(callbacks, 1);
+        QCOMPARE(m_server.http().hits(kCopyUrl), 1);
+        copyLink();
+        QTRY_COMPARE(callbacks, 2);
+        QCOMPARE(m_server.http().hits(kCopyUrl), 2);
+    }
+
+    void resultAccessors()
+    {
+        const QJsonObject withArray{{"result", QJsonArray{1, 2}}};
+        const QJsonObject withObject{{"result", QJsonObject{{"a", 1}}}};
+        QCOMPARE(TzHttpFnc::GetResultArray(withArray).size(), 2);
+        QVERIFY(TzHttpFnc::GetResultObject(withArray).isEmpty());
+        QCOMPARE(TzHttpFnc::GetResultObject(withObject).value("a").toInt(), 1);
+        QVERIFY(TzHttpFnc::GetResultArray(withObject).isEmpty());
+        QVERIFY(TzHttpFnc::GetResultArray({}).isEmpty());
+    }
+
+    // Passwords and SMS codes reach the server unchanged but never a log file.
+    void secretsStayOutOfTheLog()
+    {
+        const QtMessageHandler previous = qInstallMessageHandler(KvLog::mainMessageHandler);
+        m_server.http().setVerbosity(2);
+        m_server.http().injectFault(QStringLiteral("login"), DevFault::httpStatus(500), 1);
+        const QString password = QStringLiteral("Pa55-secret-word");
+        const QString smsCode = QStringLiteral("864209");
+        Outcome passwordLogin, smsLogin;
+        TzHttpFnc::instance()->login(QStringLiteral("teacher"), password, recorder(passwordLogin));
+        QTRY_COMPARE(passwordLogin.calls, 1);
+        TzHttpFnc::instance()->loginByDyCode(QStringLiteral("13800000001"), QStringLiteral("ab12"), smsCode,
+                                             recorder(smsLogin));
+        QTRY_COMPARE(smsLogin.calls, 1);
+        m_server.http().setVerbosity(0);
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(m_server.http().hits(QStringLiteral("login")), 3);
+        QCOMPARE(m_server.http().lastParams(QStringLiteral("login")).value("verifyCode").toString(), smsCode);
+        QVERIFY(m_server.http().bodies(QStringLiteral("login")).first().contains(password.toUtf8()));
+
+        QFile log(KvLog::clientLogFile());
+        QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+        const QByteArray text = log.readAll();
+        QVERIFY(text.contains("POST Retry Parameter"));
+        QVERIFY(text.contains("[devserver] POST login"));
+        QVERIFY(!text.contains(password.toUtf8()));
+        QVERIFY(!text.contains(smsCode.toUtf8()));
+    }
+
+    // At quit pending requests are dropped without calling back into pages
+    // that are being torn down.
+    void quitDropsPendingRequests()
+    {
+        m_server.http().injectFault(kCopyUrl, DevFault::noAnswer(), 1);
+        Outcome outcome;
+        TzHttpFnc *service = TzHttpFnc::instance();
+        service->GetCopyUrlAsync(7001, recorder(outcome));
+        QTRY_COMPARE(m_server.http().hits(kCopyUrl), 1);
+        TzHttpFnc::OnAppAboutToQuit();
+        QTest::qWait(50);
+        QCOMPARE(outcome.calls, 0);
+        // A later call gets a fresh service.
+        TzHttpFnc::instance()->GetCopyUrlAsync(7001, recorder(outcome));
+        QTRY_COMPARE(outcome.calls, 1);
+        QCOMPARE(outcome.error, QString());
+    }
+
+private:
+    DevServerFixture m_server;
+};
+
+QTEST_GUILESS_MAIN(TestTzHttpFnc)
+#include "tst_tzhttpfnc.moc"
