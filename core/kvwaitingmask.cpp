@@ -15,6 +15,8 @@ KvWaitingMask::KvWaitingMask(QWidget *parent)
     m_animation->setFixedSize(48, 48);
     m_animation->setAlignment(Qt::AlignCenter);
     m_animation->setMovie(m_movie);
+    // The page's own style sheet must not paint a box behind the spinner.
+    m_animation->setStyleSheet(QStringLiteral("background: transparent;"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_animation, 0, Qt::AlignCenter);
 
