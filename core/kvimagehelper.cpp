@@ -157,6 +157,11 @@ void KvImageHelper::LogoReplyFinished(QNetworkReply *reply)
         if (!location.isValid() || location.isEmpty()) {
             qWarning() << "[KvImageHelper] redirect without a target:" << url;
             countFailure(url, firstUrl);
+        } else if (const QUrl target = url.resolved(location);
+                   target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https")) {
+            // A web server has no business sending us to local files.
+            qWarning() << "[KvImageHelper] refusing a redirect to" << target;
+            countFailure(url, firstUrl);
         } else if (redirects >= kMaxRedirects) {
             qWarning() << "[KvImageHelper] too many redirects, giving up:" << firstUrl;
             countFailure(url, firstUrl);

@@ -123,6 +123,7 @@ private slots:
         m_server.set("/target/final.png", {200, pictureBytes(Qt::yellow), {}});
         m_server.set("/loop1.png", {302, {}, "/loop2.png"});
         m_server.set("/loop2.png", {301, {}, m_server.url(QStringLiteral("/loop1.png")).toEncoded()});
+        m_server.set("/to-file.png", {302, {}, "file:///etc/hostname"});
         m_server.set("/text.png", {200, "hello, this is no picture", {}});
         m_server.set("/empty.png", {200, {}, {}});
     }
@@ -192,6 +193,17 @@ private slots:
         QTRY_COMPARE(m_server.hits("/loop1.png") + m_server.hits("/loop2.png"), 11);
         QTest::qWait(200);
         QCOMPARE(m_server.hits("/loop1.png") + m_server.hits("/loop2.png"), 11);
+        QVERIFY(loaded.isEmpty());
+    }
+
+    void redirectToALocalFileIsRefused()
+    {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refusing a redirect to.*file:")));
+        QSignalSpy loaded(KvImageHelper::instance(), &KvImageHelper::UrlImageLoaded);
+        const QUrl url = m_server.url(QStringLiteral("/to-file.png"));
+        QVERIFY(KvImageHelper::GetUrlPixmap(url).isNull());
+        QTRY_COMPARE(m_server.hits("/to-file.png"), 1);
+        QTest::qWait(100);
         QVERIFY(loaded.isEmpty());
     }
 
