@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -99,6 +100,15 @@ class TestKvImageHelper : public QObject
 private:
     PictureServer m_server;
     QString m_cache;
+    // Replies the loader has finished handling: it is connected first, so
+    // by the time this counts a reply the loader is done with it.
+    std::unique_ptr<QSignalSpy> m_replies;
+
+    bool waitForReplies(int count)
+    {
+        return QTest::qWaitFor([&] { return m_replies->count() >= count; }, 10000)
+            && m_replies->count() == count;
+    }
 
     QPixmap download(const QUrl &url)
     {
@@ -116,6 +126,9 @@ private slots:
         m_cache = TestSupport::sandbox() + QStringLiteral("/image-cache");
         KvImageHelper::SetCacheDir(m_cache);
         KvImageHelper::SetDefaultImagePath(QStringLiteral(":/img/logo_default.jpg"));
+        auto *network = KvImageHelper::instance()->findChild<QNetworkAccessManager *>();
+        QVERIFY(network);
+        m_replies = std::make_unique<QSignalSpy>(network, &QNetworkAccessManager::finished);
         m_server.set("/a/avatar.png", {200, pictureBytes(Qt::red), {}});
         m_server.set("/b/avatar.png", {200, pictureBytes(Qt::blue), {}});
         m_server.set("/photo.jpg", {200, pictureBytes(Qt::green, "JPEG"), {}});
@@ -189,9 +202,9 @@ private slots:
     {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too many redirects")));
         QSignalSpy loaded(KvImageHelper::instance(), &KvImageHelper::UrlImageLoaded);
+        m_replies->clear();
         QVERIFY(KvImageHelper::GetUrlPixmap(m_server.url(QStringLiteral("/loop1.png"))).isNull());
-        QTRY_COMPARE(m_server.hits("/loop1.png") + m_server.hits("/loop2.png"), 11);
-        QTest::qWait(200);
+        QVERIFY(waitForReplies(11));
         QCOMPARE(m_server.hits("/loop1.png") + m_server.hits("/loop2.png"), 11);
         QVERIFY(loaded.isEmpty());
     }
@@ -201,9 +214,9 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refusing a redirect to.*file:")));
         QSignalSpy loaded(KvImageHelper::instance(), &KvImageHelper::UrlImageLoaded);
         const QUrl url = m_server.url(QStringLiteral("/to-file.png"));
+        m_replies->clear();
         QVERIFY(KvImageHelper::GetUrlPixmap(url).isNull());
-        QTRY_COMPARE(m_server.hits("/to-file.png"), 1);
-        QTest::qWait(100);
+        QVERIFY(waitForReplies(1));
         QVERIFY(loaded.isEmpty());
     }
 
@@ -220,10 +233,11 @@ private slots:
         const QUrl url = m_server.url(path);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not a picture")));
         KvNetworkLabelImage label;
+        m_replies->clear();
         label.SetImageUrl(url);
         const QImage before = label.pixmap(Qt::ReturnByValue).toImage();
-        QTRY_COMPARE(m_server.hits(path.toUtf8()), 1);
-        QTest::qWait(100);
+        QVERIFY(waitForReplies(1));
+        QCOMPARE(m_server.hits(path.toUtf8()), 1);
         QCOMPARE(label.pixmap(Qt::ReturnByValue).toImage(), before);
         QVERIFY(!QFileInfo::exists(KvImageHelper::cacheFilePath(url)));
     }
@@ -231,17 +245,20 @@ private slots:
     void failedDownloadIsTriedFourTimes()
     {
         const QUrl url = m_server.url(QStringLiteral("/missing.png"));
+        m_replies->clear();
         for (int attempt = 1; attempt <= 4; ++attempt) {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("download failed")));
             // Asking again while a download runs starts no second one.
-            QTRY_COMPARE((KvImageHelper::GetUrlPixmap(url), m_server.hits("/missing.png")), attempt);
-        }
-        for (int i = 0; i < 20; ++i) {
             QVERIFY(KvImageHelper::GetUrlPixmap(url).isNull());
-            QVERIFY(KvImageHelper::GetCachedFilePath(url).isEmpty());
-            QTest::qWait(15);
+            QVERIFY(KvImageHelper::GetUrlPixmap(url).isNull());
+            QVERIFY(waitForReplies(attempt));
+            QCOMPARE(m_server.hits("/missing.png"), attempt);
         }
+        QVERIFY(KvImageHelper::GetUrlPixmap(url).isNull());
+        QVERIFY(KvImageHelper::GetCachedFilePath(url).isEmpty());
+        QTest::qWait(100);
         QCOMPARE(m_server.hits("/missing.png"), 4);
+        QCOMPARE(m_replies->count(), 4);
     }
 
     void roundAvatar()
