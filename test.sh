@@ -5,5 +5,7 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/build.sh Debug
 cd build/debug
-exec xvfb-run -a -s "-screen 0 1600x900x24" \
+# -noreset: Xvfb would otherwise reset whenever its last client leaves and
+# refuse the connections that parallel tests make meanwhile.
+exec xvfb-run -a -s "-screen 0 1600x900x24 -noreset" \
     ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"

@@ -1,41 +1,143 @@
 #include "kvtipmessagebox.h"
+#include "ui_kvtipmessagebox.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QWindow>
 
 KvTipMessageBox::KvTipMessageBox(QWidget *parent)
     : QDialog(parent)
-    , m_title(new QLabel(this))
-    , m_message(new QLabel(this))
-    , m_ok(new QPushButton(this))
-    , m_cancel(new QPushButton(tr("cancel"), this))
+    , ui(std::make_unique<Ui::KvTipMessageBox>())
 {
-    setObjectName(QStringLiteral("KvTipMessageBox"));
+    setUp(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint, false);
+}
+
+KvTipMessageBox::KvTipMessageBox(bool keepTexts, QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::KvTipMessageBox>())
+{
+    setUp(Qt::Dialog | Qt::FramelessWindowHint, keepTexts);
+}
+
+KvTipMessageBox::~KvTipMessageBox() = default;
+
+void KvTipMessageBox::setUp(Qt::WindowFlags flags, bool keepTexts)
+{
+    ui->setupUi(this);
+    setWindowFlags(flags);
+    setAttribute(Qt::WA_TranslucentBackground);
+    ui->labelUrl->hide();
+    if (!keepTexts) {
+        ui->labelTitle->setText(tr("tip"));
+        ui->labelMsg->setText(tr("Caching cleanup is completed and restarted to take effect."));
+        ui->btnOk->setText(tr("restart now"));
+    }
     setFixedSize(352, 212);
-    m_ok->setObjectName(QStringLiteral("btnOk"));
-    m_cancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_title);
-    layout->addWidget(m_message, 1, Qt::AlignCenter);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    setMessage(tr("tip"), tr("Caching cleanup is completed and restarted to take effect."), tr("restart now"), true);
+    // Stands in for the system title bar: the title row drags the window.
+    ui->widgetTitle->installEventFilter(this);
 }
 
 void KvTipMessageBox::setMessage(const QString &title, const QString &message,
                                  const QString &okCaption, bool showCancel)
 {
-    setWindowTitle(title);
-    m_title->setText(title);
-    m_message->setText(message);
-    m_ok->setText(okCaption);
-    m_cancel->setVisible(showCancel);
+    ui->labelTitle->setText(title);
+    ui->labelMsg->setText(message);
+    ui->btnOk->setText(okCaption);
+    ui->btnCancel->setVisible(showCancel);
+}
+
+void KvTipMessageBox::updateMsg(const QString &title, const QString &message,
+                                const QString &okCaption, const QString &url, bool showCancel)
+{
+    qDebug() << "updateMsg url:" << url;
+    ui->labelTitle->setText(title);
+    ui->labelMsg->setText(message);
+    ui->btnOk->setText(okCaption);
+    ui->btnCancel->hide();
+    ui->labelUrl->show();
+    // The link comes from the server: quoted and escaped, so it stays one attribute.
+    const QString link = QStringLiteral("<a style='color: green;' href=\"%1\"> 跳转到网页下载</a>")
+                             .arg(url.toHtmlEscaped());
+    qDebug() << link;
+    ui->labelUrl->setText(link);
+    ui->btnCancel->setVisible(showCancel);
+}
+
+bool KvTipMessageBox::isOpenableLink(const QUrl &url)
+{
+    return url.isValid() && !url.host().isEmpty()
+        && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+void KvTipMessageBox::on_pushButtonClose_clicked()
+{
+    reject();
+}
+
+void KvTipMessageBox::on_btnCancel_clicked()
+{
+    reject();
+}
+
+void KvTipMessageBox::on_btnOk_clicked()
+{
+    accept();
+}
+
+void KvTipMessageBox::on_labelUrl_linkActivated(const QString &link)
+{
+    const QUrl url(link);
+    if (!isOpenableLink(url)) {
+        qWarning() << "[KvTipMessageBox] refusing to open a link that is no web page:" << link;
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
+void KvTipMessageBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool KvTipMessageBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != ui->widgetTitle || isMaximized())
+        return QDialog::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        // The window manager moves the window where it can; otherwise we follow the mouse.
+        QWindow *window = windowHandle();
+        if (window && window->startSystemMove())
+            return true;
+        m_dragging = true;
+        m_dragStart = mouse->globalPos() - pos();
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (m_dragging) {
+            move(static_cast<QMouseEvent *>(event)->globalPos() - m_dragStart);
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (m_dragging) {
+            m_dragging = false;
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -39,4 +39,37 @@
         <translation>取消</translation>
     </message>
 </context>
+<context>
+    <name>KvDialog</name>
+    <message>
+        <source>Ensure</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>KvConfirmDialog</name>
+    <message>
+        <source>back to login</source>
+        <translation>返回登录</translation>
+    </message>
+</context>
+<context>
+    <name>KvConfig</name>
+    <message>
+        <source>tip</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>find new version, Please download !</source>
+        <translation>发现新版本，请下载！</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>确定</translation>
+    </message>
+</context>
 </TS>

@@ -188,6 +188,42 @@ private slots:
         KvConfig::loadQss(&widget);
         QCOMPARE(widget.styleSheet(), QString());
     }
+
+    void isNeedUpdateComparesVersionsAsNumbers_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<bool>("newer");
+
+        QTest::newRow("patch up") << "1.0.0" << "1.0.1" << true;
+        QTest::newRow("same") << "1.0.0" << "1.0.0" << false;
+        QTest::newRow("older") << "1.0.0" << "0.9.9" << false;
+        QTest::newRow("minor 10 after 9") << "1.9.0" << "1.10.0" << true;
+        QTest::newRow("major decides first") << "2.0.0" << "1.9.9" << false;
+        QTest::newRow("two parts never newer") << "1.0.0" << "9.9" << false;
+        QTest::newRow("four parts never newer") << "1.0.0" << "9.9.9.9" << false;
+        QTest::newRow("empty part reads 0") << "1.0.1" << "1..2" << true;
+        QTest::newRow("text part reads 0") << "1.0.0" << "1.x.1" << true;
+        QTest::newRow("empty offer") << "1.0.0" << "" << false;
+        // Short or odd versions in config.ini read their missing parts as 0.
+        QTest::newRow("short current") << "1.0" << "1.0.1" << true;
+        QTest::newRow("short current, same") << "1" << "1.0.0" << false;
+        QTest::newRow("empty current") << "" << "0.0.1" << true;
+        QTest::newRow("long current") << "1.2.3.4" << "1.2.4" << true;
+    }
+
+    void isNeedUpdateComparesVersionsAsNumbers()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, offered);
+        QFETCH(bool, newer);
+
+        KvConfig::setString(QStringLiteral("version"), QStringLiteral("version"), current);
+        KvConfig::instance()->load();
+        QCOMPARE(KvConfig::instance()->getVersion(), current);
+        QCOMPARE(KvConfig::instance()->isNeedUpdate(offered), newer);
+        QVERIFY(anyMessageContains(QStringLiteral("isNeedUpdate cur version:")));
+    }
 };
 
 QTEST_MAIN(TestKvConfig)

@@ -98,23 +98,31 @@ class TestOrbelClient : public QObject
 {
     Q_OBJECT
 
+private:
+    // One connection for the whole run: Xvfb resets when its last client
+    // leaves, and a connection made during the reset fails.
+    std::unique_ptr<X11Windows> m_x11;
+
 private slots:
     void initTestCase()
     {
-        if (!X11Windows().isConnected())
+        m_x11 = std::make_unique<X11Windows>();
+        if (!m_x11->isConnected())
             QSKIP("needs an X server (./test.sh runs the suite under xvfb-run)");
     }
 
     void onlyOneClientRunsAndAKilledOneDoesNotBlock()
     {
-        X11Windows x11;
+        const X11Windows &x11 = *m_x11;
 
         Client first(QStringLiteral("first"));
         QVERIFY(first.waitForWindow(x11));
+        // The start page shows before the program folder is logged.
+        const QString pathLine = QStringLiteral("[Warning] Message:path: \"%1\"\r\n\r\n").arg(TestSupport::programFolder());
+        QTRY_VERIFY_WITH_TIMEOUT(first.log().contains(pathLine), 10000);
         const QString firstLog = first.log();
         QVERIFY2(firstLog.contains(QStringLiteral("[Debug] Message:Config path:")), qPrintable(firstLog));
         QVERIFY(firstLog.contains(QStringLiteral("[Debug] Message:version: \"1.0.0\"\r\n\r\n")));
-        QVERIFY(firstLog.contains(QStringLiteral("[Warning] Message:path: \"%1\"\r\n\r\n").arg(TestSupport::programFolder())));
 
         {
             Client second(QStringLiteral("second"));

@@ -1,0 +1,61 @@
+#include "kvdialog.h"
+#include "ui_kvdialog.h"
+
+#include "kvconfig.h"
+#include "kvframelesshelper.h"
+
+KvDialog::KvDialog(QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::KvDialog>())
+{
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    ui->setupUi(this);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    // Inside this constructor the class is still KvDialog, so every subclass
+    // gets ":/qss/KvDialog.qss".
+    KvConfig::loadQss(this);
+
+    ui->btnMenu_Max->hide();
+    ui->btnMenu_Min->hide();
+    // Enter belongs to the dialog's own buttons, never to the close button.
+    ui->btnMenu_Close->setAutoDefault(false);
+    connect(ui->btnMenu_Close, &QPushButton::clicked, this, &QDialog::reject);
+
+    new KvFramelessHelper(this, false);
+}
+
+KvDialog::~KvDialog() = default;
+
+QPushButton *KvDialog::createOkButton()
+{
+    auto *button = new QPushButton(tr("Ensure"), this);
+    button->setObjectName(QStringLiteral("pushButton_OK"));
+    button->setFixedSize(85, 30);
+    connect(button, &QPushButton::clicked, this, &QDialog::accept);
+    return button;
+}
+
+QPushButton *KvDialog::createCancelButton()
+{
+    auto *button = new QPushButton(tr("Cancel"), this);
+    button->setObjectName(QStringLiteral("pushButton_Cancel"));
+    button->setFixedSize(85, 30);
+    connect(button, &QPushButton::clicked, this, &QDialog::reject);
+    return button;
+}
+
+void KvDialog::hideCloseButton()
+{
+    ui->btnMenu_Close->hide();
+}
+
+QLabel *KvDialog::titleLabel() const
+{
+    return ui->label_Title;
+}
+
+QWidget *KvDialog::container() const
+{
+    return ui->widget_Container;
+}

@@ -1,0 +1,253 @@
+#include "kvimagehelper.h"
+
+#include <QBitmap>
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// After this many failed downloads a URL is not asked for again.
+constexpr int kMaxFailures = 3;
+// A longer chain of redirects is taken for a loop.
+constexpr int kMaxRedirects = 10;
+// Keeps cache file names well inside the file system's limit.
+constexpr int kMaxNameLength = 100;
+
+constexpr auto kFirstUrlAttribute = QNetworkRequest::User;
+constexpr auto kRedirectsAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+} // namespace
+
+KvImageHelper::KvImageHelper()
+    : m_network(new QNetworkAccessManager(this))
+{
+    connect(m_network, &QNetworkAccessManager::finished, this, &KvImageHelper::LogoReplyFinished);
+}
+
+KvImageHelper *KvImageHelper::instance()
+{
+    static KvImageHelper *helper = new KvImageHelper;
+    return helper;
+}
+
+QPixmap KvImageHelper::GetUrlPixmap(const QUrl &url, bool)
+{
+    KvImageHelper *self = instance();
+    if (url.isEmpty() || !url.isValid() || self->gaveUp(url))
+        return QPixmap();
+    if (url.scheme() == QLatin1String("qrc"))
+        return QPixmap(QLatin1Char(':') + url.path());
+
+    const QString cached = cacheFilePath(url);
+    if (QFileInfo(cached).isFile()) {
+        QPixmap pixmap;
+        pixmap.load(cached, "PNG");
+        return pixmap;
+    }
+    if (url.isLocalFile())
+        return QPixmap(url.toLocalFile());
+
+    qDebug() << "download logo from network url:" << url;
+    self->download(url, url, 0);
+    return QPixmap();
+}
+
+QString KvImageHelper::GetCachedFilePath(const QUrl &url)
+{
+    KvImageHelper *self = instance();
+    if (url.isEmpty() || !url.isValid() || self->gaveUp(url))
+        return QString();
+    const QString cached = cacheFilePath(url);
+    if (QFileInfo(cached).isFile())
+        return cached;
+    if (url.isLocalFile())
+        return url.toString();
+    self->download(url, url, 0);
+    return QString();
+}
+
+QPixmap KvImageHelper::GetDefaultPixmap()
+{
+    const QString path = instance()->m_defaultImagePath;
+    return path.isEmpty() ? QPixmap() : QPixmap(path);
+}
+
+void KvImageHelper::SetDefaultImagePath(const QString &path)
+{
+    instance()->m_defaultImagePath = path;
+}
+
+void KvImageHelper::SetCacheDir(const QString &folder)
+{
+    instance()->m_cacheDir = folder;
+}
+
+QString KvImageHelper::cacheFilePath(const QUrl &url)
+{
+    // The hash of the whole URL keeps apart pictures whose URLs end in the
+    // same file name; the name itself only helps a person looking at the folder.
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha1).toHex().left(16));
+    QString name = url.fileName(QUrl::FullyDecoded).left(kMaxNameLength);
+    for (QChar &c : name) {
+        if (c.unicode() < 0x20 || c == QLatin1Char('\\'))
+            c = QLatin1Char('_');
+    }
+    const QString folder = QDir(instance()->m_cacheDir).absolutePath();
+    return folder + QLatin1Char('/') + hash + (name.isEmpty() ? QString() : QLatin1Char('_') + name);
+}
+
+bool KvImageHelper::gaveUp(const QUrl &url) const
+{
+    return m_failures.value(url) > kMaxFailures;
+}
+
+void KvImageHelper::download(const QUrl &url, const QUrl &firstUrl, int redirects)
+{
+    // One download per picture at a time: lists ask again on every repaint.
+    if (redirects == 0) {
+        if (m_pending.contains(firstUrl))
+            return;
+        m_pending.insert(firstUrl);
+    }
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(kFirstUrlAttribute, firstUrl);
+    request.setAttribute(kRedirectsAttribute, redirects);
+    m_network->get(request);
+}
+
+void KvImageHelper::countFailure(const QUrl &url, const QUrl &firstUrl)
+{
+    ++m_failures[url];
+    if (firstUrl != url)
+        ++m_failures[firstUrl];
+    m_pending.remove(firstUrl);
+}
+
+void KvImageHelper::LogoReplyFinished(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    const QUrl url = reply->request().url();
+    const QUrl firstUrl = reply->request().attribute(kFirstUrlAttribute).toUrl();
+    const int redirects = reply->request().attribute(kRedirectsAttribute).toInt();
+
+    if (reply->error() != QNetworkReply::NoError) {
+        qWarning() << "[KvImageHelper] download failed:" << url << reply->errorString();
+        countFailure(url, firstUrl);
+        return;
+    }
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (isRedirect(status)) {
+        const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        if (!location.isValid() || location.isEmpty()) {
+            qWarning() << "[KvImageHelper] redirect without a target:" << url;
+            countFailure(url, firstUrl);
+        } else if (const QUrl target = url.resolved(location);
+                   target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https")) {
+            // A web server has no business sending us to local files.
+            qWarning() << "[KvImageHelper] refusing a redirect to" << target;
+            countFailure(url, firstUrl);
+        } else if (redirects >= kMaxRedirects) {
+            qWarning() << "[KvImageHelper] too many redirects, giving up:" << firstUrl;
+            countFailure(url, firstUrl);
+        } else {
+            download(url.resolved(location), firstUrl, redirects + 1);
+        }
+        return;
+    }
+
+    const QImage image = QImage::fromData(reply->readAll());
+    if (image.isNull()) {
+        qWarning() << "[KvImageHelper] not a picture:" << url;
+        countFailure(url, firstUrl);
+        return;
+    }
+    m_pending.remove(firstUrl);
+
+    const QString folder = QDir(m_cacheDir).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        qWarning() << "[KvImageHelper] cannot create the cache folder" << folder;
+        return;
+    }
+    const QString path = cacheFilePath(firstUrl);
+    if (!image.save(path, "PNG")) {
+        qWarning() << "[KvImageHelper] cannot store" << path;
+        return;
+    }
+    emit UrlImageLoaded(firstUrl);
+}
+
+QPixmap KvImageHelper::GetRoundPixmap(const QPixmap &source, int ringWidth, int size,
+                                      const QColor &ringColor)
+{
+    if (source.isNull() || size <= 0)
+        return QPixmap();
+    const int side = size + 2 * ringWidth;
+    QPixmap canvas(side, side);
+    canvas.fill(QColor(QStringLiteral("#00FFFFFF")));
+
+    QPainter painter(&canvas);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(QStringLiteral("#ffffff")));
+    painter.drawEllipse(canvas.rect());
+
+    const QPixmap scaled = source.width() <= source.height()
+        ? source.scaledToWidth(size, Qt::SmoothTransformation)
+        : source.scaledToHeight(size, Qt::SmoothTransformation);
+    QPixmap square = scaled.copy((scaled.width() - size) / 2, (scaled.height() - size) / 2, size, size);
+
+    QBitmap mask(size, size);
+    mask.clear();
+    {
+        QPainter maskPainter(&mask);
+        maskPainter.setRenderHint(QPainter::Antialiasing);
+        maskPainter.setPen(Qt::NoPen);
+        maskPainter.setBrush(Qt::color1);
+        QPainterPath circle;
+        circle.addEllipse(0, 0, size, size);
+        QPainterPath bounds;
+        bounds.addRect(-1, -1, size + 1, size + 1);
+        maskPainter.drawPath(circle.intersected(bounds));
+    }
+    square.setMask(mask);
+    painter.drawPixmap(ringWidth, ringWidth, square);
+
+    if (ringWidth > 0) {
+        painter.setPen(QPen(ringColor, ringWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(ringWidth, ringWidth, size, size);
+    }
+    return canvas;
+}
+
+void KvImageHelper::DrawPixmapFill(QPixmap &target, const QPixmap &source)
+{
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QRect(0, 0, target.width(), target.height()), source);
+}
+
+void KvImageHelper::DrawPixmapBottomRight(QPixmap &target, const QPixmap &badge)
+{
+    QRect area(QPoint(0, 0), badge.size());
+    area.moveBottomRight(QPoint(target.width(), target.height()));
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(area, badge);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "kvdialog.h"
+
+#include <QMessageBox>
+
+class QHBoxLayout;
+
+// The program's message box, used in place of the platform one. Each static
+// function runs a box modally and returns QMessageBox::Ok (0x400) when it was
+// accepted, else QMessageBox::Cancel (0x400000). The flag Ok adds an OK
+// button, Cancel a Cancel button; a box with neither closes only through the
+// title row's close button.
+class KvMessageBox : public KvDialog
+{
+    Q_OBJECT
+
+public:
+    // Logs the title and text as a warning, opens links in the browser and
+    // raises the box. The default button is not used.
+    static int showMessage(QWidget *parent, const QString &title, const QString &text,
+                           QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static int showMessageBox(QWidget *parent, const QString &title, const QString &text,
+                              QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                              QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static int execMessage(QWidget *parent, const QString &title, const QString &text,
+                           QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    static int execMessageOkText(QWidget *parent, const QString &title, const QString &text,
+                                 const QString &okText,
+                                 QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    static int confirmMessage(QWidget *parent, const QString &title, const QString &text,
+                              QMessageBox::StandardButtons buttons = QMessageBox::Ok | QMessageBox::Cancel);
+
+private:
+    explicit KvMessageBox(QWidget *parent);
+
+    void setTexts(const QString &title, const QString &text);
+    void addButtons(QMessageBox::StandardButtons buttons, const QString &okText = QString());
+    int run();
+
+    QLabel *m_titleLabel;
+    QLabel *m_messageLabel;
+    QHBoxLayout *m_buttonRow;
+};

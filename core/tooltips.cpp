@@ -1,0 +1,33 @@
+#include "tooltips.h"
+#include "ui_tooltips.h"
+
+#include <QTimer>
+
+ToolTips::ToolTips(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::ToolTips>())
+{
+    setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_TranslucentBackground);
+    ui->setupUi(this);
+    resize(105, 35);
+}
+
+ToolTips::~ToolTips() = default;
+
+void ToolTips::SetText(const QString &text)
+{
+    ui->label_text->setText(text);
+}
+
+void ToolTips::HideIcon()
+{
+    ui->label_icon->hide();
+}
+
+void ToolTips::showFor(int ms)
+{
+    show();
+    QTimer::singleShot(ms, this, &QWidget::close);
+}

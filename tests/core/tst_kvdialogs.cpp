@@ -1,0 +1,354 @@
+// The frame, message boxes, confirmations, tip box and start page: what
+// they return, which buttons they offer, and the keys and drags they take.
+
+#include "core/kvconfirmdialog.h"
+#include "core/kvmessagebox.h"
+#include "core/kvstartpage.h"
+#include "core/kvtipmessagebox.h"
+
+#include "modalanswer.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMovie>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QStringList g_warnings;
+
+void captureWarnings(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    // The offscreen platform's own remarks are not the program's.
+    if (type == QtWarningMsg && !text.startsWith(QLatin1String("This plugin does not support")))
+        g_warnings.append(text);
+}
+
+// The message box's button row read left to right: "|" for a stretch,
+// "OK" and "Cancel" for the buttons.
+QString buttonRow(QWidget *box)
+{
+    for (QHBoxLayout *row : box->findChildren<QHBoxLayout *>()) {
+        if (!row->objectName().isEmpty())
+            continue; // a layout of the form, not the button row
+        QStringList parts;
+        for (int i = 0; i < row->count(); ++i) {
+            QWidget *widget = row->itemAt(i)->widget();
+            if (!widget)
+                parts << QStringLiteral("|");
+            else if (widget->objectName() == QLatin1String("pushButton_OK"))
+                parts << QStringLiteral("OK");
+            else if (widget->objectName() == QLatin1String("pushButton_Cancel"))
+                parts << QStringLiteral("Cancel");
+        }
+        return parts.join(QLatin1Char(' '));
+    }
+    return QStringLiteral("(no row)");
+}
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void openUrl(const QUrl &url) { opened.append(url); }
+};
+
+// A mouse event as the window system would deliver it at `local` of `widget`.
+void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &local, const QPoint &global)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, global, Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class TestKvDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void messageBoxButtonsAndResults_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<QString>("click");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("result");
+
+        const int ok = QMessageBox::Ok;
+        const int cancel = QMessageBox::Cancel;
+        QTest::newRow("ok, pressed") << ok << "pushButton_OK" << "| OK" << ok;
+        QTest::newRow("ok, closed") << ok << "btnMenu_Close" << "| OK" << cancel;
+        QTest::newRow("ok+cancel, ok") << (ok | cancel) << "pushButton_OK" << "| OK | Cancel |" << ok;
+        QTest::newRow("ok+cancel, cancel") << (ok | cancel) << "pushButton_Cancel" << "| OK | Cancel |" << cancel;
+        QTest::newRow("cancel alone") << cancel << "pushButton_Cancel" << "| Cancel |" << cancel;
+        QTest::newRow("no buttons, closed") << 0 << "btnMenu_Close" << "" << cancel;
+    }
+
+    void messageBoxButtonsAndResults()
+    {
+        QFETCH(int, buttons);
+        QFETCH(QString, click);
+        QFETCH(QString, row);
+        QFETCH(int, result);
+
+        using Box = int (*)(QWidget *, const QString &, const QString &, QMessageBox::StandardButtons);
+        const QList<QPair<const char *, Box>> functions = {
+            {"execMessage", &KvMessageBox::execMessage},
+            {"confirmMessage", &KvMessageBox::confirmMessage},
+            {"showMessage", [](QWidget *p, const QString &t, const QString &x, QMessageBox::StandardButtons b) {
+                 return KvMessageBox::showMessage(p, t, x, b);
+             }},
+        };
+        for (const auto &function : functions) {
+            QString seenRow;
+            ModalAnswer::next([&](QWidget *box) {
+                seenRow = buttonRow(box);
+                QVERIFY(ModalAnswer::click(box, click));
+            });
+            const int answer = function.second(nullptr, QStringLiteral("title"), QStringLiteral("text"),
+                                               QMessageBox::StandardButtons(buttons));
+            QCOMPARE(seenRow, row);
+            QVERIFY2(answer == result, function.first);
+        }
+    }
+
+    void messageBoxShowsTitleTextAndOwnOkCaption()
+    {
+        QString title, caption;
+        ModalAnswer::next([&](QWidget *box) {
+            title = box->findChild<QLabel *>(QStringLiteral("label_Title"))->text();
+            caption = box->findChild<QPushButton *>(QStringLiteral("pushButton_OK"))->text();
+            ModalAnswer::click(box, QStringLiteral("pushButton_OK"));
+        });
+        QCOMPARE(KvMessageBox::execMessageOkText(nullptr, QStringLiteral("错误"), QStringLiteral("x"),
+                                                 QStringLiteral("重试")),
+                 int(QMessageBox::Ok));
+        QCOMPARE(title, QStringLiteral("错误"));
+        QCOMPARE(caption, QStringLiteral("重试"));
+    }
+
+    void onlyShowMessageLogsAndItLogsBeforeShowing()
+    {
+        const QtMessageHandler previous = qInstallMessageHandler(captureWarnings);
+        g_warnings.clear();
+        int warningsWhenShown = -1;
+        ModalAnswer::next([&](QWidget *box) {
+            warningsWhenShown = g_warnings.size();
+            ModalAnswer::click(box, QStringLiteral("pushButton_OK"));
+        });
+        KvMessageBox::showMessageBox(nullptr, QStringLiteral("错误"), QStringLiteral("no network"));
+        QCOMPARE(warningsWhenShown, 1);
+        QCOMPARE(g_warnings.value(0), QStringLiteral("\"错误\" message: \"no network\""));
+
+        g_warnings.clear();
+        ModalAnswer::clickButton(QStringLiteral("pushButton_OK"));
+        KvMessageBox::execMessage(nullptr, QStringLiteral("t"), QStringLiteral("x"));
+        qInstallMessageHandler(previous);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join('\n')));
+    }
+
+    void noKeyClosesAConfirmation_data()
+    {
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        for (const bool loading : {false, true}) {
+            const char *form = loading ? "loading" : "plain";
+            QTest::addRow("%s, Escape", form) << loading << int(Qt::Key_Escape) << int(Qt::NoModifier);
+            QTest::addRow("%s, Alt+F4", form) << loading << int(Qt::Key_F4) << int(Qt::AltModifier);
+            QTest::addRow("%s, Enter", form) << loading << int(Qt::Key_Return) << int(Qt::NoModifier);
+        }
+    }
+
+    void noKeyClosesAConfirmation()
+    {
+        QFETCH(bool, loading);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+
+        std::unique_ptr<KvConfirmDialog> dialog = loading
+            ? std::make_unique<KvConfirmDialog>(QStringLiteral("tip"), QStringLiteral("wait"), nullptr, true)
+            : std::make_unique<KvConfirmDialog>(QStringLiteral("tip"), QStringLiteral("sure?"));
+        bool openAfterKey = false;
+        ModalAnswer::next([&](QWidget *modal) {
+            // Straight to the dialog: keys its focused button would take are not the point.
+            QTest::keyClick(modal, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            openAfterKey = modal->isVisible();
+            ModalAnswer::click(modal, QStringLiteral("pushButton_OK"));
+        });
+        QCOMPARE(dialog->exec(), int(QDialog::Accepted));
+        QVERIFY(openAfterKey);
+    }
+
+    void plainConfirmationAsksOkOrCancel()
+    {
+        KvConfirmDialog dialog(QStringLiteral("tip"), QStringLiteral("sure?"));
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("content_label"))->text(), QStringLiteral("sure?"));
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("label_Title"))->text(), QStringLiteral("tip"));
+        ModalAnswer::clickButton(QStringLiteral("pushButton_Cancel"));
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        ModalAnswer::clickButton(QStringLiteral("btnMenu_Close"));
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    }
+
+    void loadingConfirmationHasOneButtonAndNoClose()
+    {
+        KvConfirmDialog dialog(QStringLiteral("tip"), QStringLiteral("Network reconnection, please wait."),
+                               nullptr, true);
+        bool closeVisible = true, cancelExists = true, animating = false;
+        QString caption;
+        ModalAnswer::next([&](QWidget *modal) {
+            closeVisible = modal->findChild<QPushButton *>(QStringLiteral("btnMenu_Close"))->isVisible();
+            cancelExists = modal->findChild<QPushButton *>(QStringLiteral("pushButton_Cancel")) != nullptr;
+            caption = modal->findChild<QPushButton *>(QStringLiteral("pushButton_OK"))->text();
+            const QLabel *animation = modal->findChild<QLabel *>(QStringLiteral("label_loading"));
+            animating = animation && animation->movie() && animation->movie()->state() == QMovie::Running
+                && animation->movie()->frameCount() > 1;
+            ModalAnswer::click(modal, QStringLiteral("pushButton_OK"));
+        });
+        QCOMPARE(dialog.exec(), 1);
+        QVERIFY(!closeVisible);
+        QVERIFY(!cancelExists);
+        QVERIFY(animating);
+        QCOMPARE(caption, QStringLiteral("back to login"));
+    }
+
+    void tipBoxButtonsAndEscape_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("result");
+        QTest::newRow("ok") << "btnOk" << int(QDialog::Accepted);
+        QTest::newRow("cancel") << "btnCancel" << int(QDialog::Rejected);
+        QTest::newRow("close") << "pushButtonClose" << int(QDialog::Rejected);
+    }
+
+    void tipBoxButtonsAndEscape()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, result);
+
+        KvTipMessageBox box;
+        box.setMessage(QStringLiteral("tip"), QStringLiteral("Client is runnning!"), QStringLiteral("ok"), true);
+        bool openAfterEscape = false;
+        ModalAnswer::next([&](QWidget *modal) {
+            QTest::keyClick(modal, Qt::Key_Escape);
+            openAfterEscape = modal->isVisible();
+            QVERIFY(ModalAnswer::click(modal, button));
+        });
+        QCOMPARE(box.exec(), result);
+        QVERIFY(openAfterEscape);
+    }
+
+    void tipBoxEndsOnACloseRequest()
+    {
+        // What a window manager's close button (or another process) sends.
+        KvTipMessageBox box(nullptr);
+        ModalAnswer::next([](QWidget *modal) { modal->close(); });
+        QCOMPARE(box.exec(), int(QDialog::Rejected));
+    }
+
+    void tipBoxTexts()
+    {
+        KvTipMessageBox standard(nullptr);
+        QCOMPARE(standard.findChild<QLabel *>(QStringLiteral("labelTitle"))->text(), QStringLiteral("tip"));
+        QCOMPARE(standard.findChild<QPushButton *>(QStringLiteral("btnOk"))->text(), QStringLiteral("restart now"));
+        QCOMPARE(standard.size(), QSize(352, 212));
+        QVERIFY(standard.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+        KvTipMessageBox kept(true);
+        QCOMPARE(kept.findChild<QLabel *>(QStringLiteral("labelMsg"))->text(), QStringLiteral("TextLabel"));
+        QVERIFY(!kept.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(kept.windowFlags().testFlag(Qt::FramelessWindowHint));
+    }
+
+    void tipBoxLinkIsQuotedAndOnlyWebPagesOpen_data()
+    {
+        QTest::addColumn<bool>("showCancel");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("plain") << false << "https://example.org/get"
+                               << "href=\"https://example.org/get\"" << true;
+        QTest::newRow("with cancel") << true << "http://example.org/a b"
+                                     << "href=\"http://example.org/a b\"" << true;
+        QTest::newRow("quote in url") << false << "http://example.org/\" onclick=\"x"
+                                      << "href=\"http://example.org/&quot; onclick=&quot;x\"" << true;
+        QTest::newRow("local file") << false << "file:///etc/passwd" << "href=\"file:///etc/passwd\"" << false;
+        QTest::newRow("script") << false << "javascript:alert(1)" << "href=\"javascript:alert(1)\"" << false;
+    }
+
+    void tipBoxLinkIsQuotedAndOnlyWebPagesOpen()
+    {
+        QFETCH(bool, showCancel);
+        QFETCH(QString, url);
+        QFETCH(QString, href);
+        QFETCH(bool, opens);
+
+        UrlCatcher catcher;
+        for (const char *scheme : {"http", "https", "file", "javascript"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "openUrl");
+
+        KvTipMessageBox box(true);
+        box.updateMsg(QStringLiteral("tip"), QStringLiteral("find new version, Please download !"),
+                      QStringLiteral("ok"), url, showCancel);
+        box.show();
+        auto *link = box.findChild<QLabel *>(QStringLiteral("labelUrl"));
+        QVERIFY(link->isVisible());
+        QVERIFY2(link->text().contains(href), qPrintable(link->text()));
+        QCOMPARE(box.findChild<QPushButton *>(QStringLiteral("btnCancel"))->isVisible(), showCancel);
+
+        emit link->linkActivated(url);
+        QCOMPARE(catcher.opened.size(), opens ? 1 : 0);
+        for (const char *scheme : {"http", "https", "file", "javascript"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
+    void tipBoxDragsByItsTitleOnly_data()
+    {
+        QTest::addColumn<QString>("pressOn");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("title row") << "widgetTitle" << true;
+        QTest::newRow("title text") << "labelTitle" << true;
+        QTest::newRow("message") << "labelMsg" << false;
+    }
+
+    void tipBoxDragsByItsTitleOnly()
+    {
+        QFETCH(QString, pressOn);
+        QFETCH(bool, moves);
+
+        KvTipMessageBox box(true);
+        box.move(100, 100);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        auto *target = box.findChild<QWidget *>(pressOn);
+        QVERIFY(target);
+        const QPoint local(5, 5);
+        const QPoint global = target->mapToGlobal(local);
+        sendMouse(target, QEvent::MouseButtonPress, local, global);
+        sendMouse(target, QEvent::MouseMove, local + QPoint(30, 20), global + QPoint(30, 20));
+        sendMouse(target, QEvent::MouseButtonRelease, local + QPoint(30, 20), global + QPoint(30, 20));
+        QCOMPARE(box.pos(), moves ? QPoint(130, 120) : QPoint(100, 100));
+    }
+
+    void startPageSpinsTwelveStepsATurn()
+    {
+        KvStartPage page;
+        QCOMPARE(page.size(), QSize(600, 418));
+        QVERIFY(page.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QList<double> angles;
+        for (int i = 0; i < 13; ++i) {
+            page.Rotate();
+            angles << page.angle();
+        }
+        QCOMPARE(angles, (QList<double>{30, 60, 90, 120, 150, 180, 210, 240, 270, 300, 330, 0, 30}));
+    }
+};
+
+QTEST_MAIN(TestKvDialogs)
+#include "tst_kvdialogs.moc"
