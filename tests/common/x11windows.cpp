@@ -21,7 +21,7 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 {
     auto reply = wrap(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 } // namespace
