@@ -1,9 +1,13 @@
 #include "kvconfig.h"
 
+#include "kvtipmessagebox.h"
+#include "service/tzhttpfnc.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QSettings>
 #include <QWidget>
 
@@ -254,6 +258,31 @@ void KvConfig::loadQss(QWidget *widget, const QString &resourcePath)
     if (file.open(QIODevice::ReadOnly))
         sheet = QString::fromUtf8(file.readAll());
     widget->setStyleSheet(sheet);
+}
+
+void KvConfig::checkUpdate(QString &error)
+{
+    error.clear();
+    const QJsonObject result =
+        TzHttpFnc::GetResultObject(TzHttpFnc::instance()->GetVersionInfo(QStringLiteral("teacher_2"), error));
+    if (!error.isEmpty()) {
+        qDebug() << "[checkUpdate] get version info failed! err:" << error;
+        return;
+    }
+
+    QString version = result.value(QStringLiteral("version")).toString();
+    const QString description = result.value(QStringLiteral("description")).toString();
+    const QString download = result.value(QStringLiteral("download")).toString();
+    const QString betaDownload = result.value(QStringLiteral("beta_download")).toString();
+    qDebug() << "[checkUpdate] version:" << version << " ,description:" << description;
+    qDebug() << "[checkUpdate] download:" << download << " ,beta_download:" << betaDownload;
+
+    KvTipMessageBox tip(true, nullptr);
+    version.remove(QLatin1Char('v'));
+    if (isNeedUpdate(version)) {
+        tip.updateMsg(tr("tip"), tr("find new version, Please download !"), tr("ok"), download, false);
+        tip.exec();
+    }
 }
 
 bool KvConfig::isNeedUpdate(const QString &newVersion) const

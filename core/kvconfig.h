@@ -62,6 +62,10 @@ public:
     // widget. A missing sheet clears the widget's sheet.
     static void loadQss(QWidget *widget, const QString &resourcePath = QString());
 
+    // The classroom window's automatic version check: asks the server for the
+    // version of channel "teacher_2" and, when it is newer, points the user to
+    // the download page. `error` gets the request's error text.
+    void checkUpdate(QString &error);
     // True when `newVersion` ("x.y.z") is newer than the program's version.
     bool isNeedUpdate(const QString &newVersion) const;
 
