@@ -80,23 +80,24 @@ private slots:
         QTRY_VERIFY(!engine->localFrame().isNull());
         QTRY_VERIFY(!engine->remoteFrame(Student).isNull());
         QTRY_VERIFY(!student->isLoading());
-        QTest::qWait(200);
 
         QScreen *screen = host.screen();
-        const QImage first = screen->grabWindow(host.winId()).toImage();
-        QTest::qWait(400);
-        const QImage second = screen->grabWindow(host.winId()).toImage();
-        QVERIFY(!first.isNull());
-        QCOMPARE(first.size(), second.size());
-        QVERIFY(first.save(TestSupport::outputFolder() + QStringLiteral("/video-tiles.png")));
-
         const QRect teacherArea = areaIn(&host, teacher);
         const QRect studentArea = areaIn(&host, student);
-        // The test picture's bars show in both tiles, not the plain grey tile.
-        QVERIFY2(distinctColours(first, teacherArea) > 6, "teacher tile shows no picture");
-        QVERIFY2(distinctColours(first, studentArea) > 6, "student tile shows no picture");
-        QVERIFY2(first.copy(teacherArea) != second.copy(teacherArea), "teacher video does not move");
-        QVERIFY2(first.copy(studentArea) != second.copy(studentArea), "student video does not move");
+        auto grab = [&] { return screen->grabWindow(host.winId()).toImage(); };
+        // The test picture's bars show in both tiles, not the plain grey tile,
+        // once the renderer has painted them (later on a busy machine).
+        QImage first;
+        QTRY_VERIFY_WITH_TIMEOUT((first = grab(), distinctColours(first, teacherArea) > 6
+                                                       && distinctColours(first, studentArea) > 6),
+                                 10000);
+        QVERIFY(first.save(TestSupport::outputFolder() + QStringLiteral("/video-tiles.png")));
+        // Both pictures move: the next grabs differ in both tiles.
+        QImage second;
+        QTRY_VERIFY_WITH_TIMEOUT((second = grab(), first.copy(teacherArea) != second.copy(teacherArea)
+                                                        && first.copy(studentArea) != second.copy(studentArea)),
+                                 10000);
+        QCOMPARE(first.size(), second.size());
 
         // The published picture: the teacher large, the student small on top.
         rtc::TranscodingUser users[2];
