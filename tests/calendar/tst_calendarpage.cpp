@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -39,6 +40,7 @@ bool operator==(const Card &a, const Card &b)
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Card>)
+Q_DECLARE_METATYPE(DevFault)
 
 namespace QTest {
 template<>
@@ -315,6 +317,18 @@ private slots:
         QCOMPARE(header()->dayText(), QString::number(day.day()));
         QTEST(header()->courseCount(), "count");
         QTEST(cards(), "expected");
+        // Each card shows its lesson: time, title (long ones cut), class and sections.
+        for (int i = 0; i < list()->count(); ++i) {
+            auto *card = qobject_cast<Form *>(list()->itemWidget(list()->item(i)));
+            const LessonRecord record = card->record();
+            QVERIFY(card->findChild<QLabel *>(QStringLiteral("labelTime"))->text().contains(record.startTime));
+            const QString info = card->findChild<QLabel *>(QStringLiteral("labelCourseInfo"))->text();
+            const QString title = record.title.size() > 20 ? record.title.left(20) + QStringLiteral("....") : record.title;
+            QVERIFY2(info.contains(QStringLiteral(">%1<").arg(title)), qPrintable(info));
+            QVERIFY(info.contains(QStringLiteral("    Total sections: %1 ").arg(record.num)));
+            QVERIFY(info.contains(QStringLiteral("Current section: ")));
+            QVERIFY(!record.sectionName.isEmpty() && !record.className.isEmpty());
+        }
         QCOMPARE(this->emptyLabel()->isVisible(), emptyLabel);
         QCOMPARE(list()->isVisible(), !emptyLabel);
         if (emptyLabel)
@@ -333,16 +347,37 @@ private slots:
         QCOMPARE(second->record().title, QStringLiteral("b"));
     }
 
-    void serverErrorLeavesAUsablePage()
+    void badRepliesLeaveAUsablePage_data()
     {
+        QTest::addColumn<DevFault>("fault");
+        QTest::addColumn<int>("times");
+        QTest::newRow("server error") << DevFault::appError(500, QStringLiteral("服务器繁忙")) << 1;
+        QTest::newRow("HTTP failure on every attempt") << DevFault::httpStatus(502) << 4;
+        QTest::newRow("not JSON") << DevFault::notJson() << 1;
+        QTest::newRow("month not an object") << DevFault::rawBody(R"({"code":0,"errMsg":"","result":[1,2]})") << 1;
+        QTest::newRow("days of the wrong shape")
+            << DevFault::rawBody(R"({"code":0,"result":{"5":"x","6":{"flag":1,"data":"y"},"7":{"flag":1,"data":[3]}}})")
+            << 1;
+    }
+
+    void badRepliesLeaveAUsablePage()
+    {
+        QFETCH(DevFault, fault);
+        QFETCH(int, times);
         const QDate today = QDate::currentDate();
-        m_server.http().injectFault(kTeacherTable, DevFault::appError(500, QStringLiteral("服务器繁忙")));
+        m_server.http().injectFault(kTeacherTable, fault, times);
         QTest::mouseClick(arrow("pushButtonRight"), Qt::LeftButton);
         QVERIFY(settle());
         QCOMPARE(header()->courseCount(), QStringLiteral("0"));
         QVERIFY(emptyLabel()->isVisible());
+        QCOMPARE(emptyLabel()->mode(), int(KvLabel::NoCourseMode));
         QCOMPARE(lessonMarks(), 0);
         QCOMPARE(grid()->selectedItems().size(), 1);
+        for (int day : {5, 6, 7}) {
+            click(dayCell(day));
+            QCOMPARE(header()->dayText(), QString::number(day));
+            QVERIFY(emptyLabel()->isVisible());
+        }
 
         // Back to this month, which loads again.
         QTest::mouseClick(arrow("pushButtonLeft"), Qt::LeftButton);
@@ -398,12 +433,18 @@ private slots:
             return false;
         };
 
-        QCursor::setPos(m_page->mapToGlobal(QPoint(m_page->width() - 5, m_page->height() - 5)));
-        QTRY_VERIFY(!hasRed(shownCell()));
-        QCursor::setPos(grid()->viewport()->mapToGlobal(cellRect.center()));
-        QTRY_VERIFY_WITH_TIMEOUT(hasRed(shownCell()), 10000);
-        QCursor::setPos(m_page->mapToGlobal(QPoint(m_page->width() - 5, m_page->height() - 5)));
-        QTRY_VERIFY_WITH_TIMEOUT(!hasRed(shownCell()), 10000);
+        // The pointer is put in place again on every look, in case another
+        // program on the same display moved it meanwhile.
+        const QPoint away = m_page->mapToGlobal(QPoint(m_page->width() - 5, m_page->height() - 5));
+        const QPoint over = grid()->viewport()->mapToGlobal(cellRect.center());
+        auto redWithPointerAt = [&](const QPoint &position) {
+            if (QCursor::pos() != position)
+                QCursor::setPos(position);
+            return hasRed(shownCell());
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!redWithPointerAt(away), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(redWithPointerAt(over), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!redWithPointerAt(away), 10000);
     }
 };
 
