@@ -1,0 +1,7 @@
+#include "clientflag.h"
+
+ClientFlag::ClientFlag(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_StyledBackground);
+}

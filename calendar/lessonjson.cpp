@@ -1,0 +1,73 @@
+#include "lessonjson.h"
+
+#include <cmath>
+#include <limits>
+
+LessonJson::LessonJson(const QJsonObject &lesson)
+    : m_lesson(lesson)
+{
+}
+
+QString LessonJson::text(const QJsonValue &value)
+{
+    return value.isString() ? value.toString() : QString();
+}
+
+int LessonJson::wholeNumber(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return 0;
+    const double number = value.toDouble();
+    if (std::trunc(number) != number || number < std::numeric_limits<int>::min()
+        || number > std::numeric_limits<int>::max())
+        return 0;
+    return int(number);
+}
+
+QString LessonJson::text(const char *key) const
+{
+    return text(m_lesson.value(QLatin1String(key)));
+}
+
+int LessonJson::wholeNumber(const char *key) const
+{
+    return wholeNumber(m_lesson.value(QLatin1String(key)));
+}
+
+QString LessonJson::startTime() const { return text("start_time"); }
+QUrl LessonJson::thumb() const { return QUrl(text("thumb")); }
+QString LessonJson::title() const { return text("title"); }
+QString LessonJson::className() const { return text("class_name"); }
+QString LessonJson::userTotal() const { return text("userTotal"); }
+QString LessonJson::num() const { return text("num"); }
+QString LessonJson::sectionName() const { return text("section_name"); }
+QString LessonJson::status() const { return text("status"); }
+QString LessonJson::sectionDesc() const { return text("section_desc"); }
+QString LessonJson::courseType() const { return text("course_type"); }
+int LessonJson::userType() const { return wholeNumber("user_type"); }
+int LessonJson::classId() const { return wholeNumber("class_id"); }
+int LessonJson::planId() const { return wholeNumber("plan_id"); }
+int LessonJson::courseId() const { return wholeNumber("course_id"); }
+QString LessonJson::type() const { return QString::number(wholeNumber("type")); }
+bool LessonJson::multiPlay() const { return wholeNumber("play_mode") == 1; }
+
+LessonRecord LessonJson::record() const
+{
+    LessonRecord record;
+    record.startTime = startTime();
+    record.status = status();
+    record.type = type();
+    record.classId = classId();
+    record.courseId = courseId();
+    record.planId = planId();
+    record.courseType = courseType();
+    record.userType = userType();
+    record.multiPlay = multiPlay();
+    record.title = title();
+    record.className = className();
+    record.userTotal = userTotal();
+    record.num = num();
+    record.sectionName = sectionName();
+    record.sectionDesc = sectionDesc();
+    return record;
+}
