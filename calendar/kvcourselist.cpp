@@ -146,7 +146,7 @@ void KvCourseList::on_pushButton_exit_clicked()
     ui->checkBox_autoLogin->setChecked(false);
     SaveSettings();
     if (KvBasicFrame *frame = KvBasicFrame::instance())
-        frame->confirmRestart(true);
+        frame->confirmExit(true);
 }
 
 void KvCourseList::on_pushButton_upgrade_clicked()

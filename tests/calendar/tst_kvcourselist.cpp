@@ -147,7 +147,7 @@ private slots:
         });
         QTest::mouseClick(child<QPushButton>(frame.courseList(), "pushButton_exit"), Qt::LeftButton);
         QCOMPARE(storedWhenAsked.toInt(), 0);
-        QVERIFY(!question.isEmpty());
+        QCOMPARE(question, QStringLiteral("Now Exit ?")); // the exit question, not the restart one
         // Declined: the window stays, with auto-login off.
         QVERIFY(frame.isVisible());
         QVERIFY(!autoLogin->isChecked());
