@@ -9,6 +9,10 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSignalSpy>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -63,6 +67,51 @@ protected:
     void doDownload() override {}
     void cleanupFailedDownload() override {}
     void finishDownload() override {}
+};
+
+// An HTTPS server with a certificate nobody vouches for.
+class UntrustedHttpsServer : public QTcpServer
+{
+public:
+    bool setUp(const QString &folder)
+    {
+        const QString key = folder + QStringLiteral("/key.pem");
+        const QString certificate = folder + QStringLiteral("/cert.pem");
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-days", "1",
+                       "-keyout", key, "-out", certificate});
+        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+            return false;
+        QFile keyFile(key);
+        QFile certificateFile(certificate);
+        if (!keyFile.open(QIODevice::ReadOnly) || !certificateFile.open(QIODevice::ReadOnly))
+            return false;
+        m_key = QSslKey(&keyFile, QSsl::Rsa);
+        m_certificate = QSslCertificate(&certificateFile);
+        return !m_key.isNull() && !m_certificate.isNull() && listen(QHostAddress::LocalHost);
+    }
+
+    int answered = 0;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->setPrivateKey(m_key);
+        socket->setLocalCertificate(m_certificate);
+        connect(socket, &QSslSocket::readyRead, socket, [this, socket] {
+            socket->readAll();
+            ++answered;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nevil");
+        });
+        socket->startServerEncryption();
+    }
+
+private:
+    QSslKey m_key;
+    QSslCertificate m_certificate;
 };
 
 } // namespace
@@ -289,6 +338,24 @@ private slots:
         QCOMPARE(outcome.completed.count(), 0);
         QCOMPARE(outcome.aborted.count(), 0);
         QVERIFY(!downloader.isDownloaded());
+    }
+
+    void anUntrustedCertificateFailsTheDownload()
+    {
+        if (!QSslSocket::supportsSsl())
+            QSKIP("no TLS library");
+        UntrustedHttpsServer server;
+        if (!server.setUp(TestSupport::sandbox()))
+            QSKIP("cannot make a test certificate with openssl");
+        HttpDownloader downloader;
+        Outcome outcome(&downloader);
+        downloader.setUrl(QUrl(QStringLiteral("https://127.0.0.1:%1/file").arg(server.serverPort())));
+        downloader.setFileName(target(QStringLiteral("untrusted.bin")));
+        downloader.startDownload();
+        QVERIFY(outcome.waitForEnd());
+        QCOMPARE(outcome.completed.count(), 0);
+        QCOMPARE(outcome.aborted.count(), 1);
+        QCOMPARE(server.answered, 0);
     }
 
     void aServerAskingForCredentialsFails()
