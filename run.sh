@@ -6,6 +6,8 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/build.sh Release
 bin=build/release/bin
+# The build folder is the installation that upgrades go into.
+"$bin/OrbelUpdater" --register "$bin" >/dev/null
 
 # The stand-in for the school's servers (devserver/), on its default ports
 # with the demo data, for as long as the client runs.

@@ -44,6 +44,8 @@ public:
     QString absoluteUrl(const QString &path) const;
 
     const QJsonObject &document() const { return m_document; }
+    // Replaces the version document that "version/pc" answers with.
+    void setVersionDocument(const QJsonObject &version) { m_document.insert(QStringLiteral("version"), version); }
     QString text(const QString &key) const { return m_document.value(key).toString(); }
 
     QJsonObject teacher() const;

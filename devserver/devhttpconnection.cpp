@@ -122,6 +122,12 @@ void DevHttpConnection::respond(const DevHttpResponse &response)
     head += "Content-Type: " + response.contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += m_keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+    if (response.truncateAfter >= 0) {
+        m_socket->write(head + response.body.left(response.truncateAfter));
+        m_awaitingResponse = false;
+        m_socket->disconnectFromHost();
+        return;
+    }
     m_socket->write(head + response.body);
     m_awaitingResponse = false;
     if (!m_keepAlive) {

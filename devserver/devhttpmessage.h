@@ -22,6 +22,9 @@ struct DevHttpResponse
     int status = 200;
     QByteArray contentType = QByteArrayLiteral("application/json; charset=utf-8");
     QByteArray body;
+    // A broken transfer: the full length is announced, and the connection
+    // closes after this many bytes of the body. -1 sends it all.
+    int truncateAfter = -1;
 
     static DevHttpResponse json(const QByteArray &body, int status = 200)
     {

@@ -15,6 +15,7 @@ DevServer::DevServer(QObject *parent)
     m_classroomApi.registerRoutes(m_router);
     m_activityApi.registerRoutes(m_router);
     m_http.addGetRoute(QStringLiteral("/pictures/"), &DevPictures::serve);
+    m_http.addGetRoute(DevUpdateHost::prefix(), [this](const DevHttpRequest &request) { return m_updateHost.serve(request); });
 }
 
 DevServer::~DevServer()

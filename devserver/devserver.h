@@ -7,6 +7,7 @@
 #include "devdataset.h"
 #include "devhttpserver.h"
 #include "devsigninapi.h"
+#include "devupdatehost.h"
 
 #include <QDate>
 #include <QObject>
@@ -47,6 +48,7 @@ public:
     DevDataSet &data() { return m_data; }
     DevHttpServer &http() { return m_http; }
     DevClassroomApi &classroomApi() { return m_classroomApi; }
+    DevUpdateHost &updateHost() { return m_updateHost; }
 
 private:
     DevDataSet m_data;
@@ -56,5 +58,6 @@ private:
     DevClassroomApi m_classroomApi;
     DevActivityApi m_activityApi;
     DevHttpServer m_http;
+    DevUpdateHost m_updateHost;
     quint16 m_wsPort = 0;
 };

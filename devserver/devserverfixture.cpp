@@ -20,6 +20,7 @@ void DevServerFixture::pointClientAt()
     KvConfig::setString(group, QStringLiteral("HostUrl"), QStringLiteral("127.0.0.1"));
     KvConfig::setString(group, QStringLiteral("SecondPathUrl"), QStringLiteral("interface/"));
     KvConfig::setString(group, QStringLiteral("wsPort"), QString::number(m_server.wsPort()));
+    KvConfig::setString(group, QStringLiteral("VersionInfoDownloadHostUrl"), m_server.httpBaseUrl() + QStringLiteral("download"));
 }
 
 void DevServerFixture::signInAsTeacher()

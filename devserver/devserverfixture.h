@@ -27,7 +27,8 @@ public:
     DevHttpServer &http() { return m_server.http(); }
     DevDataSet &data() { return m_server.data(); }
 
-    // Writes "http", "HostUrl", "SecondPathUrl" and "wsPort" of [HttpUrl].
+    // Writes "http", "HostUrl", "SecondPathUrl", "wsPort" and
+    // "VersionInfoDownloadHostUrl" of [HttpUrl].
     void pointClientAt();
     // Writes the data set's teacher into [UserData] as the sign-in would.
     void signInAsTeacher();

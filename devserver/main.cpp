@@ -1,6 +1,7 @@
 // devserver: the stand-in for the school's servers, for demos and manual runs.
 
 #include "devserver.h"
+#include "devversionrecord.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -50,7 +51,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption verbose({QStringLiteral("v"), QStringLiteral("verbose")},
                                      QStringLiteral("Log level: 0 quiet, 1 a line a request (default), 2 with bodies."),
                                      QStringLiteral("level"), QStringLiteral("1"));
-    parser.addOptions({httpPort, wsPort, data, today, verbose});
+    const QCommandLineOption upgrade(QStringLiteral("upgrade"),
+                                     QStringLiteral("Offer the demo's newer release to a client at 1.0.0: none (default), optional, forced or notice."),
+                                     QStringLiteral("kind"), QStringLiteral("none"));
+    parser.addOptions({httpPort, wsPort, data, today, verbose, upgrade});
     parser.process(app);
 
     DevServer::Options options;
@@ -76,6 +80,14 @@ int main(int argc, char *argv[])
     if (!server.start(options, &error)) {
         std::fprintf(stderr, "devserver: %s\n", qPrintable(error));
         return 1;
+    }
+    if (parser.value(upgrade) != QLatin1String("none")) {
+        DevVersionRecord record;
+        if (!DevVersionRecord::byName(parser.value(upgrade), QStringLiteral("1.0.0"), DevUpdateHost::demoVersion(), &record)) {
+            std::fprintf(stderr, "devserver: --upgrade wants none, optional, forced or notice\n");
+            return 2;
+        }
+        server.data().setVersionDocument(record.toJson());
     }
     std::fprintf(stderr, "devserver: HTTP API on %s (lessons around %s)\n", qPrintable(server.httpBaseUrl()),
                  qPrintable(server.data().today().toString(Qt::ISODate)));

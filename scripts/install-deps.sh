@@ -16,6 +16,7 @@ packages=(
     fonts-wqy-microhei
     qttranslations5-l10n
     libbenchmark-dev
+    openssl
     nodejs npm
 )
 

@@ -1,0 +1,218 @@
+#include "downloaddialog.h"
+#include "ui_downloaddialog.h"
+
+#include "filedownloader.h"
+#include "hashlist.h"
+#include "httpdownloader.h"
+#include "upgradewindow.h"
+
+#include "core/kvmessagebox.h"
+#include "service/tzendpoints.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
+
+DownloadDialog::DownloadDialog(const QString &version, QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::DownloadDialog>())
+    , m_version(version)
+    , m_installedListPath(QCoreApplication::applicationDirPath() + QStringLiteral("/hash.sha1"))
+{
+    ui->setupUi(this);
+    UpgradeWindow::makeFrameless(this);
+    ui->label_version->setText(tr("升级版本：V%1").arg(version));
+}
+
+DownloadDialog::~DownloadDialog()
+{
+    releaseDownloader();
+}
+
+void DownloadDialog::setInstalledListPath(const QString &path)
+{
+    m_installedListPath = path;
+}
+
+QDir DownloadDialog::GetTempDir() const
+{
+    return QDir(m_tempDir.path());
+}
+
+void DownloadDialog::keepDownloadedFiles()
+{
+    m_tempDir.setAutoRemove(false);
+}
+
+QString DownloadDialog::downloadHost() const
+{
+    QString host = GetVersionInfoDownloadHostUrl();
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    return host;
+}
+
+// The version names a file and a folder on the host and here.
+bool DownloadDialog::isPlainVersion(const QString &version)
+{
+    if (version.isEmpty() || version.startsWith(QLatin1Char('.')) || version.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : version) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('.'))
+            return false;
+    }
+    return true;
+}
+
+void DownloadDialog::GetSha1File()
+{
+    // Failures are told from the dialog's own event loop, which runs only
+    // once the caller has called exec().
+    const auto abortLater = [this](const QString &message) {
+        QMetaObject::invokeMethod(this, [this, message] { DownloadAborted(message); }, Qt::QueuedConnection);
+    };
+    if (!isPlainVersion(m_version)) {
+        abortLater(tr("The version \"%1\" is not a valid version.").arg(m_version));
+        return;
+    }
+    if (!m_tempDir.isValid()) {
+        abortLater(tr("Cannot create a temporary folder for the update: %1").arg(m_tempDir.errorString()));
+        return;
+    }
+    m_listStage = true;
+    m_version.replace(QLatin1Char('.'), QLatin1Char('_'));
+    const QUrl url(QStringLiteral("%1/%2/%3.sha1").arg(downloadHost(), QStringLiteral("hash"), m_version));
+    FecthFile(url, QStringLiteral("%1/%2.sha1").arg(m_tempDir.path(), m_version));
+}
+
+void DownloadDialog::FecthFile(const QUrl &url, const QString &path, const QByteArray &expectedSha1)
+{
+    qWarning() << "[DownloadDialog] FectchFile: " << url << path;
+    releaseDownloader();
+    auto *downloader = new HttpDownloader(this);
+    connect(downloader, &FileDownloader::downloadCompleted, this, &DownloadDialog::DownloadCompleted);
+    connect(downloader, &FileDownloader::downloadStatus, this, &DownloadDialog::DownloadStatusChanged);
+    connect(downloader, &FileDownloader::downloadAborted, this, &DownloadDialog::DownloadAborted);
+    connect(downloader, &FileDownloader::downloadSpeed, this, &DownloadDialog::DownloadSpeed);
+    connect(downloader, QOverload<qint64, qint64>::of(&FileDownloader::downloadProgress), this,
+            &DownloadDialog::DownloadProgress);
+    // The written files are the result; they go with the temporary folder.
+    downloader->setAutoRemoveDownloadedFile(false);
+    downloader->setUrl(url);
+    downloader->setFileName(path);
+    downloader->setExpectedDigest(expectedSha1);
+    m_downloader = downloader;
+    downloader->startDownload();
+}
+
+void DownloadDialog::releaseDownloader()
+{
+    if (!m_downloader)
+        return;
+    m_downloader->disconnect(this);
+    m_downloader->cancelDownload();
+    // Its signals may still be on the stack.
+    m_downloader->deleteLater();
+    m_downloader = nullptr;
+}
+
+void DownloadDialog::DownloadCompleted()
+{
+    qDebug() << "[DownloadDialog] DownloadCompleted";
+    if (m_listStage) {
+        if (!takeServerList())
+            return;
+    } else if (!m_queue.isEmpty()) {
+        qWarning() << "[DownloadDialog]" << m_queue.size() << ":" << m_queue.first();
+        m_finishedBytes += m_sizes.value(m_queue.takeFirst(), 0);
+        // The bar moves with every finished file, however fast it came.
+        DownloadProgress(0, 0);
+    }
+    fetchNext();
+}
+
+bool DownloadDialog::takeServerList()
+{
+    m_listStage = false;
+    const HashList server(QStringLiteral("%1/%2.sha1").arg(m_tempDir.path(), m_version));
+    qDebug() << "[DownloadDialog] installed list:" << m_installedListPath;
+    const HashList installed(m_installedListPath);
+
+    // Without a usable list the installer would be told to remove every file.
+    if (!server.isReadable() || server.keys().isEmpty()) {
+        DownloadAborted(tr("The file list of the update is empty or cannot be read."));
+        return false;
+    }
+    const QStringList unsafe = server.unsafeKeys() + installed.unsafeKeys();
+    if (!unsafe.isEmpty()) {
+        DownloadAborted(tr("The file list of the update names a file outside the program folder: %1")
+                            .arg(unsafe.first()));
+        return false;
+    }
+
+    HashList::compare(server, installed, &m_added, &m_removed);
+    qWarning() << "[DownloadDialog] Upgrade: " << "R:" << m_removed << "A:" << m_added;
+
+    m_queue = m_added;
+    for (const QString &key : qAsConst(m_added)) {
+        const QByteArray digest = server.digest(key);
+        if (digest.isEmpty()) {
+            qWarning() << "[DownloadDialog] Unknown sha1 value " << server.items(key).size();
+            DownloadAborted(tr("The file list of the update gives no valid SHA-1 for %1.").arg(key));
+            return false;
+        }
+        const qint64 size = qMax<qint64>(server.size(key), 0);
+        m_totalBytes += size;
+        m_sizes.insert(key, size);
+        m_digests.insert(key, digest);
+    }
+    return true;
+}
+
+void DownloadDialog::fetchNext()
+{
+    if (m_queue.isEmpty()) {
+        releaseDownloader();
+        accept();
+        return;
+    }
+    const QString key = m_queue.first();
+    const QString path = HashList::localPath(m_tempDir.path() + QStringLiteral("/data"), key);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QUrl url(QStringLiteral("%1/%2/%3/%4").arg(downloadHost(), QStringLiteral("data"), m_version, key));
+    FecthFile(url, path, m_digests.value(key));
+}
+
+void DownloadDialog::DownloadAborted(const QString &message)
+{
+    m_listStage = false;
+    releaseDownloader();
+    KvMessageBox::execMessage(nullptr, QStringLiteral("错误"), message, QMessageBox::Ok);
+    reject();
+}
+
+void DownloadDialog::DownloadStatusChanged(const QString &)
+{
+}
+
+void DownloadDialog::DownloadSpeed(qint64 bytesPerSecond)
+{
+    ui->label_speed->setText(FileDownloader::formatSize(bytesPerSecond, 2) + QStringLiteral("/s"));
+}
+
+void DownloadDialog::DownloadProgress(qint64 bytesReceived, qint64 bytesToReceive)
+{
+    if (m_totalBytes <= 0)
+        return;
+    const qint64 percent = qMin<qint64>((bytesReceived + m_finishedBytes) * 100 / m_totalBytes, 100);
+    qDebug() << "[DownloadDialog] progress" << bytesReceived << bytesToReceive << m_finishedBytes << m_totalBytes
+             << percent;
+    ui->progressBar->setValue(int(percent));
+}
+
+void DownloadDialog::reject()
+{
+    // A transfer must not go on into a folder that is about to go.
+    releaseDownloader();
+    QDialog::reject();
+}

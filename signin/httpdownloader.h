@@ -1,0 +1,63 @@
+#pragma once
+
+#include "filedownloader.h"
+
+#include <QList>
+#include <QNetworkReply>
+#include <QSslError>
+
+#include <memory>
+
+class HttpDownloaderPrivate;
+class QAuthenticator;
+
+// Downloads over HTTP(S) with its own network manager. The body goes into
+// the named file, or a temporary file when no name is set, as it arrives.
+// Only a complete 2xx answer over a sound connection counts: network and
+// certificate errors, other statuses, short transfers and a digest that
+// differs from the expected one all abort the download.
+class HttpDownloader : public FileDownloader
+{
+    Q_OBJECT
+
+public:
+    // The one read buffer of all downloaders (they share the GUI thread).
+    static constexpr int ReadBufferSize = 16384;
+
+    explicit HttpDownloader(QObject *parent = nullptr);
+    ~HttpDownloader() override;
+
+    bool isDownloaded() const override;
+    QString fileName() const override;
+    void setFileName(const QString &fileName) override;
+    FileDownloader *create(QObject *parent) const override;
+
+public slots:
+    void cancelDownload() override;
+
+protected slots:
+    void doDownload() override;
+
+protected:
+    void cleanupFailedDownload() override;
+    void finishDownload() override;
+
+private slots:
+    void httpReadyRead();
+    void httpReadProgress(qint64 done, qint64 total);
+    void httpError(QNetworkReply::NetworkError code);
+    void httpDone(bool error);
+    void httpReqFinished();
+    void onAuthenticationRequired(QNetworkReply *reply, QAuthenticator *authenticator);
+    void onSslErrors(QNetworkReply *reply, const QList<QSslError> &errors);
+
+private:
+    void startRequest(const QUrl &url);
+    // Ends the transfer as failed with `message`.
+    void fail(const QString &message);
+    void releaseReply();
+    // Why a finished answer is not a complete download; empty when it is.
+    QString answerProblem() const;
+
+    std::unique_ptr<HttpDownloaderPrivate> d;
+};

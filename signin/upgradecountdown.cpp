@@ -1,0 +1,28 @@
+#include "upgradecountdown.h"
+
+#include <QDialog>
+#include <QPushButton>
+
+UpgradeCountdown::UpgradeCountdown(QDialog *dialog, QPushButton *upgradeButton)
+    : QObject(dialog)
+    , m_dialog(dialog)
+    , m_button(upgradeButton)
+{
+    m_timer.setInterval(1000);
+    connect(&m_timer, &QTimer::timeout, this, &UpgradeCountdown::tick);
+    // A closed dialog counts no further.
+    connect(dialog, &QDialog::finished, &m_timer, &QTimer::stop);
+    m_timer.start();
+}
+
+void UpgradeCountdown::tick()
+{
+    if (m_remaining == 0)
+        return;
+    --m_remaining;
+    m_button->setText(tr("立刻升级(%1s)").arg(m_remaining));
+    if (m_remaining == 0) {
+        m_timer.stop();
+        m_dialog->accept();
+    }
+}

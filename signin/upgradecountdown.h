@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+class QDialog;
+class QPushButton;
+
+// The countdown of the upgrade dialogs: once a second the upgrade button
+// shows the seconds left, and at 0 the dialog is accepted, so an unattended
+// client upgrades. A child of the dialog.
+class UpgradeCountdown : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr quint8 Seconds = 30;
+
+    UpgradeCountdown(QDialog *dialog, QPushButton *upgradeButton);
+
+    quint8 remaining() const { return m_remaining; }
+
+public slots:
+    void tick();
+
+private:
+    QDialog *m_dialog;
+    QPushButton *m_button;
+    quint8 m_remaining = Seconds;
+    QTimer m_timer;
+};

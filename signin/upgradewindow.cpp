@@ -1,0 +1,16 @@
+#include "upgradewindow.h"
+
+#include "core/kvframelesshelper.h"
+
+#include <QWidget>
+
+namespace UpgradeWindow {
+
+void makeFrameless(QWidget *window)
+{
+    new KvFramelessHelper(window, false);
+    window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
+    window->setAttribute(Qt::WA_TranslucentBackground);
+}
+
+} // namespace UpgradeWindow

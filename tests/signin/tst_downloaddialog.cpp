@@ -1,0 +1,199 @@
+// The update download against the stand-in download host: which files it
+// fetches and where they land, and every way a download must fail without
+// leaving anything usable behind.
+
+#include "signin/downloaddialog.h"
+
+#include "devserver/devserverfixture.h"
+#include "modalscript.h"
+#include "testinstallation.h"
+#include "testsupport.h"
+
+#include <QDirIterator>
+#include <QLabel>
+#include <QTimer>
+#include <QTest>
+
+namespace {
+
+const QString kVersion = QStringLiteral("2.0.10");
+
+struct Run
+{
+    int result = -1;
+    QStringList added;
+    QStringList removed;
+    QString tempFolder;
+    QMap<QString, QByteArray> fetched;
+    QStringList seen;
+    QString errorText;
+    bool tempFolderGone = false;
+    int maxPercent = 0;
+};
+
+} // namespace
+
+class TestDownloadDialog : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DevServerFixture> m_fixture;
+    std::unique_ptr<TestInstallation> m_installation;
+
+    DevUpdateHost &host() { return m_fixture->server().updateHost(); }
+
+    Run download(const QString &version = kVersion)
+    {
+        Run run;
+        ModalScript script({{QStringLiteral("DownloadDialog"), QString()},
+                            {QStringLiteral("KvMessageBox"), QStringLiteral("pushButton_OK")}});
+        {
+            DownloadDialog dialog(version);
+            dialog.setInstalledListPath(m_installation->folder() + QStringLiteral("/hash.sha1"));
+            auto *percent = dialog.findChild<QLabel *>(QStringLiteral("label_percent"));
+            QTimer watch;
+            connect(&watch, &QTimer::timeout, this, [&run, percent] { run.maxPercent = qMax(run.maxPercent, percent->text().toInt()); });
+            watch.start(5);
+            dialog.GetSha1File();
+            run.result = dialog.exec();
+            run.maxPercent = qMax(run.maxPercent, percent->text().toInt());
+            run.added = dialog.GetAddedFiles();
+            run.removed = dialog.GetRemovedFiles();
+            run.tempFolder = dialog.GetTempDir().absolutePath();
+            QDirIterator it(run.tempFolder + QStringLiteral("/data"), QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                run.fetched.insert(QDir(run.tempFolder + QStringLiteral("/data")).relativeFilePath(path),
+                                   TestInstallation::readFile(path));
+            }
+        }
+        run.tempFolderGone = !QDir(run.tempFolder).exists();
+        run.seen = script.seen();
+        run.errorText = script.texts(QStringLiteral("KvMessageBox")).join(QLatin1Char('|'));
+        return run;
+    }
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<DevServerFixture>();
+        QVERIFY2(m_fixture->isRunning(), qPrintable(m_fixture->errorString()));
+        m_fixture->pointClientAt();
+        m_installation = std::make_unique<TestInstallation>(TestSupport::sandbox() + QStringLiteral("/install"));
+        m_installation->install({{"OrbelClient.bin", "old client"}, {"same.txt", "same"}, {"dropped.txt", "bye"}});
+    }
+
+    void cleanup()
+    {
+        m_installation.reset();
+        m_fixture.reset();
+    }
+
+    void identicalListsFetchNothing()
+    {
+        host().addRelease(kVersion, m_installation->files());
+        const Run run = download();
+        QCOMPARE(run.result, int(QDialog::Accepted));
+        QVERIFY(run.added.isEmpty());
+        QVERIFY(run.removed.isEmpty());
+        QCOMPARE(host().hits(QStringLiteral("hash/2_0_10.sha1")), 1);
+        QCOMPARE(host().fileHits(), 0);
+    }
+
+    void fetchesTheNewAndChangedFiles()
+    {
+        QByteArray library(100000, 'l');
+        // Same size as installed, other content: changed all the same.
+        const QMap<QString, QByteArray> release{
+            {"OrbelClient.bin", "new client"}, {"same.txt", "same"}, {"plugins/a.so", library}};
+        host().addRelease(kVersion, release);
+        const Run run = download();
+        QCOMPARE(run.result, int(QDialog::Accepted));
+        QCOMPARE(run.added, (QStringList{"OrbelClient.bin", "plugins/a.so"}));
+        QCOMPARE(run.removed, (QStringList{"OrbelClient.bin", "dropped.txt"}));
+        QCOMPARE(run.fetched.keys(), run.added);
+        QCOMPARE(run.fetched.value("plugins/a.so"), library);
+        QCOMPARE(run.fetched.value("OrbelClient.bin"), QByteArray("new client"));
+        QCOMPARE(host().hits(QStringLiteral("data/2_0_10/plugins/a.so")), 1);
+        QCOMPARE(host().hits(QStringLiteral("data/2_0_10/same.txt")), 0);
+        QCOMPARE(run.maxPercent, 100);
+        // The dialog's folder goes with it unless the installer takes it over.
+        QVERIFY(run.tempFolderGone);
+    }
+
+    void brokenDownloadsFail_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong content") << int(DevUpdateHost::WrongContent) << "Cryptographic hashes do not match.";
+        QTest::newRow("truncated transfer") << int(DevUpdateHost::TruncatedTransfer) << "";
+        QTest::newRow("missing file") << int(DevUpdateHost::MissingFile) << "";
+        QTest::newRow("listed outside") << int(DevUpdateHost::NameOutside) << "outside the program folder: ../plugins/b.so";
+    }
+
+    void brokenDownloadsFail()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, message);
+        host().addRelease(kVersion, {{"plugins/a.so", "a"}, {"plugins/b.so", QByteArray(50000, 'b')}, {"z.txt", "z"}});
+        host().injectFault(kVersion, QStringLiteral("plugins/b.so"), DevUpdateHost::Fault(fault));
+        const Run run = download();
+        QCOMPARE(run.result, int(QDialog::Rejected));
+        QCOMPARE(run.seen, (QStringList{"DownloadDialog", "KvMessageBox"}));
+        QVERIFY2(run.errorText.contains(message), qPrintable(run.errorText));
+        QVERIFY(run.errorText.contains(QStringLiteral("错误")));
+        // Nothing after the failure is fetched, and nothing fetched is kept.
+        QCOMPARE(host().hits(QStringLiteral("data/2_0_10/z.txt")), 0);
+        QVERIFY(run.tempFolderGone);
+        QVERIFY(!QFile::exists(run.tempFolder + QStringLiteral("/plugins/b.so")));
+        if (fault == DevUpdateHost::NameOutside)
+            QCOMPARE(host().fileHits(), 0);
+    }
+
+    void unusableListsFail_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no such release") << "3.0.0" << "";
+        QTest::newRow("empty release") << "4.0.0" << "empty or cannot be read";
+        QTest::newRow("version with a path") << "../../1.0" << "not a valid version";
+    }
+
+    void unusableListsFail()
+    {
+        host().addRelease(QStringLiteral("4.0.0"), {});
+        QFETCH(QString, version);
+        QFETCH(QString, message);
+        const Run run = download(version);
+        QCOMPARE(run.result, int(QDialog::Rejected));
+        QVERIFY2(run.errorText.contains(message), qPrintable(run.errorText));
+        // An empty list never tells the installer to remove every file.
+        QVERIFY(run.removed.isEmpty());
+        QCOMPARE(host().fileHits(), 0);
+    }
+
+    void anUncheckableEntryFails()
+    {
+        // A list entry with no digest to check a download against.
+        host().setRawList(QStringLiteral("5.0.0"), "[General]\nclient=12\n");
+        const Run run = download(QStringLiteral("5.0.0"));
+        QCOMPARE(run.result, int(QDialog::Rejected));
+        QVERIFY2(run.errorText.contains(QStringLiteral("no valid SHA-1 for client")), qPrintable(run.errorText));
+        QCOMPARE(host().fileHits(), 0);
+    }
+
+    void closingDuringATransferStopsIt()
+    {
+        host().addRelease(kVersion, {{"big.bin", QByteArray(8 * 1024 * 1024, 'b')}});
+        ModalScript script({{QStringLiteral("DownloadDialog"), QStringLiteral("pushButton_close")}});
+        DownloadDialog dialog(kVersion);
+        dialog.setInstalledListPath(m_installation->folder() + QStringLiteral("/hash.sha1"));
+        dialog.GetSha1File();
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QVERIFY(dialog.GetAddedFiles().size() <= 1);
+    }
+};
+
+QTEST_MAIN(TestDownloadDialog)
+#include "tst_downloaddialog.moc"

@@ -1,0 +1,254 @@
+// The update check against the stand-in server: which dialog each version
+// record leads to, what the go-on flag says, and the hand-off to the
+// installer. The end of the process after the hand-off is replaced by a
+// recorder here; tst_upgradeflow runs the real one in a process of its own.
+
+#include "signin/upgrademanager.h"
+
+#include "core/kvconfig.h"
+#include "devserver/devserverfixture.h"
+#include "devserver/devversionrecord.h"
+#include "modalscript.h"
+#include "testinstallation.h"
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+const QString kRunning = QStringLiteral("1.0.0");
+const QString kLatest = QStringLiteral("1.1.0");
+
+struct Check
+{
+    bool goOn = false;
+    QStringList seen;
+    int exits = 0;
+    ModalScript *script = nullptr;
+};
+
+} // namespace
+
+class TestUpgradeManager : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DevServerFixture> m_fixture;
+    std::unique_ptr<TestInstallation> m_installation;
+    QStringList m_scriptTexts;
+
+    // Runs one check with the dialogs answered as given.
+    Check check(const QMap<QString, QString> &answers, const QString &account = QStringLiteral("teacher"))
+    {
+        Check result;
+        ModalScript script(answers);
+        script.saveScreenshots(TestSupport::outputFolder() + QStringLiteral("/upgrade"), QStringLiteral("check-"));
+        UpgradeManager manager(account);
+        manager.setExitHandler([&result] { ++result.exits; });
+        result.goOn = manager.checkUpgrade();
+        result.seen = script.seen();
+        m_scriptTexts = script.texts(QStringLiteral("KvMessageBox"));
+        return result;
+    }
+
+    void serve(const DevVersionRecord &record) { m_fixture->data().setVersionDocument(record.toJson()); }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationVersion(kRunning);
+    }
+
+    void init()
+    {
+        m_fixture = std::make_unique<DevServerFixture>();
+        QVERIFY2(m_fixture->isRunning(), qPrintable(m_fixture->errorString()));
+        m_fixture->pointClientAt();
+        m_installation = std::make_unique<TestInstallation>(TestSupport::sandbox() + QStringLiteral("/install"));
+        m_installation->install({{"README.txt", "Orbel Client 1.0.0\n"}, {"old.txt", "old"}});
+        m_installation->writeRecordingInstaller();
+        KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("mobile"), QString());
+    }
+
+    void cleanup()
+    {
+        m_installation.reset();
+        m_fixture.reset();
+    }
+
+    void theRecordDecidesTheDialog_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("seen");
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("up to date") << "none" << "" << QStringList() << true;
+        QTest::newRow("optional, next time") << "optional" << "pushButton_ignore" << QStringList{"UpgradeSelectDialog"} << true;
+        QTest::newRow("optional, closed") << "optional" << "pushButton_close" << QStringList{"UpgradeSelectDialog"} << true;
+        QTest::newRow("forced, closed") << "forced" << "pushButton_close" << QStringList{"UpgradeInfoDialog"} << false;
+        QTest::newRow("notice, ignored") << "notice" << "pushButton_OK" << QStringList{"UpgradePromptDialog"} << true;
+        QTest::newRow("notice, closed") << "notice" << "btnMenu_Close" << QStringList{"UpgradePromptDialog"} << false;
+    }
+
+    void theRecordDecidesTheDialog()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, answer);
+        DevVersionRecord record;
+        QVERIFY(DevVersionRecord::byName(kind, kRunning, kLatest, &record));
+        serve(record);
+        const Check result = check({{"UpgradeSelectDialog", answer}, {"UpgradeInfoDialog", answer},
+                                    {"UpgradePromptDialog", answer}});
+        QTEST(result.seen, "seen");
+        QTEST(result.goOn, "goOn");
+        QCOMPARE(m_fixture->http().lastParams(QStringLiteral("version/pc")).value("type").toString(), QStringLiteral("teacher_2"));
+        // Declining downloads nothing and starts nothing.
+        QCOMPARE(m_fixture->server().updateHost().hits(QStringLiteral("hash/1_1_0.sha1")), 0);
+        QCOMPARE(result.exits, 0);
+        QVERIFY(m_installation->installerCall().isEmpty());
+    }
+
+    void anUpToDateClientIsNeverForced()
+    {
+        // The running version is the latest, though below the minimum.
+        DevVersionRecord record = DevVersionRecord::upToDate(kRunning);
+        record.setGeneral({kRunning, QStringLiteral("2.0.0"), QString(), {}});
+        serve(record);
+        const Check result = check({});
+        QVERIFY(result.seen.isEmpty());
+        QVERIFY(result.goOn);
+    }
+
+    void theListsFollowTheSignedInMobile_data()
+    {
+        QTest::addColumn<QString>("mobile");
+        QTest::addColumn<QStringList>("seen");
+        QTest::newRow("white list: forced") << "13900000001" << QStringList{"UpgradeInfoDialog"};
+        QTest::newRow("black list: nothing") << "13900000002" << QStringList();
+        QTest::newRow("both: white wins") << "13900000003" << QStringList{"UpgradeInfoDialog"};
+        QTest::newRow("neither: optional") << "13900000009" << QStringList{"UpgradeSelectDialog"};
+        QTest::newRow("no mobile: the account") << "" << QStringList{"UpgradeInfoDialog"};
+    }
+
+    void theListsFollowTheSignedInMobile()
+    {
+        DevVersionRecord record = DevVersionRecord::optional(kRunning, kLatest);
+        record.setWhiteList({kLatest, kLatest, QString(), {"13900000001", "13900000003", "teacher"}});
+        record.setBlackList({kRunning, kRunning, QString(), {"13900000002", "13900000003"}});
+        serve(record);
+        QFETCH(QString, mobile);
+        KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("mobile"), mobile);
+        const Check result = check({{"UpgradeSelectDialog", "pushButton_ignore"}, {"UpgradeInfoDialog", "pushButton_close"}});
+        QTEST(result.seen, "seen");
+    }
+
+    void anEmptyInstallObjectShowsNoNotice()
+    {
+        QJsonObject document = DevVersionRecord::upToDate(kRunning).toJson();
+        document.insert(QStringLiteral("install"), QJsonObject());
+        m_fixture->data().setVersionDocument(document);
+        QVERIFY(check({}).seen.isEmpty());
+    }
+
+    void theNoticeEndsTheCheck()
+    {
+        // A newer version too, but the notice comes first and alone.
+        DevVersionRecord record = DevVersionRecord::forced(kRunning, kLatest);
+        record.setInstallNotice(QStringLiteral("0.9.0"), {kRunning}, kLatest, QStringLiteral("notes"));
+        serve(record);
+        const Check result = check({{"UpgradePromptDialog", "pushButton_OK"}});
+        QCOMPARE(result.seen, QStringList{"UpgradePromptDialog"});
+        QVERIFY(result.goOn);
+    }
+
+    void aFailedRequestIsShownAndTheProgramGoesOn()
+    {
+        m_fixture->http().injectFault(QStringLiteral("version/pc"), DevFault::appError(77, QStringLiteral("维护中")), -1);
+        const Check result = check({{"KvMessageBox", "pushButton_OK"}});
+        QCOMPARE(result.seen, QStringList{"KvMessageBox"});
+        QVERIFY(m_scriptTexts.value(0).contains(QStringLiteral("版本信息获取失败维护中")));
+        QVERIFY(result.goOn);
+    }
+
+    void aMissingInstallerStopsBeforeTheDownload()
+    {
+        serve(DevVersionRecord::forced(kRunning, kLatest));
+        m_installation->registerInstaller(m_installation->folder() + QStringLiteral("/no-such-installer"));
+        const Check result = check({{"UpgradeInfoDialog", "pushButton_upgrade"}, {"KvMessageBox", "pushButton_OK"}});
+        QCOMPARE(result.seen, (QStringList{"UpgradeInfoDialog", "KvMessageBox"}));
+        QVERIFY(m_scriptTexts.value(0).contains(QStringLiteral("自动升级模块丢失，请从官方网站下载完整安装包安装。")));
+        QVERIFY(!result.goOn);
+        QCOMPARE(m_fixture->server().updateHost().hits(QStringLiteral("hash/1_1_0.sha1")), 0);
+    }
+
+    void anAcceptedUpgradeIsHandedToTheInstaller()
+    {
+        serve(DevVersionRecord::optional(kRunning, kLatest));
+        const Check result = check({{"UpgradeSelectDialog", "pushButton_upgrade"}, {"DownloadDialog", QString()}});
+        QCOMPARE(result.seen, (QStringList{"UpgradeSelectDialog", "DownloadDialog"}));
+        QCOMPARE(result.exits, 1);
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_installation->installerCall().count(QLatin1Char('\n')), 7, 10000);
+        const QStringList call = m_installation->installerCall().split(QLatin1Char('\n'));
+        QCOMPARE(call.at(0), QStringLiteral("--upgrade"));
+        QCOMPARE(call.at(1), kLatest);
+        QCOMPARE(call.at(3), QStringLiteral("README.txt$notes/changes.txt$plugins/libdemo.so"));
+        QCOMPARE(call.at(4), QStringLiteral("README.txt$old.txt"));
+        QCOMPARE(call.at(5), m_installation->folder());
+        QCOMPARE(call.at(6), QString::number(QCoreApplication::applicationPid()));
+        // The downloaded files are left to the installer.
+        const QString downloads = call.at(2);
+        QVERIFY(QFile::exists(downloads + QStringLiteral("/1_1_0.sha1")));
+        QCOMPARE(TestInstallation::readFile(downloads + QStringLiteral("/data/plugins/libdemo.so")),
+                 m_fixture->server().updateHost().files(kLatest).value("plugins/libdemo.so"));
+        QDir(downloads).removeRecursively();
+    }
+
+    void aFailedDownloadInstallsNothing_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong content") << int(DevUpdateHost::WrongContent) << "Cryptographic hashes do not match.";
+        QTest::newRow("truncated transfer") << int(DevUpdateHost::TruncatedTransfer) << "Cannot download";
+        QTest::newRow("name outside the folder") << int(DevUpdateHost::NameOutside) << "../plugins/libdemo.so";
+    }
+
+    void aFailedDownloadInstallsNothing()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, message);
+        serve(DevVersionRecord::forced(kRunning, kLatest));
+        m_fixture->server().updateHost().injectFault(kLatest, QStringLiteral("plugins/libdemo.so"), DevUpdateHost::Fault(fault));
+        const TestInstallation::Files before = m_installation->files();
+        const Check result = check({{"UpgradeInfoDialog", "pushButton_upgrade"}, {"DownloadDialog", QString()},
+                                    {"KvMessageBox", "pushButton_OK"}});
+        QCOMPARE(result.seen, (QStringList{"UpgradeInfoDialog", "DownloadDialog", "KvMessageBox"}));
+        QVERIFY2(m_scriptTexts.value(0).contains(message), qPrintable(m_scriptTexts.value(0)));
+        QVERIFY(!result.goOn);
+        QCOMPARE(result.exits, 0);
+        QVERIFY(m_installation->installerCall().isEmpty());
+        QCOMPARE(m_installation->files(), before);
+    }
+
+    void aFailedInstallerStartLetsTheProgramGoOn()
+    {
+        serve(DevVersionRecord::forced(kRunning, kLatest));
+        // There, but not a program that can be started.
+        const QString notAProgram = m_installation->folder() + QStringLiteral("/installer.txt");
+        TestInstallation::writeFile(notAProgram, "not a program");
+        m_installation->registerInstaller(notAProgram);
+        const Check result = check({{"UpgradeInfoDialog", "pushButton_upgrade"}, {"DownloadDialog", QString()},
+                                    {"KvMessageBox", "pushButton_OK"}});
+        QCOMPARE(result.seen, (QStringList{"UpgradeInfoDialog", "DownloadDialog", "KvMessageBox"}));
+        QVERIFY(m_scriptTexts.value(0).contains(QStringLiteral("自动升级模块调起失败")));
+        QVERIFY(m_scriptTexts.value(0).contains(notAProgram));
+        QCOMPARE(result.exits, 0);
+        QVERIFY(result.goOn);
+    }
+};
+
+QTEST_MAIN(TestUpgradeManager)
+#include "tst_upgrademanager.moc"
