@@ -283,6 +283,28 @@ private slots:
             QCOMPARE(storedRecord(), before);
     }
 
+    // For a person running the demo, who has no phone to receive it.
+    void theDemoServerLogsTheSmsCodeItSends()
+    {
+        DevServer demo;
+        DevServer::Options options;
+        options.verbosity = 1;
+        QVERIFY(demo.start(options));
+        KvConfig::setString("HttpUrl", "http", demo.httpBaseUrl());
+        demo.data().newImageCode(KvConfig::instance()->getLoginUUID());
+        const QString imageCode = demo.data().imageCode(KvConfig::instance()->getLoginUUID());
+        QTest::ignoreMessage(QtInfoMsg, "[devserver] SMS code for 13800000001 is 246810");
+        Outcome outcome;
+        TzHttpFnc::instance()->GetSMSDynamicCodeAsync("13800000001", imageCode,
+                                                      [&outcome](const QJsonObject &, const QString &error) {
+            ++outcome.calls;
+            outcome.error = error;
+        });
+        QTRY_COMPARE(outcome.calls, 1);
+        m_server.pointClientAt();
+        QCOMPARE(outcome.error, QString());
+    }
+
     void anSmsSignInWhoseTransferFailsLeavesTheRecord()
     {
         m_server.http().injectFault("login", DevFault::httpStatus(502), -1);
