@@ -779,11 +779,23 @@ void TestKvLoginPage::screenshots()
     }
     {
         auto page = openPage();
+        m_server.http().injectFault(QStringLiteral("login"), DevFault::delay(400));
+        page->click("pushButtonLogin");
+        shoot(*page, QStringLiteral("03-password-signing-in"));
+        QTRY_COMPARE(page->accepted.count(), 1);
+    }
+    {
+        auto page = openPage();
         page->get<QWidget>("lineEdit_verify_code")->show();
         page->get<QWidget>("pushButton_verify_code")->show();
         QMetaObject::invokeMethod(page->dialog.get(), "UpdateVerifyCode");
-        page->get<QWidget>("label_loading")->show();
-        shoot(*page, QStringLiteral("03-password-verification-code"));
+        page->type("lineEdit_verify_code", QStringLiteral("AB"));
+        shoot(*page, QStringLiteral("04-password-verification-code"));
+    }
+    {
+        auto page = openPage();
+        page->showMobileTab();
+        shoot(*page, QStringLiteral("05-mobile-first-start"));
     }
     {
         auto page = openPage();
@@ -793,12 +805,12 @@ void TestKvLoginPage::screenshots()
         page->click("Btn_getMobileCode");
         QTRY_VERIFY(!page->mobileInfo().isEmpty());
         QMetaObject::invokeMethod(page->dialog.get(), "onSendVerifyCode");
-        shoot(*page, QStringLiteral("04-mobile-code-sent"));
-    }
-    {
-        auto page = openPage();
-        page->showMobileTab();
-        shoot(*page, QStringLiteral("05-mobile-first-start"));
+        page->type("lineEdit_mobile_code", QStringLiteral("000000"));
+        shoot(*page, QStringLiteral("06-mobile-code-sent"));
+        page->click("Btn_login");
+        QTRY_COMPARE(page->mobileInfo(), QStringLiteral("动态码失效，请重新获取"));
+        QTRY_VERIFY(isFree(QStringLiteral("updateIamgeCode")));
+        shoot(*page, QStringLiteral("07-mobile-code-expired"));
     }
     QCoreApplication::removeTranslator(&chinese);
 }
