@@ -227,7 +227,8 @@ private slots:
     {
         qInstallMessageHandler(g_previousHandler);
         QVERIFY(!g_messages.isEmpty());
-        const QStringList secrets{kPassword, kSmsCode, "wrong-Pa55", "a-pass", "b-pass", "bob-pass", "bad-sms-code"};
+        const QStringList secrets{kPassword, KvEncrypt(kPassword, QStringLiteral("teacher")), kSmsCode, "wrong-Pa55",
+                                  "a-pass", "b-pass", "bob-pass", "bad-sms-code"};
         for (const QString &message : qAsConst(g_messages)) {
             for (const QString &secret : secrets)
                 QVERIFY2(!message.contains(secret), qPrintable(message));
@@ -294,6 +295,9 @@ void TestKvLoginPage::aFirstStartHasNoHistory()
              (QJsonObject{{QStringLiteral("imei"), loginUuid()}}));
     QVERIFY(page->get<QLabel>("label_verifyCode")->property("verify").toBool());
     QVERIFY(!page->get<QLabel>("label_verifyCode")->pixmap(Qt::ReturnByValue).isNull());
+    // No button of the dialog is a default button that Enter would press.
+    QTest::keyClick(page->account()->lineEdit(), Qt::Key_Return);
+    QCOMPARE(page->accepted.count() + page->rejected.count(), 0);
 
     Page second;
     QCOMPARE(loginUuid().size(), 36);
@@ -506,7 +510,7 @@ void TestKvLoginPage::theFourthFailureAsksForTheLocalCode()
 
     // The right one, in any case, lets the request go.
     page->type("lineEdit_verify_code", picture->property("VerficationCode").toString().toLower());
-    page->click("pushButtonLogin");
+    QTest::keyClick(code, Qt::Key_Return);
     QTRY_COMPARE(page->accepted.count(), 1);
     QVERIFY(!picture->isHidden());
 }
@@ -636,13 +640,15 @@ void TestKvLoginPage::anExpiredSmsCodeAsksForANewPicture()
     page->type("lineEdit_verify_code_2", serverImageCode());
     page->type("lineEdit_mobile_code", m_server.data().text(QStringLiteral("expiredSmsCode")));
     const int pictures = m_server.http().hits(QStringLiteral("login/getimgcode"));
-    page->click("Btn_login");
+    const QVariantMap before = storedAccount();
+    QTest::keyClick(page->get<QLineEdit>("lineEdit_mobile_code"), Qt::Key_Return);
     QTRY_COMPARE(page->mobileInfo(), QStringLiteral("动态码失效，请重新获取"));
     QCOMPARE(page->get<QLineEdit>("lineEdit_mobile_code")->text(), QString());
     QCOMPARE(page->get<QLineEdit>("lineEdit_verify_code_2")->text(), QString());
     QTRY_COMPARE(m_server.http().hits(QStringLiteral("login/getimgcode")), pictures + 1);
     QVERIFY(page->get<QWidget>("label_loading")->isHidden());
     QCOMPARE(page->accepted.count(), 0);
+    QCOMPARE(storedAccount(), before);
 }
 
 void TestKvLoginPage::thePictureCode()

@@ -3,6 +3,7 @@
 // and the next start of the real program finds the account first in its
 // history and signs in by itself. No log file ever holds the secrets.
 
+#include "signin/kvencrypt.h"
 #include "signin/kvloginpage.h"
 
 #include "core/clientstartup.h"
@@ -256,6 +257,8 @@ private slots:
         const QString logs = allLogs();
         QVERIFY(logs.contains(QStringLiteral("[KvLogin] loginFnc->login ok!")));
         QVERIFY(!logs.contains(kPassword));
+        // Nor the password as the history stores it.
+        QVERIFY(!logs.contains(KvEncrypt(kPassword, QStringLiteral("teacher"))));
         QVERIFY(!logs.contains(kSmsCode));
     }
 };
