@@ -14,6 +14,7 @@
 #include "service/tzhttpfnc.h"
 
 #include "modalanswer.h"
+#include "signintestsupport.h"
 #include "testsupport.h"
 
 #include <QCheckBox>
@@ -38,6 +39,8 @@
 
 Q_DECLARE_METATYPE(DevFault)
 
+using namespace SignInTest;
+
 namespace {
 
 const QString kTeacherMobile = QStringLiteral("13800000001");
@@ -45,45 +48,11 @@ const QString kTeacherMobile = QStringLiteral("13800000001");
 const QString kPassword = QStringLiteral("Orbel-Pa55word");
 const QString kSmsCode = QStringLiteral("7788-sms");
 
-// The demo data with those secrets for every account.
-bool useTestSecrets(DevDataSet &data)
-{
-    QFile demo(QStringLiteral(":/devserver/demo.json"));
-    if (!demo.open(QIODevice::ReadOnly))
-        return false;
-    QJsonObject document = QJsonDocument::fromJson(demo.readAll()).object();
-    QJsonArray accounts = document.value(QStringLiteral("accounts")).toArray();
-    for (QJsonValueRef account : accounts) {
-        QJsonObject object = account.toObject();
-        object.insert(QStringLiteral("password"), kPassword);
-        account = object;
-    }
-    document.insert(QStringLiteral("accounts"), accounts);
-    document.insert(QStringLiteral("smsCode"), kSmsCode);
-    return data.loadJson(QJsonDocument(document).toJson());
-}
-
 struct Account
 {
     QString name;
     QString password; // as typed; empty: none remembered
 };
-
-// The account history as the next start reads it: straight from the file.
-QStringList historyOnDisk(QStringList *passwords = nullptr)
-{
-    QSettings file(KvGlobalConfig::instance()->fileName(), QSettings::NativeFormat);
-    QStringList names;
-    const int count = file.beginReadArray(QStringLiteral("logins"));
-    for (int i = 0; i < count; ++i) {
-        file.setArrayIndex(i);
-        names << file.value(QStringLiteral("userName")).toString();
-        if (passwords)
-            *passwords << file.value(QStringLiteral("password")).toString();
-    }
-    file.endArray();
-    return names;
-}
 
 // Puts a history and the two choices into the per-user settings, as an
 // earlier run would have left them.
@@ -107,20 +76,6 @@ void storeHistory(const QList<Account> &accounts, bool remember = false, bool au
     settings->sync();
 }
 
-QVariantMap storedAccount()
-{
-    QVariantMap record;
-    for (const char *key : {"name", "uid", "token", "mobile", "teacher", "server", "stream"})
-        record.insert(QLatin1String(key), KvConfig::getValue(QStringLiteral("UserData"), QLatin1String(key)));
-    return record;
-}
-
-void storePreviousAccount()
-{
-    for (const char *key : {"name", "uid", "token", "mobile", "teacher", "server", "stream"})
-        KvConfig::setString(QStringLiteral("UserData"), QLatin1String(key), QStringLiteral("previous"));
-}
-
 // Every message of the test process, to prove that no secret is logged.
 QStringList g_messages;
 QtMessageHandler g_previousHandler = nullptr;
@@ -129,14 +84,6 @@ void recordMessage(QtMsgType type, const QMessageLogContext &context, const QStr
 {
     g_messages << message;
     g_previousHandler(type, context, message);
-}
-
-bool isFree(const QString &busyName)
-{
-    if (!TzHttpFnc::LockIfUnlocked(busyName))
-        return false;
-    TzHttpFnc::Unlock(busyName);
-    return true;
 }
 
 // One dialog and its widgets by object name.
@@ -218,7 +165,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-        QVERIFY(useTestSecrets(m_server.data()));
+        QVERIFY(useSecrets(m_server.data(), kPassword, kSmsCode));
         m_server.pointClientAt();
         g_previousHandler = qInstallMessageHandler(recordMessage);
     }

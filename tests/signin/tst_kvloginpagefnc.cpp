@@ -7,31 +7,17 @@
 #include "devserver/devserverfixture.h"
 #include "service/tzhttpfnc.h"
 
+#include "signintestsupport.h"
+
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 
 Q_DECLARE_METATYPE(DevFault)
 
+using namespace SignInTest;
+
 namespace {
-
-const QStringList kRecordKeys = {"name", "real_name", "mobile", "uid", "token", "large", "medium", "small",
-                                 "copyUrl", "imageUrl", "student", "teacher", "organization", "server", "stream"};
-
-QVariantMap storedRecord()
-{
-    QVariantMap record;
-    for (const QString &key : kRecordKeys)
-        record.insert(key, KvConfig::getValue(QStringLiteral("UserData"), key).toString());
-    return record;
-}
-
-// The account signed in before the test's request.
-void storePreviousAccount()
-{
-    for (const QString &key : kRecordKeys)
-        KvConfig::setString(QStringLiteral("UserData"), key, QStringLiteral("previous ") + key);
-}
 
 struct Outcome
 {
@@ -49,15 +35,6 @@ KvLoginPageFnc::ResultCallback recorder(Outcome &outcome)
         outcome.error = error;
         outcome.events << QStringLiteral("callback");
     };
-}
-
-// Whether no request holds the busy name, leaving it as it was.
-bool isFree(const QString &busyName)
-{
-    if (!TzHttpFnc::LockIfUnlocked(busyName))
-        return false;
-    TzHttpFnc::Unlock(busyName);
-    return true;
 }
 
 QByteArray acceptedReply(const QJsonObject &result)
@@ -136,7 +113,7 @@ private slots:
         QFETCH(QString, error);
         QFETCH(QVariantMap, changes);
 
-        const QVariantMap before = storedRecord();
+        const QVariantMap before = storedAccount();
         m_server.http().injectFault("login", DevFault::rawBody(acceptedReply(result)));
         KvLoginPageFnc worker;
         Outcome outcome;
@@ -146,7 +123,7 @@ private slots:
         QCOMPARE(outcome.error, error);
 
         if (changes.isEmpty()) {
-            QCOMPARE(storedRecord(), before);
+            QCOMPARE(storedAccount(), before);
             return;
         }
         QVariantMap expected{
@@ -156,7 +133,7 @@ private slots:
             {"organization", "true"}, {"server", "rtmp://live"}, {"stream", "s1"}};
         for (auto it = changes.cbegin(); it != changes.cend(); ++it)
             expected.insert(it.key(), it.value());
-        QCOMPARE(storedRecord(), expected);
+        QCOMPARE(storedAccount(), expected);
     }
 
     void theDemoTeacherSignsInWithAPassword()
@@ -198,7 +175,7 @@ private slots:
 
         if (injected)
             m_server.http().injectFault("login", fault, -1);
-        const QVariantMap before = storedRecord();
+        const QVariantMap before = storedAccount();
         KvLoginPageFnc worker;
         Outcome outcome;
         worker.LoginRequest("teacher", password, recorder(outcome));
@@ -208,7 +185,7 @@ private slots:
             QVERIFY(!outcome.error.isEmpty());
         else
             QCOMPARE(outcome.error, error);
-        QCOMPARE(storedRecord(), before);
+        QCOMPARE(storedAccount(), before);
     }
 
     void aSecondRequestWaitsForTheFirst()
@@ -266,7 +243,7 @@ private slots:
         QFETCH(bool, expired);
 
         m_server.data().sendSmsCode(mobile);
-        const QVariantMap before = storedRecord();
+        const QVariantMap before = storedAccount();
         KvLoginPageFnc worker;
         Outcome outcome;
         connect(&worker, &KvLoginPageFnc::updateLoginUi, this, [&outcome] { outcome.events << "updateLoginUi"; });
@@ -280,7 +257,7 @@ private slots:
         if (ok)
             QCOMPARE(KvConfig::getString("UserData", "mobile"), mobile);
         else
-            QCOMPARE(storedRecord(), before);
+            QCOMPARE(storedAccount(), before);
     }
 
     // For a person running the demo, who has no phone to receive it.
@@ -308,7 +285,7 @@ private slots:
     void anSmsSignInWhoseTransferFailsLeavesTheRecord()
     {
         m_server.http().injectFault("login", DevFault::httpStatus(502), -1);
-        const QVariantMap before = storedRecord();
+        const QVariantMap before = storedAccount();
         KvLoginPageFnc worker;
         QSignalSpy expired(&worker, &KvLoginPageFnc::updateLoginUi);
         Outcome outcome;
@@ -317,7 +294,7 @@ private slots:
         QVERIFY(!outcome.ok);
         QVERIFY(!outcome.error.isEmpty());
         QCOMPARE(expired.count(), 0);
-        QCOMPARE(storedRecord(), before);
+        QCOMPARE(storedAccount(), before);
         QVERIFY(isFree(QStringLiteral("loginByDyCode")));
     }
 };

@@ -14,6 +14,7 @@
 #include "service/tzhttpfnc.h"
 
 #include "modalanswer.h"
+#include "signintestsupport.h"
 #include "testsupport.h"
 #include "x11windows.h"
 
@@ -58,19 +59,6 @@ QString allLogs()
             text += readFile(logs.filePath(file));
     }
     return text;
-}
-
-QStringList historyOnDisk()
-{
-    QSettings file(KvGlobalConfig::instance()->fileName(), QSettings::NativeFormat);
-    QStringList names;
-    const int count = file.beginReadArray(QStringLiteral("logins"));
-    for (int i = 0; i < count; ++i) {
-        file.setArrayIndex(i);
-        names << file.value(QStringLiteral("userName")).toString();
-    }
-    file.endArray();
-    return names;
 }
 
 template<typename T = QWidget>
@@ -144,19 +132,8 @@ private slots:
         if (!m_x11->isConnected())
             QSKIP("needs an X server (./test.sh runs the suite under xvfb-run)");
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-        // The demo data with secrets that cannot turn up in a log by chance.
-        QFile demo(QStringLiteral(":/devserver/demo.json"));
-        QVERIFY(demo.open(QIODevice::ReadOnly));
-        QJsonObject document = QJsonDocument::fromJson(demo.readAll()).object();
-        QJsonArray accounts = document.value(QStringLiteral("accounts")).toArray();
-        for (QJsonValueRef account : accounts) {
-            QJsonObject object = account.toObject();
-            object.insert(QStringLiteral("password"), kPassword);
-            account = object;
-        }
-        document.insert(QStringLiteral("accounts"), accounts);
-        document.insert(QStringLiteral("smsCode"), kSmsCode);
-        QVERIFY(m_server.data().loadJson(QJsonDocument(document).toJson()));
+        // Secrets that cannot turn up in a log by chance.
+        QVERIFY(SignInTest::useSecrets(m_server.data(), kPassword, kSmsCode));
         m_server.pointClientAt();
 
         // Somebody signed in on this machine before.
@@ -181,7 +158,7 @@ private slots:
         });
         QCOMPARE(stages, QStringList({"signIn 1", "checkUpgrade teacher", "openMainWindow"}));
         QVERIFY(allLogs().contains(kNextStage));
-        QCOMPARE(historyOnDisk(), QStringList({"teacher", "alice"}));
+        QCOMPARE(SignInTest::historyOnDisk(), QStringList({"teacher", "alice"}));
     }
 
     void anSmsSignInLeadsToTheNextStage()
@@ -208,7 +185,7 @@ private slots:
         QCOMPARE(m_server.http().hits(QStringLiteral("login")), logins + 1);
         QCOMPARE(m_server.http().lastParams(QStringLiteral("login")).value(QStringLiteral("verifyCode")).toString(), kSmsCode);
         QCOMPARE(KvConfig::getString(QStringLiteral("UserData"), QStringLiteral("mobile")), QStringLiteral("13800000001"));
-        QCOMPARE(historyOnDisk(), QStringList({"teacher", "alice"}));
+        QCOMPARE(SignInTest::historyOnDisk(), QStringList({"teacher", "alice"}));
 
         KvGlobalConfig::instance()->beginGroup(QStringLiteral("logins"));
         KvGlobalConfig::instance()->setValue(QStringLiteral("autoLogin"), 2);
@@ -249,7 +226,7 @@ private slots:
             20000);
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
-        QCOMPARE(historyOnDisk(), QStringList({"teacher", "alice"}));
+        QCOMPARE(SignInTest::historyOnDisk(), QStringList({"teacher", "alice"}));
     }
 
     void noLogHoldsTheSecrets()
