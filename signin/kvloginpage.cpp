@@ -8,6 +8,7 @@
 
 #include "core/kvconfig.h"
 #include "core/kvglobalconfig.h"
+#include "core/kvlogolineedit.h"
 #include "core/kvmessagebox.h"
 #include "service/tzhttpfnc.h"
 

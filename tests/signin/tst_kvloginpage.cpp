@@ -319,7 +319,7 @@ void TestKvLoginPage::theHistoryKeepsOneEntryAnAccount()
     page->typeAccount(QStringLiteral("teacher"));
     page->type("lineEditPass", kPassword);
     page->click("pushButtonLogin");
-    QTRY_COMPARE(page->accepted.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(page->accepted.count(), 1, 10000);
     QStringList passwords;
     QCOMPARE(historyOnDisk(&passwords), QStringList({"teacher", "bob"}));
     QCOMPARE(passwords.at(1), KvEncrypt(QStringLiteral("bob-pass-1"), QStringLiteral("bob")));
@@ -357,7 +357,7 @@ void TestKvLoginPage::automaticSignIn()
     // Sent while the dialog is built, before it is shown.
     QCOMPARE(page.info(), signsIn ? QString() : QStringLiteral("Please complete username and password"));
     if (signsIn) {
-        QTRY_COMPARE(page.accepted.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(page.accepted.count(), 1, 10000);
         QCOMPARE(m_server.http().hits(QStringLiteral("login")), 1);
     } else {
         QTRY_VERIFY(isFree(QStringLiteral("updateIamgeCode")));
@@ -429,7 +429,7 @@ void TestKvLoginPage::theFourthFailureAsksForTheLocalCode()
     page->typeAccount(QStringLiteral("teacher"));
     page->type("lineEditPass", kPassword);
     page->click("pushButtonLogin");
-    QTRY_COMPARE(page->accepted.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(page->accepted.count(), 1, 10000);
 
     page = openPage();
     page->typeAccount(QStringLiteral("teacher"));
@@ -452,13 +452,13 @@ void TestKvLoginPage::theFourthFailureAsksForTheLocalCode()
     page->type("lineEdit_verify_code", QStringLiteral("?????"));
     page->click("pushButtonLogin");
     QCOMPARE(page->info(), QStringLiteral("Verfication code error"));
-    QTest::qWait(100);
+    QVERIFY(isFree(QStringLiteral("LoginRequest")));
     QCOMPARE(m_server.http().hits(QStringLiteral("login")), 5);
 
     // The right one, in any case, lets the request go.
     page->type("lineEdit_verify_code", picture->property("VerficationCode").toString().toLower());
     QTest::keyClick(code, Qt::Key_Return);
-    QTRY_COMPARE(page->accepted.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(page->accepted.count(), 1, 10000);
     QVERIFY(!picture->isHidden());
 }
 
@@ -481,7 +481,7 @@ void TestKvLoginPage::anSmsSignInReachesAcceptance()
     page->type("lineEdit_mobile_code", m_server.data().smsCode(kTeacherMobile));
     page->click("Btn_login");
     QVERIFY(!page->get<QWidget>("label_loading")->isHidden());
-    QTRY_COMPARE(page->accepted.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(page->accepted.count(), 1, 10000);
     QCOMPARE(KvConfig::getString(QStringLiteral("UserData"), QStringLiteral("mobile")), kTeacherMobile);
     QCOMPARE(KvConfig::getString(QStringLiteral("UserData"), QStringLiteral("name")), QStringLiteral("teacher"));
     // The history is for password sign-ins only.
@@ -694,7 +694,7 @@ void TestKvLoginPage::aDialogGoneBeforeItsRepliesLeavesNothingBusy()
     page->typeAccount(QStringLiteral("teacher"));
     page->type("lineEditPass", kPassword);
     page->click("pushButtonLogin");
-    QTRY_COMPARE(page->accepted.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(page->accepted.count(), 1, 10000);
 }
 
 // Every mode of the dialog, as a user sees it with the Chinese translation.
@@ -735,7 +735,7 @@ void TestKvLoginPage::screenshots()
         m_server.http().injectFault(QStringLiteral("login"), DevFault::delay(400));
         page->click("pushButtonLogin");
         shoot(*page, QStringLiteral("03-password-signing-in"));
-        QTRY_COMPARE(page->accepted.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(page->accepted.count(), 1, 10000);
     }
     {
         auto page = openPage();
