@@ -29,6 +29,7 @@ bool DevServer::start(const Options &options, QString *error)
         return false;
     m_data.setToday(options.today);
     m_http.setVerbosity(options.verbosity);
+    m_signInApi.setLogSmsCodes(options.verbosity >= 1);
     if (!m_http.listen(options.httpPort, error))
         return false;
     m_wsPort = options.wsPort;

@@ -2,6 +2,8 @@
 
 #include "devdataset.h"
 
+#include <QDebug>
+
 namespace {
 
 QString param(const DevApiRequest &request, const char *key)
@@ -69,6 +71,8 @@ QJsonObject DevSignInApi::sendCode(const DevApiRequest &request)
     if (m_data.accountByName(mobile).isEmpty())
         return refused(2, QStringLiteral("手机号未注册"));
     m_data.sendSmsCode(mobile);
+    if (m_logSmsCodes)
+        qInfo().noquote() << "[devserver] SMS code for" << mobile << "is" << m_data.smsCode(mobile);
     return refused(0, QString());
 }
 

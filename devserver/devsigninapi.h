@@ -19,6 +19,8 @@ public:
 
     explicit DevSignInApi(DevDataSet &data);
     void registerRoutes(DevApiRouter &router);
+    // Logs every SMS code it "sends", so a person running the demo can type it.
+    void setLogSmsCodes(bool log) { m_logSmsCodes = log; }
 
 private:
     QJsonObject login(const DevApiRequest &request);
@@ -28,4 +30,5 @@ private:
     QJsonObject accountReply(const QJsonObject &account) const;
 
     DevDataSet &m_data;
+    bool m_logSmsCodes = false;
 };

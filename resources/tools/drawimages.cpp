@@ -216,6 +216,197 @@ void userIcon()
     save(image, QStringLiteral("login/user-icon.png"));
 }
 
+// --- The sign-in dialog ---
+
+const QColor kSignInBlue(0x00, 0x9e, 0xec);
+
+void signInBackground()
+{
+    QImage image = canvas(560, 362, Qt::white);
+    QPainter p(&image);
+    p.setPen(QPen(QColor(0xd5, 0xdc, 0xe4), 1));
+    p.drawRect(QRectF(0.5, 0.5, 559, 361));
+    p.end();
+    save(image, QStringLiteral("login/new/background.png"));
+}
+
+// The left panel: a blue gradient with soft circles, a lesson board with a
+// play sign and two chat bubbles, and the slogan.
+void signInLeftPanel()
+{
+    QImage image = canvas(280, 362);
+    QPainter p(&image);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    QLinearGradient sky(0, 0, 280, 362);
+    sky.setColorAt(0, QColor(0x1c, 0xb0, 0xf6));
+    sky.setColorAt(1, QColor(0x0a, 0x6c, 0xd6));
+    p.fillRect(image.rect(), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 20));
+    p.drawEllipse(QPointF(250, 40), 110, 110);
+    p.drawEllipse(QPointF(20, 330), 90, 90);
+    p.setBrush(QColor(255, 255, 255, 12));
+    p.drawEllipse(QPointF(140, 170), 150, 150);
+
+    // The board.
+    const QRectF board(62, 108, 156, 100);
+    p.setBrush(QColor(255, 255, 255, 235));
+    p.drawRoundedRect(board, 8, 8);
+    p.setBrush(QColor(255, 255, 255, 235));
+    p.drawRoundedRect(QRectF(126, 208, 28, 10), 2, 2);
+    p.drawRoundedRect(QRectF(106, 216, 68, 6), 3, 3);
+    const QPointF centre = board.center();
+    p.setBrush(kSignInBlue);
+    p.drawEllipse(centre, 24, 24);
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF({centre + QPointF(-8, -13), centre + QPointF(-8, 13), centre + QPointF(14, 0)}));
+    // Chat bubbles, the class talking back.
+    p.setBrush(QColor(0xff, 0xc8, 0x3d));
+    p.drawRoundedRect(QRectF(196, 92, 42, 26), 10, 10);
+    p.drawPolygon(QPolygonF({QPointF(202, 114), QPointF(198, 126), QPointF(212, 116)}));
+    p.setBrush(QColor(0x4c, 0xd9, 0x9a));
+    p.drawRoundedRect(QRectF(40, 178, 38, 24), 10, 10);
+    p.drawPolygon(QPolygonF({QPointF(70, 198), QPointF(76, 208), QPointF(64, 200)}));
+    p.setBrush(Qt::white);
+    for (int i = 0; i < 3; ++i) {
+        p.drawEllipse(QPointF(207 + i * 10, 105), 2.4, 2.4);
+        p.drawEllipse(QPointF(50 + i * 9, 190), 2.2, 2.2);
+    }
+
+    QFont slogan(QStringLiteral("WenQuanYi Micro Hei"));
+    slogan.setPixelSize(20);
+    slogan.setBold(true);
+    p.setFont(slogan);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 252, 280, 30), Qt::AlignCenter, QStringLiteral("随时随地 开讲直播课"));
+    QFont line(QStringLiteral("WenQuanYi Micro Hei"));
+    line.setPixelSize(13);
+    p.setFont(line);
+    p.setPen(QColor(255, 255, 255, 200));
+    p.drawText(QRect(0, 284, 280, 24), Qt::AlignCenter, QStringLiteral("视频互动 · 课堂管理 · 实时答题"));
+    p.end();
+    save(image, QStringLiteral("login/new/leftBack.png"));
+}
+
+void signInClose()
+{
+    const QList<QPair<QString, QColor>> looks = {{QStringLiteral("close"), QColor(0x9a, 0xa5, 0xb1)},
+                                                 {QStringLiteral("close_hover"), QColor(0xe6, 0x43, 0x40)}};
+    for (const auto &look : looks) {
+        QImage image = canvas(18, 17);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(roundPen(look.second, 1.6));
+        p.drawLine(QPointF(4.5, 4), QPointF(13.5, 13));
+        p.drawLine(QPointF(13.5, 4), QPointF(4.5, 13));
+        p.end();
+        save(image, QStringLiteral("login/new/%1.png").arg(look.first));
+    }
+}
+
+void signInFieldIcons()
+{
+    QImage user = canvas(16, 16);
+    QPainter p(&user);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawPerson(p, QRectF(0, 0, 16, 16), QColor(0xa0, 0xa9, 0xb4));
+    p.end();
+    save(user, QStringLiteral("login/new/user.png"));
+
+    QImage lock = canvas(16, 16);
+    p.begin(&lock);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(roundPen(QColor(0xa0, 0xa9, 0xb4), 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(4.5, 1.5, 7, 9), 0, 180 * 16);
+    p.drawLine(QPointF(4.5, 6), QPointF(4.5, 7.5));
+    p.drawLine(QPointF(11.5, 6), QPointF(11.5, 7.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xa0, 0xa9, 0xb4));
+    p.drawRoundedRect(QRectF(2.5, 7, 11, 8.5), 1.5, 1.5);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(8, 11), 1.3, 1.3);
+    p.end();
+    save(lock, QStringLiteral("login/new/password.png"));
+
+    QImage arrow = canvas(10, 6);
+    p.begin(&arrow);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(roundPen(QColor(0xa0, 0xa9, 0xb4), 1.4));
+    p.drawPolyline(QPolygonF({QPointF(1, 1), QPointF(5, 5), QPointF(9, 1)}));
+    p.end();
+    save(arrow, QStringLiteral("login/new/arrow.png"));
+}
+
+// The sign-in button, stretched by its border: normal, hover and disabled.
+void signInButtons()
+{
+    const QList<QPair<QString, QPair<QColor, QColor>>> looks = {
+        {QStringLiteral("login"), {QColor(0x1c, 0xae, 0xf6), QColor(0x00, 0x93, 0xe4)}},
+        {QStringLiteral("login_hover"), {QColor(0x3d, 0xbd, 0xfa), QColor(0x12, 0xa3, 0xf0)}},
+        {QStringLiteral("login_disabled"), {QColor(0x9f, 0xd6, 0xf4), QColor(0x8c, 0xcb, 0xee)}},
+    };
+    for (const auto &look : looks) {
+        QImage image = canvas(240, 38);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient fill(0, 0, 0, 38);
+        fill.setColorAt(0, look.second.first);
+        fill.setColorAt(1, look.second.second);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(0, 0, 240, 38), 4, 4);
+        p.end();
+        save(image, QStringLiteral("login/new/%1.png").arg(look.first));
+    }
+}
+
+void signInCheckIndicators()
+{
+    QImage checked = canvas(14, 14);
+    QPainter p(&checked);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kSignInBlue);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 13, 13), 2.5, 2.5);
+    p.setPen(roundPen(Qt::white, 1.8));
+    p.drawPolyline(QPolygonF({QPointF(3.5, 7.2), QPointF(6, 9.8), QPointF(10.6, 4.4)}));
+    p.end();
+    save(checked, QStringLiteral("login/new/checked.png"));
+
+    QImage unchecked = canvas(14, 14);
+    p.begin(&unchecked);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xb8, 0xc1, 0xcc), 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 13, 13), 2.5, 2.5);
+    p.end();
+    save(unchecked, QStringLiteral("login/new/unchecked.png"));
+}
+
+// The program's mark: a blue tile with the ring and play sign of the start page.
+void programLogo()
+{
+    QImage image = canvas(64, 64);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient tile(0, 0, 64, 64);
+    tile.setColorAt(0, QColor(0x2f, 0x86, 0xd6));
+    tile.setColorAt(1, QColor(0x5c, 0xb0, 0xee));
+    p.setPen(Qt::NoPen);
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(2, 2, 60, 60), 14, 14);
+    const QPointF mark(32, 32);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, 4));
+    p.drawEllipse(mark, 19, 19);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF({mark + QPointF(-6, -10), mark + QPointF(-6, 10), mark + QPointF(11, 0)}));
+    p.end();
+    save(image, QStringLiteral("toolbar/logo.png"));
+}
+
 // --- A small animated GIF writer: Qt reads GIF but cannot write it. ---
 
 // Packs codes of a fixed 9-bit width. A clear code every 254 codes keeps the
@@ -346,5 +537,12 @@ int main(int argc, char *argv[])
     defaultAvatar();
     userIcon();
     loadingGif();
+    signInBackground();
+    signInLeftPanel();
+    signInClose();
+    signInFieldIcons();
+    signInButtons();
+    signInCheckIndicators();
+    programLogo();
     return 0;
 }

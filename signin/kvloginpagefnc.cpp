@@ -1,0 +1,103 @@
+#include "kvloginpagefnc.h"
+
+#include "replyguard.h"
+
+#include "core/kvconfig.h"
+#include "service/tzhttpfnc.h"
+
+#include <QDebug>
+
+namespace {
+
+const QString kUserData = QStringLiteral("UserData");
+const QString kLoginBusy = QStringLiteral("LoginRequest");
+const QString kSmsLoginBusy = QStringLiteral("loginByDyCode");
+// The server's code for an SMS code that is no longer valid.
+const int kSmsCodeExpired = 1058;
+
+} // namespace
+
+KvLoginPageFnc::KvLoginPageFnc(QObject *parent)
+    : QObject(parent)
+    , m_http(TzHttpFnc::instance())
+{
+}
+
+QString KvLoginPageFnc::notTeacherText()
+{
+    return QStringLiteral("请使用教师账号登录!");
+}
+
+void KvLoginPageFnc::LoginRequest(const QString &name, const QString &password, ResultCallback callback)
+{
+    if (!TzHttpFnc::LockIfUnlocked(kLoginBusy)) {
+        qDebug() << "[KvLogin] ------login LockIfUnlocked--------";
+        return;
+    }
+    m_http->login(name, password, [guard = ReplyGuard<KvLoginPageFnc>(this), callback](const QJsonObject &reply, const QString &error) {
+        // A dialog closed meanwhile hears nothing, but the busy name is freed.
+        if (guard.get()) {
+            if (!error.isEmpty())
+                callback(false, error);
+            else
+                acceptAccount(reply, callback);
+        }
+        TzHttpFnc::Unlock(kLoginBusy);
+    });
+}
+
+void KvLoginPageFnc::loginByDyCode(const QString &mobile, const QString &imageCode, const QString &smsCode,
+                                   ResultCallback callback)
+{
+    if (!TzHttpFnc::LockIfUnlocked(kSmsLoginBusy)) {
+        qDebug() << "[KvLogin] ------login loginByDyCode locked--------";
+        return;
+    }
+    m_http->loginByDyCode(mobile, imageCode, smsCode,
+                          [guard = ReplyGuard<KvLoginPageFnc>(this), callback](const QJsonObject &reply, const QString &error) {
+        if (KvLoginPageFnc *self = guard.get()) {
+            const int code = reply.value(QStringLiteral("code")).toInt();
+            if (error.isEmpty() && code == 0) {
+                acceptAccount(reply, callback);
+            } else {
+                callback(false, error);
+                // The callback may have closed the dialog; ask again.
+                if (code == kSmsCodeExpired && guard.get())
+                    emit self->updateLoginUi();
+            }
+        }
+        TzHttpFnc::Unlock(kSmsLoginBusy);
+    });
+}
+
+// Only a teacher's account becomes the signed-in record: a refused account
+// leaves the previous one as it was.
+void KvLoginPageFnc::acceptAccount(const QJsonObject &reply, const ResultCallback &callback)
+{
+    const QJsonObject result = reply.value(QStringLiteral("result")).toObject();
+    const bool teacher = result.value(QStringLiteral("types")).toObject().value(QStringLiteral("teacher")).toBool();
+    if (!teacher) {
+        callback(false, notTeacherText());
+        return;
+    }
+    ParseUserInfo(result);
+    callback(true, QString());
+}
+
+void KvLoginPageFnc::ParseUserInfo(const QJsonObject &result)
+{
+    // Only strings are taken: a number, say a numeric "uid", reads as empty.
+    const auto text = [](const QJsonObject &object, const char *key) {
+        return object.value(QLatin1String(key)).toString();
+    };
+    for (const char *key : {"name", "real_name", "mobile", "uid", "token", "large", "medium", "small",
+                            "copyUrl", "imageUrl"}) {
+        KvConfig::setString(kUserData, QLatin1String(key), text(result, key));
+    }
+    const QJsonObject types = result.value(QStringLiteral("types")).toObject();
+    for (const char *key : {"student", "teacher", "organization"})
+        KvConfig::setValue(kUserData, QLatin1String(key), types.value(QLatin1String(key)).toBool());
+    const QJsonObject stream = result.value(QStringLiteral("streamInfo")).toObject();
+    for (const char *key : {"server", "stream"})
+        KvConfig::setString(kUserData, QLatin1String(key), text(stream, key));
+}
