@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("devserver"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Stand-in for the school's servers (HTTP API)."));
+    parser.setApplicationDescription(QStringLiteral("Stand-in for the school's servers (HTTP API and message channel)."));
     parser.addHelpOption();
     const QCommandLineOption httpPort(QStringLiteral("http-port"), QStringLiteral("HTTP port (default 18080)."),
                                       QStringLiteral("port"), QStringLiteral("18080"));
@@ -50,7 +50,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption verbose({QStringLiteral("v"), QStringLiteral("verbose")},
                                      QStringLiteral("Log level: 0 quiet, 1 a line a request (default), 2 with bodies."),
                                      QStringLiteral("level"), QStringLiteral("1"));
-    parser.addOptions({httpPort, wsPort, data, today, verbose});
+    const QCommandLineOption noStudents(QStringLiteral("no-students"),
+                                        QStringLiteral("No simulated students in the classes."));
+    const QCommandLineOption seed(QStringLiteral("seed"),
+                                  QStringLiteral("Seed of the simulated students (default 1): the same seed plays the same class."),
+                                  QStringLiteral("number"), QStringLiteral("1"));
+    parser.addOptions({httpPort, wsPort, data, today, verbose, noStudents, seed});
     parser.process(app);
 
     DevServer::Options options;
@@ -59,6 +64,14 @@ int main(int argc, char *argv[])
     options.wsPort = portOption(parser, wsPort.names().first(), &wsOk);
     options.dataFile = parser.value(data);
     options.verbosity = parser.value(verbose).toInt();
+    options.simulateStudents = !parser.isSet(noStudents);
+    options.announcePresence = true;
+    bool seedOk = false;
+    options.simulationSeed = parser.value(seed).toUInt(&seedOk);
+    if (!seedOk) {
+        std::fprintf(stderr, "devserver: --seed wants a number\n");
+        return 2;
+    }
     if (parser.isSet(today)) {
         options.today = QDate::fromString(parser.value(today), Qt::ISODate);
         if (!options.today.isValid()) {
@@ -77,8 +90,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "devserver: %s\n", qPrintable(error));
         return 1;
     }
-    std::fprintf(stderr, "devserver: HTTP API on %s (lessons around %s)\n", qPrintable(server.httpBaseUrl()),
-                 qPrintable(server.data().today().toString(Qt::ISODate)));
+    std::fprintf(stderr, "devserver: HTTP API on %s, message channel on ws://127.0.0.1:%u/ (lessons around %s%s)\n",
+                 qPrintable(server.httpBaseUrl()), unsigned(server.wsPort()),
+                 qPrintable(server.data().today().toString(Qt::ISODate)),
+                 options.simulateStudents ? ", simulated students" : "");
 
     // SIGINT and SIGTERM end the event loop, so the server closes cleanly.
     if (::pipe(g_signalPipe) == 0) {
