@@ -35,6 +35,21 @@ enum SignalCode {
     RedPacketShare = 1502,
 };
 
+// Why a text message cannot be a chat line; empty when it can.
+QString textProblem(const QJsonObject &object)
+{
+    const QJsonValue content = object.value(TzKeyword::Content);
+    if (!object.value(TzKeyword::SeqText).isDouble())
+        return QStringLiteral("no sequence number");
+    if (!content.isString())
+        return QStringLiteral("no text");
+    if (!object.value(TzKeyword::UserFrom).isDouble())
+        return QStringLiteral("no sender");
+    if (content.toString().size() > TzWebsocketClient::MaxChatTextLength)
+        return QStringLiteral("a text of %1 characters").arg(content.toString().size());
+    return QString();
+}
+
 QString elided(const QString &text)
 {
     if (text.size() <= MaxLoggedChars)
@@ -66,6 +81,7 @@ TzWebsocketClient::TzWebsocketClient(const QString &url, int userIdFrom, const Q
 {
     qRegisterMetaType<MessageRecord>();
     qRegisterMetaType<QVector<MessageRecord>>();
+    qRegisterMetaType<QList<QPair<QString, int>>>();
     for (const QString &key : {TzKeyword::PlanId, TzKeyword::UserIdFrom, TzKeyword::StartTextId,
                                TzKeyword::TextLimit, TzKeyword::StartSignalId, TzKeyword::StartGoodId})
         m_request.insert(key, 0);
@@ -79,13 +95,11 @@ TzWebsocketClient::TzWebsocketClient(const QString &url, int userIdFrom, const Q
 
 TzWebsocketClient::~TzWebsocketClient()
 {
-    if (m_socket) {
-        emit deleteLaterWebsocket();
+    if (m_socket)
         dropSocket();
-    }
     if (m_thread) {
-        // A socket whose queued deletion did not run before the loop ended
-        // is deleted as the thread finishes (see connectSocket).
+        // The socket's deletion, posted to its thread, runs at the latest as
+        // the thread finishes.
         m_thread->quit();
         m_thread->wait();
     }
@@ -138,7 +152,6 @@ QString TzWebsocketClient::GetRedPacketTime() const
 void TzWebsocketClient::ReLoad()
 {
     if (m_socket) {
-        emit deleteLaterWebsocket();
         if (m_keepAliveTimer)
             m_keepAliveTimer->stop();
         dropSocket();
@@ -204,20 +217,21 @@ void TzWebsocketClient::connectSocket(TzWrapWebSocket *socket)
     connect(this, &TzWebsocketClient::stringMessage, socket, &QWebSocket::sendTextMessage);
     connect(this, &TzWebsocketClient::binaryMessage, socket, &QWebSocket::sendBinaryMessage);
     connect(this, &TzWebsocketClient::open, socket, QOverload<const QUrl &>::of(&QWebSocket::open));
-    connect(this, &TzWebsocketClient::deleteLaterWebsocket, socket, &QObject::deleteLater);
-    // A queued deletion posted just before the thread's loop ends never
-    // runs; deferred deletions are still carried out as the thread finishes.
-    connect(m_thread, &QThread::finished, socket, &QObject::deleteLater);
 }
 
 void TzWebsocketClient::dropSocket()
 {
-    // Both ways: the dropped socket neither sends what is meant for the new
-    // one nor reports its own closing as a disconnect of the channel.
-    QObject::disconnect(this, nullptr, m_socket, nullptr);
-    QObject::disconnect(m_socket, nullptr, this, nullptr);
-    m_socket = nullptr;
+    TzWrapWebSocket *socket = std::exchange(m_socket, nullptr);
     m_connected = false;
+    // Both ways, and before the deletion is posted: the socket's thread may
+    // delete it at once. The dropped socket neither sends what is meant for
+    // the new one nor reports its own closing as a disconnect of the channel.
+    QObject::disconnect(this, nullptr, socket, nullptr);
+    QObject::disconnect(socket, nullptr, this, nullptr);
+    emit deleteLaterWebsocket();
+    // Deleted in its own thread, where it closes its connection; a deletion
+    // still pending when the thread's loop ends runs as the thread finishes.
+    socket->deleteLater();
 }
 
 void TzWebsocketClient::ReOpen()
@@ -343,15 +357,18 @@ void TzWebsocketClient::handleArray(const QJsonArray &array)
         const QString kind = object.value(TzKeyword::MessageKind).toString();
         if (kind == TzKeyword::Text) {
             resumeAfter(TzKeyword::StartTextId, object.value(TzKeyword::SeqText));
-            if (object.value(TzKeyword::Content).toString().size() > MaxChatTextLength) {
-                qCWarning(lcTzChannel) << "[TzWebsocketClient] dropping a chat text of"
-                                       << object.value(TzKeyword::Content).toString().size() << "characters, st"
-                                       << object.value(TzKeyword::SeqText).toInt();
+            const QString problem = textProblem(object);
+            if (!problem.isEmpty()) {
+                qCWarning(lcTzChannel).noquote() << "[TzWebsocketClient] dropping a text message:" << problem;
                 continue;
             }
             texts.append(object);
         } else if (kind == TzKeyword::Signal) {
             resumeAfter(TzKeyword::StartSignalId, object.value(TzKeyword::SeqSignal));
+            if (!object.value(TzKeyword::ContentType).isDouble()) {
+                qCWarning(lcTzChannel) << "[TzWebsocketClient] dropping a signal without a code:" << object;
+                continue;
+            }
             const int code = object.value(TzKeyword::ContentType).toInt();
             if (code == QuestionAnswered || code == AnswersPublished || code == QuestionPosted
                 || code == QuestionTakenBack)
@@ -363,6 +380,8 @@ void TzWebsocketClient::handleArray(const QJsonArray &array)
         } else if (kind == TzKeyword::Good) {
             resumeAfter(TzKeyword::StartGoodId, object.value(TzKeyword::SeqGood));
             goods.append(object);
+        } else {
+            qCWarning(lcTzChannel) << "[TzWebsocketClient] ignoring a message of unknown kind:" << object;
         }
     }
 

@@ -88,6 +88,7 @@ signals:
     void open(const QUrl &url);
     void stringMessage(const QString &message);
     void binaryMessage(const QByteArray &data);
+    // A socket is being dropped (by ReLoad or the client's end).
     void deleteLaterWebsocket();
     void messageDeleted(int st);
     void redPacketTopInfoChanged();

@@ -2,6 +2,7 @@
 
 #include "service/messagerecord.h"
 
+#include <QJsonArray>
 #include <QMetaMethod>
 #include <QRegularExpression>
 
@@ -28,15 +29,30 @@ void SignalRecorder::record()
     m_order.append({index, m_counts[index]++});
 }
 
+QString SignalRecorder::text(const QVariant &arg)
+{
+    if (arg.userType() == qMetaTypeId<MessageRecord>())
+        return arg.value<MessageRecord>().text;
+    if (arg.userType() == qMetaTypeId<QVector<MessageRecord>>())
+        return QStringLiteral("%1 lines").arg(arg.value<QVector<MessageRecord>>().size());
+    if (arg.userType() == qMetaTypeId<QJsonArray>())
+        return QStringLiteral("%1 messages").arg(arg.toJsonArray().size());
+    if (arg.userType() == qMetaTypeId<QList<QPair<QString, int>>>()) {
+        QStringList items;
+        for (const auto &item : arg.value<QList<QPair<QString, int>>>())
+            items << QStringLiteral("%1:%2").arg(item.first).arg(item.second);
+        return items.join(' ');
+    }
+    return arg.toString();
+}
+
 QStringList SignalRecorder::take()
 {
     QStringList emitted;
     for (const auto &entry : qAsConst(m_order)) {
         QStringList args;
-        for (const QVariant &arg : m_spies[entry.first]->at(entry.second)) {
-            args << (arg.userType() == qMetaTypeId<MessageRecord>() ? arg.value<MessageRecord>().text
-                                                                      : arg.toString());
-        }
+        for (const QVariant &arg : m_spies[entry.first]->at(entry.second))
+            args << text(arg);
         emitted << QStringLiteral("%1(%2)").arg(m_names.at(entry.first), args.join(','));
     }
     m_order.clear();

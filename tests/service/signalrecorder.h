@@ -10,7 +10,8 @@
 #include <vector>
 
 // Records every signal a class of its own declares, in the order emitted,
-// as "name(arg,arg)" texts; a chat line shows as its text.
+// as "name(arg,arg)" texts: a chat line shows as its text, a batch of lines
+// as "n lines", an array of messages as "n messages".
 class SignalRecorder : public QObject
 {
     Q_OBJECT
@@ -28,6 +29,8 @@ private slots:
     void record();
 
 private:
+    static QString text(const QVariant &arg);
+
     std::vector<std::unique_ptr<QSignalSpy>> m_spies; // by method index
     QList<QPair<int, int>> m_order;                   // method index, emission number
     QList<int> m_counts;
