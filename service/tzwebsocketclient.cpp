@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QThread>
 #include <QTimer>
+#include <QVarLengthArray>
 
 #include <utility>
 
@@ -35,27 +36,33 @@ enum SignalCode {
     RedPacketShare = 1502,
 };
 
-// Why a text message cannot be a chat line; empty when it can.
-QString textProblem(const QJsonObject &object)
-{
-    const QJsonValue content = object.value(TzKeyword::Content);
-    if (!object.value(TzKeyword::SeqText).isDouble())
-        return QStringLiteral("no sequence number");
-    if (!content.isString())
-        return QStringLiteral("no text");
-    if (!object.value(TzKeyword::UserFrom).isDouble())
-        return QStringLiteral("no sender");
-    if (content.toString().size() > TzWebsocketClient::MaxChatTextLength)
-        return QStringLiteral("a text of %1 characters").arg(content.toString().size());
-    return QString();
-}
-
 QString elided(const QString &text)
 {
     if (text.size() <= MaxLoggedChars)
         return text;
     return text.left(MaxLoggedChars) + QStringLiteral("... (%1 characters)").arg(text.size());
 }
+
+// The rows of a frame's array that go to one signal. Most frames carry one
+// kind only: then the frame's own array is passed on instead of a copy.
+class Selection
+{
+public:
+    void append(int row) { m_rows.append(row); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    QJsonArray of(const QJsonArray &all) const
+    {
+        if (m_rows.size() == all.size())
+            return all;
+        QJsonArray picked;
+        for (int row : m_rows)
+            picked.append(all.at(row));
+        return picked;
+    }
+
+private:
+    QVarLengthArray<int, 64> m_rows;
+};
 
 // Content texts that carry an object; anything else reads as an empty one.
 QJsonObject contentObject(const QJsonObject &message)
@@ -82,14 +89,11 @@ TzWebsocketClient::TzWebsocketClient(const QString &url, int userIdFrom, const Q
     qRegisterMetaType<MessageRecord>();
     qRegisterMetaType<QVector<MessageRecord>>();
     qRegisterMetaType<QList<QPair<QString, int>>>();
-    for (const QString &key : {TzKeyword::PlanId, TzKeyword::UserIdFrom, TzKeyword::StartTextId,
-                               TzKeyword::TextLimit, TzKeyword::StartSignalId, TzKeyword::StartGoodId})
-        m_request.insert(key, 0);
     m_request.insert(TzKeyword::MessageType, TzKeyword::Get);
-    m_request.insert(TzKeyword::UserFlagFrom, QString());
-    m_request.insert(TzKeyword::UserIdFrom, userIdFrom);
-    SetUserFlagFrom(userFlagFrom);
     m_request.insert(TzKeyword::PlanId, planId);
+    m_request.insert(TzKeyword::TextLimit, 0);
+    SetUserIdFrom(userIdFrom);
+    SetUserFlagFrom(userFlagFrom);
     resetStartIds();
 }
 
@@ -107,9 +111,10 @@ TzWebsocketClient::~TzWebsocketClient()
 
 void TzWebsocketClient::resetStartIds()
 {
-    for (const QString &key : {TzKeyword::StartTextId, TzKeyword::TextLimit, TzKeyword::StartSignalId,
-                               TzKeyword::StartGoodId})
-        m_request.insert(key, 0);
+    m_startTextId = 0;
+    m_startSignalId = 0;
+    m_startGoodId = 0;
+    m_request.insert(TzKeyword::TextLimit, 0);
 }
 
 void TzWebsocketClient::SetPlanId(int planId)
@@ -125,20 +130,25 @@ void TzWebsocketClient::SetUserFlagFrom(const QString &token)
 
 void TzWebsocketClient::SetUserIdFrom(int userIdFrom)
 {
+    m_userIdFrom = userIdFrom;
     m_request.insert(TzKeyword::UserIdFrom, userIdFrom);
 }
 
-int TzWebsocketClient::GetUserIdFrom() const
+ChannelOpenRequest TzWebsocketClient::GetOpenRequest() const
 {
-    return m_request.value(TzKeyword::UserIdFrom).toInt();
+    ChannelOpenRequest request = m_request;
+    request.insert(TzKeyword::StartTextId, m_startTextId);
+    request.insert(TzKeyword::StartSignalId, m_startSignalId);
+    request.insert(TzKeyword::StartGoodId, m_startGoodId);
+    return request;
 }
 
 QByteArray TzWebsocketClient::BuildOpenRequest() const
 {
-    ChannelOpenRequest request = m_request;
+    ChannelOpenRequest request = GetOpenRequest();
     request.insert(TzKeyword::TextLimit, TextLimit);
     // Resume after the last text received, whatever happened since.
-    request.insert(TzKeyword::StartTextId, m_request.value(TzKeyword::StartTextId).toInt() + 1);
+    request.insert(TzKeyword::StartTextId, m_startTextId + 1);
     return QJsonDocument(QJsonObject::fromVariantMap(request)).toJson(QJsonDocument::Compact);
 }
 
@@ -340,14 +350,16 @@ void TzWebsocketClient::OnTextMessageReceived(const QString &message)
 void TzWebsocketClient::handleArray(const QJsonArray &array)
 {
     ++m_parseDepth;
-    QJsonArray texts, signalMessages, goods, flowers, questions;
+    Selection texts, signalMessages, goods, flowers, questions;
+    QVector<MessageRecord> records;
     // Resume positions move only on a number: a message without one must
     // not send the next opening request back to the beginning.
-    const auto resumeAfter = [this](const QString &key, const QJsonValue &sequence) {
+    const auto resumeAfter = [](int &position, const QJsonValue &sequence) {
         if (sequence.isDouble())
-            m_request.insert(key, sequence.toInt());
+            position = sequence.toInt();
     };
-    for (const QJsonValue &item : array) {
+    for (int row = 0; row < array.size(); ++row) {
+        const QJsonValue item = array.at(row);
         if (!item.isObject()) {
             qCWarning(lcTzChannel) << "[TzWebsocketClient] skipping an element that is no object:" << item;
             continue;
@@ -356,49 +368,59 @@ void TzWebsocketClient::handleArray(const QJsonArray &array)
         qCDebug(lcTzChannel) << "[TzWebsocketClient] object:" << object;
         const QString kind = object.value(TzKeyword::MessageKind).toString();
         if (kind == TzKeyword::Text) {
-            resumeAfter(TzKeyword::StartTextId, object.value(TzKeyword::SeqText));
-            const QString problem = textProblem(object);
+            MessageRecord record;
+            const QString problem = textRecord(object, &record);
+            if (record.sequence > 0)
+                m_startTextId = record.sequence;
             if (!problem.isEmpty()) {
                 qCWarning(lcTzChannel).noquote() << "[TzWebsocketClient] dropping a text message:" << problem;
                 continue;
             }
-            texts.append(object);
+            texts.append(row);
+            records.append(record);
         } else if (kind == TzKeyword::Signal) {
-            resumeAfter(TzKeyword::StartSignalId, object.value(TzKeyword::SeqSignal));
-            if (!object.value(TzKeyword::ContentType).isDouble()) {
+            resumeAfter(m_startSignalId, object.value(TzKeyword::SeqSignal));
+            const QJsonValue code = object.value(TzKeyword::ContentType);
+            if (!code.isDouble()) {
                 qCWarning(lcTzChannel) << "[TzWebsocketClient] dropping a signal without a code:" << object;
                 continue;
             }
-            const int code = object.value(TzKeyword::ContentType).toInt();
-            if (code == QuestionAnswered || code == AnswersPublished || code == QuestionPosted
-                || code == QuestionTakenBack)
-                questions.append(object);
-            else if (code == Flowers)
-                flowers.append(object);
-            else if (!handleClientSignal(object, code))
-                signalMessages.append(object);
+            switch (code.toInt()) {
+            case QuestionAnswered:
+            case AnswersPublished:
+            case QuestionPosted:
+            case QuestionTakenBack:
+                questions.append(row);
+                break;
+            case Flowers:
+                flowers.append(row);
+                break;
+            default:
+                if (!handleClientSignal(object, code.toInt()))
+                    signalMessages.append(row);
+                break;
+            }
         } else if (kind == TzKeyword::Good) {
-            resumeAfter(TzKeyword::StartGoodId, object.value(TzKeyword::SeqGood));
-            goods.append(object);
+            resumeAfter(m_startGoodId, object.value(TzKeyword::SeqGood));
+            goods.append(row);
         } else {
             qCWarning(lcTzChannel) << "[TzWebsocketClient] ignoring a message of unknown kind:" << object;
         }
     }
 
     if (!texts.isEmpty()) {
-        emit receiveTextMsg(texts);
-        const int ownId = GetUserDataUid().toInt();
-        for (const QJsonValue &text : qAsConst(texts))
-            SendTextMsg(textRecord(text.toObject(), ownId));
+        emit receiveTextMsg(texts.of(array));
+        for (const MessageRecord &record : qAsConst(records))
+            SendTextMsg(record);
     }
     if (!signalMessages.isEmpty())
-        emit receiveSignalMsg(signalMessages);
+        emit receiveSignalMsg(signalMessages.of(array));
     if (!goods.isEmpty())
-        emit receiveGoodMsg(goods);
+        emit receiveGoodMsg(goods.of(array));
     if (!flowers.isEmpty())
-        emitFlowers(flowers);
+        emitFlowers(flowers.of(array));
     if (!questions.isEmpty())
-        emit receiveQuestionMsg(questions);
+        emit receiveQuestionMsg(questions.of(array));
     // Once per ReLoad; a frame handled inside another one's signals does not count.
     if (m_parseDepth == 1 && !m_firstBatchHandled) {
         m_firstBatchHandled = true;
@@ -490,34 +512,48 @@ void TzWebsocketClient::handleReply(const QJsonObject &object, const QString &me
                                      << elided(message);
 }
 
-MessageRecord TzWebsocketClient::textRecord(const QJsonObject &object, int ownId)
+QString TzWebsocketClient::textRecord(const QJsonObject &object, MessageRecord *record)
 {
     qCDebug(lcTzChannel) << "[TzWebsocketClient] receiveTextMsg:" << object;
-    MessageRecord record;
-    record.sequence = object.value(TzKeyword::SeqText).toInt();
-    record.text = object.value(TzKeyword::Content).toString();
-    record.deviceType = object.value(TzKeyword::DeviceType).toInt();
-    const QJsonValue vip = object.value(TzKeyword::UserFromVip);
-    if (vip.isArray()) {
-        const QJsonArray marks = vip.toArray();
-        record.red = marks.contains(QStringLiteral("red"));
-        record.bubble = marks.contains(QStringLiteral("bubble"));
-        record.grass = marks.contains(QStringLiteral("grass"));
-        record.assistant = marks.contains(QStringLiteral("assistant"));
-        record.teacher = marks.contains(QStringLiteral("teacher"));
-        record.admin = marks.contains(QStringLiteral("admin"));
+    // Each member is looked up once: this runs for every chat line.
+    const QJsonValue sequence = object.value(TzKeyword::SeqText);
+    const QJsonValue content = object.value(TzKeyword::Content);
+    const QJsonValue sender = object.value(TzKeyword::UserFrom);
+    record->sequence = sequence.isDouble() ? sequence.toInt() : 0;
+    if (!sequence.isDouble())
+        return QStringLiteral("no sequence number");
+    if (!content.isString())
+        return QStringLiteral("no text");
+    if (!sender.isDouble())
+        return QStringLiteral("no sender");
+    record->text = content.toString();
+    if (record->text.size() > MaxChatTextLength)
+        return QStringLiteral("a text of %1 characters").arg(record->text.size());
+
+    record->deviceType = object.value(TzKeyword::DeviceType).toInt();
+    const QJsonArray marks = object.value(TzKeyword::UserFromVip).toArray();
+    for (const QJsonValue &mark : marks) {
+        const QString word = mark.toString();
+        record->red = record->red || word == QLatin1String("red");
+        record->bubble = record->bubble || word == QLatin1String("bubble");
+        record->grass = record->grass || word == QLatin1String("grass");
+        record->assistant = record->assistant || word == QLatin1String("assistant");
+        record->teacher = record->teacher || word == QLatin1String("teacher");
+        record->admin = record->admin || word == QLatin1String("admin");
     }
-    record.time = luSeconds(object.value(TzKeyword::LastUpdate).toString());
-    const int uid = object.value(TzKeyword::UserFrom).toInt();
-    record.kind = uid == ownId ? MessageRecord::Own : MessageRecord::Other;
-    record.sender = UidToken(uid, UidToken::tokenFromHex(object.value(TzKeyword::UserFromFlag).toString()));
-    record.picture = object.value(TzKeyword::UserFromThumb).toString();
-    if (record.picture.isEmpty())
-        record.picture = DefaultPicture;
-    record.name = object.value(TzKeyword::UserFromName).toString();
-    if (record.name.isEmpty())
-        record.name = QStringLiteral("匿名");
-    return record;
+    record->time = luSeconds(object.value(TzKeyword::LastUpdate).toString());
+    // The signed-in user's id as the classroom gave it to the client; the
+    // settings file is not read for every line.
+    const int uid = sender.toInt();
+    record->kind = uid == m_userIdFrom ? MessageRecord::Own : MessageRecord::Other;
+    record->sender = UidToken(uid, UidToken::tokenFromHex(object.value(TzKeyword::UserFromFlag).toString()));
+    record->picture = object.value(TzKeyword::UserFromThumb).toString();
+    if (record->picture.isEmpty())
+        record->picture = DefaultPicture;
+    record->name = object.value(TzKeyword::UserFromName).toString();
+    if (record->name.isEmpty())
+        record->name = QStringLiteral("匿名");
+    return QString();
 }
 
 uint TzWebsocketClient::luSeconds(const QString &lu)

@@ -53,10 +53,10 @@ public:
     void SetPlanId(int planId);
     void SetUserFlagFrom(const QString &token);
     void SetUserIdFrom(int userIdFrom);
-    int GetUserIdFrom() const;
+    int GetUserIdFrom() const { return m_userIdFrom; }
     // The request map as it stands: the start ids hold the last sequence
     // numbers received; the text id of a request is one past it.
-    ChannelOpenRequest GetOpenRequest() const { return m_request; }
+    ChannelOpenRequest GetOpenRequest() const;
     // The opening request as the next connect sends it.
     QByteArray BuildOpenRequest() const;
 
@@ -122,11 +122,18 @@ private:
     void handleRedPacketSent(const QJsonObject &object);
     void handleRedPacketShare(const QJsonObject &object);
     void emitFlowers(const QJsonArray &flowers);
-    MessageRecord textRecord(const QJsonObject &object, int ownId);
+    // Fills the chat line of a text message; why it cannot be one, or empty.
+    QString textRecord(const QJsonObject &object, MessageRecord *record);
     uint luSeconds(const QString &lu);
 
     QString m_url;
+    // The opening request's fixed keys; the start ids, which change with
+    // every message, are kept apart.
     ChannelOpenRequest m_request;
+    int m_userIdFrom = 0;
+    int m_startTextId = 0;
+    int m_startSignalId = 0;
+    int m_startGoodId = 0;
     QVector<MessageRecord> m_batch;
     TzWrapWebSocket *m_socket = nullptr;
     QThread *m_thread = nullptr;

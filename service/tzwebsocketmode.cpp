@@ -38,12 +38,6 @@ enum SignalCode {
     NameChanged = 2100,
 };
 
-// A person's name inside a system line: escaped, then in orange.
-QString orange(const QString &name)
-{
-    return TzKeyword::ChatNameColor.arg(name.toHtmlEscaped());
-}
-
 // Ids may come as decimal text or as numbers.
 int intValue(const QJsonValue &value)
 {
@@ -60,6 +54,23 @@ QJsonObject contentObject(const QJsonValue &content)
 int userType()
 {
     return TzGlobalValue::GetUserType();
+}
+
+const int ChatNameAt = TzKeyword::ChatNameColor.indexOf(QLatin1String("%1"));
+
+// "%1" of a line's text filled with the person's name, escaped and in
+// orange, as QString::arg would, without parsing the text for markers.
+QString withName(const QString &format, const QString &name)
+{
+    const bool plain = std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') || c == QLatin1Char('"');
+    });
+    const QString escaped = plain ? name : name.toHtmlEscaped();
+    QString orange;
+    orange.reserve(TzKeyword::ChatNameColor.size() + escaped.size());
+    orange.append(TzKeyword::ChatNameColor.leftRef(ChatNameAt)).append(escaped).append(TzKeyword::ChatNameColor.midRef(ChatNameAt + 2));
+    QString line = format;
+    return line.replace(QLatin1String("%1"), orange);
 }
 
 } // namespace
@@ -1136,7 +1147,10 @@ bool TzWebsocketMode::InserResponseMessage(const QString &text, bool force)
 
 bool TzWebsocketMode::studentLine(const QString &text, const QString &name)
 {
-    return InserResponseMessage(text.arg(orange(name)), false);
+    // Nothing to build while lines are held back.
+    if (!m_firstReceived)
+        return false;
+    return InserResponseMessage(withName(text, name), false);
 }
 
 void TzWebsocketMode::OnReceiveTextMsg(const QJsonArray &jsonArray)

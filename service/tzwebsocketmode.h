@@ -5,6 +5,7 @@
 #include "studentgrouprecord.h"
 #include "studentrecord.h"
 #include "uidtoken.h"
+#include "uidtokenlist.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -195,9 +196,9 @@ private:
 
     QHash<int, StudentRecord> m_students;
     QHash<UidToken, OnlineRecord> m_onlines;
-    QList<UidToken> m_onlineList;
+    UidTokenList m_onlineList;
     QList<int> m_offlineList;
-    QList<UidToken> m_touristList;
+    UidTokenList m_touristList;
     QHash<int, QList<UidToken>> m_tokens;
     bool m_firstReceived = false;
     QList<UidToken> m_speaking;

@@ -3,6 +3,7 @@
 #include <QHashFunctions>
 #include <QMetaType>
 #include <QString>
+#include <QStringView>
 
 // One student device or message sender: a user id and a token number, the
 // token being the first five characters of the user's token read as
@@ -26,12 +27,28 @@ public:
     void reset() { *this = UidToken(); }
 
     // A token text ("uff", "uft", the first five characters of a user token)
-    // read as hexadecimal; 0 when it is not hexadecimal.
-    static int tokenFromHex(const QString &text)
+    // read as hexadecimal; 0 when it is not hexadecimal or does not fit.
+    // Read by hand: it is done for every incoming message, and the general
+    // conversion allocates.
+    static int tokenFromHex(QStringView text)
     {
-        bool ok = false;
-        const int token = text.toInt(&ok, 16);
-        return ok ? token : 0;
+        text = text.trimmed();
+        if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            text = text.mid(2);
+        if (text.isEmpty() || text.size() > 8)
+            return 0;
+        quint32 value = 0;
+        for (const QChar c : text) {
+            const ushort u = c.unicode();
+            const int digit = u >= '0' && u <= '9' ? u - '0'
+                : u >= 'a' && u <= 'f'             ? u - 'a' + 10
+                : u >= 'A' && u <= 'F'             ? u - 'A' + 10
+                                                   : -1;
+            if (digit < 0)
+                return 0;
+            value = value << 4 | quint32(digit);
+        }
+        return value > 0x7fffffffu ? 0 : int(value);
     }
 
     friend bool operator==(const UidToken &a, const UidToken &b)
@@ -50,4 +67,6 @@ inline uint qHash(const UidToken &key, uint seed = 0)
     return uint(key.uid() ^ key.token()) ^ seed;
 }
 
+// Lists of keys are scanned for every incoming message: kept inline.
+Q_DECLARE_TYPEINFO(UidToken, Q_PRIMITIVE_TYPE);
 Q_DECLARE_METATYPE(UidToken)

@@ -22,9 +22,15 @@ int uidOf(int student)
     return 100000 + student;
 }
 
+// Five hexadecimal digits, spread like real tokens, then the rest of the token.
+int tokenNumberOf(int student)
+{
+    return 0x10000 + (student * 7919) % 0xeffff;
+}
+
 QString tokenOf(int student)
 {
-    return QString::asprintf("%05x", 0x10000 + student) + QStringLiteral("0123456789abcdef0123456789a");
+    return QString::asprintf("%05x", tokenNumberOf(student)) + QStringLiteral("0123456789abcdef0123456789a");
 }
 
 QJsonObject envelope(int student, const QString &kind, int type, const QString &content)
@@ -116,7 +122,7 @@ void TestTzChannelBurst::thousandStudentsTenThousandLines()
     QCOMPARE(mode->GetOfflineCount(), 0);
     QCOMPARE(mode->GetTouristCount(), 0);
     for (int i = 0; i < Students; ++i)
-        QCOMPARE(mode->GetOnlineUidTokenAt(i), UidToken(uidOf(i), 0x10000 + i));
+        QCOMPARE(mode->GetOnlineUidTokenAt(i), UidToken(uidOf(i), tokenNumberOf(i)));
     QCOMPARE(mode->GetOnlineStudents().size(), Students);
 
     // The chat: every line once, in order.
