@@ -325,6 +325,12 @@ void DevChannelServer::pushFrame(int planId, const QByteArray &text)
     send(planId, text);
 }
 
+const DevChannelHistory &DevChannelServer::history(int planId) const
+{
+    const auto it = m_histories.constFind(planId);
+    return it == m_histories.constEnd() ? m_noHistory : it.value();
+}
+
 QList<int> DevChannelServer::connectionIds(int planId) const
 {
     QList<int> ids;

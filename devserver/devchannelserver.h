@@ -81,7 +81,8 @@ public:
     void setHandshake(Handshake mode);
     // Upgrade requests seen, accepted or refused.
     int handshakeCount() const { return m_handshakes; }
-    DevChannelHistory history(int planId) const { return m_histories.value(planId); }
+    // An empty one for a plan nobody used.
+    const DevChannelHistory &history(int planId) const;
     void clearRecords();
 
 signals:
@@ -116,6 +117,7 @@ private:
     QWebSocketServer m_server;
     QMap<int, Connection> m_connections;
     QHash<int, DevChannelHistory> m_histories;
+    const DevChannelHistory m_noHistory;
     int m_nextId = 1;
     int m_handshakes = 0;
     int m_verbosity = 0;

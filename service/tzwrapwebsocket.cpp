@@ -7,6 +7,13 @@ TzWrapWebSocket::TzWrapWebSocket()
     connect(this, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, &TzWrapWebSocket::OnError);
 }
 
+TzWrapWebSocket::~TzWrapWebSocket()
+{
+    // The base class still closes the connection as it goes, after this
+    // part of the object is gone: its signals must not reach us any more.
+    disconnect(this, nullptr, this, nullptr);
+}
+
 void TzWrapWebSocket::OnError(QAbstractSocket::SocketError)
 {
     emit errorWrp(errorString(), closeReason());

@@ -11,6 +11,7 @@ class TzWrapWebSocket : public QWebSocket
 
 public:
     TzWrapWebSocket();
+    ~TzWrapWebSocket() override;
 
 signals:
     void errorWrp(const QString &socketError, const QString &webSocketcloseReason);

@@ -2,6 +2,7 @@
 #include "signalrecorder.h"
 
 #include "service/tzglobalvalue.h"
+#include "service/tzhttpfnc.h"
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
 
@@ -71,6 +72,7 @@ private slots:
     void addedStudentStaysOffline();
     void counselorClass();
     void linesInChinese();
+    void cleanupTestCase();
 
 private:
     QJsonArray classStudents(int classId);
@@ -562,6 +564,13 @@ void TestTzWebsocketMode::linesInChinese()
     QCOMPARE(recorder.take("systemTextMsg"), (QStringList{line(QStringLiteral("学生%1上线了！"), "王刚"),
                                                           QStringLiteral("systemTextMsg(聊天连接已恢复！)")}));
     QCOMPARE(operateError, QStringLiteral("操作失败"));
+}
+
+void TestTzWebsocketMode::cleanupTestCase()
+{
+    // As the program does when its loop ends: the roster's last request for
+    // the teacher's record is dropped while the application still stands.
+    TzHttpFnc::OnAppAboutToQuit();
 }
 
 QTEST_MAIN(TestTzWebsocketMode)
