@@ -85,14 +85,17 @@ void TzWebsocketMode::ConnectWebsocketClient(TzWebsocketClient *client)
 {
     if (!client)
         return;
-    connect(client, &TzWebsocketClient::firstReceive, this, &TzWebsocketMode::OnFirstReceive);
-    connect(client, &TzWebsocketClient::disconnected, this, &TzWebsocketMode::OnWebSocketDisConnected);
-    connect(client, &TzWebsocketClient::receiveTextMsg, this, &TzWebsocketMode::OnReceiveTextMsg);
-    connect(this, &TzWebsocketMode::systemTextMsg, client, &TzWebsocketClient::SendTextMsg);
-    connect(client, &TzWebsocketClient::receiveSignalMsg, this, &TzWebsocketMode::OnReceiveSignalMsg);
-    connect(client, &TzWebsocketClient::receiveGoodMsg, this, &TzWebsocketMode::OnReceiveGoodMsg);
-    connect(client, &TzWebsocketClient::reConnected, this, &TzWebsocketMode::OnWebSocketReConnected);
-    connect(client, &TzWebsocketClient::reLoad, this, &TzWebsocketMode::OnWebSocketReload);
+    // The classroom connects its one client again at every class it enters:
+    // each message must still be handled once.
+    const auto unique = Qt::UniqueConnection;
+    connect(client, &TzWebsocketClient::firstReceive, this, &TzWebsocketMode::OnFirstReceive, unique);
+    connect(client, &TzWebsocketClient::disconnected, this, &TzWebsocketMode::OnWebSocketDisConnected, unique);
+    connect(client, &TzWebsocketClient::receiveTextMsg, this, &TzWebsocketMode::OnReceiveTextMsg, unique);
+    connect(this, &TzWebsocketMode::systemTextMsg, client, &TzWebsocketClient::SendTextMsg, unique);
+    connect(client, &TzWebsocketClient::receiveSignalMsg, this, &TzWebsocketMode::OnReceiveSignalMsg, unique);
+    connect(client, &TzWebsocketClient::receiveGoodMsg, this, &TzWebsocketMode::OnReceiveGoodMsg, unique);
+    connect(client, &TzWebsocketClient::reConnected, this, &TzWebsocketMode::OnWebSocketReConnected, unique);
+    connect(client, &TzWebsocketClient::reLoad, this, &TzWebsocketMode::OnWebSocketReload, unique);
 }
 
 void TzWebsocketMode::DisconnectWebsocketClient(TzWebsocketClient *client)

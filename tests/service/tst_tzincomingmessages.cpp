@@ -64,6 +64,7 @@ private slots:
     void chatLineFields();
     void resumePositions();
     void replies();
+    void connectedOnce();
     void malformedFrames_data();
     void malformedFrames();
 
@@ -309,6 +310,24 @@ void TestTzIncomingMessages::replies()
     const QVector<MessageRecord> lines = batches.takeFirst().at(0).value<QVector<MessageRecord>>();
     QCOMPARE(lines.size(), 1);
     QCOMPARE(lines.at(0).text, TzWebsocketClient::tr("operate error"));
+}
+
+void TestTzIncomingMessages::connectedOnce()
+{
+    // The classroom connects the model again at every class it enters.
+    m_mode->ConnectWebsocketClient(m_client.get());
+    m_mode->ConnectWebsocketClient(m_client.get());
+    SignalRecorder model(m_mode);
+    QSignalSpy lines(m_client.get(), &TzWebsocketClient::rcvTextMsg);
+    feed({signalFrom(0, "", 1008, "start"), signalFrom(20001, "1a2b3", 1006, "online")});
+    m_client->SingalRcvTextMsg();
+    QCOMPARE(model.take("classBegin"), QStringList{"classBegin()"});
+    QCOMPARE(lines.at(0).at(0).value<QVector<MessageRecord>>().size(), 1);
+    QCOMPARE(m_mode->GetOnlineCount(), 1);
+
+    m_mode->DisconnectWebsocketClient(m_client.get());
+    feed({signalFrom(0, "", 1008, "close")});
+    QCOMPARE(model.take("classEnd"), QStringList());
 }
 
 void TestTzIncomingMessages::malformedFrames_data()

@@ -85,6 +85,7 @@ private slots:
     void reconnectDelay();
     void reconnectResumesAndSendsWhatWasHeld();
     void refusedOpenIsRetried();
+    void malformedFramesOverTheSocket();
     void reloadLeavesOneSocket();
     void teardownClosesTheConnection();
     void commandsOverHttpReachTheChannel();
@@ -280,6 +281,23 @@ void TestTzWebsocketClient::refusedOpenIsRetried()
     channel.setHandshake(DevChannelServer::Handshake::Accept);
     QVERIFY(reconnected.wait(10000));
     QTRY_COMPARE(channel.openConnectionCount(Plan), 1);
+}
+
+void TestTzWebsocketClient::malformedFramesOverTheSocket()
+{
+    TzWebsocketClient *client = newClient();
+    ChatLog chat(client);
+    QVERIFY(connectClient(client));
+    DevChannelServer &channel = m_server.channel();
+    channel.pushFrame(Plan, "this is not JSON");
+    channel.pushFrame(Plan, QByteArray(4 * 1024 * 1024, '['));
+    channel.pushFrame(Plan, R"([{"mt":"text","st":"x","c":{}},7,{"mt":"signal","ct":"1006"}])");
+    channel.pushFrame(Plan, QByteArray(R"([{"mt":"text","st":900,"uf":20001,"c":")") + QByteArray(100000, 'x') + R"("}])");
+    // The channel goes on: the next line arrives, and resumes after the dropped one.
+    channel.acceptMessage(studentSays(Plan, "下一行"));
+    QTRY_VERIFY(!chat.texts.isEmpty() && chat.texts.last().text == QStringLiteral("下一行"));
+    QVERIFY(client->IsConnected());
+    QCOMPARE(client->GetOpenRequest().value("StartTextId").toInt(), chat.texts.last().sequence);
 }
 
 void TestTzWebsocketClient::reloadLeavesOneSocket()
