@@ -56,8 +56,6 @@ int userType()
     return TzGlobalValue::GetUserType();
 }
 
-const int ChatNameAt = TzKeyword::ChatNameColor.indexOf(QLatin1String("%1"));
-
 // "%1" of a line's text filled with the person's name, escaped and in
 // orange, as QString::arg would, without parsing the text for markers.
 QString withName(const QString &format, const QString &name)
@@ -66,9 +64,10 @@ QString withName(const QString &format, const QString &name)
         return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') || c == QLatin1Char('"');
     });
     const QString escaped = plain ? name : name.toHtmlEscaped();
+    static const int at = TzKeyword::ChatNameColor.indexOf(QLatin1String("%1"));
     QString orange;
     orange.reserve(TzKeyword::ChatNameColor.size() + escaped.size());
-    orange.append(TzKeyword::ChatNameColor.leftRef(ChatNameAt)).append(escaped).append(TzKeyword::ChatNameColor.midRef(ChatNameAt + 2));
+    orange.append(TzKeyword::ChatNameColor.leftRef(at)).append(escaped).append(TzKeyword::ChatNameColor.midRef(at + 2));
     QString line = format;
     return line.replace(QLatin1String("%1"), orange);
 }
