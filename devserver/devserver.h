@@ -2,6 +2,7 @@
 
 #include "devactivityapi.h"
 #include "devapirouter.h"
+#include "devchannelserver.h"
 #include "devclassroomapi.h"
 #include "devcourseapi.h"
 #include "devdataset.h"
@@ -10,12 +11,16 @@
 #include "devupdatehost.h"
 
 #include <QDate>
+#include <QMap>
 #include <QObject>
 #include <QString>
 
+class DevSimulatedClass;
+
 // The stand-in for the school's servers: one data set served by the HTTP API
-// side. The message channel and the download host join it as further sides
-// over the same data set.
+// side and the message channel side. Classroom commands posted over HTTP
+// reach the plan's channel; simulated students, when asked for, join a
+// plan's class once a client opens that plan's channel.
 class DevServer : public QObject
 {
     Q_OBJECT
@@ -32,6 +37,14 @@ public:
         // The day the demo lessons are placed around; today when invalid.
         QDate today;
         int verbosity = 0;
+        // Students of the plan's class come online and take part once a
+        // client opens the plan's channel.
+        bool simulateStudents = false;
+        quint32 simulationSeed = 1;
+        // 1: real time; 0.01: a simulated second takes 10 ms.
+        double simulationTimeScale = 1.0;
+        // Connections' users come online and go offline on the channel.
+        bool announcePresence = false;
     };
 
     explicit DevServer(QObject *parent = nullptr);
@@ -41,7 +54,7 @@ public:
     void stop();
 
     quint16 httpPort() const { return m_http.port(); }
-    quint16 wsPort() const { return m_wsPort; }
+    quint16 wsPort() const { return m_channel.port(); }
     // "http://127.0.0.1:<port>/"
     QString httpBaseUrl() const;
 
@@ -49,8 +62,13 @@ public:
     DevHttpServer &http() { return m_http; }
     DevClassroomApi &classroomApi() { return m_classroomApi; }
     DevUpdateHost &updateHost() { return m_updateHost; }
+    DevChannelServer &channel() { return m_channel; }
+    // The simulated class of the plan, null when none runs.
+    DevSimulatedClass *simulatedClass(int planId) const { return m_simulations.value(planId); }
 
 private:
+    void simulateClass(int planId);
+
     DevDataSet m_data;
     DevApiRouter m_router;
     DevSignInApi m_signInApi;
@@ -59,5 +77,7 @@ private:
     DevActivityApi m_activityApi;
     DevHttpServer m_http;
     DevUpdateHost m_updateHost;
-    quint16 m_wsPort = 0;
+    DevChannelServer m_channel;
+    Options m_options;
+    QMap<int, DevSimulatedClass *> m_simulations;
 };

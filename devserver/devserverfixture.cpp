@@ -4,11 +4,25 @@
 
 #include <QJsonObject>
 
-DevServerFixture::DevServerFixture(const QString &dataFile, const QDate &today)
+namespace {
+
+DevServer::Options withData(const QString &dataFile, const QDate &today)
 {
     DevServer::Options options;
     options.dataFile = dataFile;
     options.today = today;
+    return options;
+}
+
+} // namespace
+
+DevServerFixture::DevServerFixture(const QString &dataFile, const QDate &today)
+    : DevServerFixture(withData(dataFile, today))
+{
+}
+
+DevServerFixture::DevServerFixture(const DevServer::Options &options)
+{
     m_running = m_server.start(options, &m_error);
 }
 
@@ -21,6 +35,7 @@ void DevServerFixture::pointClientAt()
     KvConfig::setString(group, QStringLiteral("SecondPathUrl"), QStringLiteral("interface/"));
     KvConfig::setString(group, QStringLiteral("wsPort"), QString::number(m_server.wsPort()));
     KvConfig::setString(group, QStringLiteral("VersionInfoDownloadHostUrl"), m_server.httpBaseUrl() + QStringLiteral("download"));
+    KvConfig::setString(group, QStringLiteral("WebSocketUrl"), QStringLiteral("msg/ws"));
 }
 
 void DevServerFixture::signInAsTeacher()

@@ -14,11 +14,13 @@
 //     ... call TzHttpFnc ...
 //     fixture.http().hits(QStringLiteral("course/teachertable"));
 //     fixture.http().lastParams(QStringLiteral("course/teachertable"));
+//     fixture.channel().openingRequests(7001);   // the message channel side
 class DevServerFixture
 {
 public:
     // `dataFile` empty: the built-in demo data.
     explicit DevServerFixture(const QString &dataFile = QString(), const QDate &today = QDate());
+    explicit DevServerFixture(const DevServer::Options &options);
 
     bool isRunning() const { return m_running; }
     QString errorString() const { return m_error; }
@@ -26,8 +28,9 @@ public:
     DevServer &server() { return m_server; }
     DevHttpServer &http() { return m_server.http(); }
     DevDataSet &data() { return m_server.data(); }
+    DevChannelServer &channel() { return m_server.channel(); }
 
-    // Writes "http", "HostUrl", "SecondPathUrl", "wsPort" and
+    // Writes "http", "HostUrl", "SecondPathUrl", "wsPort", "WebSocketUrl" and
     // "VersionInfoDownloadHostUrl" of [HttpUrl].
     void pointClientAt();
     // Writes the data set's teacher into [UserData] as the sign-in would.

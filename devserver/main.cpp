@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("devserver"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Stand-in for the school's servers (HTTP API)."));
+    parser.setApplicationDescription(QStringLiteral("Stand-in for the school's servers (HTTP API and message channel)."));
     parser.addHelpOption();
     const QCommandLineOption httpPort(QStringLiteral("http-port"), QStringLiteral("HTTP port (default 18080)."),
                                       QStringLiteral("port"), QStringLiteral("18080"));
@@ -54,7 +54,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption upgrade(QStringLiteral("upgrade"),
                                      QStringLiteral("Offer the demo's newer release to a client at 1.0.0: none (default), optional, forced or notice."),
                                      QStringLiteral("kind"), QStringLiteral("none"));
-    parser.addOptions({httpPort, wsPort, data, today, verbose, upgrade});
+    const QCommandLineOption noStudents(QStringLiteral("no-students"),
+                                        QStringLiteral("No simulated students in the classes."));
+    const QCommandLineOption seed(QStringLiteral("seed"),
+                                  QStringLiteral("Seed of the simulated students (default 1): the same seed plays the same class."),
+                                  QStringLiteral("number"), QStringLiteral("1"));
+    parser.addOptions({httpPort, wsPort, data, today, verbose, upgrade, noStudents, seed});
     parser.process(app);
 
     DevServer::Options options;
@@ -63,6 +68,14 @@ int main(int argc, char *argv[])
     options.wsPort = portOption(parser, wsPort.names().first(), &wsOk);
     options.dataFile = parser.value(data);
     options.verbosity = parser.value(verbose).toInt();
+    options.simulateStudents = !parser.isSet(noStudents);
+    options.announcePresence = true;
+    bool seedOk = false;
+    options.simulationSeed = parser.value(seed).toUInt(&seedOk);
+    if (!seedOk) {
+        std::fprintf(stderr, "devserver: --seed wants a number\n");
+        return 2;
+    }
     if (parser.isSet(today)) {
         options.today = QDate::fromString(parser.value(today), Qt::ISODate);
         if (!options.today.isValid()) {
@@ -89,8 +102,10 @@ int main(int argc, char *argv[])
         }
         server.data().setVersionDocument(record.toJson());
     }
-    std::fprintf(stderr, "devserver: HTTP API on %s (lessons around %s)\n", qPrintable(server.httpBaseUrl()),
-                 qPrintable(server.data().today().toString(Qt::ISODate)));
+    std::fprintf(stderr, "devserver: HTTP API on %s, message channel on ws://127.0.0.1:%u/ (lessons around %s%s)\n",
+                 qPrintable(server.httpBaseUrl()), unsigned(server.wsPort()),
+                 qPrintable(server.data().today().toString(Qt::ISODate)),
+                 options.simulateStudents ? ", simulated students" : "");
 
     // SIGINT and SIGTERM end the event loop, so the server closes cleanly.
     if (::pipe(g_signalPipe) == 0) {

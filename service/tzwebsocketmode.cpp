@@ -1,6 +1,79 @@
 #include "tzwebsocketmode.h"
 
-#include <QDebug>
+#include "tzchannellogging.h"
+#include "tzendpoints.h"
+#include "tzglobalvalue.h"
+#include "tzhttpfnc.h"
+#include "tzmessagekeywords.h"
+#include "tzwebsocketclient.h"
+
+#include "core/kvconfig.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QMap>
+
+#include <algorithm>
+
+namespace {
+
+enum SignalCode {
+    CallReply = 6,
+    CallFinished = 7,
+    MicTest = 700,
+    ReportValue = 800,
+    HandsUp = 1002,
+    Speaking = 1004,
+    Presence = 1006,
+    ClassState = 1008,
+    ChatMode = 1010,
+    MicTestResult = 1012,
+    ChatPermission = 1014,
+    VideoSwitch = 1026,
+    RecessFinished = 1045,
+    ClassList = 1200,
+    QrLoginRequest = 1700,
+    QrLoginAnswered = 1701,
+    RaceToAnswer = 1801,
+    NameChanged = 2100,
+};
+
+// Ids may come as decimal text or as numbers.
+int intValue(const QJsonValue &value)
+{
+    return value.isString() ? value.toString().toInt() : value.toInt();
+}
+
+QJsonObject contentObject(const QJsonValue &content)
+{
+    if (content.isObject())
+        return content.toObject();
+    return QJsonDocument::fromJson(content.toString().toUtf8()).object();
+}
+
+int userType()
+{
+    return TzGlobalValue::GetUserType();
+}
+
+const int ChatNameAt = TzKeyword::ChatNameColor.indexOf(QLatin1String("%1"));
+
+// "%1" of a line's text filled with the person's name, escaped and in
+// orange, as QString::arg would, without parsing the text for markers.
+QString withName(const QString &format, const QString &name)
+{
+    const bool plain = std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') || c == QLatin1Char('"');
+    });
+    const QString escaped = plain ? name : name.toHtmlEscaped();
+    QString orange;
+    orange.reserve(TzKeyword::ChatNameColor.size() + escaped.size());
+    orange.append(TzKeyword::ChatNameColor.leftRef(ChatNameAt)).append(escaped).append(TzKeyword::ChatNameColor.midRef(ChatNameAt + 2));
+    QString line = format;
+    return line.replace(QLatin1String("%1"), orange);
+}
+
+} // namespace
 
 TzWebsocketMode *TzWebsocketMode::instance()
 {
@@ -8,7 +81,1106 @@ TzWebsocketMode *TzWebsocketMode::instance()
     return mode;
 }
 
+void TzWebsocketMode::ConnectWebsocketClient(TzWebsocketClient *client)
+{
+    if (!client)
+        return;
+    connect(client, &TzWebsocketClient::firstReceive, this, &TzWebsocketMode::OnFirstReceive);
+    connect(client, &TzWebsocketClient::disconnected, this, &TzWebsocketMode::OnWebSocketDisConnected);
+    connect(client, &TzWebsocketClient::receiveTextMsg, this, &TzWebsocketMode::OnReceiveTextMsg);
+    connect(this, &TzWebsocketMode::systemTextMsg, client, &TzWebsocketClient::SendTextMsg);
+    connect(client, &TzWebsocketClient::receiveSignalMsg, this, &TzWebsocketMode::OnReceiveSignalMsg);
+    connect(client, &TzWebsocketClient::receiveGoodMsg, this, &TzWebsocketMode::OnReceiveGoodMsg);
+    connect(client, &TzWebsocketClient::reConnected, this, &TzWebsocketMode::OnWebSocketReConnected);
+    connect(client, &TzWebsocketClient::reLoad, this, &TzWebsocketMode::OnWebSocketReload);
+}
+
+void TzWebsocketMode::DisconnectWebsocketClient(TzWebsocketClient *client)
+{
+    if (!client)
+        return;
+    disconnect(client, &TzWebsocketClient::firstReceive, this, &TzWebsocketMode::OnFirstReceive);
+    disconnect(client, &TzWebsocketClient::disconnected, this, &TzWebsocketMode::OnWebSocketDisConnected);
+    disconnect(client, &TzWebsocketClient::receiveTextMsg, this, &TzWebsocketMode::OnReceiveTextMsg);
+    disconnect(this, &TzWebsocketMode::systemTextMsg, client, &TzWebsocketClient::SendTextMsg);
+    disconnect(client, &TzWebsocketClient::receiveSignalMsg, this, &TzWebsocketMode::OnReceiveSignalMsg);
+    disconnect(client, &TzWebsocketClient::receiveGoodMsg, this, &TzWebsocketMode::OnReceiveGoodMsg);
+    disconnect(client, &TzWebsocketClient::reConnected, this, &TzWebsocketMode::OnWebSocketReConnected);
+    disconnect(client, &TzWebsocketClient::reLoad, this, &TzWebsocketMode::OnWebSocketReload);
+}
+
+// Roster load -------------------------------------------------------------
+
+void TzWebsocketMode::LoadStudentsData(const QJsonArray &array)
+{
+    qCDebug(lcTzRoster) << "[TzWebsocketMode] LoadStudentsData...";
+    m_students.clear();
+    m_onlines.clear();
+    m_onlineList.clear();
+    m_offlineList.clear();
+    m_touristList.clear();
+    m_tokens.clear();
+    m_speaking.clear();
+    m_pendingVisitors.clear();
+    emit clearAll();
+
+    const int ownUid = GetUserDataUid().toInt();
+    if (!m_students.contains(ownUid)) {
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] LoadStudentsData...uid:" << ownUid;
+        TzHttpFnc::instance()->GetLoginedVisitorInfoAsync(
+            QString::number(ownUid), [this, ownUid](const QJsonObject &reply, const QString &errorText) {
+                if (!errorText.isEmpty()) {
+                    qCWarning(lcTzRoster) << "[TzWebsocketMode] call GetLoginedVisitorInfoAsync error !" << errorText;
+                    return;
+                }
+                const QJsonObject info = TzHttpFnc::GetResultObject(reply);
+                StudentRecord own;
+                own.uid = ownUid;
+                own.kind = StudentRecord::NotInClass;
+                own.name = info.value(QStringLiteral("realName")).toString();
+                own.thumb = info.value(QStringLiteral("thumbMed")).toString();
+                own.mobile = info.value(QStringLiteral("mobile")).toString();
+                m_students.insert(ownUid, own);
+            });
+    }
+
+    qCDebug(lcTzRoster) << "[TzWebsocketMode] array:" << array;
+    for (const QJsonValue &item : array) {
+        if (!item.isObject())
+            continue;
+        const QJsonObject object = item.toObject();
+        StudentRecord record;
+        record.name = object.value(QStringLiteral("name")).toString();
+        record.ramarkName = object.value(QStringLiteral("ramarkName")).toString();
+        record.placeholder = QStringLiteral("-");
+        record.kind = StudentRecord::ClassStudent;
+        record.goodCount = 0;
+        record.mobile = object.value(QStringLiteral("mobile")).toString();
+        record.thumb = object.value(QStringLiteral("thumb")).toString();
+        record.uid = intValue(object.value(QStringLiteral("uid")));
+        record.groupId = QString::number(intValue(object.value(QStringLiteral("groupId"))));
+        record.groupName = object.value(QStringLiteral("groupName")).toString();
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] object:" << object;
+        if (record.uid < 1) {
+            qCWarning(lcTzRoster) << "[TzWebsocketMode] skipping a student without a user id:" << object;
+            continue;
+        }
+        if (userType() == 2 && !IsGroupOfTypeOne(record.groupId))
+            continue;
+        m_students.insert(record.uid, record);
+        // A student listed twice keeps the later record and one row.
+        if (!m_offlineList.contains(record.uid))
+            m_offlineList.append(record.uid);
+    }
+    emit beginInsertOffline(0, m_offlineList.size() - 1);
+    emit endInsertOffline();
+}
+
+void TzWebsocketMode::LoadStudentGroups(const QJsonArray &array)
+{
+    m_groups.clear();
+    for (const QJsonValue &item : array) {
+        if (!item.isObject())
+            continue;
+        const QJsonObject object = item.toObject();
+        StudentGroupRecord group;
+        const QJsonValue id = object.value(QStringLiteral("groupId"));
+        group.groupId = id.isDouble() ? QString::number(id.toInt()) : id.toString();
+        group.groupName = object.value(QStringLiteral("groupName")).toString();
+        group.type = object.value(QStringLiteral("type")).toInt();
+        m_groups.append(group);
+    }
+    emit studentGroupInfoRefresh();
+}
+
+// Reads -------------------------------------------------------------------
+
+StudentRecord TzWebsocketMode::GetStudentRecord(int uid, bool *found) const
+{
+    const auto it = m_students.constFind(uid);
+    if (found)
+        *found = it != m_students.constEnd();
+    return it != m_students.constEnd() ? it.value() : StudentRecord();
+}
+
+QList<StudentRecord> TzWebsocketMode::GetStudents() const
+{
+    QList<StudentRecord> students;
+    for (const StudentRecord &record : m_students) {
+        if (record.kind == StudentRecord::ClassStudent)
+            students.append(record);
+    }
+    return students;
+}
+
+int TzWebsocketMode::GetStudentCount() const
+{
+    return GetStudents().size();
+}
+
+QList<StudentRecord> TzWebsocketMode::GetOfflineStudents() const
+{
+    QList<StudentRecord> students;
+    for (int uid : m_offlineList)
+        students.append(GetStudentRecord(uid));
+    return students;
+}
+
+QList<StudentRecord> TzWebsocketMode::GetOnlineStudents() const
+{
+    QList<StudentRecord> students;
+    QList<int> seen;
+    for (const UidToken &key : m_onlineList) {
+        if (seen.contains(key.uid()))
+            continue;
+        seen.append(key.uid());
+        bool found = false;
+        const StudentRecord record = GetStudentRecord(key.uid(), &found);
+        if (found)
+            students.append(record);
+    }
+    return students;
+}
+
+QList<OnlineRecord> TzWebsocketMode::GetOnlineUidTokens() const
+{
+    QList<OnlineRecord> records;
+    for (const UidToken &key : m_onlineList) {
+        const auto it = m_onlines.constFind(key);
+        if (it != m_onlines.constEnd())
+            records.append(it.value());
+    }
+    return records;
+}
+
+OnlineRecord TzWebsocketMode::GetOnlineRecord(const UidToken &key, bool *found) const
+{
+    const auto it = key.Valid() ? m_onlines.constFind(key) : m_onlines.constEnd();
+    if (found)
+        *found = it != m_onlines.constEnd();
+    return it != m_onlines.constEnd() ? it.value() : OnlineRecord();
+}
+
+bool TzWebsocketMode::ContainOnlineRecord(int uid, int token) const
+{
+    return m_onlines.contains(UidToken(uid, token));
+}
+
+UidToken TzWebsocketMode::GetOnlineUidTokenAt(int row) const
+{
+    return m_onlineList.value(row);
+}
+
+UidToken TzWebsocketMode::GetTouristUidTokenAt(int row) const
+{
+    return m_touristList.value(row);
+}
+
+int TzWebsocketMode::GetOfflineUidAt(int row) const
+{
+    return m_offlineList.value(row, -1);
+}
+
+QString TzWebsocketMode::GetGroupNameById(int groupId) const
+{
+    for (const StudentGroupRecord &group : m_groups) {
+        bool ok = false;
+        if (group.groupId.toInt(&ok) == groupId && ok)
+            return group.groupName;
+    }
+    return QString();
+}
+
+bool TzWebsocketMode::IsGroupOfTypeOne(const QString &groupId) const
+{
+    for (const StudentGroupRecord &group : m_groups) {
+        if (group.groupId == groupId)
+            return group.type == 1;
+    }
+    return false;
+}
+
+QList<StudentRecord> TzWebsocketMode::GetStudentsByGroup(const QString &groupName, bool all) const
+{
+    QList<StudentRecord> students;
+    for (const StudentRecord &record : m_students) {
+        if (record.groupName == groupName && (all || !m_offlineList.contains(record.uid)))
+            students.append(record);
+    }
+    return students;
+}
+
+QList<StudentRecord> TzWebsocketMode::GetCounselorOffStudents(bool b_onOff) const
+{
+    QList<StudentRecord> students;
+    for (const StudentGroupRecord &group : m_groups) {
+        if (group.type == 1)
+            students += GetStudentsByGroup(group.groupName, b_onOff);
+    }
+    return students;
+}
+
+bool TzWebsocketMode::counselorSees(int uid) const
+{
+    const QList<StudentRecord> students = GetCounselorOffStudents(true);
+    return std::any_of(students.cbegin(), students.cend(), [uid](const StudentRecord &s) { return s.uid == uid; });
+}
+
+// In-place access ---------------------------------------------------------
+
+StudentRecord &TzWebsocketMode::RefStudentRecord(int uid)
+{
+    const auto it = uid < 1 ? m_students.end() : m_students.find(uid);
+    if (it != m_students.end())
+        return it.value();
+    qCCritical(lcTzRoster) << "in RefStudentRecord students not contain the uid !" << uid;
+    m_scratchStudent = StudentRecord();
+    return m_scratchStudent;
+}
+
+OnlineRecord &TzWebsocketMode::RefOnlineRecord(const UidToken &key)
+{
+    const auto it = key.Valid() ? m_onlines.find(key) : m_onlines.end();
+    if (it != m_onlines.end())
+        return it.value();
+    qCCritical(lcTzRoster) << "in RefOnlineRecord onlines not contain the uidToken !" << key.uid() << key.token();
+    m_scratchOnline = OnlineRecord();
+    return m_scratchOnline;
+}
+
+bool TzWebsocketMode::RemoveOnlineRecord(const UidToken &key)
+{
+    if (m_onlines.remove(key) > 0)
+        return true;
+    qCCritical(lcTzRoster) << "in RemoveOnlineRecord onlines not contain the uidToken !" << key.uid() << key.token();
+    return false;
+}
+
+void TzWebsocketMode::RemoveUidToken(const UidToken &key)
+{
+    const auto it = m_tokens.find(key.uid());
+    if (it == m_tokens.end())
+        return;
+    it.value().removeAll(key);
+    if (it.value().isEmpty())
+        m_tokens.erase(it);
+}
+
+// Row lists ---------------------------------------------------------------
+
+void TzWebsocketMode::OnlineStudentInsert(const UidToken &key)
+{
+    if (m_onlineList.contains(key)) {
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] is aready in indexOnlines!";
+        return;
+    }
+    const int n = m_onlineList.size();
+    emit beginInsertOnline(n, n);
+    m_onlineList.append(key);
+    emit endInsertOnline();
+}
+
+bool TzWebsocketMode::OnlineStudentRemove(const UidToken &key)
+{
+    const int row = m_onlineList.indexOf(key);
+    if (row < 0) {
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] in OnlineStudentRemove not find !";
+        return false;
+    }
+    emit beginRemoveOnline(row, row);
+    m_onlineList.removeAt(row);
+    emit endRemoveOnline();
+    return true;
+}
+
+void TzWebsocketMode::OnlineStudentUpdate(const UidToken &key)
+{
+    const int row = m_onlineList.indexOf(key);
+    if (row < 0) {
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] in OnlineStudentUpdate not find !";
+        return;
+    }
+    emit updateOnline(row, row);
+}
+
+void TzWebsocketMode::OfflineStudentInsert(int uid)
+{
+    if (m_offlineList.contains(uid)) {
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] is aready in indexOfflines!";
+        return;
+    }
+    const int n = m_offlineList.size();
+    qCDebug(lcTzRoster) << "[TzWebsocketMode] OfflineStudentInsert size:" << n;
+    emit beginInsertOffline(n, n);
+    m_offlineList.append(uid);
+    emit endInsertOffline();
+}
+
+void TzWebsocketMode::OfflineStudentRemove(int uid)
+{
+    const int row = m_offlineList.indexOf(uid);
+    if (row < 0) {
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] in OfflineStudentRemove not find !";
+        return;
+    }
+    emit beginRemoveOffline(row, row);
+    m_offlineList.removeAt(row);
+    emit endRemoveOffline();
+}
+
+void TzWebsocketMode::OfflineStudentUpdate(int uid)
+{
+    const int row = m_offlineList.indexOf(uid);
+    if (row < 0) {
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] in OfflineStudentUpdate not find !";
+        return;
+    }
+    emit updateOffline(row, row);
+}
+
+void TzWebsocketMode::TouristStudentInsert(const UidToken &key)
+{
+    const int n = m_touristList.size();
+    qCDebug(lcTzRoster) << "[TzWebsocketMode] TouristStudentInsert size:" << n;
+    bool listed = false;
+    for (const UidToken &item : qAsConst(m_touristList)) {
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] TouristStudentInsert item:" << item.uid() << item.token();
+        listed = listed || item.uid() == key.uid();
+    }
+    if (listed) {
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] is aready in indexTourists!";
+        return;
+    }
+    emit beginInsertTourist(n, n);
+    m_touristList.append(key);
+    emit endInsertTourist();
+    qCDebug(lcTzRoster) << "[TzWebsocketMode] TouristStudentInsert size:" << m_touristList.size();
+}
+
+bool TzWebsocketMode::TouristStudentRemove(const UidToken &key)
+{
+    const int row = m_touristList.indexOf(key);
+    if (row < 0) {
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] in TouristStudentRemove not find !";
+        return false;
+    }
+    emit beginRemoveTourist(row, row);
+    m_touristList.removeAt(row);
+    emit endRemoveTourist();
+    return true;
+}
+
+void TzWebsocketMode::TouristStudentUpdate(const UidToken &key)
+{
+    const int row = m_touristList.indexOf(key);
+    if (row < 0) {
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] in TouristStudentUpdate not find !";
+        return;
+    }
+    emit updateTourist(row, row);
+}
+
+void TzWebsocketMode::rowUpdate(const UidToken &key)
+{
+    if (key.Valid())
+        OnlineStudentUpdate(key);
+}
+
+// Signal dispatch ---------------------------------------------------------
+
+int TzWebsocketMode::ownToken()
+{
+    if (!m_ownTokenKnown) {
+        const QString token = GetUserDataToken();
+        if (token.isEmpty())
+            return -1;
+        bool ok = false;
+        m_ownToken = token.left(5).toInt(&ok, 16);
+        if (!ok)
+            m_ownToken = -1;
+        m_ownTokenKnown = true;
+    }
+    return m_ownToken;
+}
+
+void TzWebsocketMode::OnReceiveSignalMsg(const QJsonArray &jsonArray)
+{
+    qCWarning(lcTzRoster) << "OnReceiveSignalMsg: " << jsonArray;
+    const int own = ownToken();
+    for (const QJsonValue &item : jsonArray) {
+        if (!item.isObject())
+            continue;
+        const QJsonObject object = item.toObject();
+        qCWarning(lcTzRoster) << "object:" << object;
+        // A message addressed to a student is about that student, else about its sender.
+        const int addressee = UidToken::tokenFromHex(object.value(TzKeyword::UserToFlag).toString());
+        const UidToken key = addressee >= 1
+            ? UidToken(object.value(TzKeyword::UserTo).toInt(), addressee)
+            : UidToken(object.value(TzKeyword::UserFrom).toInt(),
+                       UidToken::tokenFromHex(object.value(TzKeyword::UserFromFlag).toString()));
+        if (key.uid() < 0)
+            continue;
+        const int code = object.value(TzKeyword::ContentType).toInt();
+        if (key.token() == own && code != Presence && code != ChatMode)
+            continue;
+        dispatchSignal(object, key, code);
+    }
+}
+
+void TzWebsocketMode::dispatchSignal(const QJsonObject &object, const UidToken &key, int code)
+{
+    const int uid = key.uid();
+    const int token = key.token();
+    const QString content = object.value(TzKeyword::Content).toString();
+    switch (code) {
+    case Presence:
+        if (content == TzKeyword::Online) {
+            if (ContainOnlineRecord(key))
+                return;
+            OnOnline(uid, token, object);
+            const int deviceType = object.value(TzKeyword::DeviceType).toInt();
+            if (ContainOnlineRecord(key))
+                m_onlines[key].deviceType = deviceType;
+            else if (m_pendingVisitors.contains(key))
+                m_pendingVisitors.insert(key, deviceType);
+            rowUpdate(key);
+            if (userType() == 2)
+                emit studentGroupInfoRefresh();
+        } else if (content == TzKeyword::Offline) {
+            if (ContainOnlineRecord(key))
+                OnOffline(uid, token);
+            else // a visitor gone before their information arrived is not listed later
+                m_pendingVisitors.remove(key);
+        }
+        return;
+    case NameChanged:
+        qCWarning(lcTzRoster) << "[OnReceiveSignalMsg] STUDENT_NAME_CHANGED " << uid << content;
+        RefStudentRecord(uid).name = content;
+        rowUpdate(key);
+        return;
+    case ClassState:
+        if (content == TzKeyword::Start) {
+            m_classBegun = true;
+            emit classBegin();
+        } else if (content == TzKeyword::Close) {
+            m_classBegun = false;
+            emit classEnd();
+        }
+        return;
+    case ClassList:
+        if (content == TzKeyword::Add)
+            OnAddStudent(uid, object);
+        else if (content == TzKeyword::Delete)
+            OnDeleteStudent(uid);
+        return;
+    case ChatMode:
+        if (content == QLatin1String("notalk")) {
+            InserResponseMessage(QStringLiteral("进入集体禁言模式"), false);
+            emit signalNotalk();
+        } else if (content == QLatin1String("reply")) {
+            emit signalreply();
+            InserResponseMessage(QStringLiteral("进入仅老师可见模式"), false);
+        } else if (content == QLatin1String("normal")) {
+            emit signalIntoNormal();
+            InserResponseMessage(QStringLiteral("进入聊天模式"), false);
+        }
+        return;
+    case QrLoginRequest:
+        OnQrLoginRequest(uid, token, content);
+        return;
+    case QrLoginAnswered:
+        onLoginResponse(uid, token, contentObject(object.value(TzKeyword::Content)).value(QStringLiteral("qruuid")).toString());
+        return;
+    case RaceToAnswer:
+        emit studentRaceToAnswer(uid);
+        return;
+    default:
+        break;
+    }
+
+    // The rest is about a device that is online.
+    if (!ContainOnlineRecord(key))
+        return;
+    switch (code) {
+    case HandsUp:
+        qCDebug(lcTzRoster) << "[TzWebsocketMode][OnReceiveSignalMsg] 1002 deviceType:"
+                            << object.value(TzKeyword::DeviceType).toInt();
+        OnStudentHand(uid, token, content);
+        break;
+    case CallReply:
+        OnCallReply(key);
+        break;
+    case CallFinished:
+        OnCallFinished(key);
+        break;
+    case RecessFinished:
+        OnStudentRecessFinished(key);
+        break;
+    case MicTest:
+        break;
+    case MicTestResult:
+        OnTestResult(key, content);
+        break;
+    case ReportValue:
+        OnReportValue(key, content);
+        break;
+    case ChatPermission:
+        OnChatPermission(uid, content);
+        break;
+    case Speaking:
+        OnStudentSpeakStateChanged(uid, token, content);
+        break;
+    case VideoSwitch:
+        OnVedioSwitch(content);
+        break;
+    default:
+        break;
+    }
+}
+
+// Presence and class list -------------------------------------------------
+
+void TzWebsocketMode::OnOnline(int uid, int token, const QJsonObject &object)
+{
+    qCDebug(lcTzRoster) << "[TzWebsocketMode] OnOnline uid:" << uid;
+    const UidToken key(uid, token);
+    if (!key.Valid()) {
+        qCCritical(lcTzRoster) << "[TzWebsocketMode] in OnOnline uidToken.Valid()!";
+        return;
+    }
+    const auto it = m_students.constFind(uid);
+    const bool found = it != m_students.constEnd();
+    if (found) {
+        m_onlines.insert(key, OnlineRecord(key));
+        m_tokens[uid].append(key);
+    }
+    qCDebug(lcTzRoster) << "[TzWebsocketMode] OnOnline inStudents:" << found;
+
+    if (!found) {
+        if (uid >= 1) {
+            StudentRecord visitor;
+            visitor.uid = uid;
+            visitor.kind = StudentRecord::NotInClass;
+            visitor.name = object.value(TzKeyword::UserFromName).toString();
+            visitor.thumb = object.value(TzKeyword::UserFromThumb).toString();
+            m_students.insert(uid, visitor);
+            m_pendingVisitors.insert(key, 0);
+            requestVisitorInfo(uid, token);
+        }
+    } else if (it->kind == StudentRecord::ClassStudent) {
+        OnlineStudentInsert(key);
+        const bool leavesOffline = userType() == 2 ? counselorSees(uid) : m_tokens.value(uid).size() == 1;
+        if (leavesOffline)
+            OfflineStudentRemove(uid);
+        studentLine(tr("Student %1 online !"), it->displayName());
+    } else if (it->kind == StudentRecord::NotInClass && !it->name.isEmpty()) {
+        TouristStudentInsert(key);
+        if (userType() != 2 || counselorSees(uid))
+            studentLine(tr("visitor %1 online !"), it->name);
+    }
+    emit listChanged();
+}
+
+void TzWebsocketMode::OnOffline(int uid, int token)
+{
+    const UidToken key(uid, token);
+    const auto it = m_students.constFind(uid);
+    RemoveUidToken(key);
+    RemoveOnlineRecord(key);
+
+    if (it == m_students.constEnd() || it->kind == StudentRecord::NotInClass) {
+        const QString name = it == m_students.constEnd() ? QString() : it->name;
+        if (TouristStudentRemove(key))
+            InserResponseMessage(tr("visitor %1 offline !").arg(name.toHtmlEscaped()), false);
+    } else if (it->kind == StudentRecord::ClassStudent) {
+        if (OnlineStudentRemove(key)) {
+            emit forceRemoveFromSpeaking(uid);
+            studentLine(tr("Student %1 offline !"), it->displayName());
+        }
+        if (!m_tokens.contains(uid) && uid >= 1)
+            OfflineStudentInsert(uid);
+    }
+    emit listChanged();
+}
+
+void TzWebsocketMode::OnAddStudent(int uid, const QJsonObject &object)
+{
+    qCDebug(lcTzRoster) << "[TzWebsocketMode] OnAddStudent uid:" << uid;
+    if (uid < 1) {
+        qCCritical(lcTzRoster) << "On OnAddStudent uid < 1!";
+        return;
+    }
+    const bool found = m_students.contains(uid);
+    qCDebug(lcTzRoster) << "[TzWebsocketMode] OnAddStudent contains:" << found;
+    if (!found) {
+        StudentRecord student;
+        student.uid = uid;
+        student.kind = StudentRecord::ClassStudent;
+        student.name = object.value(TzKeyword::UserFromName).toString();
+        student.thumb = object.value(TzKeyword::UserFromThumb).toString();
+        m_students.insert(uid, student);
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] OnAddStudent GetLoginedVisitorInfoAsync...uid:" << uid;
+        requestVisitorInfo(uid, UidToken::tokenFromHex(object.value(TzKeyword::UserToFlag).toString()));
+    } else {
+        studentLine(tr("teacher add student %1 !"), m_students.value(uid).name);
+    }
+
+    StudentRecord &student = m_students[uid];
+    const QList<UidToken> keys = m_tokens.value(uid);
+    if (keys.isEmpty()) {
+        OfflineStudentInsert(uid);
+    } else {
+        for (const UidToken &key : keys) {
+            if (student.kind == StudentRecord::NotInClass)
+                TouristStudentRemove(key);
+            OnlineStudentInsert(key);
+        }
+    }
+    student.kind = StudentRecord::ClassStudent;
+    emit listChanged();
+}
+
+void TzWebsocketMode::OnDeleteStudent(int uid)
+{
+    if (uid < 1) {
+        qCCritical(lcTzRoster) << "On OnDeleteStudent uid < 1!";
+        return;
+    }
+    studentLine(tr("teacher delete student %1 !"), m_students.value(uid).name);
+    const QList<UidToken> keys = m_tokens.value(uid);
+    if (keys.isEmpty()) {
+        OfflineStudentRemove(uid);
+    } else {
+        for (const UidToken &key : keys) {
+            OnlineStudentRemove(key);
+            TouristStudentInsert(key);
+        }
+    }
+    // Known from now on as a visitor.
+    RefStudentRecord(uid).kind = StudentRecord::NotInClass;
+    emit listChanged();
+}
+
+void TzWebsocketMode::requestVisitorInfo(int uid, int token)
+{
+    TzHttpFnc::instance()->GetLoginedVisitorInfoAsync(
+        QString::number(uid), [this, uid, token](const QJsonObject &reply, const QString &errorText) {
+            onVisitorInfo(uid, token, reply, errorText);
+        });
+}
+
+void TzWebsocketMode::onVisitorInfo(int uid, int token, const QJsonObject &reply, const QString &errorText)
+{
+    const UidToken key(uid, token);
+    const bool stillOnline = m_pendingVisitors.contains(key);
+    const int deviceType = m_pendingVisitors.take(key);
+    if (!errorText.isEmpty()) {
+        qCWarning(lcTzRoster) << "[TzWebsocketMode] call GetLoginedVisitorInfoAsync error !" << errorText;
+        return;
+    }
+    const auto it = m_students.find(uid);
+    if (it == m_students.end()) {
+        // The roster was reloaded for another class meanwhile.
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] user information of a student no longer known:" << uid;
+        return;
+    }
+    StudentRecord &student = it.value();
+    const QJsonObject info = TzHttpFnc::GetResultObject(reply);
+    const QString realName = info.value(QStringLiteral("realName")).toString();
+    const QString thumb = info.value(QStringLiteral("thumbMed")).toString();
+    if (!realName.isEmpty())
+        student.name = realName;
+    if (!thumb.isEmpty())
+        student.thumb = thumb;
+    student.mobile = info.value(QStringLiteral("mobile")).toString();
+
+    if (student.kind == StudentRecord::ClassStudent) {
+        // A student added to the class: only the rows showing him change.
+        studentLine(tr("teacher add student %1 !"), student.name);
+        for (const UidToken &online : m_tokens.value(uid))
+            OnlineStudentUpdate(online);
+        OfflineStudentUpdate(uid);
+        return;
+    }
+    if (!stillOnline)
+        return;
+    if (userType() != 2 || counselorSees(uid))
+        studentLine(tr("visitor %1 online !"), student.name);
+    const QList<UidToken> keys = m_tokens.value(uid);
+    if (keys.isEmpty()) {
+        OnlineRecord record(key);
+        record.deviceType = deviceType;
+        m_onlines.insert(key, record);
+        m_tokens[uid].append(key);
+        TouristStudentInsert(key);
+        TouristStudentUpdate(key);
+        emit listChanged();
+    } else {
+        for (const UidToken &online : keys)
+            TouristStudentUpdate(online);
+    }
+}
+
+void TzWebsocketMode::OnChatPermission(int uid, const QString &content)
+{
+    const auto it = m_students.find(uid);
+    if (it == m_students.end()) {
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] no this student uid =" << uid;
+        return;
+    }
+    if (content == TzKeyword::Forbid) {
+        it->chatForbidden = 1;
+        studentLine(tr("Teacher forbit %1 chatting !"), it->name);
+    } else if (content == TzKeyword::Free) {
+        it->chatForbidden = 0;
+        studentLine(tr("Teacher allow %1 chatting !"), it->name);
+    }
+    for (const UidToken &key : m_tokens.value(uid))
+        OnlineStudentUpdate(key);
+}
+
+void TzWebsocketMode::OnQrLoginRequest(int uid, int, const QString &id)
+{
+    const auto it = m_students.find(uid);
+    if (it == m_students.end())
+        return;
+    it->qrLoginPending = true;
+    it->qrLoginIds.append(id);
+    OfflineStudentUpdate(uid);
+}
+
 void TzWebsocketMode::onLoginResponse(int uid, int token, const QString &id)
 {
-    qDebug() << "[TzWebsocketMode] onLoginResponse uid:" << uid << "token:" << token << "id:" << id;
+    qCDebug(lcTzRoster) << "[TzWebsocketMode] onLoginResponse uid:" << uid << "token:" << token << "id:" << id;
+    const auto it = m_students.find(uid);
+    if (it == m_students.end())
+        return;
+    it->qrLoginIds.removeAll(id);
+    it->qrLoginPending = !it->qrLoginIds.isEmpty();
+    OfflineStudentUpdate(uid);
+}
+
+// Per-device state --------------------------------------------------------
+
+void TzWebsocketMode::OnCallReply(const UidToken &key)
+{
+    m_onlines[key].callState = 1;
+    rowUpdate(key);
+}
+
+void TzWebsocketMode::OnCallFinished(const UidToken &key)
+{
+    OnlineRecord &record = m_onlines[key];
+    record.callState = 2;
+    record.doneState = 2;
+    rowUpdate(key);
+}
+
+void TzWebsocketMode::OnStudentRecessFinished(const UidToken &key)
+{
+    OnlineRecord &record = m_onlines[key];
+    record.recessState = 2;
+    record.doneState = 2;
+    rowUpdate(key);
+    qCDebug(lcTzRoster) << "[TzWebsocketMode] student recess finished " << key.uid();
+}
+
+void TzWebsocketMode::OnTestResult(const UidToken &key, const QString &content)
+{
+    OnlineRecord &record = m_onlines[key];
+    record.testAnswered = 1;
+    if (content == TzKeyword::Succeed)
+        record.testPassed = 1;
+    else if (content == TzKeyword::Fail)
+        record.testPassed = 0;
+    rowUpdate(key);
+}
+
+void TzWebsocketMode::OnReportValue(const UidToken &key, const QString &content)
+{
+    m_onlines[key].reportedValue = content.toInt();
+    rowUpdate(key);
+}
+
+void TzWebsocketMode::OnVedioSwitch(const QString &content)
+{
+    if (!m_firstReceived)
+        return;
+    if (content == QLatin1String("open"))
+        emit openVedio();
+    else if (content == TzKeyword::Close)
+        emit closeVedio();
+}
+
+// Speaking, hands and class state -----------------------------------------
+
+bool TzWebsocketMode::isContainsStudentHandUid(int uid, int) const
+{
+    return std::any_of(m_speaking.cbegin(), m_speaking.cend(), [uid](const UidToken &key) { return key.uid() == uid; });
+}
+
+void TzWebsocketMode::OnStudentHand(int uid, int token, const QString &content)
+{
+    qCDebug(lcTzRoster) << "[TzWebsocketMode] OnStudentHand uid:" << uid << " token:" << token << " content:" << content;
+    const UidToken key(uid, token);
+    if (!key.Valid() || !ContainOnlineRecord(key)) {
+        qCCritical(lcTzRoster) << "in OnStudentHand !uidToken.Valid() || !ContainOnlineRecord(uidToken)";
+        return;
+    }
+    // Before the class only the assistant's classes take hands.
+    if (!m_classBegun && !isContainsStudentHandUid(uid, token) && userType() != 2) {
+        if (content == TzKeyword::Ask && userType() == 1) {
+            resetAllHandsUpUids();
+            emit forceStopHandsUpStatus(uid, token);
+        }
+        return;
+    }
+    OnlineRecord &record = m_onlines[key];
+    const QString name = m_students.value(uid).name;
+    if (content == TzKeyword::Ask) {
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] OnStudentHand ask...";
+        record.handUp = 1;
+        record.handUpTime = int(QDateTime::currentSecsSinceEpoch());
+        studentLine(tr("Student %1 raise hand !"), name);
+        rowUpdate(key);
+        emit studentHandsup();
+    } else if (content == TzKeyword::Cancel) {
+        qCDebug(lcTzRoster) << "[TzWebsocketMode]  OnStudentHand cancel";
+        if (isContainsStudentHandUid(uid, token)) {
+            qCDebug(lcTzRoster) << "[TzWebsocketMode] OnStudentHand isContainsStudentHandUid&&ContainOnlineRecord";
+            record.speaking = 0;
+            m_currentSpeaker.reset();
+            m_speaking.removeAll(key);
+            emit stopSpeaking(uid);
+            rowUpdate(key);
+            studentLine(tr("Student %1 stop speeking !"), name);
+        } else if (record.handUp == 1) {
+            record.handUp = 0;
+            record.handUpTime = -1;
+            rowUpdate(key);
+            studentLine(tr("Student %1 stop hand !"), name);
+        }
+    } else if (content == TzKeyword::Unsupport) {
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] OnStudentHand unsupport";
+        emit emitConnectTip(content, uid, token);
+    } else if (content == TzKeyword::NoMic || content == TzKeyword::Refuse) {
+        emit emitConnectTip(content, uid, token);
+    }
+}
+
+void TzWebsocketMode::OnStudentSpeakStateChanged(int uid, int token, const QString &content)
+{
+    const UidToken key(uid, token);
+    if (!ContainOnlineRecord(key)) {
+        qCCritical(lcTzRoster) << "in OnStudentSpeakStateChanged onlines not contain the uidToken!";
+        return;
+    }
+    if (!m_classBegun && !isContainsStudentHandUid(uid, token) && userType() != 2) {
+        if (content == TzKeyword::Agree && userType() == 1) {
+            resetOtherSpeakingUids();
+            m_currentSpeaker.reset();
+            emit forceStopSpeakingStatus(uid, token);
+        }
+        return;
+    }
+    OnlineRecord &record = m_onlines[key];
+    const QString name = m_students.value(uid).name;
+    if (content == TzKeyword::Asking || content == TzKeyword::Agree) {
+        // An invitation is refused at the limit; a granted hand never is. A
+        // student already speaking takes no further place.
+        const bool listed = m_speaking.contains(key);
+        if (content == TzKeyword::Asking && !listed && m_speaking.size() >= KvConfig::instance()->GetMaxSpeakCount()) {
+            qCDebug(lcTzRoster) << "[TzWebsocketMode] exceed max connect count!!!";
+            emit emitConnectTip(QStringLiteral("exceed"), uid, token);
+            return;
+        }
+        record.speaking = 1;
+        record.handUp = 0;
+        record.handUpTime = -1;
+        m_currentSpeaker = key;
+        if (!listed)
+            m_speaking.append(key);
+        emit openSpeaking(uid);
+        rowUpdate(key);
+        studentLine(tr("Teacher invite %1 speaking !"), name);
+    } else if (content == TzKeyword::Stop && isContainsStudentHandUid(uid, token)) {
+        record.speaking = 0;
+        m_currentSpeaker.reset();
+        m_speaking.removeAll(key);
+        emit stopSpeaking(uid);
+        rowUpdate(key);
+        studentLine(tr("Teacher stop %1 speaking !"), name);
+    }
+}
+
+void TzWebsocketMode::refreshStopSpeakingState()
+{
+    // Everyone who may speak stops, the current speaker first, one line each.
+    QList<UidToken> keys;
+    if (m_currentSpeaker.Valid() && m_onlines.contains(m_currentSpeaker))
+        keys.append(m_currentSpeaker);
+    for (const UidToken &key : qAsConst(m_speaking)) {
+        if (!keys.contains(key) && m_onlines.contains(key))
+            keys.append(key);
+    }
+    if (keys.isEmpty() && m_speaking.isEmpty())
+        return;
+    for (const UidToken &key : qAsConst(keys))
+        stopSpeakingLine(key);
+    m_speaking.clear();
+    m_currentSpeaker.reset();
+}
+
+void TzWebsocketMode::stopSpeakingLine(const UidToken &key)
+{
+    m_onlines[key].speaking = 0;
+    OnlineStudentUpdate(key);
+    studentLine(tr("Student %1 stop speeking !"), m_students.value(key.uid()).name);
+}
+
+void TzWebsocketMode::resetOtherSpeakingUids()
+{
+    for (const UidToken &key : qAsConst(m_onlineList)) {
+        if (m_onlines.contains(key))
+            m_onlines[key].speaking = 0;
+    }
+}
+
+void TzWebsocketMode::resetAllHandsUpUids()
+{
+    for (const UidToken &key : qAsConst(m_onlineList)) {
+        const auto it = m_onlines.find(key);
+        if (it == m_onlines.end())
+            continue;
+        it->handUp = 0;
+        it->handUpTime = -1;
+    }
+}
+
+void TzWebsocketMode::ClearSpeakingUids()
+{
+    m_speaking.clear();
+    m_currentSpeaker.reset();
+}
+
+void TzWebsocketMode::RemoveSpeakingUid(int uid)
+{
+    for (const UidToken &key : qAsConst(m_speaking)) {
+        if (key.uid() == uid) {
+            m_speaking.removeAll(UidToken(key));
+            return;
+        }
+    }
+}
+
+void TzWebsocketMode::ResetSpeakingUid(int uid)
+{
+    for (const UidToken &key : qAsConst(m_onlineList)) {
+        if (key.uid() == uid) {
+            if (m_onlines.contains(key))
+                m_onlines[key].speaking = 0;
+            return;
+        }
+    }
+}
+
+void TzWebsocketMode::ResetAttendanceState(int uid, int token)
+{
+    for (auto it = m_onlines.begin(); it != m_onlines.end(); ++it) {
+        if (uid == -1 || it.key() == UidToken(uid, token))
+            it->doneState = 0;
+    }
+}
+
+int TzWebsocketMode::GetSpeakingToken(int uid) const
+{
+    for (const UidToken &key : m_speaking) {
+        if (key.uid() == uid)
+            return key.token();
+    }
+    return -1;
+}
+
+void TzWebsocketMode::setClassBeginFlagManual(bool start)
+{
+    m_classBegun = start;
+}
+
+void TzWebsocketMode::OnFirstReceive()
+{
+    m_firstReceived = true;
+}
+
+void TzWebsocketMode::OnWebSocketDisConnected()
+{
+    InserResponseMessage(tr("Chat link disconnected !"), true);
+    emit emitConnectTip(QStringLiteral("disconnect"), 0, 0);
+}
+
+void TzWebsocketMode::OnWebSocketReConnected()
+{
+    InserResponseMessage(tr("Chat link connected !"), true);
+    emit emitConnectTip(m_classBegun ? QStringLiteral("resend_start") : QStringLiteral("reconnect"), 0, 0);
+}
+
+void TzWebsocketMode::OnWebSocketReload()
+{
+    m_firstReceived = false;
+    InserResponseMessage(tr("ClassPlayid:") + QString::number(TzGlobalValue::GetPlanId()), true);
+}
+
+// Text, praise and system lines -------------------------------------------
+
+bool TzWebsocketMode::InserResponseMessage(const QString &text, bool force)
+{
+    // The history replayed after connecting adds no lines about the past.
+    if (!m_firstReceived && !force)
+        return false;
+    qCDebug(lcTzRoster) << "[TzWebsocketMode] InserResponseMessage message:" << text;
+    MessageRecord record;
+    record.kind = MessageRecord::System;
+    record.text = text;
+    record.time = uint(QDateTime::currentSecsSinceEpoch());
+    emit systemTextMsg(record);
+    return true;
+}
+
+bool TzWebsocketMode::studentLine(const QString &text, const QString &name)
+{
+    // Nothing to build while lines are held back.
+    if (!m_firstReceived)
+        return false;
+    return InserResponseMessage(withName(text, name), false);
+}
+
+void TzWebsocketMode::OnReceiveTextMsg(const QJsonArray &jsonArray)
+{
+    if (!jsonArray.isEmpty())
+        emit receiveMsg();
+}
+
+void TzWebsocketMode::OnReceiveGoodMsg(const QJsonArray &jsonArray)
+{
+    QMap<int, int> counts;
+    for (const QJsonValue &item : jsonArray) {
+        if (!item.isObject())
+            continue;
+        const QJsonObject object = item.toObject();
+        const int uid = object.value(TzKeyword::UserTo).toInt();
+        const auto student = m_students.constFind(uid);
+        if (student == m_students.constEnd())
+            continue;
+        const int added = intValue(object.value(TzKeyword::Content));
+        const auto count = counts.find(uid);
+        if (count == counts.end())
+            counts.insert(uid, student->goodCount + added);
+        else
+            *count += added;
+        studentLine(QStringLiteral("学生%1获得点赞"), student->name);
+    }
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        m_students[it.key()].goodCount = it.value();
+        for (const UidToken &key : m_tokens.value(it.key()))
+            OnlineStudentUpdate(key);
+    }
 }

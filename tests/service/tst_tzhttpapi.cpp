@@ -91,6 +91,7 @@ private slots:
     void channelSenders_data();
     void channelSenders();
     void channelSendersNeedAPlan();
+    void cleanupTestCase();
 
 private:
     QVector<ApiCase> cases();
@@ -108,8 +109,11 @@ void TestTzHttpApi::initTestCase()
     KvConfig::instance()->setLoginUUID(QStringLiteral("test-login-uuid"));
     TzGlobalValue::SetPlanId(7001);
     TzGlobalValue::SetUserType(4);
-    TzGlobalValue::SetWebsocketClient(
-        new TzWebsocketClient(GetWebSocketUrl(), 10001, GetUserDataToken(), TzGlobalValue::GetPlanId()));
+    auto *client = new TzWebsocketClient(GetWebSocketUrl(), 10001, GetUserDataToken(), TzGlobalValue::GetPlanId());
+    TzGlobalValue::SetWebsocketClient(client);
+    // The senders' frames leave at once only on an open channel.
+    client->ReLoad();
+    QTRY_VERIFY_WITH_TIMEOUT(client->IsConnected(), 10000);
     g_previousHandler = qInstallMessageHandler(captureLoginResponses);
 }
 
@@ -461,6 +465,12 @@ void TestTzHttpApi::channelSendersNeedAPlan()
     TzHttpFnc::instance()->SendChatText("x");
     disconnect(connection);
     QCOMPARE(sent, 1);
+}
+
+void TestTzHttpApi::cleanupTestCase()
+{
+    // The channel's thread ends with its client, before the application.
+    TzGlobalValue::SetWebsocketClient(nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestTzHttpApi)

@@ -1,0 +1,299 @@
+#include "devsimulatedclass.h"
+
+#include "devchannelserver.h"
+#include "devdataset.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+const QStringList ChatPhrases = {
+    QStringLiteral("老师好！"),
+    QStringLiteral("这道题我会了"),
+    QStringLiteral("老师，能再讲一遍吗？"),
+    QStringLiteral("明白了"),
+    QStringLiteral("我有一个问题"),
+    QStringLiteral("声音有点小"),
+    QStringLiteral("画面很清楚"),
+    QStringLiteral("好的"),
+    QStringLiteral("答案是 12 吗？"),
+    QStringLiteral("哈哈"),
+};
+
+const QStringList Answers = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+
+QJsonObject contentObject(const QJsonObject &message)
+{
+    return QJsonDocument::fromJson(message.value(QStringLiteral("c")).toString().toUtf8()).object();
+}
+
+QString compact(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+DevSimulatedClass::DevSimulatedClass(DevChannelServer &channel, DevDataSet &data, int planId, quint32 seed,
+                                     double timeScale, QObject *parent)
+    : QObject(parent)
+    , m_channel(channel)
+    , m_data(data)
+    , m_planId(planId)
+    , m_timeScale(timeScale > 0 ? timeScale : 1.0)
+    , m_random(seed)
+{
+    const QJsonObject lesson = data.lessonByPlanId(planId);
+    const QJsonArray students =
+        data.classById(lesson.value(QStringLiteral("class_id")).toInt()).value(QStringLiteral("students")).toArray();
+    for (const QJsonValue &item : students) {
+        const QJsonObject object = item.toObject();
+        Student student;
+        student.uid = object.value(QStringLiteral("uid")).toString().toInt();
+        student.token = object.value(QStringLiteral("token")).toString();
+        student.deviceType = between(1, 3);
+        m_students.append(student);
+    }
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &DevSimulatedClass::runDue);
+    connect(&m_channel, &DevChannelServer::messageAccepted, this, &DevSimulatedClass::onMessage);
+}
+
+void DevSimulatedClass::start()
+{
+    m_clock.start();
+    for (int i = 0; i < m_students.size(); ++i)
+        after(between(300, 4000), [this, i] { goOnline(i); });
+}
+
+// Agenda ------------------------------------------------------------------
+
+void DevSimulatedClass::after(int delayMs, std::function<void()> action)
+{
+    // Events follow from events in simulated time, whatever the real clock
+    // says; only reactions to the teacher start from now.
+    const qint64 base = m_inEvent ? m_now : qMax(m_now, clockNow());
+    m_agenda.insert(base + delayMs, std::move(action));
+    if (!m_inEvent)
+        armTimer();
+}
+
+qint64 DevSimulatedClass::clockNow() const
+{
+    return qint64(m_clock.elapsed() / m_timeScale);
+}
+
+void DevSimulatedClass::runDue()
+{
+    while (!m_agenda.isEmpty() && m_agenda.firstKey() <= clockNow()) {
+        // Equal times run in the order they were planned.
+        auto first = std::prev(m_agenda.upperBound(m_agenda.firstKey()));
+        m_now = first.key();
+        const std::function<void()> action = first.value();
+        m_agenda.erase(first);
+        m_inEvent = true;
+        action();
+        m_inEvent = false;
+    }
+    armTimer();
+}
+
+void DevSimulatedClass::armTimer()
+{
+    if (m_agenda.isEmpty()) {
+        m_timer.stop();
+        return;
+    }
+    const qint64 wait = qMax<qint64>(0, m_agenda.firstKey() - clockNow());
+    m_timer.start(int(qMin<qint64>(wait * m_timeScale, 60 * 60 * 1000)));
+}
+
+int DevSimulatedClass::between(int low, int high)
+{
+    return int(m_random.bounded(low, high + 1));
+}
+
+bool DevSimulatedClass::chance(int percent)
+{
+    return between(1, 100) <= percent;
+}
+
+// What the students do ----------------------------------------------------
+
+void DevSimulatedClass::send(Student &student, const QString &kind, int type, const QString &content)
+{
+    m_channel.acceptMessage(QJsonObject{{QStringLiteral("plan_id"), m_planId},
+                                        {QStringLiteral("user_from_id"), student.uid},
+                                        {QStringLiteral("user_from_token"), student.token},
+                                        {QStringLiteral("message_type"), kind},
+                                        {QStringLiteral("type"), type},
+                                        {QStringLiteral("content"), content}},
+                            student.deviceType);
+}
+
+void DevSimulatedClass::goOnline(int index)
+{
+    Student &student = m_students[index];
+    student.online = true;
+    send(student, QStringLiteral("signal"), 1006, QStringLiteral("online"));
+    after(between(2000, 8000), [this, index] { act(index); });
+}
+
+void DevSimulatedClass::act(int index)
+{
+    Student &student = m_students[index];
+    if (!student.online)
+        return;
+    const int roll = between(0, 99);
+    if (roll < 35) {
+        const QString phrase = ChatPhrases.at(between(0, ChatPhrases.size() - 1));
+        if (m_chatAllowed && !student.chatForbidden)
+            send(student, QStringLiteral("text"), 1, phrase);
+    } else if (roll < 55) {
+        const int wait = between(6000, 15000);
+        if (!student.handUp && !student.speaking) {
+            student.handUp = true;
+            send(student, QStringLiteral("signal"), 1002, QStringLiteral("ask"));
+            after(wait, [this, index] {
+                Student &s = m_students[index];
+                if (s.online && s.handUp && !s.speaking) {
+                    s.handUp = false;
+                    send(s, QStringLiteral("signal"), 1002, QStringLiteral("cancel"));
+                }
+            });
+        }
+    } else if (roll < 59) {
+        student.online = false;
+        student.handUp = false;
+        student.speaking = false;
+        send(student, QStringLiteral("signal"), 1006, QStringLiteral("offline"));
+        after(between(4000, 10000), [this, index] { goOnline(index); });
+        return;
+    }
+    after(between(3000, 12000), [this, index] { act(index); });
+}
+
+int DevSimulatedClass::studentIndex(int uid) const
+{
+    for (int i = 0; i < m_students.size(); ++i) {
+        if (m_students.at(i).uid == uid)
+            return i;
+    }
+    return -1;
+}
+
+void DevSimulatedClass::onMessage(int planId, const QJsonObject &message)
+{
+    if (planId != m_planId || studentIndex(message.value(QStringLiteral("uf")).toInt()) >= 0)
+        return;
+    const int code = message.value(QStringLiteral("ct")).toInt();
+    const int addressee = message.contains(QStringLiteral("ut"))
+        ? studentIndex(message.value(QStringLiteral("ut")).toInt())
+        : -1;
+    if (addressee >= 0)
+        reactToTeacher(addressee, code, message.value(QStringLiteral("c")).toString());
+    else
+        reactToClass(code, message);
+}
+
+void DevSimulatedClass::reactToTeacher(int index, int code, const QString &content)
+{
+    Student &student = m_students[index];
+    if (!student.online)
+        return;
+    switch (code) {
+    case 1004: // the floor
+        if (content == QLatin1String("asking") || content == QLatin1String("agree")) {
+            student.speaking = true;
+            student.handUp = false;
+            after(between(800, 2500), [this, index] {
+                send(m_students[index], QStringLiteral("text"), 1, QStringLiteral("老师，我来回答：答案是 B。"));
+            });
+            after(between(6000, 12000), [this, index] {
+                Student &s = m_students[index];
+                if (s.online && s.speaking) {
+                    s.speaking = false;
+                    send(s, QStringLiteral("signal"), 1002, QStringLiteral("cancel"));
+                }
+            });
+        } else if (content == QLatin1String("stop")) {
+            student.speaking = false;
+        }
+        break;
+    case 1014: // chat permission
+        student.chatForbidden = content == QLatin1String("forbid");
+        break;
+    case 6: // roll call: acknowledged, then done
+        after(between(500, 2000), [this, index] {
+            send(m_students[index], QStringLiteral("signal"), 6, QString());
+            after(between(1000, 3000), [this, index] { send(m_students[index], QStringLiteral("signal"), 7, QString()); });
+        });
+        break;
+    case 700: { // microphone test
+        const bool passed = chance(85);
+        after(between(1000, 3000), [this, index, passed] {
+            send(m_students[index], QStringLiteral("signal"), 1012,
+                 passed ? QStringLiteral("succeed") : QStringLiteral("fail"));
+        });
+        break;
+    }
+    case 100: // praise
+        if (chance(50))
+            after(between(500, 2000), [this, index] { send(m_students[index], QStringLiteral("text"), 1, QStringLiteral("谢谢老师！")); });
+        break;
+    default:
+        break;
+    }
+}
+
+void DevSimulatedClass::reactToClass(int code, const QJsonObject &message)
+{
+    const QString content = message.value(QStringLiteral("c")).toString();
+    switch (code) {
+    case 1010: // chat mode
+        m_chatAllowed = content != QLatin1String("notalk");
+        break;
+    case 1500: { // a red packet: most grab a share, the server decides who gets one
+        const int redPacketId = contentObject(message).value(QStringLiteral("redPacketId")).toInt();
+        for (int i = 0; i < m_students.size(); ++i) {
+            if (!m_students.at(i).online || !chance(80))
+                continue;
+            after(between(300, 3000), [this, i, redPacketId] {
+                Student &s = m_students[i];
+                const int points = m_data.grabRedPacketShare(redPacketId, QString::number(s.uid));
+                if (s.online && points > 0) {
+                    send(s, QStringLiteral("signal"), 1502,
+                         compact({{QStringLiteral("redPacketId"), redPacketId}, {QStringLiteral("points"), points}}));
+                }
+            });
+        }
+        break;
+    }
+    case 1800: // the buzzer
+        if (content != QLatin1String("start"))
+            break;
+        for (int i = 0; i < m_students.size(); ++i) {
+            if (m_students.at(i).online && chance(50))
+                after(between(300, 2500), [this, i] { send(m_students[i], QStringLiteral("signal"), 1801, QString()); });
+        }
+        break;
+    case 1016: { // a question: most answer, most of them right
+        const QJsonObject question = contentObject(message);
+        const QString right = question.value(QStringLiteral("right")).toString();
+        for (int i = 0; i < m_students.size(); ++i) {
+            if (!m_students.at(i).online || !chance(85))
+                continue;
+            const QString answer =
+                !right.isEmpty() && chance(70) ? right : Answers.at(between(0, Answers.size() - 1));
+            const QJsonObject reply{{QStringLiteral("id"), question.value(QStringLiteral("id"))},
+                                    {QStringLiteral("qType"), question.value(QStringLiteral("qType"))},
+                                    {QStringLiteral("answer"), answer}};
+            after(between(2000, 10000), [this, i, reply] { send(m_students[i], QStringLiteral("signal"), 1018, compact(reply)); });
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}

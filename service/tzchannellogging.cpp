@@ -1,0 +1,4 @@
+#include "tzchannellogging.h"
+
+Q_LOGGING_CATEGORY(lcTzChannel, "orbel.service.channel")
+Q_LOGGING_CATEGORY(lcTzRoster, "orbel.service.roster")

@@ -1,0 +1,394 @@
+#include "devserver/devchannelhistory.h"
+#include "devserver/devserver.h"
+#include "devserver/devsimulatedclass.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebSocket>
+
+#include <memory>
+
+namespace {
+
+const QByteArray TeacherToken = "7a3f9c21e8d64b0f9a12c3d4e5f60718";
+
+// One client of the channel, as a test sees it: what arrived, and helpers
+// to wait for it.
+class Peer
+{
+public:
+    explicit Peer(quint16 port, const QString &path = QStringLiteral("/msg/ws"))
+    {
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString &text) { texts << text; });
+        socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port).arg(path)));
+    }
+    bool waitConnected() { return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000); }
+    bool waitTexts(int count) { return QTest::qWaitFor([this, count] { return texts.size() >= count; }, 5000); }
+    void open(int planId, int uid = 10001, const QByteArray &flag = TeacherToken.left(5))
+    {
+        socket.sendBinaryMessage(QByteArray(R"({"MessageType":"get","PlanId":)") + QByteArray::number(planId)
+                                 + R"(,"StartGoodId":0,"StartSignalId":0,"StartTextId":1,"TextLimit":200,"UserFlagFrom":")"
+                                 + flag + R"(","UserIdFrom":)" + QByteArray::number(uid) + "}");
+    }
+    // The messages of every array frame received, in order.
+    QList<QJsonObject> messages() const
+    {
+        QList<QJsonObject> all;
+        for (const QString &text : texts) {
+            for (const QJsonValue &item : QJsonDocument::fromJson(text.toUtf8()).array())
+                all << item.toObject();
+        }
+        return all;
+    }
+
+    QWebSocket socket;
+    QStringList texts;
+};
+
+QJsonObject envelope(int planId, int uid, const QByteArray &token, const QString &kind, int type, const QString &content)
+{
+    return QJsonObject{{"plan_id", planId},     {"user_from_id", uid}, {"user_from_token", QString::fromLatin1(token)},
+                       {"message_type", kind}, {"type", type},        {"content", content}};
+}
+
+// "t1 s1 g1 ..." of a replay, for a compact comparison.
+QString replayed(const QJsonArray &array)
+{
+    QStringList items;
+    for (const QJsonValue &item : array) {
+        const QJsonObject m = item.toObject();
+        const QString kind = m.value("mt").toString();
+        items << kind.left(1) + QString::number(m.value(kind == "text" ? "st" : kind == "signal" ? "ss" : "sg").toInt());
+    }
+    return items.join(' ');
+}
+
+// (sender, code, content) of every message a simulation made, in order.
+QStringList played(const DevChannelHistory &history)
+{
+    QStringList lines;
+    for (const QJsonObject &m : history.messages()) {
+        lines << QStringLiteral("%1 %2 %3")
+                     .arg(m.value("uf").toInt())
+                     .arg(m.value("ct").toInt())
+                     .arg(m.value("c").toString());
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestDevChannelServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void replayRule_data();
+    void replayRule();
+    void openingRequestGetsOneArray();
+    void broadcastReachesThePlanWithTheSender();
+    void keepAliveIsNotAnswered();
+    void invalidFramesAreAnswered_data();
+    void invalidFramesAreAnswered();
+    void commandsReachThePlan();
+    void presenceOfConnections();
+    void dropAndHandshakes();
+    void simulationRepeatsWithItsSeed();
+    void simulatedStudentsReact();
+
+private:
+    std::unique_ptr<DevServer> startServer(DevServer::Options options = DevServer::Options());
+
+    std::unique_ptr<DevServer> m_server;
+};
+
+std::unique_ptr<DevServer> TestDevChannelServer::startServer(DevServer::Options options)
+{
+    auto server = std::make_unique<DevServer>();
+    QString error;
+    if (!server->start(options, &error))
+        qWarning() << error;
+    return server;
+}
+
+void TestDevChannelServer::init()
+{
+    m_server = startServer();
+    QVERIFY(m_server->wsPort() != 0);
+}
+
+void TestDevChannelServer::cleanup()
+{
+    m_server.reset();
+}
+
+void TestDevChannelServer::replayRule_data()
+{
+    QTest::addColumn<int>("startText");
+    QTest::addColumn<int>("textLimit");
+    QTest::addColumn<int>("startSignal");
+    QTest::addColumn<int>("startGood");
+    QTest::addColumn<QString>("expected");
+    // History: t1 s1 t2 g1 s2 t3 t4 s3
+    QTest::newRow("everything") << 1 << 200 << 0 << 0 << "t1 s1 t2 g1 s2 t3 t4 s3";
+    QTest::newRow("after the last ones") << 5 << 200 << 3 << 1 << "";
+    QTest::newRow("resume") << 3 << 200 << 2 << 1 << "t3 t4 s3";
+    QTest::newRow("text limit keeps the newest") << 1 << 2 << 3 << 1 << "t3 t4";
+    QTest::newRow("no limit") << 1 << 0 << 3 << 0 << "t1 t2 g1 t3 t4";
+}
+
+void TestDevChannelServer::replayRule()
+{
+    QFETCH(int, startText);
+    QFETCH(int, textLimit);
+    QFETCH(int, startSignal);
+    QFETCH(int, startGood);
+    QFETCH(QString, expected);
+    DevChannelHistory history;
+    for (const char *kind : {"text", "signal", "text", "good", "signal", "text", "text", "signal"})
+        history.append(QJsonObject{{"mt", kind}});
+    QCOMPARE(history.lastTextId(), 4);
+    QCOMPARE(history.lastSignalId(), 3);
+    QCOMPARE(history.lastGoodId(), 1);
+    QCOMPARE(replayed(history.replay(startText, textLimit, startSignal, startGood)), expected);
+}
+
+void TestDevChannelServer::openingRequestGetsOneArray()
+{
+    Peer peer(m_server->wsPort(), QStringLiteral("/message.plan.ws"));
+    QVERIFY(peer.waitConnected());
+    QSignalSpy opened(&m_server->channel(), &DevChannelServer::planOpened);
+    peer.open(7001);
+    QVERIFY(peer.waitTexts(1));
+    QCOMPARE(peer.texts, QStringList{"[]"});
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.at(0).at(0).toInt(), 7001);
+    QCOMPARE(m_server->channel().openingRequests(7001).size(), 1);
+    QCOMPARE(m_server->channel().openConnectionCount(7001), 1);
+}
+
+void TestDevChannelServer::broadcastReachesThePlanWithTheSender()
+{
+    Peer teacher(m_server->wsPort()), student(m_server->wsPort()), otherPlan(m_server->wsPort());
+    QVERIFY(teacher.waitConnected() && student.waitConnected() && otherPlan.waitConnected());
+    teacher.open(7001);
+    student.open(7001, 20001, "1a2b3");
+    otherPlan.open(7002);
+    QVERIFY(teacher.waitTexts(1) && student.waitTexts(1) && otherPlan.waitTexts(1));
+
+    teacher.socket.sendBinaryMessage(R"({"content":"stop","message_type":"signal","plan_id":7001,"type":1004,"user_from_id":10001,"user_from_token":")"
+                                     + TeacherToken + R"(","user_to_id":20001,"user_to_token":"1a2b3"})");
+    teacher.socket.sendBinaryMessage(R"({"content":"大家好","live_second":1.5,"message_type":"text","plan_id":7001,"type":1,"user_from_id":10001,"user_from_token":")"
+                                     + TeacherToken + R"("})");
+    QVERIFY(teacher.waitTexts(3) && student.waitTexts(3));
+    QCOMPARE(student.texts, teacher.texts);
+
+    const QList<QJsonObject> messages = teacher.messages();
+    QCOMPARE(messages.size(), 2);
+    QJsonObject speaking = messages.at(0);
+    QVERIFY(!speaking.value("lu").toString().isEmpty());
+    speaking.remove("lu");
+    QCOMPARE(speaking, (QJsonObject{{"mt", "signal"}, {"ct", 1004}, {"c", "stop"}, {"uf", 10001}, {"uff", "7a3f9"},
+                                    {"ut", 20001}, {"uft", "1a2b3"}, {"pid", 7001}, {"ss", 1}, {"dt", 0},
+                                    {"uf_n", QStringLiteral("王老师")},
+                                    {"uf_t", m_server->data().absoluteUrl("pictures/teacher_medium.png")},
+                                    {"uf_vip", QJsonArray{"teacher"}}}));
+    const QJsonObject text = messages.at(1);
+    QCOMPARE(text.value("st").toInt(), 1);
+    QCOMPARE(text.value("c").toString(), QStringLiteral("大家好"));
+    QVERIFY(!text.contains("ut"));
+
+    // Another plan hears nothing of it.
+    student.socket.sendTextMessage("not json");
+    QVERIFY(student.waitTexts(4));
+    QCOMPARE(otherPlan.texts, QStringList{"[]"});
+}
+
+void TestDevChannelServer::keepAliveIsNotAnswered()
+{
+    Peer peer(m_server->wsPort());
+    QVERIFY(peer.waitConnected());
+    peer.open(7001);
+    QVERIFY(peer.waitTexts(1));
+    peer.socket.sendTextMessage("{}");
+    // Frames are handled in order: the first answer after the keep-alive is
+    // the one to the broken frame.
+    peer.socket.sendBinaryMessage("not json");
+    QVERIFY(peer.waitTexts(2));
+    QCOMPARE(QJsonDocument::fromJson(peer.texts.at(1).toUtf8()).object().value("value").toInt(), 0);
+    const QList<DevChannelServer::Frame> frames = m_server->channel().frames(m_server->channel().connectionIds(7001).value(0));
+    QCOMPARE(frames.size(), 3);
+    QCOMPARE(frames.at(1).binary, false);
+    QCOMPARE(frames.at(1).data, QByteArray("{}"));
+}
+
+void TestDevChannelServer::invalidFramesAreAnswered_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::newRow("not JSON") << QByteArray("{oops");
+    QTest::newRow("array") << QByteArray("[1,2]");
+    QTest::newRow("no plan") << QByteArray(R"({"content":"x","message_type":"text","type":1,"user_from_id":1})");
+    QTest::newRow("unknown kind") << QByteArray(R"({"content":"x","message_type":"shout","plan_id":7001,"type":1})");
+    QTest::newRow("type as text") << QByteArray(R"({"content":"x","message_type":"text","plan_id":7001,"type":"1"})");
+    QTest::newRow("content object") << QByteArray(R"({"content":{},"message_type":"text","plan_id":7001,"type":1})");
+}
+
+void TestDevChannelServer::invalidFramesAreAnswered()
+{
+    QFETCH(QByteArray, frame);
+    Peer peer(m_server->wsPort());
+    QVERIFY(peer.waitConnected());
+    peer.open(7001);
+    QVERIFY(peer.waitTexts(1));
+    peer.socket.sendBinaryMessage(frame);
+    QVERIFY(peer.waitTexts(2));
+    const QJsonObject answer = QJsonDocument::fromJson(peer.texts.at(1).toUtf8()).object();
+    QCOMPARE(answer.value("value").toInt(-1), 0);
+    QVERIFY(!answer.value("info").toObject().value("error").toString().isEmpty());
+    QVERIFY(m_server->channel().history(7001).messages().isEmpty());
+}
+
+void TestDevChannelServer::commandsReachThePlan()
+{
+    Peer peer(m_server->wsPort());
+    QVERIFY(peer.waitConnected());
+    peer.open(7001);
+    QVERIFY(peer.waitTexts(1));
+    const auto command = [](int type, const char *content) {
+        return QJsonObject{{"uid", "10001"}, {"user_from_id", "10001"}, {"userToken", QString::fromLatin1(TeacherToken)},
+                           {"plan_id", 7001},  {"type", type},             {"content", content}};
+    };
+    m_server->channel().acceptCommand(command(1009, "start"));
+    QJsonObject mute = command(1101, "mute");
+    mute.insert("user_to_id", "20001");
+    mute.insert("user_to_token", "1a2b3");
+    m_server->channel().acceptCommand(mute);
+    m_server->channel().acceptCommand(command(1100, "close"));
+    QVERIFY(peer.waitTexts(6));
+
+    QStringList seen;
+    for (const QJsonObject &m : peer.messages())
+        seen << QStringLiteral("%1:%2:%3:%4").arg(m.value("uf").toInt()).arg(m.value("ct").toInt()).arg(m.value("c").toString()).arg(m.value("ut").toInt());
+    QCOMPARE(seen, (QStringList{"10001:1009:start:0", "0:1008:start:0", "10001:1101:mute:20001", "10001:1100:close:0",
+                                "0:1008:close:0"}));
+    QCOMPARE(peer.messages().at(1).value("uff").toString(), QString());
+}
+
+void TestDevChannelServer::presenceOfConnections()
+{
+    m_server->channel().setAnnouncePresence(true);
+    Peer teacher(m_server->wsPort());
+    QVERIFY(teacher.waitConnected());
+    teacher.open(7001);
+    QVERIFY(teacher.waitTexts(2));
+    QCOMPARE(teacher.messages().value(0).value("c").toString(), QStringLiteral("online"));
+    QCOMPARE(teacher.messages().value(0).value("uff").toString(), QStringLiteral("7a3f9"));
+
+    auto student = std::make_unique<Peer>(m_server->wsPort());
+    QVERIFY(student->waitConnected());
+    student->open(7001, 20001, "1a2b3");
+    QVERIFY(teacher.waitTexts(3));
+    student.reset();
+    QVERIFY(teacher.waitTexts(4));
+    const QJsonObject offline = teacher.messages().last();
+    QCOMPARE(offline.value("ct").toInt(), 1006);
+    QCOMPARE(offline.value("c").toString(), QStringLiteral("offline"));
+    QCOMPARE(offline.value("uf").toInt(), 20001);
+}
+
+void TestDevChannelServer::dropAndHandshakes()
+{
+    DevChannelServer &channel = m_server->channel();
+    Peer peer(m_server->wsPort());
+    QVERIFY(peer.waitConnected());
+    peer.open(7001);
+    QVERIFY(peer.waitTexts(1));
+    QSignalSpy closed(&peer.socket, &QWebSocket::disconnected);
+    channel.dropConnections(7001);
+    QVERIFY(closed.wait(5000) || closed.size() == 1);
+    QTRY_COMPARE(channel.openConnectionCount(), 0);
+
+    channel.setHandshake(DevChannelServer::Handshake::Refuse);
+    const int before = channel.handshakeCount();
+    Peer refused(m_server->wsPort());
+    QTRY_COMPARE(channel.handshakeCount(), before + 1);
+    QTRY_COMPARE(refused.socket.state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(channel.openConnectionCount(), 0);
+
+    channel.setHandshake(DevChannelServer::Handshake::Hold);
+    Peer held(m_server->wsPort());
+    QTest::qWait(300);
+    QVERIFY(held.socket.state() != QAbstractSocket::ConnectedState);
+    QCOMPARE(channel.handshakeCount(), before + 1);
+    channel.setHandshake(DevChannelServer::Handshake::Accept);
+    QVERIFY(held.waitConnected());
+}
+
+void TestDevChannelServer::simulationRepeatsWithItsSeed()
+{
+    DevServer::Options options;
+    options.simulateStudents = true;
+    options.simulationSeed = 42;
+    options.simulationTimeScale = 0.002;
+    QStringList runs[2];
+    for (QStringList &run : runs) {
+        std::unique_ptr<DevServer> server = startServer(options);
+        Peer teacher(server->wsPort());
+        QVERIFY(teacher.waitConnected());
+        teacher.open(7001);
+        QVERIFY(teacher.waitTexts(1));
+        QVERIFY(server->simulatedClass(7001));
+        QCOMPARE(server->simulatedClass(7001)->studentCount(), 6);
+        QTRY_VERIFY_WITH_TIMEOUT(server->channel().history(7001).messages().size() >= 60, 20000);
+        run = played(server->channel().history(7001)).mid(0, 60);
+    }
+    QCOMPARE(runs[0], runs[1]);
+    // Everybody came online, some chatted and raised hands.
+    for (const char *uid : {"20001", "20002", "20003", "20004", "20005", "20006"})
+        QVERIFY2(runs[0].contains(QStringLiteral("%1 1006 online").arg(uid)), uid);
+    QVERIFY(runs[0].filter(" 1 ").size() > 0);
+    QVERIFY(runs[0].filter(" 1002 ask").size() > 0);
+}
+
+void TestDevChannelServer::simulatedStudentsReact()
+{
+    DevServer::Options options;
+    options.simulateStudents = true;
+    options.simulationTimeScale = 0.002;
+    m_server = startServer(options);
+    DevChannelServer &channel = m_server->channel();
+    Peer teacher(m_server->wsPort());
+    QVERIFY(teacher.waitConnected());
+    teacher.open(7001);
+    const auto countOf = [&channel](int code) {
+        int n = 0;
+        for (const QJsonObject &m : channel.history(7001).messages())
+            n += m.value("ct").toInt() == code && m.value("uf").toInt() != 10001;
+        return n;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(countOf(1006) >= 6, 10000);
+
+    const int redPacket = m_server->data().addRedPacket(7001, 30, 3)->id;
+    const QByteArray token = TeacherToken;
+    channel.acceptMessage(envelope(7001, 10001, token, "signal", 1500,
+                                   QStringLiteral("{\"redPacketId\":%1, \"points\":30, \"count\":3}").arg(redPacket)));
+    channel.acceptMessage(envelope(7001, 10001, token, "signal", 1800, "start"));
+    channel.acceptMessage(envelope(7001, 10001, token, "signal", 1016, R"({"id":"3001","qType":11,"right":"A"})"));
+    QTRY_VERIFY_WITH_TIMEOUT(countOf(1502) >= 1 && countOf(1801) >= 1 && countOf(1018) >= 1, 10000);
+    // Never more shares than the packet holds.
+    QTRY_VERIFY_WITH_TIMEOUT(countOf(1502) <= 3, 1000);
+    for (const QJsonObject &m : channel.history(7001).messages()) {
+        if (m.value("ct").toInt() == 1018) {
+            const QJsonObject answer = QJsonDocument::fromJson(m.value("c").toString().toUtf8()).object();
+            QCOMPARE(answer.value("id").toString(), QStringLiteral("3001"));
+            QCOMPARE(answer.value("qType").toInt(), 11);
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDevChannelServer)
+#include "tst_devchannelserver.moc"
