@@ -8,8 +8,11 @@
 #include "core/kvconfig.h"
 #include "devserver/devserverfixture.h"
 
+#include "testsupport.h"
+
 #include <QLoggingCategory>
 #include <QTest>
+#include <QTranslator>
 
 #include <functional>
 
@@ -67,6 +70,7 @@ private slots:
     void visitorGoneBeforeItsInformation();
     void addedStudentStaysOffline();
     void counselorClass();
+    void linesInChinese();
 
 private:
     QJsonArray classStudents(int classId);
@@ -514,8 +518,8 @@ void TestTzWebsocketMode::visitorGoneBeforeItsInformation()
 {
     m_server.http().injectFault(QStringLiteral("user/UserBasicInfo"), DevFault::delay(300));
     dispatch({signalFrom(20099, "5e0d1", 1006, "online"), signalFrom(20099, "5e0d1", 1006, "offline")});
-    QTRY_COMPARE(m_server.http().hits(QStringLiteral("user/UserBasicInfo")) > 0, true);
-    QTest::qWait(600);
+    // The information arrives and is kept, but the visitor is gone.
+    QTRY_COMPARE(m_mode->GetStudentRecord(20099).mobile, QStringLiteral("13800000002"));
     QCOMPARE(m_mode->GetTouristCount(), 0);
     QVERIFY(!m_mode->ContainOnlineRecord(20099, 0x5e0d1));
 }
@@ -543,6 +547,21 @@ void TestTzWebsocketMode::counselorClass()
     const QStringList emitted = recorder.take();
     QVERIFY(emitted.contains("studentGroupInfoRefresh()"));
     QVERIFY(emitted.contains("beginRemoveOffline(0,0)"));
+}
+
+void TestTzWebsocketMode::linesInChinese()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(TestSupport::programFolder() + QStringLiteral("/OrbelClient.qm")));
+    QCoreApplication::installTranslator(&translator);
+    SignalRecorder recorder(m_mode);
+    dispatch({signalFrom(20003, Wang, 1006, "online")});
+    m_mode->OnWebSocketReConnected();
+    const QString operateError = TzWebsocketClient::tr("operate error");
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(recorder.take("systemTextMsg"), (QStringList{line(QStringLiteral("学生%1上线了！"), "王刚"),
+                                                          QStringLiteral("systemTextMsg(聊天连接已恢复！)")}));
+    QCOMPARE(operateError, QStringLiteral("操作失败"));
 }
 
 QTEST_MAIN(TestTzWebsocketMode)
