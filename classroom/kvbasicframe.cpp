@@ -1,67 +1,291 @@
 #include "kvbasicframe.h"
+#include "ui_kvbasicframe.h"
 
+#include "chatwidget.h"
+#include "networktips.h"
+#include "sqltreemodel.h"
+#include "studentinfolist.h"
+
+#include "activities/quicktest.h"
+#include "activities/sheetmode.h"
 #include "calendar/kvcourselist.h"
+#include "core/kvanimationtip.h"
+#include "core/kvconfig.h"
 #include "core/kvconfirmdialog.h"
+#include "core/kvframelesshelper.h"
+#include "core/kvmessagebox.h"
+#include "core/qtlogtextbrows.h"
+#include "service/tzendpoints.h"
+#include "service/tzglobalvalue.h"
+#include "service/tzhttpfnc.h"
+#include "service/tzwebsocketclient.h"
+#include "service/tzwebsocketmode.h"
+#include "video/agoramanager.h"
+#include "video/kvprocessmanage.h"
+#include "video/kvsharewindow.h"
+#include "video/studentviewmanager.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QPropertyAnimation>
 #include <QScreen>
-#include <QStackedWidget>
+#include <QSignalBlocker>
+#include <QSplitterHandle>
+#include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
+
+#include <iterator>
 
 namespace {
 
-KvBasicFrame *g_instance = nullptr;
+KvBasicFrame *s_instance = nullptr;
+
+// When this build was made, as the version line of the log shows it.
+const char BuildStamp[] = "03-25 15:21";
+// The busy name that keeps a second class load from starting.
+const QString ClassLoadBusyName = QStringLiteral("GoToCourseList");
+constexpr int ClassLoadSteps = 3;
+constexpr int MediaStartDelayMs = 3000;
+constexpr int DefaultWidth = 1280;
+constexpr int DefaultHeight = 800;
+// The splitter's handle takes this much of its height.
+constexpr int SplitterHandle = 2;
+constexpr double Folded = -1.0;
+constexpr double SixteenthsAll = 16.0;
+constexpr int MaxRememberedRows = 500;
+constexpr int TreeRefreshDelayMs = 500;
+constexpr int ExpandAllBelowRows = 100;
+
+// The server's code 3002 ("no data") counts as success for the class's
+// groups and students.
+bool isLoadSuccess(const QString &errorText, const QJsonObject &reply = QJsonObject())
+{
+    return errorText.isEmpty() || errorText.trimmed() == QLatin1String("3002")
+        || reply.value(QStringLiteral("code")).toInt() == 3002;
+}
+
+int intOf(const QJsonValue &value)
+{
+    return value.isString() ? value.toString().toInt() : value.toInt();
+}
+
+bool isFolded(double factor)
+{
+    return factor < 0;
+}
 
 } // namespace
 
 KvBasicFrame::KvBasicFrame(QWidget *parent)
-    : QWidget(parent)
-    , m_pages(new QStackedWidget(this))
-    , m_courseList(new KvCourseList(QStringLiteral("mobile"), QCoreApplication::applicationVersion()))
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::KvBasicFrame>())
 {
-    g_instance = this;
-    setWindowTitle(QStringLiteral("Orbel"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pages);
-    connect(this, &KvBasicFrame::toLivingTable, m_courseList, &KvCourseList::GotoLivingTable);
-    m_pages->addWidget(m_courseList);
-    m_pages->addWidget(new QLabel(tr("Live class"), m_pages));
+    ui->setupUi(this);
+    new KvFramelessHelper(this, false);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    s_instance = this;
+
+    ui->labelTitle->hide();
+    ui->btnExitClass->hide();
+    initUI();
+    buildStudentPanel();
+    buildChatPanel();
+
+    AgoraManager *media = AgoraManager::instance();
+    media->init(ui->widgetAgoraMsg);
+    StudentViewManager *views = StudentViewManager::instance();
+    connect(views, &StudentViewManager::openTeacherCamera, media, &AgoraManager::onOpenCamera, Qt::UniqueConnection);
+    connect(views, &StudentViewManager::closeTeacherCamera, media, &AgoraManager::onCloseCamera, Qt::UniqueConnection);
+    connect(views, &StudentViewManager::finishAllStudent, this, &KvBasicFrame::onFinishAllStudent);
+
+    ui->btnCopyLink->setProperty("aboveTip", true);
+    ui->btnNormal->hide();
+    ui->btnMax->show();
+    ui->label_flower_img->hide();
+    ui->label_flower->hide();
+    setWindowIcon(QIcon(QStringLiteral(":/img/toolbar/logo.png")));
+    setWindowTitle(tr("OrbelClient"));
+
+    installEventFilter(this);
+    initWindowGeometry();
+    m_reconnectDialog =
+        std::make_unique<KvConfirmDialog>(tr("tip"), tr("Network reconnection, please wait."), nullptr, true);
+    logBuildVersion();
 }
 
 KvBasicFrame::~KvBasicFrame()
 {
-    if (g_instance == this)
-        g_instance = nullptr;
+    m_reconnectDialog.reset();
+    // The quick-test window owns the answer-sheet engine it took: it goes first.
+    delete m_quickTest.data();
+    delete m_sheetMode.data();
+    if (s_instance == this)
+        s_instance = nullptr;
 }
 
 KvBasicFrame *KvBasicFrame::instance()
 {
-    return g_instance;
+    return s_instance;
 }
+
+SheetMode *KvBasicFrame::getSheetMode() const
+{
+    return m_sheetMode;
+}
+
+QuickTest *KvBasicFrame::quickTest() const
+{
+    return m_quickTest;
+}
+
+NetWorkTips *KvBasicFrame::networkTips() const
+{
+    return m_networkTips;
+}
+
+void KvBasicFrame::initUI()
+{
+    qDebug() << "[KvBasicFrame] initUI ...";
+    m_courseList = new KvCourseList(QStringLiteral("mobile"), KvConfig::instance()->getVersion(), nullptr);
+    connect(this, &KvBasicFrame::toLivingTable, m_courseList, &KvCourseList::GotoLivingTable);
+    auto *courseLayout = new QHBoxLayout(ui->pageCourseList);
+    courseLayout->setContentsMargins(0, 0, 0, 0);
+    courseLayout->addWidget(m_courseList);
+    ui->stackedWidget->setCurrentWidget(ui->pageCourseList);
+
+    m_classClock = new QTimer(this);
+    connect(m_classClock, &QTimer::timeout, this, &KvBasicFrame::onUpdateClock);
+    m_networkTips = new NetWorkTips(this);
+    m_networkTips->hide();
+    ui->netProgressBar->hide();
+    m_treeRefreshTimer = new QTimer(this);
+    m_treeRefreshTimer->setSingleShot(true);
+    connect(m_treeRefreshTimer, &QTimer::timeout, this, &KvBasicFrame::UpdateSdtTree);
+    m_mediaTimer = new QTimer(this);
+    m_mediaTimer->setSingleShot(true);
+    connect(m_mediaTimer, &QTimer::timeout, this, [this] {
+        m_mediaStarted = true;
+        AgoraManager::instance()->beginClassSession();
+    });
+
+    m_shareWindow = new KvShareWindow(this);
+    connect(this, &KvBasicFrame::classTitleName, m_shareWindow, &KvShareWindow::onClassTitleName);
+    connect(this, &KvBasicFrame::exitClassRoom, m_shareWindow, &KvShareWindow::onExitClassRoom);
+    connect(m_shareWindow, &KvShareWindow::mianShowMinimized, this, &KvBasicFrame::OnMianShowMinimized);
+
+    ui->btnStudentList->hide();
+    ui->btnChat->hide();
+    ui->btnStartClass->show();
+    ui->btnExitClass->hide();
+    ui->btnGallery->setText(tr("gallery mode"));
+    connect(this, &KvBasicFrame::rightControlReSizeGallery, ui->pageGallery, &PageGallery::onAdjustViewSize);
+    connect(this, &KvBasicFrame::rightControlResizeSpeaker, ui->pageSpeaker, &PageSpeaker::onAdjustLeftRigthPageBtn);
+    qDebug() << "[KvBasicFrame] initUI end...";
+}
+
+void KvBasicFrame::buildStudentPanel()
+{
+    m_studentList = new StudentInfoList(nullptr);
+    auto *layout = new QVBoxLayout(ui->widgetStudentList);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_studentList);
+    connect(m_studentList, &StudentInfoList::beforeCollapse, this, &KvBasicFrame::onBackupStudentPercent);
+    connect(m_studentList, &StudentInfoList::finishCollapse, this, &KvBasicFrame::onStudentListCollapseFinished);
+    connect(m_studentList, &StudentInfoList::finishExpand, this, &KvBasicFrame::onStudentListExpandFinished);
+    connect(this, &KvBasicFrame::showStudentList, m_studentList, &StudentInfoList::onExpand);
+}
+
+void KvBasicFrame::buildChatPanel()
+{
+    m_chat = new ChatWidget(nullptr);
+    m_chat->setProperty("flat", false);
+    auto *layout = new QVBoxLayout(ui->widgetChat);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_chat);
+    connect(m_chat, &ChatWidget::beforeCollapse, this, &KvBasicFrame::onBackupChatPercent);
+    connect(m_chat, &ChatWidget::finishCollapse, this, &KvBasicFrame::onChatCollapseFinished);
+    connect(m_chat, &ChatWidget::finishExpand, this, &KvBasicFrame::onChatExpandFinished);
+    connect(m_chat, &ChatWidget::cmdAddUser, this, &KvBasicFrame::onCmdAddUser);
+    connect(m_chat, &ChatWidget::cmdClearUser, this, &KvBasicFrame::onCmdClearUser);
+    connect(m_chat, &ChatWidget::cmdOpenQtLogWnd, this, &KvBasicFrame::onOpenQtLogWindow);
+    connect(m_chat, &ChatWidget::normalMode, this, &KvBasicFrame::normalModeFromMain);
+    connect(m_chat, &ChatWidget::replyMode, this, &KvBasicFrame::replyModeFromMain);
+    connect(m_chat, &ChatWidget::notalkMode, this, &KvBasicFrame::notalkModeFromMain);
+    connect(this, &KvBasicFrame::showChatView, m_chat, &ChatWidget::onExpand);
+    connect(this, &KvBasicFrame::normalModeFromShare, m_chat, &ChatWidget::onUpdateButtonNormalMode);
+    connect(this, &KvBasicFrame::replyModeFromShare, m_chat, &ChatWidget::onUpdateButtonReplyMode);
+    connect(this, &KvBasicFrame::notalkModeFromShare, m_chat, &ChatWidget::onUpdateButtonNotalkMode);
+    connect(this, &KvBasicFrame::insertMsg, m_chat, &ChatWidget::AddSysMessage);
+}
+
+void KvBasicFrame::initWindowGeometry()
+{
+    resize(DefaultWidth, DefaultHeight);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const int width = available.width() < DefaultWidth ? available.width() * 4 / 5 : DefaultWidth;
+    const int height = available.height() < DefaultHeight ? available.height() * 4 / 5 : DefaultHeight;
+    resize(width, height);
+    move(available.x() + (available.width() - width) / 2, available.y() + (available.height() - height) / 2);
+}
+
+void KvBasicFrame::logBuildVersion()
+{
+    qDebug() << QStringLiteral("-------------------build version: %1-------------------------").arg(QLatin1String(BuildStamp));
+    ui->labelVersion->setText(tr("OrbelClient v%1 %2").arg(KvConfig::instance()->getVersion(), QString()));
+}
+
+// Pages -------------------------------------------------------------------
 
 void KvBasicFrame::GoToCourseList()
 {
     qDebug() << "[KvBasicFrame] --GoToCourseList--";
-    m_pages->setCurrentIndex(0);
+    ui->stackedWidget->setCurrentWidget(ui->pageCourseList);
     emit toLivingTable();
     qDebug() << "[KvBasicFrame] --toLivingTable end--";
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        qWarning() << "[KvBasicFrame] " << screen->availableGeometry() << screen->geometry();
+        if (screen->geometry().height() <= DefaultHeight)
+            on_btnMax_clicked();
+    }
+    fadeIn(1000);
+    // Repaints the frameless window once it has settled; a window that has
+    // been hidden meanwhile (entering a class) stays hidden.
+    QTimer::singleShot(1000, this, [this] {
+        if (isVisible()) {
+            hide();
+            show();
+        }
+    });
 }
 
-bool KvBasicFrame::GoToClassRoom(LessonRecord record)
+void KvBasicFrame::showCourseListPage()
 {
-    qDebug() << "[KvBasicFrame] --GoToClassRoom--" << "planId:" << record.planId << "classId:" << record.classId
-             << "courseId:" << record.courseId << "multiPlay:" << record.multiPlay;
-    m_lastLesson = record;
-    m_pages->setCurrentIndex(1);
-    return true;
+    ui->stackedWidget->setCurrentWidget(ui->pageCourseList);
+    show();
+    raise();
+    activateWindow();
+}
+
+void KvBasicFrame::fadeIn(int ms)
+{
+    auto *animation = new QPropertyAnimation(this, "windowOpacity", this);
+    animation->setDuration(ms);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setEasingCurve(QEasingCurve::OutCurve);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void KvBasicFrame::confirmRestart(bool relaunch)
@@ -79,13 +303,890 @@ void KvBasicFrame::confirmClose(const QString &title, const QString &text, bool 
     KvConfirmDialog dialog(title, text, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (relaunch) {
-        // The application object releases the guard in its destructor, before
-        // it announces its own destruction.
-        const QString program = QCoreApplication::applicationFilePath();
-        connect(QCoreApplication::instance(), &QObject::destroyed, [program] {
-            QProcess::startDetached(program, {QFileInfo(program).absolutePath()});
-        });
-    }
+    if (relaunch)
+        relaunchAfterExit();
     close();
+}
+
+void KvBasicFrame::relaunchAfterExit()
+{
+    // The application object releases the single-instance guard in its
+    // destructor, before it announces its own destruction.
+    const QString program = QCoreApplication::applicationFilePath();
+    connect(QCoreApplication::instance(), &QObject::destroyed, [program] {
+        QProcess::startDetached(program, {QFileInfo(program).absolutePath()});
+    });
+}
+
+bool KvBasicFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this && event->type() == QEvent::MouseButtonDblClick) {
+        if (isMaximized())
+            on_btnNormal_clicked();
+        else
+            on_btnMax_clicked();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void KvBasicFrame::showEvent(QShowEvent *event)
+{
+    // The title row's buttons of a frameless window restored from the task bar.
+    for (QWidget *button : {static_cast<QWidget *>(ui->btnMax), static_cast<QWidget *>(ui->btnNormal)}) {
+        for (int i = 0; i < 2; ++i) {
+            button->update();
+            button->repaint();
+        }
+    }
+    QMainWindow::showEvent(event);
+}
+
+void KvBasicFrame::on_btnMin_clicked()
+{
+    showMinimized();
+}
+
+void KvBasicFrame::on_btnMax_clicked()
+{
+    qDebug() << "[KvBasicFrame] show max...";
+    showMinimized();
+    showMaximized();
+    ui->btnMax->hide();
+    ui->btnNormal->show();
+}
+
+void KvBasicFrame::on_btnNormal_clicked()
+{
+    qDebug() << "[KvBasicFrame] show normal...";
+    showNormal();
+    ui->btnMax->show();
+    ui->btnNormal->hide();
+}
+
+void KvBasicFrame::OnMianShowMinimized()
+{
+    hide();
+}
+
+void KvBasicFrame::on_btnStudentList_clicked()
+{
+    emit showStudentList();
+}
+
+void KvBasicFrame::on_btnChat_clicked()
+{
+    emit showChatView();
+}
+
+void KvBasicFrame::on_btnClose_clicked()
+{
+    if (ui->stackedWidget->currentWidget() == ui->pageCourseList) {
+        // Leaves the event loop, so that the program ends through its
+        // destructors and lets go of its single-instance guard.
+        QCoreApplication::exit(0);
+        return;
+    }
+    if (m_classStarted) {
+        qWarning() << "[KvBasicFrame] the class must be ended before its page is closed";
+        return;
+    }
+    m_classClock->stop();
+    TzWebsocketMode::instance()->DisconnectWebsocketClient(TzGlobalValue::GetWebsocketClient());
+    resetClassRoomPage();
+    ui->stackedWidget->setCurrentWidget(ui->pageCourseList);
+    AgoraManager::instance()->endClassSession();
+    m_mediaTimer->stop();
+    m_mediaStarted = false;
+}
+
+// Entering a class ----------------------------------------------------------
+
+QString KvBasicFrame::classTitleText(const QString &courseName, const QString &className, const QString &sectionName)
+{
+    QString shortClass = className;
+    shortClass.remove(QStringLiteral("班"));
+    QString section = sectionName;
+    section.remove(QStringLiteral("第")).remove(QStringLiteral("章")).remove(QStringLiteral("课时"));
+    return tr("%1 Class %2  Current section: %3").arg(courseName, shortClass, section);
+}
+
+bool KvBasicFrame::GoToClassRoom(LessonRecord record)
+{
+    qDebug() << "[KvBasicFrame] --GoToClassRoom--";
+    m_lastLesson = record;
+    const bool anyId = record.courseId > 0 || record.classId > 0 || record.planId > 0;
+    if (record.courseId <= 0 || record.classId <= 0 || record.planId <= 0) {
+        // Without all three ids there is no class to load: the teacher stays
+        // on the calendar.
+        KvMessageBox::showMessage(this, QStringLiteral("错误"), QStringLiteral("Id错误"), QMessageBox::Ok);
+        return anyId;
+    }
+    if (!record.multiPlay)
+        qDebug() << "[KvBasicFrame] class is not multi play...classId:" << record.classId << " planId:" << record.planId;
+
+    const bool wasVisible = isVisible();
+    hide();
+    TzGlobalValue::SetUserType(4);
+    if (!loadClassInfo(record)) {
+        // Another load runs: the window stays as that load left it.
+        qWarning() << "[KvBasicFrame] a class is being loaded, plan" << record.planId << "waits";
+        setVisible(wasVisible);
+        return true;
+    }
+    fadeIn(2000);
+    m_mediaTimer->start(MediaStartDelayMs);
+    return true;
+}
+
+bool KvBasicFrame::loadClassInfo(LessonRecord record)
+{
+    if (!TzHttpFnc::LockIfUnlocked(ClassLoadBusyName))
+        return false;
+    m_loadStepsLeft = ClassLoadSteps;
+    m_classTitle.clear();
+    ui->labelTitle->hide();
+    TzHttpFnc *http = TzHttpFnc::instance();
+
+    qDebug() << "[KvBasicFrame] start to get course info ....";
+    QString errorText;
+    const QJsonObject course = TzHttpFnc::GetResultObject(http->GetCourseInfo(record.planId, errorText));
+    finishLoadStep();
+    qDebug() << "[KvBasicFrame] GetCourseInfo error:" << errorText;
+    if (errorText.isEmpty()) {
+        TzGlobalValue::SetTeacherId(intOf(course.value(QStringLiteral("teacherId"))));
+        m_classTitle = classTitleText(course.value(QStringLiteral("courseName")).toString(),
+                                      course.value(QStringLiteral("className")).toString(),
+                                      course.value(QStringLiteral("sectionName")).toString());
+        ui->labelTitle->setText(m_classTitle);
+        ui->labelTitle->show();
+        emit classTitleName(m_classTitle);
+    } else {
+        KvMessageBox::showMessage(this, tr("error"), tr("The title is not available"), QMessageBox::Ok);
+    }
+
+    qDebug() << "[KvBasicFrame] start to getStudentGroupInfoSync ....";
+    errorText.clear();
+    const QJsonObject groups = http->getStudentGroupInfoSync(record.classId, errorText);
+    finishLoadStep();
+    if (isLoadSuccess(errorText, groups)) {
+        TzWebsocketMode::instance()->LoadStudentGroups(TzHttpFnc::GetResultArray(groups));
+    } else {
+        qWarning() << "[KvBasicFrame] getStudentGroupInfoSync is error:" + errorText;
+        KvMessageBox::showMessage(this, QStringLiteral("错误"), QStringLiteral("学生分组信息初始化失败。"), QMessageBox::Ok);
+    }
+
+    qDebug() << "[KvBasicFrame] start to GetStudentListAsync ....";
+    QPointer<KvBasicFrame> self(this);
+    http->GetStudentListAsync(record.classId, [self, record](const QJsonObject &reply, const QString &errorText) {
+        if (!self) {
+            TzHttpFnc::Unlock(ClassLoadBusyName);
+            return;
+        }
+        self->onStudentListReply(record, reply, errorText);
+    });
+    return true;
+}
+
+void KvBasicFrame::finishLoadStep()
+{
+    if (m_loadStepsLeft > 0 && --m_loadStepsLeft == 0)
+        TzHttpFnc::Unlock(ClassLoadBusyName);
+}
+
+void KvBasicFrame::onStudentListReply(const LessonRecord &record, const QJsonObject &reply, const QString &errorText)
+{
+    finishLoadStep();
+    qDebug() << "[KvBasicFrame] GetStudentListAsync obj:" << reply;
+    qDebug() << "[KvBasicFrame] GetStudentListAsync err:" << errorText;
+    const QJsonArray students = TzHttpFnc::GetResultArray(reply);
+    if (!isLoadSuccess(errorText)) {
+        qWarning() << "[KvBasicFrame] GetStudentListAsync is error: " + errorText;
+        m_mediaTimer->stop();
+        KvMessageBox::showMessage(this, QStringLiteral("错误"), QStringLiteral("学生信息初始化失败。"), QMessageBox::Ok);
+        // No class without its students: back to the calendar.
+        m_classTitle.clear();
+        ui->labelTitle->hide();
+        showCourseListPage();
+        return;
+    }
+    TzGlobalValue::SetPlanId(record.planId);
+    TzGlobalValue::SetClassId(record.classId);
+    TzGlobalValue::SetCourseId(record.courseId);
+    TzGlobalValue::SetPlayMode(record.multiPlay ? 1 : 0);
+    TzWebsocketMode::instance()->LoadStudentsData(students);
+    setupLivePage();
+}
+
+void KvBasicFrame::setupLivePage()
+{
+    ui->btnExpandCollapse->setProperty("state", QStringLiteral("collapse"));
+    RefreshStyle(ui->btnExpandCollapse);
+    ui->stackedWidget->setCurrentWidget(ui->pageMain);
+    on_btnMax_clicked();
+    InitLectureView();
+
+    ui->stackedLayoutMode->setCurrentWidget(ui->pageSpeaker);
+    ui->pageSpeaker->setStudentsVisible(false);
+    m_layoutType = 0;
+    ui->pageSpeaker->addUser(TeacherUid);
+    QTimer::singleShot(1000, AgoraManager::instance(), &AgoraManager::updateLocalPreview);
+
+    forbidHandsUpUntilStart();
+
+    m_chat->resetChatMode();
+    emit unForbidTopBarChatBeforeEnter();
+    ui->btnGallery->setEnabled(false);
+
+    QTimer::singleShot(200, this, &KvBasicFrame::initDefaultSplitter);
+    QTimer::singleShot(3000, this, [this] {
+        QTreeView *tree = m_studentList->studentTreeView();
+        if (tree->model() && tree->model()->rowCount() < ExpandAllBelowRows)
+            tree->expandAll();
+    });
+}
+
+void KvBasicFrame::InitLectureView()
+{
+    qDebug() << "[KvBasicFrame] InitLectureView...";
+    const int uid = GetUserDataUid().toInt();
+    const QString token = GetUserDataToken();
+    const int planId = TzGlobalValue::GetPlanId();
+    TzWebsocketClient *client = TzGlobalValue::GetWebsocketClient();
+    if (!TzGlobalValue::HasWebsocketClient()) {
+        client = new TzWebsocketClient(GetWebSocketUrl(), uid, token, planId);
+        TzGlobalValue::SetWebsocketClient(client);
+    } else {
+        client->SetUserFlagFrom(token);
+        client->SetUserIdFrom(uid);
+        client->SetPlanId(planId);
+    }
+
+    TzWebsocketMode *mode = TzWebsocketMode::instance();
+    // Wired once, however the previous class was left.
+    mode->DisconnectWebsocketClient(client);
+    mode->ConnectWebsocketClient(client);
+    SqlTreeModel::instance()->ConnectRoster();
+
+    const auto unique = Qt::UniqueConnection;
+    connect(mode, &TzWebsocketMode::listChanged, this, &KvBasicFrame::onRefreshStudentList, unique);
+    connect(mode, &TzWebsocketMode::forceStopSpeakingStatus, this, &KvBasicFrame::onForceStopSpeakingStatus, unique);
+    connect(mode, &TzWebsocketMode::forceStopHandsUpStatus, this, &KvBasicFrame::onForceStopHandsUpStatus, unique);
+    connect(mode, &TzWebsocketMode::openSpeaking, this, &KvBasicFrame::onOpenSpeeking, unique);
+    connect(mode, &TzWebsocketMode::stopSpeaking, this, &KvBasicFrame::onStopSpeaking, unique);
+    connect(mode, &TzWebsocketMode::studentHandsup, this, &KvBasicFrame::onRefreshStudentList, unique);
+    connect(mode, &TzWebsocketMode::emitConnectTip, this, &KvBasicFrame::onConnectErrorMsg, unique);
+    connect(mode, &TzWebsocketMode::forceRemoveFromSpeaking, this, &KvBasicFrame::onForceRemoveFromeSpeaking, unique);
+
+    m_chat->ClearAll();
+    m_chat->bindChannel(client);
+    emit bindTopBarChatWS();
+
+    m_expandedRows.clear();
+    m_studentList->studentTreeView()->setModel(SqlTreeModel::instance());
+
+    client->ReLoad();
+    initGiftInfo();
+    qDebug() << "[KvBasicFrame] InitLectureView end...";
+    replaceActivities(client);
+}
+
+void KvBasicFrame::replaceActivities(TzWebsocketClient *client)
+{
+    // The quick-test window of the previous class owns the answer-sheet
+    // engine it took: it goes first, then the engine if it is still there.
+    delete m_quickTest.data();
+    delete m_sheetMode.data();
+    m_sheetMode = new SheetMode(client, TzGlobalValue::GetPlanId());
+    m_quickTest = new QuickTest(ui->widgetAgoraMsg);
+    connect(m_quickTest, &QuickTest::SendCollpaseSheet, this, &KvBasicFrame::collpaseTestWidget);
+}
+
+void KvBasicFrame::UpdateSdtTree()
+{
+    QTreeView *tree = m_studentList->studentTreeView();
+    tree->setModel(nullptr);
+    tree->setModel(SqlTreeModel::instance());
+    tree->update();
+    for (int row : qAsConst(m_expandedRows))
+        tree->expand(SqlTreeModel::instance()->index(row, 0));
+}
+
+void KvBasicFrame::onRefreshStudentList()
+{
+    qDebug() << "[KvBasicFrame] --onRefreshStudentList--";
+    if (m_expandedRows.size() > MaxRememberedRows)
+        return;
+    QTreeView *tree = m_studentList->studentTreeView();
+    if (QAbstractItemModel *model = tree->model()) {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (tree->isExpanded(model->index(row, 0)) && !m_expandedRows.contains(row))
+                m_expandedRows.append(row);
+        }
+    }
+    m_treeRefreshTimer->start(TreeRefreshDelayMs);
+}
+
+void KvBasicFrame::onUpdateStudentTreeView()
+{
+}
+
+// Leaving a class -------------------------------------------------------------
+
+void KvBasicFrame::resetClassRoomPage()
+{
+    ui->pageSpeaker->removeStudent(TeacherUid);
+    AgoraManager::instance()->stopLocalPreview();
+    ui->label_flower->hide();
+    if (TzWebsocketClient *client = TzGlobalValue::GetWebsocketClient())
+        disconnect(client, &TzWebsocketClient::receiveFlower, this, &KvBasicFrame::receivedFlower);
+    m_classTitle.clear();
+    ui->labelTitle->clear();
+    ui->labelTitle->hide();
+    m_chat->unbindChannel();
+    emit unBindTopBarChatWS();
+    KvProcessManage::instance()->closeWndShareExe();
+    if (m_networkTips)
+        m_networkTips->hide();
+}
+
+void KvBasicFrame::onClassStop()
+{
+    qDebug() << "[KvBasicFrame] --OnClassStop--";
+    forbidHandsUpUntilStart();
+    ui->btnGallery->setEnabled(false);
+    ui->btnStartClass->show();
+    ui->btnExitClass->hide();
+    m_classStarted = false;
+    TzWebsocketMode::instance()->setClassBeginFlagManual(false);
+}
+
+void KvBasicFrame::forbidHandsUpUntilStart()
+{
+    // Ticking the box quietly: the class is told once.
+    QCheckBox *forbidHandsUp = m_studentList->forbidHandsUpCheckBox();
+    forbidHandsUp->setEnabled(false);
+    {
+        const QSignalBlocker blocker(forbidHandsUp);
+        forbidHandsUp->setChecked(true);
+    }
+    m_studentList->onCheckForbidHandsUp(Qt::Checked);
+    m_studentList->setFinishAllEnabled(false);
+}
+
+void KvBasicFrame::onStreamingStarted()
+{
+    QString errorText;
+    TzHttpFnc::instance()->SendMessageOpen(errorText);
+    if (!errorText.isEmpty()) {
+        KvMessageBox::showMessage(this, tr("error"), tr("Visit class interface failed ") + errorText, QMessageBox::Ok);
+        return;
+    }
+    qDebug() << "[KvBasicFrame] postStartClassAgora...";
+    const QJsonObject reply = TzHttpFnc::instance()->SendMessageStart(errorText);
+    qDebug() << "postStartClassAgora result:" << QJsonDocument(reply).toJson(QJsonDocument::Indented);
+    ui->btnStartClass->hide();
+    ui->btnExitClass->show();
+}
+
+// Flowers -----------------------------------------------------------------------
+
+void KvBasicFrame::initGiftInfo()
+{
+    m_flowerCount = 0;
+    showFlowers();
+    ui->label_flower->show();
+    TzWebsocketClient *client = TzGlobalValue::GetWebsocketClient();
+    const int planId = TzGlobalValue::GetPlanId();
+    QPointer<KvBasicFrame> self(this);
+    TzHttpFnc::instance()->GetGiftListAsync(
+        planId, client ? client->GetUserIdFrom() : 0, [self, planId](const QJsonObject &reply, const QString &errorText) {
+            // A reply for a class the teacher has left since counts for nothing.
+            if (!self || planId != TzGlobalValue::GetPlanId())
+                return;
+            if (!errorText.isEmpty()) {
+                KvMessageBox::showMessage(self, QStringLiteral("错误"),
+                                          QStringLiteral("获取鲜花总数错误[%1]").arg(errorText), QMessageBox::Ok);
+                return;
+            }
+            const QJsonValue sum = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("giftSum"));
+            self->m_flowerCount = sum.toVariant().toString().toInt();
+            self->showFlowers();
+        });
+    if (client)
+        connect(client, &TzWebsocketClient::receiveFlower, this, &KvBasicFrame::receivedFlower, Qt::UniqueConnection);
+}
+
+void KvBasicFrame::receivedFlower(const QList<QPair<QString, int>> &flowers)
+{
+    for (const QPair<QString, int> &flower : flowers)
+        m_flowerCount += flower.second;
+    showFlowers();
+}
+
+void KvBasicFrame::showFlowers()
+{
+    ui->label_flower->setText(
+        QStringLiteral("本节收到<img src=':/img/flower.png'/>：<font color='#fe8135'>%1</font>").arg(m_flowerCount));
+}
+
+// Classroom events ----------------------------------------------------------------
+
+void KvBasicFrame::insertStudentNotice(const QString &before, const QString &after, int uid)
+{
+    const QString name = TzWebsocketMode::instance()->GetStudentRecord(uid).name.toHtmlEscaped();
+    emit insertMsg(QStringLiteral("%1 <font color='#ff6705'>%2</font> %3").arg(before, name, after));
+}
+
+void KvBasicFrame::onConnectErrorMsg(const QString &type, int uid, int token)
+{
+    Q_UNUSED(token)
+    if (type == QLatin1String("exceed")) {
+        KvAnimationTip::ShowTip(tr("exceed max count!"), 3000, this);
+        return;
+    }
+    if (type == QLatin1String("disconnect")) {
+        if (!m_mediaStarted)
+            return;
+        if (m_reconnectDialog->isVisible()) {
+            m_reconnectDialog->activateWindow();
+            m_reconnectDialog->raise();
+            return;
+        }
+        KvAnimationTip::ShowTip(tr("websocket error, disconnected!"), 3000, this);
+        QTimer::singleShot(2000, this, &KvBasicFrame::onShowReconnectDialog);
+        return;
+    }
+    if (type == QLatin1String("reconnect") || type == QLatin1String("resend_start")) {
+        if (!m_mediaStarted)
+            return;
+        onHideReconnectDialog();
+        if (type == QLatin1String("resend_start"))
+            onStreamingStarted();
+        return;
+    }
+    if (type == QLatin1String("unsupport")) {
+        KvAnimationTip::ShowTip(tr("student web browsers version too low"), 3000, this);
+    } else if (type == QLatin1String("no_mic")) {
+        KvAnimationTip::ShowTip(tr("student dont have micphone"), 3000, this);
+    } else if (type == QLatin1String("refuse")) {
+        const StudentRecord student = TzWebsocketMode::instance()->GetStudentRecord(uid);
+        QString name = student.name;
+        if (name.isEmpty())
+            name = student.placeholder;
+        if (name.isEmpty())
+            name = student.mobile;
+        KvAnimationTip::ShowTip(tr("student %1 refuse ask").arg(name), 3000, this);
+    }
+    if (m_classStarted) {
+        removeTile(uid);
+        forceStopStudentConnect(uid);
+    }
+}
+
+void KvBasicFrame::onOpenSpeeking(int uid)
+{
+    qDebug() << "[KvBasicFrame] onOpenSpeeking uid:" << uid;
+    if (uid == TeacherUid || uid == ShareUid)
+        return;
+    if (m_layoutType == 0) {
+        ui->pageSpeaker->setStudentsVisible(true);
+        ui->pageSpeaker->addUser(uid);
+    } else {
+        ui->pageGallery->addUser(uid);
+    }
+    bindAgoraRederView(uid);
+}
+
+void KvBasicFrame::onStopSpeaking(int uid)
+{
+    qDebug() << "[KvBasicFrame] OnStopSpeaking uid:" << uid;
+    const QList<UidToken> speaking = TzWebsocketMode::instance()->GetSpeakingUids();
+    for (const UidToken &key : speaking) {
+        if (key.uid() == uid)
+            return;
+    }
+    if (m_classStarted && uid != TeacherUid && uid != ShareUid) {
+        removeTile(uid);
+        forceStopStudentConnect(uid);
+    }
+}
+
+void KvBasicFrame::forceStopStudentConnect(int uid)
+{
+    TzWebsocketMode *mode = TzWebsocketMode::instance();
+    const int token = mode->GetSpeakingToken(uid);
+    if (token == -1)
+        return;
+    qDebug() << "[KvBasicFrame] forceStopStudentConnect uid:" << uid;
+    SqlTreeModel::instance()->SendStudentSignal(uid, token, true);
+    mode->RemoveSpeakingUid(uid);
+    mode->ResetSpeakingUid(uid);
+    onUpdateStudentTreeView();
+    m_studentList->studentTreeView()->viewport()->update();
+}
+
+void KvBasicFrame::onForceStopSpeakingStatus(int uid, int token)
+{
+    SqlTreeModel::instance()->SendStudentSignal(uid, token, true);
+    onRefreshStudentList();
+}
+
+void KvBasicFrame::onForceStopHandsUpStatus(int uid, int token)
+{
+    Q_UNUSED(uid)
+    Q_UNUSED(token)
+    onRefreshStudentList();
+}
+
+void KvBasicFrame::onForceRemoveFromeSpeaking(int uid)
+{
+    qDebug() << "[KvBasicFrame] onForceRemoveFromeSpeaking uid:" << uid;
+    if (StudentViewManager::instance()->findView(uid))
+        removeTile(uid);
+}
+
+void KvBasicFrame::onFinishAllStudent()
+{
+    TzWebsocketMode *mode = TzWebsocketMode::instance();
+    if (mode->GetSpeakingUids().isEmpty())
+        return;
+    removeAllStudentViews();
+    mode->resetOtherSpeakingUids();
+    mode->ClearSpeakingUids();
+    onRefreshStudentList();
+}
+
+void KvBasicFrame::onUserLeave(rtc::uid_t uid)
+{
+    qWarning() << "[KvBasicFrame] --onUserLeave--uid:" << uid;
+    const int user = int(uid);
+    if (user == ShareUid) {
+        AgoraManager::instance()->setShareStreamActive(false);
+    } else if (user != TeacherUid) {
+        insertStudentNotice(tr("Student"), tr("stop speaking!"), user);
+        removeTile(user);
+        forceStopStudentConnect(user);
+    }
+    qWarning() << "[KvBasicFrame] --onUserLeave-- setUserLayout";
+    AgoraManager::instance()->setUserLayout();
+    AgoraManager::instance()->pushCameraLayout_webrtc(m_layoutType);
+}
+
+void KvBasicFrame::onLeave()
+{
+    qWarning() << "[KvBasicFrame] --onLeave--";
+    m_studentList->studentTreeView()->viewport()->update();
+}
+
+// Video tiles ----------------------------------------------------------------------
+
+void KvBasicFrame::removeTile(int uid)
+{
+    if (m_layoutType == 0)
+        ui->pageSpeaker->removeStudent(uid);
+    else
+        ui->pageGallery->removeStudent(uid);
+}
+
+void KvBasicFrame::removeAllStudentViews()
+{
+    if (m_layoutType == 1)
+        ui->pageGallery->removeAllStudents(false);
+    else
+        ui->pageSpeaker->removeAllStudents(false);
+}
+
+void KvBasicFrame::bindAgoraRederView(int uid)
+{
+    AgoraManager::instance()->bindAgoraRederView(uid);
+}
+
+void KvBasicFrame::unBindAgoraRederView(int uid)
+{
+    AgoraManager::instance()->unBindAgoraRederView(uid);
+}
+
+void KvBasicFrame::onEnableSpeakerPageTopLayout()
+{
+    if (m_layoutType == 0)
+        ui->pageSpeaker->setStudentsVisible(false);
+}
+
+void KvBasicFrame::onCmdAddUser()
+{
+    // Debug tiles are numbered on from 100 for the whole process.
+    static int nextUid = 100;
+    qDebug() << "[KvBasicFrame] onCmdAddUser uid:" << nextUid;
+    if (m_layoutType == 0) {
+        ui->pageSpeaker->setStudentsVisible(true);
+        ui->pageSpeaker->addUser(nextUid);
+    } else {
+        ui->pageGallery->addUser(nextUid);
+    }
+    ++nextUid;
+}
+
+void KvBasicFrame::onCmdClearUser()
+{
+    qDebug() << "[KvBasicFrame] onCmdClearUser ...";
+    removeAllStudentViews();
+}
+
+// Network quality and reconnection ---------------------------------------------
+
+void KvBasicFrame::onUpdateNetQuality(int quality)
+{
+    if (ui->stackedWidget->currentWidget() == ui->pageCourseList)
+        return;
+    struct Level
+    {
+        const char *state;
+        int value;
+        const char *tip;
+    };
+    static const Level levels[] = {
+        {"bad", 1, QT_TR_NOOP("net is bad...")},   {"good", 10, nullptr},
+        {"good", 8, nullptr},                      {"poor", 6, QT_TR_NOOP("net is poor...")},
+        {"poor", 4, QT_TR_NOOP("net is poor...")}, {"bad", 2, QT_TR_NOOP("net is bad...")},
+        {"bad", 1, QT_TR_NOOP("net is bad...")},   {"bad", 1, QT_TR_NOOP("net is bad...")},
+    };
+    if (quality >= 0 && quality < int(std::size(levels))) {
+        const Level &level = levels[quality];
+        ui->netProgressBar->setProperty("state", QString::fromLatin1(level.state));
+        ui->netProgressBar->setValue(level.value);
+        if (m_networkTips && level.tip)
+            m_networkTips->showTip(tr(level.tip), ui->widgetBottombar);
+        else if (m_networkTips)
+            m_networkTips->hide();
+    }
+    RefreshStyle(ui->netProgressBar);
+}
+
+void KvBasicFrame::onShowReconnectDialog()
+{
+    qDebug() << "[KvBasicFrame] onShowReconnectDialog...";
+    if (m_reconnectDialog->isVisible()) {
+        m_reconnectDialog->activateWindow();
+        m_reconnectDialog->raise();
+        return;
+    }
+    if (m_reconnectDialog->exec() == QDialog::Accepted) {
+        if (m_classStarted) {
+            TzWebsocketMode::instance()->ClearSpeakingUids();
+            removeAllStudentViews();
+            onClassStop();
+            AgoraManager::instance()->stopLocalPreview();
+            m_chat->ClearAll();
+            m_chat->unbindChannel();
+            emit unBindTopBarChatWS();
+            TzWebsocketMode::instance()->DisconnectWebsocketClient(TzGlobalValue::GetWebsocketClient());
+            KvProcessManage::instance()->closeWndShareExe();
+        }
+        relaunchAfterExit();
+        close();
+    }
+    qDebug() << "[KvBasicFrame] onShowReconnectDialog end...";
+}
+
+void KvBasicFrame::onHideReconnectDialog()
+{
+    qDebug() << "[KvBasicFrame] onHideReconnectDialog...";
+    if (m_reconnectDialog->isVisible()) {
+        qDebug() << "[KvBasicFrame] reject...";
+        m_reconnectDialog->reject();
+        KvAnimationTip::ShowTip(tr("reconnect successed!"), 2000, this);
+    }
+    qDebug() << "[KvBasicFrame] onHideReconnectDialog...";
+}
+
+// Small commands -----------------------------------------------------------------
+
+void KvBasicFrame::onUpdateClock()
+{
+    const int elapsed = m_classStartTime.isValid() ? m_classStartTime.msecsTo(QTime::currentTime()) : 0;
+    ui->label_time->setText(QTime(0, 0).addMSecs(elapsed).toString(QStringLiteral("hh:mm:ss")));
+}
+
+void KvBasicFrame::onInitAudioError()
+{
+    QTimer::singleShot(2500, this, [this] {
+        KvMessageBox::showMessage(this, tr("error"), tr("Audio device init error!"), QMessageBox::Ok);
+    });
+}
+
+void KvBasicFrame::onInitCameraError()
+{
+    QTimer::singleShot(2500, this, [this] {
+        KvMessageBox::showMessage(this, tr("error"), tr("Camera device init error!"), QMessageBox::Ok);
+    });
+}
+
+void KvBasicFrame::onOpenQtLogWindow()
+{
+    QtLogTextBrows *viewer = QtLogTextBrows::showLogWindow();
+    viewer->resize(500, 350);
+    viewer->show();
+    viewer->activateWindow();
+    viewer->raise();
+}
+
+void KvBasicFrame::on_btnTest_clicked()
+{
+    if (!m_quickTest)
+        return;
+    if (m_quickTest->isHidden() && !m_classStarted) {
+        KvMessageBox::showMessage(this, tr("tips"), tr("Please open the answer sheet after class"), QMessageBox::Ok);
+        return;
+    }
+    m_quickTest->setVisible(m_quickTest->isHidden());
+    QTimer::singleShot(2000, this, [this] {
+        if (m_quickTest && m_quickTest->isHidden() && !m_quickTest->isBusy())
+            ui->btnTest->setEnabled(true);
+    });
+}
+
+void KvBasicFrame::collpaseTestWidget()
+{
+    if (m_quickTest && m_quickTest->isVisible())
+        m_quickTest->hide();
+}
+
+// The right-hand column ------------------------------------------------------------
+
+int KvBasicFrame::usableSplitterHeight() const
+{
+    return std::max(0, ui->splitter->height() - SplitterHandle);
+}
+
+void KvBasicFrame::initDefaultSplitter()
+{
+    qDebug() << "[KvBasicFrame] initDefaultSplitter splitter:" << ui->splitter->geometry()
+             << " sizes:" << ui->splitter->sizes();
+    m_splitterHeight = usableSplitterHeight();
+    m_studentStretchFactor = 8.0;
+    m_chatStretchFactor = 8.0;
+    calcSplitterChildrenHeight();
+    ui->verticalLayout_right->setStretch(0, 1);
+    ui->verticalLayout_right->setStretch(1, 0);
+    onBackupChatPercent();
+    onBackupStudentPercent();
+    m_collapsedHeight = 25;
+    ui->splitter->handle(1)->setEnabled(true);
+}
+
+void KvBasicFrame::calcSplitterChildrenHeight()
+{
+    qDebug() << "[KvBasicFrame] calcSplitterChildrenHeight mStudentStretchFacer:" << m_studentStretchFactor
+             << " mChatStretchFacer:" << m_chatStretchFactor;
+    const int total = m_splitterHeight;
+    int student = isFolded(m_studentStretchFactor) ? m_collapsedHeight
+                                                   : int(m_studentStretchFactor * 0.0625 * total);
+    int chat = total - student;
+    if (isFolded(m_chatStretchFactor)) {
+        chat = m_collapsedHeight;
+        if (!isFolded(m_studentStretchFactor))
+            student = total - m_collapsedHeight;
+    }
+    if (m_studentPercent + m_chatPercent > 1.0) {
+        m_studentPercent = m_chatPercent = 0.5;
+        m_studentStretchFactor = m_chatStretchFactor = 8.0;
+        student = chat = total / 2;
+    }
+    const QList<int> sizes{std::max(0, student), std::max(0, chat)};
+    ui->splitter->setSizes(sizes);
+    qDebug() << "[KvBasicFrame] calcSplitterChildrenHeight list:" << sizes;
+}
+
+void KvBasicFrame::onBackupStudentPercent()
+{
+    const int usable = usableSplitterHeight();
+    m_studentHeight = ui->splitter->sizes().value(0);
+    m_studentPercent = usable > 0 ? double(m_studentHeight) / usable : 0;
+}
+
+void KvBasicFrame::onBackupChatPercent()
+{
+    const int usable = usableSplitterHeight();
+    m_chatHeight = ui->splitter->sizes().value(1);
+    m_chatPercent = usable > 0 ? double(m_chatHeight) / usable : 0;
+}
+
+void KvBasicFrame::on_splitter_splitterMoved(int pos, int index)
+{
+    Q_UNUSED(pos)
+    Q_UNUSED(index)
+    const QList<int> sizes = ui->splitter->sizes();
+    m_studentHeight = sizes.value(0);
+    m_chatHeight = sizes.value(1);
+    const int usable = usableSplitterHeight();
+    m_studentPercent = usable > 0 ? double(m_studentHeight) / usable : 0;
+    m_chatPercent = 1 - m_studentPercent;
+    m_studentStretchFactor = m_studentPercent * SixteenthsAll;
+    m_chatStretchFactor = SixteenthsAll - m_studentStretchFactor;
+}
+
+void KvBasicFrame::onChatCollapseFinished()
+{
+    panelFolded(m_chatStretchFactor, m_studentStretchFactor, m_studentList->isCollapsed());
+}
+
+void KvBasicFrame::onStudentListCollapseFinished()
+{
+    panelFolded(m_studentStretchFactor, m_chatStretchFactor, m_chat->isExpanded());
+}
+
+void KvBasicFrame::onChatExpandFinished()
+{
+    panelUnfolded(m_chatStretchFactor, m_studentStretchFactor, m_chatPercent, m_studentList->isCollapsed());
+}
+
+void KvBasicFrame::onStudentListExpandFinished()
+{
+    panelUnfolded(m_studentStretchFactor, m_chatStretchFactor, m_studentPercent, m_chat->isExpanded());
+}
+
+void KvBasicFrame::panelFolded(double &own, double &other, bool otherShown)
+{
+    own = Folded;
+    other = otherShown ? SixteenthsAll : Folded;
+    // With both panels folded the spacer below them takes the height.
+    ui->verticalLayout_right->setStretch(0, otherShown ? 1 : 0);
+    ui->verticalLayout_right->setStretch(1, otherShown ? 0 : 1);
+    calcSplitterChildrenHeight();
+    ui->splitter->handle(1)->setEnabled(false);
+}
+
+void KvBasicFrame::panelUnfolded(double &own, double &other, double ownPercent, bool otherShown)
+{
+    if (otherShown) {
+        // Back to the share it had before it was folded.
+        own = ownPercent * SixteenthsAll;
+        other = SixteenthsAll - own;
+        ui->splitter->handle(1)->setEnabled(true);
+    } else {
+        own = SixteenthsAll;
+        other = Folded;
+    }
+    ui->verticalLayout_right->setStretch(0, 1);
+    ui->verticalLayout_right->setStretch(1, 0);
+    calcSplitterChildrenHeight();
+}
+
+void KvBasicFrame::on_btnExpandCollapse_clicked()
+{
+    // Shown unless folded away; the class entry marks it "collapse".
+    const bool collapse = ui->btnExpandCollapse->property("state").toString() != QLatin1String("expand");
+    ui->btnExpandCollapse->setProperty("state", collapse ? QStringLiteral("expand") : QStringLiteral("collapse"));
+    qDebug() << (collapse ? "[KvBasicFrame] collapse right widgets..." : "[KvBasicFrame] expand right widgets...");
+    for (QWidget *widget : {static_cast<QWidget *>(ui->frame_right), static_cast<QWidget *>(ui->splitter),
+                            ui->widgetChat, ui->widgetStudentList})
+        widget->setVisible(!collapse);
+    RefreshStyle(ui->btnExpandCollapse);
+    QTimer::singleShot(200, this, [this] {
+        if (m_layoutType == 1)
+            emit rightControlReSizeGallery();
+        else
+            emit rightControlResizeSpeaker();
+    });
 }

@@ -1,45 +1,224 @@
 #pragma once
 
 #include "calendar/lessonrecord.h"
+#include "platform/rtc/rtcbase.h"
 
-#include <QWidget>
+#include <QJsonObject>
+#include <QList>
+#include <QMainWindow>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QTime>
 
+#include <memory>
+
+class ChatWidget;
+class KvConfirmDialog;
 class KvCourseList;
-class QStackedWidget;
+class KvShareWindow;
+class NetWorkTips;
+class QuickTest;
+class SheetMode;
+class StudentInfoList;
+class TzWebsocketClient;
+class QTimer;
 
-// The one main window with its course-list and live-class pages.
-// Placeholder until the classroom window lands.
-class KvBasicFrame : public QWidget
+namespace Ui {
+class KvBasicFrame;
+}
+
+// The one main window of the program: the teacher's course list page and
+// the live-class page with the class video, its tool bars, the student
+// panel and the chat. Entering a lesson loads the class (title, groups,
+// students) and binds the page to the class's message channel.
+class KvBasicFrame : public QMainWindow
 {
     Q_OBJECT
 
 public:
+    static constexpr int TeacherUid = 900000;
+    static constexpr int ShareUid = 900001;
+
     explicit KvBasicFrame(QWidget *parent = nullptr);
     ~KvBasicFrame() override;
 
     // The main window, or null outside its life.
     static KvBasicFrame *instance();
 
-    void GoToCourseList();
-    // Placeholder: logs, keeps the record and shows the live-class page.
-    bool GoToClassRoom(LessonRecord record);
-    // The record of the last class entered (placeholder, for tests).
+    SheetMode *getSheetMode() const;
+    QuickTest *quickTest() const;
+    bool isClassStarted() const { return m_classStarted; }
+    // The class media started (3000 ms after a class was entered).
+    bool isMediaStarted() const { return m_mediaStarted; }
+    int layoutType() const { return m_layoutType; }
+    QString classTitle() const { return m_classTitle; }
+    int flowerCount() const { return m_flowerCount; }
+    KvCourseList *courseList() const { return m_courseList; }
+    StudentInfoList *studentInfoList() const { return m_studentList; }
+    ChatWidget *chatWidget() const { return m_chat; }
+    NetWorkTips *networkTips() const;
+    // The record of the last class entered (for tests).
     const LessonRecord &lastLesson() const { return m_lastLesson; }
+
+    void GoToCourseList();
+    // False only when the record names no class at all.
+    bool GoToClassRoom(LessonRecord record);
+    // The three requests that load a class; false while another load runs.
+    bool loadClassInfo(LessonRecord record);
+    // Binds the live-class page to the class's message channel.
+    void InitLectureView();
 
     // Ask, then close the window; with `relaunch` the program starts again
     // once this process has let go of its single-instance guard.
     void confirmRestart(bool relaunch);
     void confirmExit(bool relaunch);
 
-    KvCourseList *courseList() const { return m_courseList; }
+    void initUI();
+    void fadeIn(int ms);
+    // "before <name> after" into the chat, the name in the chat's colour.
+    void insertStudentNotice(const QString &before, const QString &after, int uid);
+    void initGiftInfo();
+    // Takes the live-class page back to its state before a class was entered.
+    void resetClassRoomPage();
+    void removeAllStudentViews();
+    void bindAgoraRederView(int uid);
+    void unBindAgoraRederView(int uid);
+    void initDefaultSplitter();
+    void calcSplitterChildrenHeight();
+
+    // The class title of the course information reply ("courseName",
+    // "className", "sectionName").
+    static QString classTitleText(const QString &courseName, const QString &className, const QString &sectionName);
 
 signals:
     void toLivingTable();
+    void classLinkCopied();
+    void classTitleName(const QString &title);
+    void showStudentList();
+    void showChatView();
+    void insertMsg(const QString &msg);
+    void exitClassRoom(bool exit);
+    void cameraMenuHide();
+    void micMenuHide();
+    void rightControlReSizeGallery();
+    void rightControlResizeSpeaker();
+    void bindTopBarChatWS();
+    void unForbidTopBarChatBeforeEnter();
+    void unBindTopBarChatWS();
+    void normalModeFromMain();
+    void normalModeFromShare();
+    void replyModeFromMain();
+    void replyModeFromShare();
+    void notalkModeFromMain();
+    void notalkModeFromShare();
+
+public slots:
+    void onClassStop();
+    void onForceStopSpeakingStatus(int uid, int token);
+    void onForceStopHandsUpStatus(int uid, int token);
+    void onChatExpandFinished();
+    void onBackupChatPercent();
+    void onChatCollapseFinished();
+    void onStudentListExpandFinished();
+    void onBackupStudentPercent();
+    void onStudentListCollapseFinished();
+    void onLeave();
+    void onUserLeave(rtc::uid_t uid);
+    void onOpenSpeeking(int uid);
+    void onStopSpeaking(int uid);
+    void onRefreshStudentList();
+    void UpdateSdtTree();
+    void onUpdateStudentTreeView();
+    void forceStopStudentConnect(int uid);
+    void onInitAudioError();
+    void onInitCameraError();
+    void OnMianShowMinimized();
+    void onOpenQtLogWindow();
+    void onForceRemoveFromeSpeaking(int uid);
+    void onEnableSpeakerPageTopLayout();
+    void onCmdAddUser();
+    void onCmdClearUser();
+    void receivedFlower(const QList<QPair<QString, int>> &flowers);
+    void onUpdateClock();
+    void onUpdateNetQuality(int quality);
+    void onShowReconnectDialog();
+    void onHideReconnectDialog();
+    void collpaseTestWidget();
+
+private slots:
+    void on_btnMin_clicked();
+    void on_btnNormal_clicked();
+    void on_btnClose_clicked();
+    void on_btnStudentList_clicked();
+    void on_btnChat_clicked();
+    void on_btnMax_clicked();
+    void on_btnExpandCollapse_clicked();
+    void onStreamingStarted();
+    void onFinishAllStudent();
+    void onConnectErrorMsg(const QString &type, int uid, int token);
+    void on_splitter_splitterMoved(int pos, int index);
+    void on_btnTest_clicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void initWindowGeometry();
+    void buildStudentPanel();
+    void buildChatPanel();
+    void logBuildVersion();
+    void onStudentListReply(const LessonRecord &record, const QJsonObject &reply, const QString &errorText);
+    // One of the three class-loading steps is done; the last frees the busy name.
+    void finishLoadStep();
+    // Back on the course list, visible, after a class was left or could not be loaded.
+    void showCourseListPage();
+    void setupLivePage();
+    // Nobody raises a hand before the class starts.
+    void forbidHandsUpUntilStart();
+    void replaceActivities(TzWebsocketClient *client);
+    void removeTile(int uid);
+    void showFlowers();
     void confirmClose(const QString &title, const QString &text, bool relaunch);
+    void relaunchAfterExit();
+    int usableSplitterHeight() const;
+    // One panel of the right-hand column folded or unfolded; the other
+    // panel is shown or folded.
+    void panelFolded(double &own, double &other, bool otherShown);
+    void panelUnfolded(double &own, double &other, double ownPercent, bool otherShown);
 
-    QStackedWidget *m_pages;
-    KvCourseList *m_courseList;
+    std::unique_ptr<Ui::KvBasicFrame> ui;
+    KvCourseList *m_courseList = nullptr;
+    StudentInfoList *m_studentList = nullptr;
+    ChatWidget *m_chat = nullptr;
+    bool m_classStarted = false;
+    int m_layoutType = 0;
+    QList<int> m_expandedRows;
+    KvShareWindow *m_shareWindow = nullptr;
+    QTimer *m_treeRefreshTimer = nullptr;
+    QString m_classTitle;
+    // The splitter of the right-hand column, in sixteenths of its usable
+    // height (-1: folded to the collapsed height), and the shares backed up
+    // before a panel folds.
+    double m_studentStretchFactor = 5.0;
+    double m_chatStretchFactor = 5.0;
+    double m_studentPercent = 0;
+    double m_chatPercent = 0;
+    int m_studentHeight = 0;
+    int m_chatHeight = 0;
+    int m_splitterHeight = 0;
+    int m_collapsedHeight = 25;
+    std::unique_ptr<KvConfirmDialog> m_reconnectDialog;
+    bool m_mediaStarted = false;
+    QPointer<SheetMode> m_sheetMode;
+    QPointer<QuickTest> m_quickTest;
+    int m_flowerCount = 0;
+    QTime m_classStartTime;
+    QTimer *m_classClock = nullptr;
+    QPointer<NetWorkTips> m_networkTips;
+    // Starts the class media 3000 ms after a class was entered.
+    QTimer *m_mediaTimer = nullptr;
+    int m_loadStepsLeft = 0;
     LessonRecord m_lastLesson;
 };

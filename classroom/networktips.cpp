@@ -1,0 +1,33 @@
+#include "networktips.h"
+#include "ui_networktips.h"
+
+NetWorkTips::NetWorkTips(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::NetWorkTips>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+NetWorkTips::~NetWorkTips() = default;
+
+void NetWorkTips::showTip(const QString &text, QWidget *anchor)
+{
+    const QPoint position = anchor->mapToGlobal(QPoint(0, 0)) - QPoint(0, StripHeight);
+    ui->label_tips->setText(text);
+    setFixedWidth(anchor->width());
+    move(position);
+    show();
+}
+
+QString NetWorkTips::text() const
+{
+    return ui->label_tips->text();
+}
+
+void NetWorkTips::on_btnClose_clicked()
+{
+    hide();
+}

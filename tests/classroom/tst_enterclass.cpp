@@ -1,0 +1,509 @@
+// Entering a class from the main window against the stand-in server: the
+// three requests, the live-class page and the message channel, what every
+// failure leaves the teacher with, ten entries in a row, and screenshots of
+// the calendar and the entered class for a person to look at.
+
+#include "loglines.h"
+
+#include "activities/quicktest.h"
+#include "calendar/form.h"
+#include "calendar/kvcourselist.h"
+#include "calendar/widget.h"
+#include "classroom/chatwidget.h"
+#include "classroom/kvbasicframe.h"
+#include "classroom/networktips.h"
+#include "classroom/sqltreemodel.h"
+#include "classroom/studentinfolist.h"
+#include "core/kvanimationtip.h"
+#include "devserver/devserverfixture.h"
+#include "service/tzglobalvalue.h"
+#include "service/tzhttpfnc.h"
+#include "service/tzwebsocketclient.h"
+#include "service/tzwebsocketmode.h"
+#include "modalanswer.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTranslator>
+#include <QTreeView>
+
+namespace {
+
+const QString kCourseInfo = QStringLiteral("course/getname");
+const QString kGroups = QStringLiteral("group/classlist");
+const QString kStudents = QStringLiteral("group/ClassStudents");
+const QString kGifts = QStringLiteral("gift/getGiftList");
+constexpr int kWait = 15000;
+
+template<typename T>
+T *child(QObject *parent, const char *name)
+{
+    return parent->findChild<T *>(QLatin1String(name));
+}
+
+QString labelsOf(QWidget *widget)
+{
+    QStringList texts;
+    for (QLabel *label : widget->findChildren<QLabel *>())
+        texts << label->text();
+    return texts.join(QLatin1Char('|'));
+}
+
+// Reads the texts of the next message box and closes it with its OK button.
+void answerNextBox(QString *texts)
+{
+    ModalAnswer::next([texts](QWidget *modal) {
+        *texts = labelsOf(modal);
+        ModalAnswer::click(modal, QStringLiteral("pushButton_OK"));
+    }, kWait);
+}
+
+bool saveShot(QWidget *widget, const QString &name)
+{
+    QCoreApplication::processEvents();
+    const QString folder = TestSupport::outputFolder() + QStringLiteral("/classroom");
+    QDir().mkpath(folder);
+    return widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+QStringList modelRows(QAbstractItemModel *model)
+{
+    QStringList rows;
+    for (int group = 0; group < model->rowCount(); ++group) {
+        const QModelIndex header = model->index(group, 0);
+        rows << header.data().toString();
+        for (int row = 0; row < model->rowCount(header); ++row)
+            rows << QStringLiteral("  ") + model->index(row, 0, header).data().toString();
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestEnterClass : public QObject
+{
+    Q_OBJECT
+
+private:
+    DevServerFixture m_server;
+    QTranslator m_translator;
+    // Today's first lesson of class 301 (six students in two groups).
+    QJsonObject m_lesson;
+
+    LessonRecord record(const QJsonObject &lesson) const
+    {
+        LessonRecord result;
+        result.planId = lesson.value("plan_id").toInt();
+        result.classId = lesson.value("class_id").toInt();
+        result.courseId = lesson.value("course_id").toInt();
+        result.multiPlay = lesson.value("play_mode").toInt() == 1;
+        return result;
+    }
+
+    int giftSum()
+    {
+        return m_server.data().document().value("giftSum").toVariant().toString().toInt();
+    }
+
+    void studentSignal(int planId, int uid, int type, const QString &content)
+    {
+        const QJsonObject student = m_server.data().studentByUid(QString::number(uid));
+        m_server.channel().acceptMessage(QJsonObject{{"plan_id", planId},
+                                                     {"user_from_id", uid},
+                                                     {"user_from_token", student.value("token").toString()},
+                                                     {"message_type", "signal"},
+                                                     {"type", type},
+                                                     {"content", content}},
+                                         6);
+    }
+
+    static bool onLivePage(KvBasicFrame &frame)
+    {
+        return frame.isVisible()
+            && child<QStackedWidget>(&frame, "stackedWidget")->currentWidget() == child<QWidget>(&frame, "pageMain");
+    }
+
+    static bool onCourseList(KvBasicFrame &frame)
+    {
+        return frame.isVisible()
+            && child<QStackedWidget>(&frame, "stackedWidget")->currentWidget() == child<QWidget>(&frame, "pageCourseList");
+    }
+
+    // Enters the lesson and waits until its page is up and its channel open.
+    bool enter(KvBasicFrame &frame, const QJsonObject &lesson)
+    {
+        const int planId = lesson.value("plan_id").toInt();
+        const int openings = m_server.channel().openingRequests(planId).size();
+        frame.GoToClassRoom(record(lesson));
+        return QTest::qWaitFor([&] { return onLivePage(frame); }, kWait)
+            && QTest::qWaitFor([&] { return m_server.channel().openingRequests(planId).size() == openings + 1; }, kWait);
+    }
+
+    static bool leave(KvBasicFrame &frame)
+    {
+        QTest::mouseClick(child<QPushButton>(&frame, "btnClose"), Qt::LeftButton);
+        return onCourseList(frame);
+    }
+
+    static bool busyNameFree()
+    {
+        const bool free = TzHttpFnc::LockIfUnlocked(QStringLiteral("GoToCourseList"));
+        if (free)
+            TzHttpFnc::Unlock(QStringLiteral("GoToCourseList"));
+        return free;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
+        m_server.pointClientAt();
+        m_server.signInAsTeacher();
+        for (const QJsonObject &lesson : m_server.data().lessons()) {
+            if (m_server.data().lessonDate(lesson) == QDate::currentDate()
+                && lesson.value("start_time").toString() == QLatin1String("08:00-09:30"))
+                m_lesson = lesson;
+        }
+        QCOMPARE(m_lesson.value("class_id").toInt(), 301);
+    }
+
+    void init()
+    {
+        m_server.http().clearFaults();
+        m_server.http().clearRecords();
+    }
+
+    void titleOfTheCourseInformation_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("sectionName");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("class and section") << "三年级2班" << "第3章第2课时" << "Maths Class 三年级2  Current section: 32";
+        QTest::newRow("plain") << "Group A" << "Unit 4" << "Maths Class Group A  Current section: Unit 4";
+        QTest::newRow("empty") << "" << "" << "Maths Class   Current section: ";
+    }
+
+    void titleOfTheCourseInformation()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, sectionName);
+        QFETCH(QString, title);
+        QCOMPARE(KvBasicFrame::classTitleText(QStringLiteral("Maths"), className, sectionName), title);
+    }
+
+    // The whole road: calendar, card, class page, channel; then back.
+    void enterAClassFromItsCard()
+    {
+        QVERIFY(m_translator.load(TestSupport::programFolder() + QStringLiteral("/OrbelClient.qm")));
+        QCoreApplication::installTranslator(&m_translator);
+        const int planId = m_lesson.value("plan_id").toInt();
+
+        KvBasicFrame frame;
+        frame.GoToCourseList();
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        Widget *calendar = frame.courseList()->calendarPage();
+        auto *list = child<QListWidget>(calendar, "listWidgetCalender");
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 3, kWait);
+        QCOMPARE(calendar->findChild<QComboBox *>(QStringLiteral("comboBoxCalender"))->currentText(),
+                 QDate::currentDate().toString("yyyy-MM"));
+        auto *first = qobject_cast<Form *>(list->itemWidget(list->item(0)));
+        QCOMPARE(first->record().planId, planId);
+        QTest::qWait(300);
+        QVERIFY(saveShot(&frame, QStringLiteral("calendar")));
+
+        QSignalSpy title(&frame, &KvBasicFrame::classTitleName);
+        QTest::mouseClick(first->findChild<QPushButton *>(QStringLiteral("pushButtonStartClass")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(onLivePage(frame), kWait);
+
+        // Course title, groups and students, in that order of requests.
+        QCOMPARE(m_server.http().hits(kCourseInfo), 1);
+        QCOMPARE(m_server.http().lastParams(kCourseInfo).value("planId").toInt(), planId);
+        QCOMPARE(m_server.http().hits(kGroups), 1);
+        QCOMPARE(m_server.http().lastParams(kGroups).value("classId").toInt(), 301);
+        QCOMPARE(m_server.http().hits(kStudents), 1);
+        const QJsonObject course = m_server.data().courseById(m_lesson.value("course_id").toInt());
+        const QString expectedTitle = KvBasicFrame::classTitleText(course.value("courseName").toString(),
+                                                                   m_lesson.value("class_name").toString(),
+                                                                   m_lesson.value("section_name").toString());
+        QCOMPARE(frame.classTitle(), expectedTitle);
+        QVERIFY(expectedTitle.startsWith(course.value("courseName").toString()));
+        QCOMPARE(child<QLabel>(&frame, "labelTitle")->text(), expectedTitle);
+        QVERIFY(child<QLabel>(&frame, "labelTitle")->isVisible());
+        QCOMPARE(title.count(), 1);
+        QCOMPARE(TzGlobalValue::GetPlanId(), planId);
+        QCOMPARE(TzGlobalValue::GetClassId(), 301);
+        QCOMPARE(TzGlobalValue::GetUserType(), 4);
+        QCOMPARE(TzGlobalValue::GetTeacherId(), 10001);
+
+        TzWebsocketMode *roster = TzWebsocketMode::instance();
+        QCOMPARE(roster->GetStudentGroups().size(), 2);
+        QCOMPARE(roster->GetOfflineCount(), 6);
+        QTreeView *tree = frame.studentInfoList()->studentTreeView();
+        QCOMPARE(tree->model(), static_cast<QAbstractItemModel *>(SqlTreeModel::instance()));
+        const QStringList rows = modelRows(tree->model());
+        QCOMPARE(rows.size(), 4 + 6);
+        QVERIFY2(rows.contains(QStringLiteral("  李明（第一组）")), qPrintable(rows.join('\n')));
+        QVERIFY2(rows.contains(QStringLiteral("  刘洋(洋洋)（第二组）")), qPrintable(rows.join('\n')));
+
+        // The channel opens for the plan; before the class starts nobody may
+        // raise a hand and the chat is in its normal mode.
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.channel().openingRequests(planId).size(), 1, kWait);
+        const QJsonObject opening = QJsonDocument::fromJson(m_server.channel().openingRequests(planId).first()).object();
+        QCOMPARE(opening.value("PlanId").toVariant().toInt(), planId);
+        QCOMPARE(opening.value("UserIdFrom").toVariant().toInt(), 10001);
+        const QJsonObject forbid = m_server.http().lastParams(QStringLiteral("message/add"));
+        QCOMPARE(forbid.value("content").toString(), QStringLiteral("disable_all"));
+        QCOMPARE(m_server.http().hits(QStringLiteral("message/add")), 1);
+        QVERIFY(!frame.studentInfoList()->forbidHandsUpCheckBox()->isEnabled());
+        QVERIFY(frame.studentInfoList()->forbidHandsUpCheckBox()->isChecked());
+        QVERIFY(frame.getSheetMode());
+        QVERIFY(frame.quickTest() && !frame.quickTest()->isVisible());
+
+        // A class the teacher has not started: the media start after 3 s.
+        QVERIFY(!frame.isMediaStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(frame.isMediaStarted(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(frame.flowerCount(), giftSum(), kWait);
+
+        // Two students come online and one sends flowers.
+        studentSignal(planId, 20001, 1006, QStringLiteral("online"));
+        studentSignal(planId, 20004, 1006, QStringLiteral("online"));
+        QTRY_COMPARE_WITH_TIMEOUT(roster->GetOnlineCount(), 2, kWait);
+        studentSignal(planId, 20001, 1040, QStringLiteral(R"({"gift":"FLOWER","number":3})"));
+        QTRY_COMPARE_WITH_TIMEOUT(frame.flowerCount(), giftSum() + 3, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(frame.chatWidget()->lineCount() >= 3, kWait);
+        frame.resize(1400, 860);
+        QTest::qWait(500);
+        QVERIFY(saveShot(&frame, QStringLiteral("live_class")));
+        frame.onUpdateNetQuality(5);
+        QVERIFY(frame.networkTips()->isVisible());
+        QVERIFY(saveShot(frame.networkTips(), QStringLiteral("network_tip")));
+        frame.onUpdateNetQuality(1);
+
+        QVERIFY(leave(frame));
+        QVERIFY(!frame.isMediaStarted());
+        QVERIFY(child<QLabel>(&frame, "labelTitle")->isHidden());
+        QCOMPARE(frame.classTitle(), QString());
+        QVERIFY(busyNameFree());
+        QCoreApplication::removeTranslator(&m_translator);
+    }
+
+    void aRecordWithoutIdsStaysOnTheCalendar_data()
+    {
+        QTest::addColumn<int>("planId");
+        QTest::addColumn<int>("classId");
+        QTest::addColumn<int>("courseId");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("no id") << 0 << 0 << 0 << false;
+        QTest::newRow("negative ids") << -1 << -5 << 0 << false;
+        QTest::newRow("plan only") << 7001 << 0 << 0 << true;
+        QTest::newRow("no course") << 7001 << 301 << 0 << true;
+    }
+
+    void aRecordWithoutIdsStaysOnTheCalendar()
+    {
+        QFETCH(int, planId);
+        QFETCH(int, classId);
+        QFETCH(int, courseId);
+        QFETCH(bool, result);
+        KvBasicFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        LessonRecord lesson;
+        lesson.planId = planId;
+        lesson.classId = classId;
+        lesson.courseId = courseId;
+        QString box;
+        answerNextBox(&box);
+        QCOMPARE(frame.GoToClassRoom(lesson), result);
+        QVERIFY2(box.contains(QStringLiteral("Id错误")) && box.contains(QStringLiteral("错误")), qPrintable(box));
+        QVERIFY(onCourseList(frame));
+        QCOMPARE(m_server.http().hits(kCourseInfo), 0);
+        QTest::qWait(100);
+        QVERIFY(!frame.isMediaStarted());
+    }
+
+    void aFailedRequestLeavesAUsablePage_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("live");
+        QTest::newRow("course refused") << kCourseInfo << 0 << "The title is not available" << true;
+        QTest::newRow("course server error") << kCourseInfo << 500 << "The title is not available" << true;
+        QTest::newRow("groups refused") << kGroups << 0 << "学生分组信息初始化失败。" << true;
+        QTest::newRow("groups server error") << kGroups << 500 << "学生分组信息初始化失败。" << true;
+        QTest::newRow("students refused") << kStudents << 0 << "学生信息初始化失败。" << false;
+        QTest::newRow("students server error") << kStudents << 500 << "学生信息初始化失败。" << false;
+    }
+
+    void aFailedRequestLeavesAUsablePage()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(bool, live);
+        const DevFault fault = status ? DevFault::httpStatus(status) : DevFault::appError(2001, QStringLiteral("课程不存在"));
+        m_server.http().injectFault(path, fault, -1);
+
+        KvBasicFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QString box;
+        answerNextBox(&box);
+        QVERIFY(frame.GoToClassRoom(record(m_lesson)));
+        QTRY_VERIFY_WITH_TIMEOUT(!box.isEmpty(), kWait);
+        QVERIFY2(box.contains(message), qPrintable(box));
+        if (live) {
+            QTRY_VERIFY_WITH_TIMEOUT(onLivePage(frame), kWait);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(onCourseList(frame), kWait);
+            if (!status) {
+                // No class media for a class that never came.
+                QTest::qWait(3500);
+                QVERIFY(!frame.isMediaStarted());
+            }
+        }
+        QCOMPARE(frame.classTitle().isEmpty(), path == kCourseInfo || !live);
+        QTRY_VERIFY_WITH_TIMEOUT(busyNameFree(), kWait);
+        m_server.http().clearFaults();
+        if (live)
+            QVERIFY(leave(frame));
+    }
+
+    // A class without groups or students: the server's "no data" is no error.
+    void anEmptyClassIsEntered()
+    {
+        m_server.http().injectFault(kGroups, DevFault::appError(3002, QStringLiteral("暂无数据")), -1);
+        m_server.http().injectFault(kStudents, DevFault::appError(3002, QStringLiteral("暂无数据")), -1);
+        KvBasicFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        int boxes = 0;
+        ModalAnswer::next([&boxes](QWidget *modal) {
+            ++boxes;
+            modal->close();
+        }, 2000);
+        QVERIFY(frame.GoToClassRoom(record(m_lesson)));
+        QTRY_VERIFY_WITH_TIMEOUT(onLivePage(frame), kWait);
+        QTest::qWait(300);
+        QCOMPARE(boxes, 0);
+        QCOMPARE(TzWebsocketMode::instance()->GetStudentGroups().size(), 0);
+        QCOMPARE(TzWebsocketMode::instance()->GetStudentCount(), 0);
+        QCOMPARE(modelRows(SqlTreeModel::instance()),
+                 QStringList({" Online ( 0 )", " Offline ( 0 )", " Assistant ( 0 )", " Tourist ( 0 )"}));
+        QVERIFY(busyNameFree());
+        QVERIFY(leave(frame));
+    }
+
+    // While one class loads, another entry makes no request and leaves the
+    // window as the running load has it.
+    void aSecondEntryWaitsForTheFirst()
+    {
+        m_server.http().injectFault(kStudents, DevFault::delay(1500), 1);
+        KvBasicFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(frame.GoToClassRoom(record(m_lesson)));
+        QVERIFY(!frame.isVisible());
+        QVERIFY(!busyNameFree());
+        QVERIFY(frame.GoToClassRoom(record(m_lesson)));
+        QVERIFY(!frame.isVisible());
+        QCOMPARE(m_server.http().hits(kCourseInfo), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(onLivePage(frame), kWait);
+        QCOMPARE(m_server.http().hits(kStudents), 1);
+        QVERIFY(busyNameFree());
+        QVERIFY(leave(frame));
+    }
+
+    // Ten entries and exits in a row: no widget is left behind and every
+    // signal still reaches its slot exactly once.
+    void tenEntriesInARow()
+    {
+        const QJsonObject other = m_server.data().lessonByPlanId(m_lesson.value("plan_id").toInt() + 2);
+        QVERIFY(!other.isEmpty());
+        KvBasicFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QList<int> widgetCounts;
+        for (int round = 0; round < 10; ++round) {
+            // Two classes by turns: the channel changes plan every time.
+            QVERIFY(enter(frame, round % 2 ? other : m_lesson));
+            QVERIFY(leave(frame));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            widgetCounts << QApplication::allWidgets().size();
+        }
+        QCOMPARE(widgetCounts, QVector<int>(10, widgetCounts.first()).toList());
+
+        // The other class: nothing of this test process is in its history.
+        QVERIFY(enter(frame, other));
+        const int planId = other.value("plan_id").toInt();
+        TzWebsocketMode *roster = TzWebsocketMode::instance();
+        LogLines log;
+        const auto once = [&log](const char *line) { return log.count(QLatin1String(line)) == 1; };
+
+        emit roster->listChanged();
+        QVERIFY(once("--onRefreshStudentList--"));
+        log.clear();
+        emit roster->studentHandsup();
+        QVERIFY(once("--onRefreshStudentList--"));
+        log.clear();
+        emit roster->forceStopHandsUpStatus(20001, 1);
+        QVERIFY(once("--onRefreshStudentList--"));
+        log.clear();
+        QSignalSpy stopSignals(SqlTreeModel::instance(), &SqlTreeModel::agora_noneed_rejoin);
+        emit roster->forceStopSpeakingStatus(20001, 1);
+        QCOMPARE(stopSignals.count(), 1);
+        QVERIFY(once("--onRefreshStudentList--"));
+        log.clear();
+        emit roster->openSpeaking(KvBasicFrame::TeacherUid);
+        QVERIFY(once("onOpenSpeeking uid:"));
+        emit roster->stopSpeaking(20002);
+        QVERIFY(once("OnStopSpeaking uid:"));
+        emit roster->forceRemoveFromSpeaking(20002);
+        QVERIFY(once("onForceRemoveFromeSpeaking uid:"));
+        const int toasts = frame.findChildren<KvAnimationTip *>().size();
+        emit roster->emitConnectTip(QStringLiteral("exceed"), 20001, 1);
+        QCOMPARE(frame.findChildren<KvAnimationTip *>().size(), toasts + 1);
+        QSignalSpy resets(SqlTreeModel::instance(), &QAbstractItemModel::modelReset);
+        emit roster->updateOffline(0, 0);
+        QCOMPARE(resets.count(), 1);
+
+        // From the server: one student online is one row and one chat line;
+        // three flowers are three.
+        ChatWidget *chat = frame.chatWidget();
+        const auto linesAbout = [chat](const QString &name) {
+            int found = 0;
+            for (int row = 0; row < chat->lineCount(); ++row)
+                found += chat->lineText(row).contains(name);
+            return found;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(frame.flowerCount(), giftSum(), kWait);
+        studentSignal(planId, 20011, 1006, QStringLiteral("online"));
+        studentSignal(planId, 20011, 1040, QStringLiteral(R"({"gift":"FLOWER","number":3})"));
+        QTRY_COMPARE_WITH_TIMEOUT(frame.flowerCount(), giftSum() + 3, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(linesAbout(QStringLiteral("周杰")), 1, kWait);
+        // Batches of chat lines go out every 200 ms: a second copy would be there by now.
+        QTest::qWait(500);
+        QCOMPARE(linesAbout(QStringLiteral("周杰")), 1);
+        QCOMPARE(roster->GetOnlineCount(), 1);
+        QCOMPARE(modelRows(SqlTreeModel::instance()).first(), QStringLiteral(" Online ( 1 )"));
+        QCOMPARE(frame.flowerCount(), giftSum() + 3);
+        QVERIFY(leave(frame));
+    }
+};
+
+QTEST_MAIN(TestEnterClass)
+#include "tst_enterclass.moc"

@@ -1,0 +1,285 @@
+// The main window as built: its widgets and their first state, the window
+// geometry, the title-row buttons, the network-quality bar and its tip
+// strip, the reconnect dialog, the exit question and the right-hand column.
+
+#include "classroom/chatwidget.h"
+#include "classroom/kvbasicframe.h"
+#include "classroom/networktips.h"
+#include "classroom/studentinfolist.h"
+#include "core/kvanimationtip.h"
+#include "core/kvconfig.h"
+#include "devserver/devserverfixture.h"
+#include "modalanswer.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+template<typename T = QWidget>
+T *child(QObject *parent, const char *name)
+{
+    return parent->findChild<T *>(QLatin1String(name));
+}
+
+} // namespace
+
+class TestKvBasicFrame : public QObject
+{
+    Q_OBJECT
+
+private:
+    DevServerFixture m_server;
+
+    // The frame on its live-class page, as a class entry leaves it.
+    static void showLivePage(KvBasicFrame &frame)
+    {
+        child<QStackedWidget>(&frame, "stackedWidget")->setCurrentWidget(child(&frame, "pageMain"));
+        frame.show();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
+        m_server.pointClientAt();
+        m_server.signInAsTeacher();
+    }
+
+    void afterConstruction_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("title") << "labelTitle" << false << "Course Name";
+        QTest::newRow("flowers") << "label_flower" << false << "";
+        QTest::newRow("flower picture") << "label_flower_img" << false << "";
+        QTest::newRow("maximise") << "btnMax" << true << "";
+        QTest::newRow("restore") << "btnNormal" << false << "";
+        QTest::newRow("network bar") << "netProgressBar" << false << QString();
+        QTest::newRow("students") << "btnStudentList" << false << "student";
+        QTest::newRow("chat") << "btnChat" << false << "chat";
+        QTest::newRow("start") << "btnStartClass" << true << "Start";
+        QTest::newRow("exit") << "btnExitClass" << false << "Exit";
+        QTest::newRow("gallery") << "btnGallery" << true << "gallery mode";
+        QTest::newRow("camera refresh") << "btnRefreshCamera" << true << "refresh camera";
+        QTest::newRow("clock") << "label_time" << true << "00:00:00";
+        QTest::newRow("link") << "btnCopyLink" << true << "link";
+        QTest::newRow("test") << "btnTest" << true << "test";
+    }
+
+    void afterConstruction()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, shown);
+        QFETCH(QString, text);
+        KvBasicFrame frame;
+        QWidget *widget = child(&frame, qPrintable(name));
+        QVERIFY(widget);
+        // The live-class page itself is not the current page yet.
+        QWidget *livePage = child(&frame, "pageMain");
+        QCOMPARE(widget->isVisibleTo(livePage->isAncestorOf(widget) ? livePage : &frame), shown);
+        const QVariant widgetText = widget->property("text");
+        if (widgetText.isValid() && !text.isNull())
+            QCOMPARE(widgetText.toString(), text);
+    }
+
+    void theWindowItself()
+    {
+        QVERIFY(!KvBasicFrame::instance());
+        auto *frame = new KvBasicFrame;
+        QCOMPARE(KvBasicFrame::instance(), frame);
+        QCOMPARE(frame->windowTitle(), QStringLiteral("OrbelClient"));
+        QVERIFY(frame->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(frame->testAttribute(Qt::WA_DeleteOnClose));
+        QCOMPARE(child<QLabel>(frame, "labelVersion")->text(),
+                 QStringLiteral("OrbelClient v%1 ").arg(KvConfig::instance()->getVersion()));
+        QCOMPARE(child<QStackedWidget>(frame, "stackedWidget")->currentWidget(), child(frame, "pageCourseList"));
+        QVERIFY(child(frame, "pageCourseList")->isAncestorOf(child(frame, "KvCourseList")));
+        QVERIFY(child(frame, "widgetStudentList")->isAncestorOf(frame->studentInfoList()));
+        QVERIFY(child(frame, "widgetChat")->isAncestorOf(frame->chatWidget()));
+        QCOMPARE(child(frame, "btnCopyLink")->property("aboveTip").toBool(), true);
+        QVERIFY(frame->networkTips() && frame->networkTips()->isHidden());
+        QVERIFY(!frame->getSheetMode());
+        delete frame;
+        QVERIFY(!KvBasicFrame::instance());
+    }
+
+    // 1280 x 800, or 4/5 of what the screen offers, centred.
+    void geometryFollowsTheScreen()
+    {
+        KvBasicFrame frame;
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const int width = available.width() < 1280 ? available.width() * 4 / 5 : 1280;
+        const int height = available.height() < 800 ? available.height() * 4 / 5 : 800;
+        QCOMPARE(frame.size(), QSize(width, height));
+        QCOMPARE(frame.pos(), available.topLeft()
+                     + QPoint((available.width() - width) / 2, (available.height() - height) / 2));
+    }
+
+    void maximiseAndRestore()
+    {
+        KvBasicFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto *maximise = child<QPushButton>(&frame, "btnMax");
+        auto *restore = child<QPushButton>(&frame, "btnNormal");
+        QTest::mouseClick(maximise, Qt::LeftButton);
+        QVERIFY(!maximise->isVisible() && restore->isVisible());
+        QTRY_VERIFY(frame.isMaximized());
+        QTest::mouseClick(restore, Qt::LeftButton);
+        QVERIFY(maximise->isVisible() && !restore->isVisible());
+        QTRY_VERIFY(!frame.isMaximized());
+        // A double click on the window toggles it as well.
+        QTest::mouseDClick(&frame, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTRY_VERIFY(frame.isMaximized());
+        QVERIFY(!maximise->isVisible() && restore->isVisible());
+        QTest::mouseDClick(&frame, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTRY_VERIFY(!frame.isMaximized());
+    }
+
+    void networkQuality_data()
+    {
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("unknown") << 0 << "bad" << 1 << "net is bad...";
+        QTest::newRow("excellent") << 1 << "good" << 10 << "";
+        QTest::newRow("good") << 2 << "good" << 8 << "";
+        QTest::newRow("poor") << 3 << "poor" << 6 << "net is poor...";
+        QTest::newRow("bad") << 4 << "poor" << 4 << "net is poor...";
+        QTest::newRow("very bad") << 5 << "bad" << 2 << "net is bad...";
+        QTest::newRow("down") << 6 << "bad" << 1 << "net is bad...";
+        QTest::newRow("detecting") << 7 << "bad" << 1 << "net is bad...";
+    }
+
+    void networkQuality()
+    {
+        QFETCH(int, quality);
+        QFETCH(QString, state);
+        QFETCH(int, value);
+        QFETCH(QString, tip);
+        KvBasicFrame frame;
+        showLivePage(frame);
+        auto *bar = child<QProgressBar>(&frame, "netProgressBar");
+        // A poor report first, so that a good one has a tip to hide.
+        frame.onUpdateNetQuality(4);
+        QVERIFY(frame.networkTips()->isVisible());
+        frame.onUpdateNetQuality(quality);
+        QCOMPARE(bar->property("state").toString(), state);
+        QCOMPARE(bar->value(), value);
+        QCOMPARE(frame.networkTips()->isVisible(), !tip.isEmpty());
+        if (!tip.isEmpty())
+            QCOMPARE(frame.networkTips()->text(), tip);
+        QVERIFY(bar->isHidden());
+
+        // Reports outside the scale, and any report on the course list, change nothing.
+        for (int outside : {-1, 8}) {
+            frame.onUpdateNetQuality(outside);
+            QCOMPARE(bar->value(), value);
+        }
+        child<QStackedWidget>(&frame, "stackedWidget")->setCurrentWidget(child(&frame, "pageCourseList"));
+        frame.onUpdateNetQuality(quality == 5 ? 1 : 5);
+        QCOMPARE(bar->value(), value);
+        QCOMPARE(bar->property("state").toString(), state);
+    }
+
+    // A 37-pixel strip right above the anchor, as wide as it.
+    void theTipStripSitsOnItsAnchor()
+    {
+        QWidget anchor;
+        anchor.setGeometry(100, 700, 900, 66);
+        anchor.show();
+        NetWorkTips tips;
+        tips.showTip(QStringLiteral("net is bad..."), &anchor);
+        QVERIFY(tips.isVisible());
+        QCOMPARE(tips.width(), 900);
+        QCOMPARE(tips.height(), 37);
+        QCOMPARE(tips.pos(), anchor.mapToGlobal(QPoint(0, 0)) - QPoint(0, 37));
+        QCOMPARE(tips.text(), QStringLiteral("net is bad..."));
+        tips.showTip(QStringLiteral("net is poor..."), &anchor);
+        QCOMPARE(tips.text(), QStringLiteral("net is poor..."));
+        QTest::mouseClick(child<QPushButton>(&tips, "btnClose"), Qt::LeftButton);
+        QVERIFY(tips.isHidden());
+    }
+
+    void theReconnectDialogClosesWhenTheChannelIsBack()
+    {
+        KvBasicFrame frame;
+        showLivePage(frame);
+        // Not shown: only logged.
+        frame.onHideReconnectDialog();
+        QVERIFY(frame.findChildren<KvAnimationTip *>().isEmpty());
+
+        QString question;
+        ModalAnswer::next([&frame, &question](QWidget *modal) {
+            question = modal->findChild<QLabel *>(QStringLiteral("content_label"))->text();
+            frame.onHideReconnectDialog();
+        });
+        frame.onShowReconnectDialog();
+        QCOMPARE(question, QStringLiteral("Network reconnection, please wait."));
+        // The class goes on: the window stays, with the good news.
+        QVERIFY(frame.isVisible());
+        const QList<KvAnimationTip *> toasts = frame.findChildren<KvAnimationTip *>();
+        QCOMPARE(toasts.size(), 1);
+        QVERIFY(toasts.first()->findChild<QLabel *>()->text().contains(QStringLiteral("reconnect successed!")));
+    }
+
+    void theExitQuestion()
+    {
+        QPointer<KvBasicFrame> frame = new KvBasicFrame;
+        frame->show();
+        ModalAnswer::clickButton(QStringLiteral("pushButton_Cancel"));
+        frame->confirmExit(false);
+        QVERIFY(frame && frame->isVisible());
+        ModalAnswer::clickButton(QStringLiteral("pushButton_OK"));
+        frame->confirmExit(false);
+        QTRY_VERIFY(!frame);
+        QVERIFY(!KvBasicFrame::instance());
+    }
+
+    // Folding the student list and the chat shares the column's height.
+    void foldingThePanels()
+    {
+        KvBasicFrame frame;
+        frame.resize(1280, 800);
+        showLivePage(frame);
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto *splitter = child<QSplitter>(&frame, "splitter");
+        frame.initDefaultSplitter();
+        const int usable = splitter->height() - 2;
+        QVERIFY(usable > 100);
+        QCOMPARE(splitter->sizes(), QList<int>({usable / 2, usable - usable / 2}));
+
+        QTest::mouseClick(child<QPushButton>(frame.chatWidget(), "btnExpandCollapse"), Qt::LeftButton);
+        QTRY_COMPARE(splitter->sizes(), QList<int>({splitter->height() - 2 - 25, 25}));
+        QVERIFY(!splitter->handle(1)->isEnabled());
+        QTest::mouseClick(child<QPushButton>(frame.studentInfoList(), "btnExpandCollapse"), Qt::LeftButton);
+        QTRY_COMPARE(splitter->sizes(), QList<int>({25, 25}));
+        QTest::mouseClick(child<QPushButton>(frame.chatWidget(), "btnExpandCollapse"), Qt::LeftButton);
+        QTRY_COMPARE(splitter->sizes().value(0), 25);
+        QTest::mouseClick(child<QPushButton>(frame.studentInfoList(), "btnExpandCollapse"), Qt::LeftButton);
+        QVERIFY(splitter->handle(1)->isEnabled());
+        QTRY_VERIFY(qAbs(splitter->sizes().value(0) - splitter->sizes().value(1)) <= 2);
+
+        // The arrow beside the column hides and shows it.
+        auto *arrow = child<QPushButton>(&frame, "btnExpandCollapse");
+        QTest::mouseClick(arrow, Qt::LeftButton);
+        QCOMPARE(arrow->property("state").toString(), QStringLiteral("expand"));
+        QVERIFY(child(&frame, "frame_right")->isHidden());
+        QTest::mouseClick(arrow, Qt::LeftButton);
+        QCOMPARE(arrow->property("state").toString(), QStringLiteral("collapse"));
+        QVERIFY(child(&frame, "frame_right")->isVisible());
+    }
+};
+
+QTEST_MAIN(TestKvBasicFrame)
+#include "tst_kvbasicframe.moc"
