@@ -12,7 +12,13 @@
 
 #include <cstdio>
 
+#include "resources/tools/imagekit.h"
+
 namespace {
+
+using ImageKit::canvas;
+using ImageKit::Drawing;
+using ImageKit::roundPen;
 
 const QColor kAccent(0xfe, 0x70, 0x43);
 const QColor kDark(0x3d, 0x45, 0x57);
@@ -21,25 +27,12 @@ const QColor kLine(0xdc, 0xe1, 0xe8);
 
 QString g_folder;
 
-QImage canvas(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
 
 void save(const QImage &image, const QString &name)
 {
-    const QString path = g_folder + QLatin1Char('/') + name;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!image.save(path))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    ImageKit::save(image, g_folder, name);
 }
 
-QPen roundPen(const QColor &color, double width)
-{
-    return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
 
 // The page button of the lesson calendar: a month sheet with two rings and
 // a marked day.

@@ -14,7 +14,13 @@
 #include <cstdio>
 #include <functional>
 
+#include "resources/tools/imagekit.h"
+
 namespace {
+
+using ImageKit::canvas;
+using ImageKit::Drawing;
+using ImageKit::roundPen;
 
 const QColor kInk(0x43, 0x4b, 0x54);   // the bottom tool bar's text colour
 const QColor kMuted(0xb4, 0xb9, 0xbf); // a device that is off or missing
@@ -25,36 +31,17 @@ const QColor kLine(0xe3, 0xe6, 0xea);
 
 QString g_folder;
 
-QImage canvas(int width, int height, const QColor &fill = Qt::transparent)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(fill);
-    return image;
-}
 
 void save(const QImage &image, const QString &name)
 {
-    const QString path = g_folder + QLatin1Char('/') + name;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!image.save(path))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    ImageKit::save(image, g_folder, name);
 }
 
-QPen roundPen(const QColor &color, double width)
-{
-    return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
 
-using Drawing = std::function<void(QPainter &)>;
 
 void draw(const QString &name, int width, int height, const Drawing &drawing)
 {
-    QImage image = canvas(width, height);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    drawing(p);
-    p.end();
-    save(image, name);
+    save(ImageKit::paint(width, height, drawing), name);
 }
 
 // Title-row buttons: a 38 x 38 face with a small grey glyph in the middle.

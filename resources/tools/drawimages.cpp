@@ -17,7 +17,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "imagekit.h"
+
 namespace {
+
+using ImageKit::canvas;
+using ImageKit::Drawing;
+using ImageKit::roundPen;
 
 const QColor kBlue(0x39, 0x95, 0xde);
 const QColor kGrey(0x99, 0x99, 0x99);
@@ -25,25 +31,12 @@ const QColor kDark(0x66, 0x66, 0x66);
 
 QString g_folder;
 
-QImage canvas(int width, int height, const QColor &fill = Qt::transparent)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(fill);
-    return image;
-}
 
 void save(const QImage &image, const QString &name)
 {
-    const QString path = g_folder + QLatin1Char('/') + name;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!image.save(path))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    ImageKit::save(image, g_folder, name);
 }
 
-QPen roundPen(const QColor &color, double width)
-{
-    return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
 
 // Title-row glyphs: 16 x 16, grey, and white for the blue hover background.
 using Glyph = void (*)(QPainter &);

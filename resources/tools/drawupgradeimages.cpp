@@ -12,15 +12,19 @@
 
 #include <cstdio>
 
+#include "imagekit.h"
+
 namespace {
+
+using ImageKit::canvas;
+using ImageKit::Drawing;
+using ImageKit::roundPen;
 
 QString g_folder;
 
 void save(const QImage &image, const QString &name)
 {
-    const QString path = g_folder + QLatin1Char('/') + name;
-    if (!image.save(path))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    ImageKit::save(image, g_folder, name);
 }
 
 // A header of the upgrade windows: a green-to-blue band with rounded top
