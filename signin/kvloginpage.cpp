@@ -295,10 +295,6 @@ void KvLoginPage::onPasswordLoginResult(bool ok, const QString &errorText)
         setPasswordWidgetsEnabled(true);
         ui->label_information->setText(shownError(errorText));
     }
-    // The busy picture comes and goes without moving the tabs.
-    QSizePolicy loadingPolicy = ui->label_loading->sizePolicy();
-    loadingPolicy.setRetainSizeWhenHidden(true);
-    ui->label_loading->setSizePolicy(loadingPolicy);
     ui->label_loading->hide();
 }
 
@@ -464,11 +460,7 @@ void KvLoginPage::on_Btn_login_clicked()
             QTimer::singleShot(1000, this, &QDialog::accept);
         else
             ui->label_information_2->setText(shownError(errorText));
-        // The busy picture comes and goes without moving the tabs.
-    QSizePolicy loadingPolicy = ui->label_loading->sizePolicy();
-    loadingPolicy.setRetainSizeWhenHidden(true);
-    ui->label_loading->setSizePolicy(loadingPolicy);
-    ui->label_loading->hide();
+        ui->label_loading->hide();
     });
 }
 
