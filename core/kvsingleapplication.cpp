@@ -10,17 +10,9 @@ KvSingleApplication::KvSingleApplication(int &argc, char **argv, const QString &
 {
     qInstallMessageHandler(logHandler);
 
-    releaseStaleSegment(m_key);
     m_sharedMemory.setKey(m_key);
-    if (m_sharedMemory.attach(QSharedMemory::ReadWrite)) {
-        m_running = true;
+    if (!takeGuard())
         return;
-    }
-
-    if (!m_sharedMemory.create(1, QSharedMemory::ReadWrite)) {
-        qDebug("Unable to create single instance.");
-        return;
-    }
 
     m_localServer = new QLocalServer(this);
     connect(m_localServer, &QLocalServer::newConnection, this, &KvSingleApplication::receiveMessage);
@@ -30,6 +22,27 @@ KvSingleApplication::KvSingleApplication(int &argc, char **argv, const QString &
 }
 
 KvSingleApplication::~KvSingleApplication() = default;
+
+// Attaches to the running instance's segment, or creates it. A segment
+// found only on creating comes from a killed instance whose key file was
+// removed (the new file got its inode, hence its key): once create() has
+// made the file again, that segment can be released like any stale one.
+bool KvSingleApplication::takeGuard()
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        releaseStaleSegment(m_key);
+        if (m_sharedMemory.attach(QSharedMemory::ReadWrite)) {
+            m_running = true;
+            return false;
+        }
+        if (m_sharedMemory.create(1, QSharedMemory::ReadWrite))
+            return true;
+        if (m_sharedMemory.error() != QSharedMemory::AlreadyExists)
+            break;
+    }
+    qDebug("Unable to create single instance.");
+    return false;
+}
 
 // System V segments outlive a process that was killed. A segment nobody is
 // attached to any more is left over from such a process: attaching and

@@ -29,6 +29,8 @@ public slots:
     void receiveMessage();
 
 private:
+    // True when this process holds the guard now and is the first instance.
+    bool takeGuard();
     static void releaseStaleSegment(const QString &key);
 
     bool m_running = false;

@@ -2,8 +2,10 @@
 #include "core/kvsingleapplication.h"
 #include "probe.h"
 
+#include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QSharedMemory>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -120,6 +122,33 @@ private slots:
         QVERIFY(socket.waitForConnected(5000));
         socket.abort();
 
+        Probe another(key);
+        QCOMPARE(another.state(), QByteArray("running=1"));
+        QVERIFY(another.quit());
+        QVERIFY(next.quit());
+    }
+
+    // A killed instance's segment outlives it, and so its key, made from the
+    // key file's inode. Once a cleaner has removed the key file, the next
+    // start makes a new one, which the file system often gives the same
+    // inode: the old segment is then only found when creating the new one.
+    void aKilledInstanceWhoseKeyFileWasCleanedAwayDoesNotBlockTheNextStart()
+    {
+        const QString key = QStringLiteral("orbel-test-cleaned-%1").arg(QCoreApplication::applicationPid());
+        const QString keyFile = QSharedMemory(key).nativeKey();
+        {
+            Probe killed(key);
+            QCOMPARE(killed.state(), QByteArray("running=0"));
+            QVERIFY(killed.killHard());
+        }
+        QVERIFY(QFile::remove(keyFile));
+
+        Probe next(key);
+        QCOMPARE(next.state(), QByteArray("running=0"));
+        QLocalSocket socket;
+        socket.connectToServer(key);
+        QVERIFY(socket.waitForConnected(5000));
+        socket.abort();
         Probe another(key);
         QCOMPARE(another.state(), QByteArray("running=1"));
         QVERIFY(another.quit());
