@@ -12,6 +12,11 @@
 #include "service/tzglobalvalue.h"
 #include "service/tzwebsocketmode.h"
 
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
@@ -372,6 +377,41 @@ private slots:
         if (sent)
             QCOMPARE(stop.first().first().toBool(), true);
         page.removeAllStudents(true);
+    }
+
+    // The tile's pictures for every state, for a person to look at.
+    void tileStates()
+    {
+        const QStringList pictures{"mic", "mic1", "mic2", "mic3", "mute_mic", "camera", "mute_camera", "more2",
+                                   "bkg", "bottom_bkg", "leftPage", "rightPage"};
+        for (const QString &name : pictures)
+            QVERIFY2(!QPixmap(QStringLiteral(":/img/agoraView/%1.png").arg(name)).isNull(), qPrintable(name));
+        for (const char *arrow : {"up", "down", "left", "right"})
+            QVERIFY(QFile::exists(QStringLiteral(":/img/%1-arrow.png").arg(QLatin1String(arrow))));
+
+        QWidget row;
+        auto *layout = new QHBoxLayout(&row);
+        PageGallery page;
+        for (int uid : {20001, 20002, 20003, 20004})
+            page.addUser(uid);
+        const QList<AgoraRenderView *> tiles = page.tiles();
+        tiles.at(0)->muteVideo(true);
+        tiles.at(1)->muteVideo(true);
+        tiles.at(1)->muteMic(true);
+        tiles.at(2)->muteVideo(true);
+        tiles.at(2)->updateVolumeImg(2);
+        for (AgoraRenderView *tile : tiles) {
+            tile->setFixedSize(320, 180);
+            layout->addWidget(tile);
+        }
+        row.resize(row.sizeHint());
+        const QString folder = TestSupport::outputFolder() + QStringLiteral("/video");
+        QDir().mkpath(folder);
+        QVERIFY(row.grab().save(folder + QStringLiteral("/tile_states.png")));
+        QVERIFY(!tiles.at(0)->findChild<QWidget *>(QStringLiteral("widgetBottomBar"))->isHidden());
+        QVERIFY(tiles.at(3)->findChild<QWidget *>(QStringLiteral("widgetBottomBar"))->isHidden());
+        qDeleteAll(tiles);
+        m_views->cleanNullView();
     }
 
     void teacherTileCommands()
