@@ -38,6 +38,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace {
 
@@ -479,6 +480,31 @@ private slots:
         QVERIFY(isBound(speakerPage()->teacherTile()));
         QCOMPARE(child<QToolButton>(m_frame, "btnGallery")->text(), QStringLiteral("gallery mode"));
         QVERIFY(showsMovingVideo(tileOf(Teacher)));
+    }
+
+    // From the student panel: a double click gives the floor, "all
+    // disconnect" takes it from everyone.
+    void theStudentPanelGivesAndTakesTheFloor()
+    {
+        QVERIFY(startJoined());
+        studentSignal(20006, 1006, QStringLiteral("online"));
+        QTRY_VERIFY_WITH_TIMEOUT(isOnline(20006), kWait);
+        QTreeView *tree = m_frame->studentInfoList()->studentTreeView();
+        const QModelIndex online = tree->model()->index(0, 0);
+        QModelIndex student;
+        QTRY_VERIFY_WITH_TIMEOUT((student = tree->model()->index(0, 0, online)).isValid(), kWait);
+        QCOMPARE(student.data(SqlTreeModel::UidRole).toInt(), 20006);
+        emit tree->doubleClicked(student);
+        QTRY_VERIFY_WITH_TIMEOUT(tileOf(20006), kWait);
+        QVERIFY(isSpeaking(20006));
+        QVERIFY(isBound(tileOf(20006)));
+
+        const int finishing = m_requests.size();
+        QTest::mouseClick(child<QPushButton>(m_frame, "btnFinishAllStudent"), Qt::LeftButton);
+        QCOMPARE(commandsSince(finishing).value(0), QStringLiteral("1104 finishAll"));
+        QVERIFY(!tileOf(20006));
+        QVERIFY(!isSpeaking(20006));
+        QVERIFY(speakerPage()->studentTiles().isEmpty());
     }
 
     void theGalleryNeedsASpeaker()
