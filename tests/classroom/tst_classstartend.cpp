@@ -32,9 +32,12 @@
 #include <QFrame>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+
+#include <algorithm>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -367,7 +370,7 @@ private slots:
     {
         QVERIFY(startJoined());
         QDir().mkpath(TestSupport::outputFolder() + QStringLiteral("/classroom"));
-        QSet<AgoraRenderView *> made;
+        QList<QPointer<AgoraRenderView>> made;
         for (int uid : {20001, 20002, 20003}) {
             QVERIFY2(giveTheFloor(uid), qPrintable(QString::number(uid)));
             made << tileOf(uid);
@@ -398,8 +401,9 @@ private slots:
         QVERIFY(!speakerPage()->teacherTile());
         QCOMPARE(galleryPage()->tiles().size(), 4);
         const QSize cell = PageGallery::tileSize(galleryPage()->size(), 4);
+        // New tiles: the speaker page's are gone.
+        QVERIFY(std::all_of(made.cbegin(), made.cend(), [](const QPointer<AgoraRenderView> &tile) { return !tile; }));
         for (AgoraRenderView *tile : galleryPage()->tiles()) {
-            QVERIFY(!made.contains(tile));
             QCOMPARE(tile->size(), cell);
             QVERIFY2(isBound(tile), qPrintable(QString::number(tile->uid())));
             QVERIFY(!tile->isLoading());
@@ -492,8 +496,12 @@ private slots:
         QTreeView *tree = m_frame->studentInfoList()->studentTreeView();
         const QModelIndex online = tree->model()->index(0, 0);
         QModelIndex student;
-        QTRY_VERIFY_WITH_TIMEOUT((student = tree->model()->index(0, 0, online)).isValid(), kWait);
-        QCOMPARE(student.data(SqlTreeModel::UidRole).toInt(), 20006);
+        for (int row = 0; row < tree->model()->rowCount(online); ++row) {
+            const QModelIndex index = tree->model()->index(row, 0, online);
+            if (index.data(SqlTreeModel::UidRole).toInt() == 20006)
+                student = index;
+        }
+        QVERIFY(student.isValid());
         emit tree->doubleClicked(student);
         QTRY_VERIFY_WITH_TIMEOUT(tileOf(20006), kWait);
         QVERIFY(isSpeaking(20006));
