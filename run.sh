@@ -20,6 +20,14 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
+# The video engine of this machine: without a camera it offers a test camera
+# and microphone, so a class can start; students given the floor show a
+# test picture.
+if ! ls /dev/video* >/dev/null 2>&1; then
+    export ORBEL_RTC_VIRTUAL_DEVICES=${ORBEL_RTC_VIRTUAL_DEVICES:-1}
+fi
+export ORBEL_RTC_SIMULATE_REMOTE=${ORBEL_RTC_SIMULATE_REMOTE:-1}
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found: starting the client under Xvfb (xvfb-run)."
     xvfb-run -a -s "-screen 0 1600x900x24" "$bin/OrbelClient" "$@"

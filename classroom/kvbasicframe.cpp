@@ -2,6 +2,7 @@
 #include "ui_kvbasicframe.h"
 
 #include "chatwidget.h"
+#include "classroomtileservices.h"
 #include "networktips.h"
 #include "sqltreemodel.h"
 #include "studentinfolist.h"
@@ -20,7 +21,11 @@
 #include "service/tzhttpfnc.h"
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
+#include "video/agoraengineholder.h"
 #include "video/agoramanager.h"
+#include "video/agorarenderview.h"
+#include "video/cagoraaudinputmanager.h"
+#include "video/cagoracameramanager.h"
 #include "video/kvprocessmanage.h"
 #include "video/kvsharewindow.h"
 #include "video/studentviewmanager.h"
@@ -34,6 +39,7 @@
 #include <QJsonDocument>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -93,6 +99,8 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
     s_instance = this;
+    m_tileServices = std::make_unique<ClassroomTileServices>();
+    VideoTileServices::setInstance(m_tileServices.get());
 
     ui->labelTitle->hide();
     ui->btnExitClass->hide();
@@ -128,6 +136,8 @@ KvBasicFrame::~KvBasicFrame()
     // The quick-test window owns the answer-sheet engine it took: it goes first.
     delete m_quickTest.data();
     delete m_sheetMode.data();
+    if (VideoTileServices::instance() == m_tileServices.get())
+        VideoTileServices::setInstance(nullptr);
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -180,6 +190,7 @@ void KvBasicFrame::initUI()
     m_shareWindow = new KvShareWindow(this);
     connect(this, &KvBasicFrame::classTitleName, m_shareWindow, &KvShareWindow::onClassTitleName);
     connect(this, &KvBasicFrame::exitClassRoom, m_shareWindow, &KvShareWindow::onExitClassRoom);
+    connect(m_shareWindow, &KvShareWindow::exitRoom, this, &KvBasicFrame::onExitRoom);
     connect(m_shareWindow, &KvShareWindow::mianShowMinimized, this, &KvBasicFrame::OnMianShowMinimized);
 
     ui->btnStudentList->hide();
@@ -388,7 +399,7 @@ void KvBasicFrame::on_btnClose_clicked()
         return;
     }
     if (m_classStarted) {
-        qWarning() << "[KvBasicFrame] the class must be ended before its page is closed";
+        on_btnExitClass_clicked();
         return;
     }
     m_classClock->stop();
@@ -631,10 +642,291 @@ void KvBasicFrame::onUpdateStudentTreeView()
 {
 }
 
+// Class start and end -----------------------------------------------------------
+
+bool KvBasicFrame::checkPrice()
+{
+    QString errorText;
+    const QJsonObject reply = TzHttpFnc::instance()->IsHavePrice(errorText);
+    if (!errorText.isEmpty() && !reply.contains(QStringLiteral("code")))
+        qWarning() << "[KvBasicFrame] the balance is unknown, the class may start:" << errorText;
+    if (reply.value(QStringLiteral("code")).toInt() == 0) {
+        qDebug() << "class have enough price...";
+        return true;
+    }
+    qDebug() << "class don't have price...";
+    return false;
+}
+
+bool KvBasicFrame::hasAnyDevice() const
+{
+    // A fresh look at the engine's lists: one device of either kind will do.
+    rtc::IRtcEngine *engine = AgoraEngineHolder::getEngine();
+    CAgoraCameraManager cameras;
+    CAgoraAudInputManager microphones;
+    cameras.Create(engine);
+    microphones.Create(engine);
+    return cameras.GetDeviceCount() > 0 || microphones.GetDeviceCount() > 0;
+}
+
+void KvBasicFrame::on_btnStartClass_clicked()
+{
+    qDebug() << "[KvBasicFrame] --on_btnStartClass_clicked--:" << m_classStarted;
+    // The requests below wait in local event loops: no second start meanwhile.
+    if (!ui->btnStartClass->isEnabled())
+        return;
+    ui->btnStartClass->setEnabled(false);
+    const auto enableAgain = qScopeGuard([this] { ui->btnStartClass->setEnabled(true); });
+
+    if (!checkPrice()) {
+        KvMessageBox::execMessageOkText(this, tr("tips"), tr("Insufficient balance, please recharge"), tr("know"),
+                                        QMessageBox::Ok);
+        return;
+    }
+    if (!hasAnyDevice()) {
+        KvAnimationTip::ShowTip(tr("no device, please check device"), 3000, this);
+        return;
+    }
+    TzWebsocketMode *mode = TzWebsocketMode::instance();
+    if (m_classStarted) {
+        // A class that is started while its start button shows: it is closed again.
+        QString errorText;
+        TzHttpFnc::instance()->SendMessageClose(errorText);
+        if (!errorText.isEmpty())
+            KvMessageBox::showMessage(this, tr("visiting ending_class interface failed"), errorText, QMessageBox::Ok);
+        m_classStarted = false;
+        mode->setClassBeginFlagManual(false);
+        return;
+    }
+
+    TzGlobalValue::RestartClassTime();
+    // A class the server did not open does not start here either.
+    if (!onStreamingStarted())
+        return;
+    onClassStart();
+    m_classStarted = true;
+    mode->setClassBeginFlagManual(true);
+    AgoraManager::instance()->joinClass();
+    KvProcessManage::instance()->startWndShareExe();
+    m_classClock->start(1000);
+    m_classStartTime = QTime::currentTime();
+    onUpdateClock();
+}
+
+bool KvBasicFrame::onStreamingStarted()
+{
+    QString errorText;
+    TzHttpFnc::instance()->SendMessageOpen(errorText);
+    if (!errorText.isEmpty()) {
+        KvMessageBox::showMessage(this, tr("error"), tr("Visit class interface failed ") + errorText, QMessageBox::Ok);
+        return false;
+    }
+    postStartClassAgora();
+    return true;
+}
+
+void KvBasicFrame::postStartClassAgora()
+{
+    qDebug() << "[KvBasicFrame] postStartClassAgora...";
+    QString errorText;
+    const QJsonObject reply = TzHttpFnc::instance()->SendMessageStart(errorText);
+    qDebug() << "postStartClassAgora result:" << QJsonDocument(reply).toJson(QJsonDocument::Indented);
+    ui->btnStartClass->hide();
+    ui->btnExitClass->show();
+}
+
+void KvBasicFrame::onClassStart()
+{
+    qDebug() << "[KvBasicFrame] --OnClassStart--";
+    forbidHandsUpUntilStart();
+    m_studentList->forbidHandsUpCheckBox()->setEnabled(true);
+    m_studentList->setFinishAllEnabled(true);
+    ui->btnGallery->setEnabled(true);
+    if (m_layoutType != 1)
+        return;
+    m_layoutType = 0;
+    qDebug() << "[KvBasicFrame] change to speaker mode...";
+    ui->stackedLayoutMode->setCurrentWidget(ui->pageSpeaker);
+    ui->btnGallery->setText(tr("gallery mode"));
+    ui->pageGallery->removeStudent(TeacherUid);
+    ui->pageSpeaker->setStudentsVisible(true);
+    ui->pageSpeaker->addUser(TeacherUid);
+    bindAgoraRederView(TeacherUid);
+}
+
+void KvBasicFrame::onUpdateClock()
+{
+    const int elapsed = m_classStartTime.isValid() ? m_classStartTime.msecsTo(QTime::currentTime()) : 0;
+    ui->label_time->setText(QTime(0, 0).addMSecs(elapsed).toString(QStringLiteral("hh:mm:ss")));
+}
+
+void KvBasicFrame::stopClassClock()
+{
+    m_classClock->stop();
+    ui->label_time->setText(QStringLiteral("00:00:00"));
+}
+
+bool KvBasicFrame::canFinishClass()
+{
+    if (m_sheetMode && m_sheetMode->isAnswerInProgress()) {
+        KvMessageBox::execMessage(nullptr, tr("tips"), tr("Class answer is in progress,please finish class later"),
+                                  QMessageBox::Ok);
+        return false;
+    }
+    return true;
+}
+
+bool KvBasicFrame::checkClassStarted()
+{
+    if (!m_classStarted) {
+        KvMessageBox::execMessage(nullptr, tr("tips"), tr("Please open the answer sheet after class"), QMessageBox::Ok);
+        return false;
+    }
+    return true;
+}
+
+void KvBasicFrame::on_btnExitClass_clicked()
+{
+    if (!ui->btnExitClass->isEnabled() || !canFinishClass())
+        return;
+    ui->btnExitClass->setEnabled(false);
+    const auto enableAgain = qScopeGuard([this] { ui->btnExitClass->setEnabled(true); });
+    // A class that goes on keeps its clock and its quick test.
+    if (!onExitQuestion(true))
+        return;
+    if (m_quickTest && m_quickTest->isVisible())
+        m_quickTest->hide();
+    stopClassClock();
+}
+
+bool KvBasicFrame::onExitQuestion(bool ask)
+{
+    if (!m_classStarted)
+        return false;
+    if (ask && KvMessageBox::confirmMessage(this, tr("tip"), tr("exit class?"), QMessageBox::Ok | QMessageBox::Cancel)
+            != QMessageBox::Ok)
+        return false;
+    QString errorText;
+    TzHttpFnc::instance()->SendMessageClose(errorText);
+    if (!errorText.isEmpty()) {
+        KvMessageBox::showMessage(this, tr("visiting ending_class interface failed"), errorText, QMessageBox::Ok);
+        return false;
+    }
+    if (!TzWebsocketMode::instance()->GetSpeakingUids().isEmpty()) {
+        QString finishError;
+        TzHttpFnc::instance()->SendMessageFinishAll(finishError);
+    }
+    AgoraManager::instance()->exitClass();
+    onClassStop();
+    return true;
+}
+
+void KvBasicFrame::onExitRoom()
+{
+    // The buttons change with the class, once it has ended.
+    if (m_quickTest && m_quickTest->isVisible())
+        m_quickTest->hide();
+    if (onExitQuestion(false))
+        stopClassClock();
+}
+
+void KvBasicFrame::onUpdateAllowHandsUpStatus(bool allow)
+{
+    QCheckBox *forbidHandsUp = m_studentList->forbidHandsUpCheckBox();
+    forbidHandsUp->setEnabled(m_classStarted);
+    const QSignalBlocker blocker(forbidHandsUp);
+    forbidHandsUp->setChecked(!allow);
+    m_studentList->studentTreeView()->viewport()->update();
+}
+
+// Video layouts -------------------------------------------------------------------
+
+void KvBasicFrame::on_btnGallery_clicked()
+{
+    galleryClicked(true);
+}
+
+void KvBasicFrame::galleryClicked(bool needSpeakers)
+{
+    const int speakers = TzWebsocketMode::instance()->GetSpeakingUids().size();
+    if (speakers == 0 && needSpeakers) {
+        KvAnimationTip::ShowTip(QStringLiteral("暂无学生连麦，无法切换视图"), 3000, this);
+        return;
+    }
+    ui->btnGallery->setEnabled(false);
+    {
+        // The layout request below runs a local event loop.
+        const QSignalBlocker exitBlocker(ui->btnExitClass);
+        const QSignalBlocker startBlocker(ui->btnStartClass);
+        qDebug() << "[KvBasicFrame] --galleryClicked--nLayoutType:" << m_layoutType
+                 << " isClassBegin_webrtc:" << m_classStarted;
+        const QStringList states = m_classStarted ? StudentViewManager::instance()->getViewStates() : QStringList();
+        if (m_layoutType == 0) {
+            m_layoutType = 1;
+            qDebug() << "[KvBasicFrame] change to gallery mode...";
+            ui->stackedLayoutMode->setCurrentWidget(ui->pageGallery);
+            ui->btnGallery->setText(tr("speaker mode"));
+            if (!m_classStarted) {
+                ui->pageSpeaker->removeStudent(TeacherUid);
+                ui->pageGallery->showLocalTeacherView();
+            } else {
+                ui->pageSpeaker->removeAllStudents(true);
+                restoreTiles(states, [this](int uid) { ui->pageGallery->addUser(uid); });
+            }
+        } else {
+            m_layoutType = 0;
+            qDebug() << "[KvBasicFrame] galleryClicked change to speaker mode...";
+            ui->stackedLayoutMode->setCurrentWidget(ui->pageSpeaker);
+            ui->btnGallery->setText(tr("gallery mode"));
+            if (!m_classStarted) {
+                ui->pageGallery->removeStudent(TeacherUid);
+                ui->pageSpeaker->showLocalTeacherView();
+            } else {
+                ui->pageGallery->removeAllStudents(true);
+                ui->pageSpeaker->setStudentsVisible(speakers > 0);
+                restoreTiles(states, [this](int uid) { ui->pageSpeaker->addUser(uid); });
+            }
+        }
+        if (!m_classStarted)
+            QTimer::singleShot(500, AgoraManager::instance(), &AgoraManager::updateLocalPreview);
+        else
+            AgoraManager::instance()->pushCameraLayout_webrtc(m_layoutType);
+    }
+    ui->btnGallery->setEnabled(true);
+}
+
+void KvBasicFrame::restoreTiles(const QStringList &states, const std::function<void(int)> &addUser)
+{
+    for (const QString &state : states) {
+        const QStringList fields = state.split(QLatin1Char('-'));
+        const int uid = fields.value(0).toInt();
+        const bool videoMuted = fields.value(1).toInt() != 0;
+        const bool audioMuted = fields.value(2).toInt() != 0;
+        const bool loading = fields.value(3).toInt() != 0;
+        qDebug() << "[KvBasicFrame] ---galleryClicked userInfo:" << state << " uid:" << uid
+                 << " muteVedio:" << videoMuted << " muteAudio:" << audioMuted << " bPaintLoading:" << loading;
+        addUser(uid);
+        if (AgoraRenderView *tile = StudentViewManager::instance()->findView(uid)) {
+            tile->muteMic(audioMuted);
+            tile->muteVideo(videoMuted);
+            tile->setLoading(loading);
+            tile->update();
+            tile->repaint();
+        }
+        if (videoMuted)
+            unBindAgoraRederView(uid);
+        else
+            bindAgoraRederView(uid);
+    }
+    qDebug() << "[KvBasicFrame] galleryClicked----end----";
+}
+
 // Leaving a class -------------------------------------------------------------
 
 void KvBasicFrame::resetClassRoomPage()
 {
+    if (m_layoutType == 1)
+        galleryClicked(false);
     ui->pageSpeaker->removeStudent(TeacherUid);
     AgoraManager::instance()->stopLocalPreview();
     ui->label_flower->hide();
@@ -672,21 +964,6 @@ void KvBasicFrame::forbidHandsUpUntilStart()
     }
     m_studentList->onCheckForbidHandsUp(Qt::Checked);
     m_studentList->setFinishAllEnabled(false);
-}
-
-void KvBasicFrame::onStreamingStarted()
-{
-    QString errorText;
-    TzHttpFnc::instance()->SendMessageOpen(errorText);
-    if (!errorText.isEmpty()) {
-        KvMessageBox::showMessage(this, tr("error"), tr("Visit class interface failed ") + errorText, QMessageBox::Ok);
-        return;
-    }
-    qDebug() << "[KvBasicFrame] postStartClassAgora...";
-    const QJsonObject reply = TzHttpFnc::instance()->SendMessageStart(errorText);
-    qDebug() << "postStartClassAgora result:" << QJsonDocument(reply).toJson(QJsonDocument::Indented);
-    ui->btnStartClass->hide();
-    ui->btnExitClass->show();
 }
 
 // Flowers -----------------------------------------------------------------------
@@ -899,11 +1176,14 @@ void KvBasicFrame::removeAllStudentViews()
 
 void KvBasicFrame::bindAgoraRederView(int uid)
 {
+    qDebug() << "[KvBasicFrame] --bindAgoraRederView-- uid:" << uid;
     AgoraManager::instance()->bindAgoraRederView(uid);
+    qDebug() << "[KvBasicFrame] --bindAgoraRederView-- end";
 }
 
 void KvBasicFrame::unBindAgoraRederView(int uid)
 {
+    qDebug() << "[KvBasicFrame] --unBindAgoraRederView-- uid:" << uid;
     AgoraManager::instance()->unBindAgoraRederView(uid);
 }
 
@@ -1001,12 +1281,6 @@ void KvBasicFrame::onHideReconnectDialog()
 }
 
 // Small commands -----------------------------------------------------------------
-
-void KvBasicFrame::onUpdateClock()
-{
-    const int elapsed = m_classStartTime.isValid() ? m_classStartTime.msecsTo(QTime::currentTime()) : 0;
-    ui->label_time->setText(QTime(0, 0).addMSecs(elapsed).toString(QStringLiteral("hh:mm:ss")));
-}
 
 void KvBasicFrame::onInitAudioError()
 {

@@ -11,9 +11,11 @@
 #include <QString>
 #include <QTime>
 
+#include <functional>
 #include <memory>
 
 class ChatWidget;
+class ClassroomTileServices;
 class KvConfirmDialog;
 class KvCourseList;
 class KvShareWindow;
@@ -82,10 +84,19 @@ public:
     // Takes the live-class page back to its state before a class was entered.
     void resetClassRoomPage();
     void removeAllStudentViews();
+    // Switches to the other video layout; with `needSpeakers` only while a
+    // student speaks.
+    void galleryClicked(bool needSpeakers);
     void bindAgoraRederView(int uid);
     void unBindAgoraRederView(int uid);
     void initDefaultSplitter();
     void calcSplitterChildrenHeight();
+
+    // Class start and end.
+    bool checkPrice();
+    bool canFinishClass();
+    bool checkClassStarted();
+    void postStartClassAgora();
 
     // The class title of the course information reply ("courseName",
     // "className", "sectionName").
@@ -114,9 +125,11 @@ signals:
     void notalkModeFromShare();
 
 public slots:
+    void onClassStart();
     void onClassStop();
     void onForceStopSpeakingStatus(int uid, int token);
     void onForceStopHandsUpStatus(int uid, int token);
+    void onUpdateAllowHandsUpStatus(bool allow);
     void onChatExpandFinished();
     void onBackupChatPercent();
     void onChatCollapseFinished();
@@ -136,6 +149,9 @@ public slots:
     void OnMianShowMinimized();
     void onOpenQtLogWindow();
     void onForceRemoveFromeSpeaking(int uid);
+    // True once the class has ended: asked (with `ask`), told to the server
+    // and left.
+    bool onExitQuestion(bool ask = true);
     void onEnableSpeakerPageTopLayout();
     void onCmdAddUser();
     void onCmdClearUser();
@@ -145,6 +161,7 @@ public slots:
     void onShowReconnectDialog();
     void onHideReconnectDialog();
     void collpaseTestWidget();
+    void onExitRoom();
 
 private slots:
     void on_btnMin_clicked();
@@ -154,7 +171,11 @@ private slots:
     void on_btnChat_clicked();
     void on_btnMax_clicked();
     void on_btnExpandCollapse_clicked();
-    void onStreamingStarted();
+    void on_btnStartClass_clicked();
+    void on_btnExitClass_clicked();
+    void on_btnGallery_clicked();
+    // Tells the server the class opens and starts; false when it refused.
+    bool onStreamingStarted();
     void onFinishAllStudent();
     void onConnectErrorMsg(const QString &type, int uid, int token);
     void on_splitter_splitterMoved(int pos, int index);
@@ -179,6 +200,11 @@ private:
     void forbidHandsUpUntilStart();
     void replaceActivities(TzWebsocketClient *client);
     void removeTile(int uid);
+    // Rebuilds the live tiles from their states on the page `addUser` fills.
+    void restoreTiles(const QStringList &states, const std::function<void(int)> &addUser);
+    // Any camera or microphone the engine lists.
+    bool hasAnyDevice() const;
+    void stopClassClock();
     void showFlowers();
     void confirmClose(const QString &title, const QString &text, bool relaunch);
     void relaunchAfterExit();
@@ -221,4 +247,5 @@ private:
     QTimer *m_mediaTimer = nullptr;
     int m_loadStepsLeft = 0;
     LessonRecord m_lastLesson;
+    std::unique_ptr<ClassroomTileServices> m_tileServices;
 };

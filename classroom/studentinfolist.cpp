@@ -1,7 +1,12 @@
 #include "studentinfolist.h"
 
+#include "kvbasicframe.h"
+#include "sqltreemodel.h"
+
 #include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
+#include "service/tzwebsocketmode.h"
+#include "video/studentviewmanager.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -61,6 +66,27 @@ StudentInfoList::StudentInfoList(QWidget *parent)
     contentLayout()->addWidget(toolBar);
 
     connect(m_forbidHandsUp, &QCheckBox::stateChanged, this, &StudentInfoList::onCheckForbidHandsUp);
+    connect(m_treeView, &QTreeView::doubleClicked, this, &StudentInfoList::giveTheFloor);
+    connect(m_finishAll, &QPushButton::clicked, this, [] {
+        if (KvBasicFrame::instance() && KvBasicFrame::instance()->isClassStarted())
+            StudentViewManager::instance()->onFinishAll();
+    });
+}
+
+void StudentInfoList::giveTheFloor(const QModelIndex &index)
+{
+    // An online student, in a class that runs: invited, or granted when the hand is up.
+    if (!KvBasicFrame::instance() || !KvBasicFrame::instance()->isClassStarted())
+        return;
+    if (!index.parent().isValid() || index.parent().row() != 0)
+        return;
+    TzWebsocketMode *roster = TzWebsocketMode::instance();
+    const UidToken key = roster->GetOnlineUidTokenAt(index.row());
+    if (!key.Valid())
+        return;
+    const bool handUp = roster->GetOnlineRecord(key).handUp == 1;
+    TzHttpFnc::instance()->SendSpeakingSignal(key.uid(), QString::asprintf("%05x", key.token()),
+                                              handUp ? QStringLiteral("agree") : QStringLiteral("asking"));
 }
 
 void StudentInfoList::setFinishAllEnabled(bool enabled)

@@ -7,8 +7,9 @@ class QPushButton;
 class QTreeView;
 
 // The student panel of the live-class page. Stand-in until the student
-// panel lands: a read-only tree of the roster's groups and students, the
-// forbid-hands-up switch and the "all disconnect" button; no search, no
+// panel lands: a tree of the roster's groups and students, the
+// forbid-hands-up switch and the "all disconnect" button; while the class
+// runs a double click gives an online student the floor. No search, no
 // per-student menu, no "More" menu of activities.
 class StudentInfoList : public FoldablePanel
 {
@@ -28,6 +29,8 @@ public slots:
     void onCheckForbidHandsUp(int state);
 
 private:
+    void giveTheFloor(const QModelIndex &index);
+
     QTreeView *m_treeView;
     QCheckBox *m_forbidHandsUp;
     QPushButton *m_finishAll;

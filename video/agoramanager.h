@@ -1,19 +1,37 @@
 #pragma once
 
-#include "platform/rtc/rtcbase.h"
+#include "agoraengineevent.h"
 
+#include <QCameraViewfinderSettings>
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QString>
 
+class AgoraEngineHolder;
 class AgoraMainView;
 
-// The class media control as far as the main window calls it. Stand-in
-// until the live video's control lands: every call is logged and leaves the
-// engine alone (no preview, no channel, no network test).
+namespace rtc {
+class IRtcEngine;
+}
+
+// The teacher's side of the class's live video: sets the engine up once
+// for the main window, joins the class channel as user 900000 when the
+// class starts and leaves it when it ends, publishes the class stream with
+// its mixed layout, switches the teacher's camera and microphone, follows
+// the remote users' mute states on their tiles, and hands the engine's
+// network and channel events on to the main window. One per process, GUI
+// thread only; nothing but instance() may be called before init().
 class AgoraManager : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr int TeacherUid = 900000;
+    static constexpr int ShareUid = 900001;
+    // The channel of a class without a plan.
+    static const QString NoPlanChannel;
+
     static AgoraManager *instance();
 
     void init(AgoraMainView *view);
@@ -22,12 +40,28 @@ public:
     void beginClassSession();
     void endClassSession();
     void stopLocalPreview();
+    // The camera mode to encode with; stores what the configuration lacks.
+    QCameraViewfinderSettings getCameraResolution();
     void setMirrorMode();
     void bindAgoraRederView(int uid);
     void unBindAgoraRederView(int uid);
     void setShareStreamActive(bool active);
+    bool isShareStreamActive() const { return m_shareStreamActive; }
+
+    // The class stream.
+    void addPublishStreamUrl();
+    void removePublishStreamUrl();
     void setUserLayout();
-    void pushCameraLayout_webrtc(int layoutType);
+    void pushCameraLayout_webrtc(int layout);
+
+    // "<plan id>0000", or NoPlanChannel for the plan -1.
+    static QString channelName(int planId);
+    // Where the class stream goes: "<server>/<stream>&plan_id=<plan>&autostart=1".
+    static QString publishUrl();
+    // "900000" and the speaking students' uids, comma separated.
+    static QString cameraList(const QList<int> &speakingUids);
+    // The level a tile's microphone shows for a volume of 0..255.
+    static int volumeLevel(unsigned int volume);
 
 signals:
     void teacherLeave();
@@ -36,6 +70,14 @@ signals:
     void updateNetQuality(int quality);
 
 public slots:
+    void onJoinSuccess();
+    void onLeave();
+    void onRebindUserView(rtc::uid_t uid);
+    void onLastmileQualityBeforeJoin(int quality);
+    void onMuteVedio(rtc::uid_t uid, bool mute);
+    void onMuteAudio(rtc::uid_t uid, bool mute);
+    void onVolumeChanged(QList<rtc::AudioVolumeInfo> list);
+    void onFirstUserVideoFrame(rtc::uid_t uid);
     void updateLocalPreview();
     void onOpenCamera();
     void onCloseCamera();
@@ -43,5 +85,17 @@ public slots:
     void onCloseAudio();
 
 private:
-    AgoraManager() = default;
+    AgoraManager();
+
+    // The engine once init() has run, else null.
+    rtc::IRtcEngine *engine() const;
+    void setupVideoEncoder();
+    void bindView(int uid, bool withWindow);
+    static bool isClassStarted();
+    static int layoutType();
+
+    rtc::LiveTranscoding m_transcoding;
+    bool m_shareStreamActive = false;
+    AgoraEngineHolder *m_holder = nullptr;
+    QPointer<AgoraMainView> m_view;
 };

@@ -2,6 +2,7 @@
 #include "ui_agorarenderview.h"
 
 #include "agoraengineholder.h"
+#include "agoramanager.h"
 #include "videotileservices.h"
 
 #include "platform/rtc/irtcengine.h"
@@ -68,6 +69,8 @@ AgoraRenderView::AgoraRenderView(QWidget *parent, const QString &name, int uid)
         m_loading = false;
     } else {
         m_headPicture = services->pixmapForUrl(services->studentThumb(uid));
+        connect(AgoraManager::instance(), &AgoraManager::firstRemoteAudioFrame, this,
+                &AgoraRenderView::onFirstRemoteAudioFrame);
         m_loading = true;
         m_loadingTimer.start();
     }

@@ -1,69 +1,51 @@
 #include "pagespeaker.h"
+#include "ui_pagespeaker.h"
 
 #include "agorarenderview.h"
 #include "studentviewmanager.h"
-
-#include "service/tzendpoints.h"
-#include "service/tzwebsocketmode.h"
+#include "videotilefactory.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
+#include <QScrollBar>
 
 PageSpeaker::PageSpeaker(QWidget *parent)
     : QWidget(parent)
-    , m_students(new QWidget(this))
-    , m_studentLayout(new QHBoxLayout(m_students))
-    , m_teacher(new QWidget(this))
-    , m_teacherLayout(new QVBoxLayout(m_teacher))
+    , ui(std::make_unique<Ui::PageSpeaker>())
 {
-    m_students->setObjectName(QStringLiteral("widgetStudents"));
-    m_students->setFixedHeight(200);
-    m_teacher->setObjectName(QStringLiteral("widgetTeacher"));
-    m_teacher->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    m_studentLayout->setContentsMargins(0, 0, 0, 0);
-    m_studentLayout->setAlignment(Qt::AlignCenter);
-    m_teacherLayout->setContentsMargins(0, 0, 0, 0);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    layout->addWidget(m_students, 0);
-    layout->addWidget(m_teacher, 1);
+    ui->setupUi(this);
+    m_stripLayout = new QHBoxLayout(ui->scrollAreaWidgetContents);
+    m_stripLayout->setAlignment(Qt::AlignCenter);
+    setPageButtonsVisible(false);
 }
 
-AgoraRenderView *PageSpeaker::createTile(int uid)
+PageSpeaker::~PageSpeaker() = default;
+
+QList<AgoraRenderView *> PageSpeaker::studentTiles() const
 {
-    QString name = uid == StudentViewManager::TeacherUid ? GetUserDataName()
-                                                         : TzWebsocketMode::instance()->GetStudentRecord(uid).name;
-    if (name.isEmpty())
-        name = QStringLiteral("no-user");
-    auto *tile = new AgoraRenderView(nullptr, name, uid);
-    tile->muteVideo(false);
-    tile->muteMic(false);
-    StudentViewManager::instance()->append(tile);
-    return tile;
+    return ui->widgetStudents->findChildren<AgoraRenderView *>();
 }
 
-bool PageSpeaker::holdsTile(const QWidget *page, int uid)
+AgoraRenderView *PageSpeaker::teacherTile() const
 {
-    AgoraRenderView *tile = StudentViewManager::instance()->findView(uid);
-    return tile && page->isAncestorOf(tile);
+    const QList<AgoraRenderView *> tiles = ui->widgetTeacher->findChildren<AgoraRenderView *>();
+    return tiles.size() == 1 ? tiles.first() : nullptr;
 }
 
 void PageSpeaker::addUser(int uid)
 {
     qDebug() << "[PageSpeaker] add user:" << uid;
-    if (PageSpeaker::holdsTile(this, uid)) {
-        qDebug() << "[PageSpeaker] uid" << uid << "already has a tile here";
+    if (VideoTileFactory::tileOn(this, uid)) {
+        qWarning() << "[PageSpeaker] uid" << uid << "has a tile here already";
         return;
     }
-    AgoraRenderView *tile = createTile(uid);
-    if (uid == StudentViewManager::TeacherUid) {
+    AgoraRenderView *tile = VideoTileFactory::create(uid);
+    if (uid == TeacherUid) {
         tile->setBottomInfoVisible(false);
         tile->setMoreButtonVisible(false);
-        m_teacherLayout->addWidget(tile);
+        ui->teacherLayout->addWidget(tile);
     } else {
-        m_studentLayout->addWidget(tile);
+        m_stripLayout->addWidget(tile, 0);
         onAdjustLeftRigthPageBtn();
     }
     qDebug() << "[PageSpeaker] add user end...";
@@ -71,7 +53,7 @@ void PageSpeaker::addUser(int uid)
 
 void PageSpeaker::removeStudent(int uid)
 {
-    const QList<AgoraRenderView *> tiles = m_students->findChildren<AgoraRenderView *>();
+    const QList<AgoraRenderView *> tiles = studentTiles();
     qWarning() << "[PageSpeaker] removeStudent count:" << tiles.size() << " uid:" << uid;
     for (AgoraRenderView *tile : tiles) {
         if (tile->uid() == uid) {
@@ -79,43 +61,68 @@ void PageSpeaker::removeStudent(int uid)
             break;
         }
     }
-    if (uid == StudentViewManager::TeacherUid) {
-        const QList<AgoraRenderView *> teacher = m_teacher->findChildren<AgoraRenderView *>();
-        if (teacher.size() == 1)
-            delete teacher.first();
-    } else if (m_students->findChildren<AgoraRenderView *>().isEmpty()) {
-        m_students->hide();
+    if (uid == TeacherUid) {
+        removeTeacherTile();
+    } else {
+        onAdjustLeftRigthPageBtn();
+        if (studentTiles().isEmpty())
+            ui->widgetStudents->hide();
     }
     StudentViewManager::instance()->cleanNullView();
 }
 
 void PageSpeaker::removeAllStudents(bool withTeacher)
 {
-    m_students->hide();
-    if (withTeacher) {
-        const QList<AgoraRenderView *> teacher = m_teacher->findChildren<AgoraRenderView *>();
-        if (teacher.size() == 1)
-            delete teacher.first();
-    }
-    const QList<AgoraRenderView *> tiles = m_students->findChildren<AgoraRenderView *>();
+    ui->widgetStudents->hide();
+    if (withTeacher)
+        removeTeacherTile();
+    const QList<AgoraRenderView *> tiles = studentTiles();
     qWarning() << "[PageSpeaker] removeAllStudents count:" << tiles.size();
     qDeleteAll(tiles);
     StudentViewManager::instance()->cleanNullView();
+    setPageButtonsVisible(false);
+}
+
+void PageSpeaker::removeTeacherTile()
+{
+    delete teacherTile();
 }
 
 void PageSpeaker::showLocalTeacherView()
 {
     qWarning() << "[PageSpeaker] showLocalTeacherView";
-    if (m_teacher->findChildren<AgoraRenderView *>().isEmpty() && !StudentViewManager::instance()->teacherView())
-        addUser(StudentViewManager::TeacherUid);
+    if (ui->widgetTeacher->findChildren<AgoraRenderView *>().isEmpty()
+        && !StudentViewManager::instance()->teacherView())
+        addUser(TeacherUid);
 }
 
 void PageSpeaker::setStudentsVisible(bool visible)
 {
-    m_students->setVisible(visible);
+    ui->widgetStudents->setVisible(visible);
 }
 
 void PageSpeaker::onAdjustLeftRigthPageBtn()
 {
-    qDebug() << "[PageSpeaker] onAdjustLeftRigthPageBtn";
+    int total = 0;
+    for (const AgoraRenderView *tile : studentTiles())
+        total += tile->width();
+    setPageButtonsVisible(total >= ui->widgetStudents->width());
+}
+
+void PageSpeaker::setPageButtonsVisible(bool visible)
+{
+    ui->btnLeftPage->setVisible(visible);
+    ui->btnRightPage->setVisible(visible);
+}
+
+void PageSpeaker::on_btnLeftPage_clicked()
+{
+    QScrollBar *bar = ui->scrollArea->horizontalScrollBar();
+    bar->setValue(bar->value() - PageStep);
+}
+
+void PageSpeaker::on_btnRightPage_clicked()
+{
+    QScrollBar *bar = ui->scrollArea->horizontalScrollBar();
+    bar->setValue(bar->value() + PageStep);
 }

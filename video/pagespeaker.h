@@ -2,39 +2,54 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class AgoraRenderView;
 class QHBoxLayout;
-class QVBoxLayout;
 
-// The speaker layout of the class video: the teacher's tile in the large
-// area, the speaking students' tiles in a strip above it. Stand-in until the
-// live video's layout pages land: it places, registers and deletes tiles,
-// but the strip does not page and tiles are not fitted to the width.
+namespace Ui {
+class PageSpeaker;
+}
+
+// The speaker layout of the class video: the teacher's tile fills the large
+// area at the bottom; above it a strip of the speaking students' tiles,
+// centred, paged sideways by two buttons once it is full. The page makes,
+// registers and deletes its tiles; which uids get one is the main window's
+// choice.
 class PageSpeaker : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit PageSpeaker(QWidget *parent = nullptr);
+    static constexpr int TeacherUid = 900000;
+    // How far a page button moves the strip.
+    static constexpr int PageStep = 160;
 
+    explicit PageSpeaker(QWidget *parent = nullptr);
+    ~PageSpeaker() override;
+
+    // A user who has a tile on this page already gets no second one.
     void addUser(int uid);
     void removeStudent(int uid);
     void removeAllStudents(bool withTeacher);
     void showLocalTeacherView();
     void setStudentsVisible(bool visible);
 
-    // A registered tile for the uid, named as the pages name it: the
-    // roster's name ("no-user" when it has none), the teacher's own for 900000.
-    static AgoraRenderView *createTile(int uid);
-    // A page adds no second tile for a uid it shows already.
-    static bool holdsTile(const QWidget *page, int uid);
+    QList<AgoraRenderView *> studentTiles() const;
+    AgoraRenderView *teacherTile() const;
 
 public slots:
     void onAdjustLeftRigthPageBtn();
 
+private slots:
+    void on_btnLeftPage_clicked();
+    void on_btnRightPage_clicked();
+
 private:
-    QWidget *m_students;
-    QHBoxLayout *m_studentLayout;
-    QWidget *m_teacher;
-    QVBoxLayout *m_teacherLayout;
+    void setPageButtonsVisible(bool visible);
+    // The teacher area's tile, when it holds exactly one, is deleted.
+    void removeTeacherTile();
+
+    std::unique_ptr<Ui::PageSpeaker> ui;
+    QHBoxLayout *m_stripLayout;
 };

@@ -2,6 +2,10 @@
 
 #include "agorarenderview.h"
 
+#include "classroom/sqltreemodel.h"
+#include "service/tzhttpfnc.h"
+#include "service/tzwebsocketmode.h"
+
 #include <QDebug>
 
 StudentViewManager *StudentViewManager::instance()
@@ -16,6 +20,14 @@ void StudentViewManager::append(AgoraRenderView *view)
         return;
     qDebug() << "[StudentViewManager] append to StudentViewManager uid:" << view->uid();
     m_views.append(view);
+    connect(view, &AgoraRenderView::enableAudioAll, this, &StudentViewManager::onEnableAudioAll);
+    connect(view, &AgoraRenderView::disableAudioAll, this, &StudentViewManager::onDisableAudioAll);
+    connect(view, &AgoraRenderView::finishAll, this, &StudentViewManager::onFinishAll);
+    connect(view, &AgoraRenderView::openTeacherCamera, this, &StudentViewManager::onOpenTeacherCamera);
+    connect(view, &AgoraRenderView::closeTeacherCamera, this, &StudentViewManager::onCloseTeacherCamera);
+    connect(view, &AgoraRenderView::cancelSpeaking, this, &StudentViewManager::cancelSpeaking);
+    connect(view, &AgoraRenderView::enableAudioStudent, this, &StudentViewManager::enableAudioStudent);
+    connect(view, &AgoraRenderView::disableAudioStudent, this, &StudentViewManager::disableAudioStudent);
 }
 
 void StudentViewManager::cleanNullView()
@@ -57,4 +69,68 @@ QList<int> StudentViewManager::getViewUids() const
             uids << view->uid();
     }
     return uids;
+}
+
+void StudentViewManager::onEnableAudioAll()
+{
+    QString errorText;
+    TzHttpFnc::instance()->SendMessageUnmuteAll(errorText);
+}
+
+void StudentViewManager::onDisableAudioAll()
+{
+    QString errorText;
+    TzHttpFnc::instance()->SendMessageMuteAll(errorText);
+}
+
+void StudentViewManager::onFinishAll()
+{
+    QString errorText;
+    TzHttpFnc::instance()->SendMessageFinishAll(errorText);
+    emit finishAllStudent();
+}
+
+void StudentViewManager::onOpenTeacherCamera()
+{
+    emit openTeacherCamera();
+}
+
+void StudentViewManager::onCloseTeacherCamera()
+{
+    emit closeTeacherCamera();
+}
+
+void StudentViewManager::cancelSpeaking(int uid)
+{
+    const int token = TzWebsocketMode::instance()->GetSpeakingToken(uid);
+    if (token != -1)
+        SqlTreeModel::instance()->SendStudentSignal(uid, token, true);
+}
+
+void StudentViewManager::enableAudioStudent(int uid)
+{
+    const int token = TzWebsocketMode::instance()->GetSpeakingToken(uid);
+    if (token == -1)
+        return;
+    QString errorText;
+    TzHttpFnc::instance()->SendMessageUnmute(uid, token, errorText);
+}
+
+void StudentViewManager::disableAudioStudent(int uid)
+{
+    const int token = TzWebsocketMode::instance()->GetSpeakingToken(uid);
+    if (token == -1)
+        return;
+    QString errorText;
+    TzHttpFnc::instance()->SendMessageMute(uid, token, errorText);
+}
+
+void StudentViewManager::onShowUserInfoLayout(int uid)
+{
+    emit showUserInfoLayout(uid);
+}
+
+void StudentViewManager::onHideUserInfoLayout(int uid)
+{
+    emit hideUserInfoLayout(uid);
 }

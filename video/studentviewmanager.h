@@ -8,8 +8,10 @@
 class AgoraRenderView;
 
 // The process-wide list of the live video tiles of both layout pages, keyed
-// by uid. Stand-in until the live video's registry lands: it keeps and finds
-// tiles but does not yet turn the tiles' menu commands into class commands.
+// by uid, in the order they were registered. The pages own the tiles; an
+// entry whose tile is gone is skipped by every lookup and dropped by
+// cleanNullView(). The tiles' menu commands become class commands here.
+// GUI thread only; never destroyed.
 class StudentViewManager : public QObject
 {
     Q_OBJECT
@@ -19,7 +21,7 @@ public:
 
     static StudentViewManager *instance();
 
-    // A second live tile of a registered uid is not registered.
+    // A second live tile of a registered uid is neither registered nor wired.
     void append(AgoraRenderView *view);
     void cleanNullView();
     AgoraRenderView *findView(int uid) const;
@@ -27,6 +29,8 @@ public:
     // "uid-videoMuted-audioMuted-loading" per live tile, flags 0 or 1.
     QStringList getViewStates() const;
     QList<int> getViewUids() const;
+    // Entries including the stale ones, for tests.
+    int entryCount() const { return m_views.size(); }
 
 signals:
     void showBigScreen(int kv_uid, int agora_uid);
@@ -37,6 +41,19 @@ signals:
     void showUserInfoLayout(int uid);
     void hideUserInfoLayout(int uid);
     void resortAllTopView();
+
+public slots:
+    void onEnableAudioAll();
+    void onDisableAudioAll();
+    void onFinishAll();
+    void onOpenTeacherCamera();
+    void onCloseTeacherCamera();
+    // The per-student commands reach only a student who is speaking.
+    void cancelSpeaking(int uid);
+    void enableAudioStudent(int uid);
+    void disableAudioStudent(int uid);
+    void onShowUserInfoLayout(int uid);
+    void onHideUserInfoLayout(int uid);
 
 private:
     StudentViewManager() = default;

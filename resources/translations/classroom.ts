@@ -178,6 +178,34 @@
         <source>Please open the answer sheet after class</source>
         <translation>请在上课后再打开答题卡</translation>
     </message>
+    <message>
+        <source>Insufficient balance, please recharge</source>
+        <translation>余额不足，请充值</translation>
+    </message>
+    <message>
+        <source>know</source>
+        <translation>知道了</translation>
+    </message>
+    <message>
+        <source>no device, please check device</source>
+        <translation>没有可用的设备，请检查设备</translation>
+    </message>
+    <message>
+        <source>visiting ending_class interface failed</source>
+        <translation>访问下课接口失败</translation>
+    </message>
+    <message>
+        <source>Class answer is in progress,please finish class later</source>
+        <translation>课堂答题正在进行中，请稍后下课</translation>
+    </message>
+    <message>
+        <source>exit class?</source>
+        <translation>确定要下课吗？</translation>
+    </message>
+    <message>
+        <source>speaker mode</source>
+        <translation>主讲模式</translation>
+    </message>
 </context>
 <context>
     <name>NetWorkTips</name>

@@ -40,4 +40,15 @@
         <translation>加载中</translation>
     </message>
 </context>
+<context>
+    <name>AgoraManager</name>
+    <message>
+        <source>critical</source>
+        <translation>严重错误</translation>
+    </message>
+    <message>
+        <source>Please define your own APP_ID in source code</source>
+        <translation>请在源代码中定义您自己的 APP_ID</translation>
+    </message>
+</context>
 </TS>

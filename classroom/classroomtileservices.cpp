@@ -1,0 +1,49 @@
+#include "classroomtileservices.h"
+
+#include "kvbasicframe.h"
+
+#include "core/kvimagehelper.h"
+#include "service/tzendpoints.h"
+#include "service/tzwebsocketmode.h"
+
+#include <QUrl>
+
+bool ClassroomTileServices::isClassStarted() const
+{
+    KvBasicFrame *frame = KvBasicFrame::instance();
+    return frame && frame->isClassStarted();
+}
+
+bool ClassroomTileServices::isClassInProgress() const
+{
+    return TzWebsocketMode::instance()->isClassBegined();
+}
+
+QString ClassroomTileServices::studentThumb(int uid) const
+{
+    const QString thumb = TzWebsocketMode::instance()->GetStudentRecord(uid).thumb;
+    // The roster names pictures relative to the account's picture address.
+    if (thumb.isEmpty() || !QUrl(thumb).isRelative() || thumb.startsWith(QLatin1Char('/'))
+        || thumb.startsWith(QLatin1Char(':')))
+        return thumb;
+    const QString base = GetUserDataImageUrl();
+    return base.isEmpty() ? thumb : base + QLatin1Char('/') + thumb;
+}
+
+QString ClassroomTileServices::teacherPicture() const
+{
+    return GetUserDataLarge();
+}
+
+QPixmap ClassroomTileServices::pixmapForUrl(const QString &url) const
+{
+    if (url.isEmpty())
+        return QPixmap();
+    return KvImageHelper::GetUrlPixmap(QUrl(url));
+}
+
+QPixmap ClassroomTileServices::defaultPixmap() const
+{
+    const QPixmap picture = KvImageHelper::GetDefaultPixmap();
+    return picture.isNull() ? VideoTileServices::defaultPixmap() : picture;
+}

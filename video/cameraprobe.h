@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QCameraInfo>
+#include <QCameraViewfinderSettings>
+#include <QList>
+
+class QWidget;
+
+// What a camera can deliver, and which of its modes the class encodes with.
+class CameraProbe
+{
+public:
+    // The modes the camera offers. Opens the camera without streaming from
+    // it (the engine may be showing it already), reads, and closes it
+    // again; a camera that does not load within a few seconds offers none.
+    static QList<QCameraViewfinderSettings> supportedSettings(const QCameraInfo &camera, QWidget *parent);
+
+    // The mode to encode with: the widest YUYV mode (by width alone, the
+    // first of equals), else the first mode listed; an empty one for none.
+    static QCameraViewfinderSettings preferredSetting(const QList<QCameraViewfinderSettings> &settings);
+
+    // The encoder takes 1, 7, 10, 15, 24, 30 or 60 frames a second; any
+    // other camera rate is encoded at 15.
+    static int encoderFrameRate(qreal maximumFrameRate);
+};

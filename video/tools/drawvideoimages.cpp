@@ -1,0 +1,182 @@
+// Draws the pictures of the video tiles and layout pages into
+// resources/img/video. The pictures are committed; run this again only to
+// change them:
+//   cmake --build build/debug --target orbel_drawvideoimages
+//   QT_QPA_PLATFORM=offscreen build/debug/bin/orbel_drawvideoimages resources/img/video
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const QColor kWhite(0xff, 0xff, 0xff);
+const QColor kLevel(0x3c, 0xd0, 0x70);  // the microphone's sound level
+const QColor kOff(0xf0, 0x3a, 0x4c);    // struck through: muted
+const QColor kArrow(0x8a, 0x91, 0x99);
+
+QString g_folder;
+
+QPen roundPen(const QColor &color, double width)
+{
+    return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+using Drawing = std::function<void(QPainter &)>;
+
+void draw(const QString &name, int width, int height, const Drawing &drawing)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawing(p);
+    p.end();
+    const QString path = g_folder + QLatin1Char('/') + name;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!image.save(path))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+void strike(QPainter &p, const QPointF &from, const QPointF &to)
+{
+    p.setPen(roundPen(kOff, 2));
+    p.drawLine(from, to);
+}
+
+// The tile's microphone, 20 x 22: white outline, the level filled in green
+// from the bottom (0 to 3 thirds).
+void microphone(const QString &name, int level, bool muted)
+{
+    draw(QStringLiteral("agoraView/%1.png").arg(name), 20, 22, [level, muted](QPainter &p) {
+        const QRectF capsule(6.5, 2, 7, 11);
+        if (level > 0) {
+            QPainterPath body;
+            body.addRoundedRect(capsule, 3.5, 3.5);
+            const double top = capsule.bottom() - capsule.height() * level / 3.0;
+            p.setClipRect(QRectF(0, top, 20, 22));
+            p.fillPath(body, kLevel);
+            p.setClipping(false);
+        }
+        p.setPen(roundPen(kWhite, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(capsule, 3.5, 3.5);
+        p.drawArc(QRectF(3.5, 6, 13, 11), 180 * 16, 180 * 16);
+        p.drawLine(QPointF(10, 17), QPointF(10, 20));
+        p.drawLine(QPointF(7, 20), QPointF(13, 20));
+        if (muted)
+            strike(p, QPointF(3, 19), QPointF(17, 3));
+    });
+}
+
+// The tile's camera, 19 x 19.
+void camera(const QString &name, bool muted)
+{
+    draw(QStringLiteral("agoraView/%1.png").arg(name), 19, 19, [muted](QPainter &p) {
+        p.setPen(roundPen(kWhite, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(2, 5.5, 10.5, 8.5), 2, 2);
+        p.drawPolygon(QPolygonF({QPointF(12.5, 8.5), QPointF(17, 6), QPointF(17, 13.5), QPointF(12.5, 11)}));
+        if (muted)
+            strike(p, QPointF(2.5, 16.5), QPointF(16.5, 2.5));
+    });
+}
+
+// The "more" button: three dots on a dark disc.
+void more()
+{
+    draw(QStringLiteral("agoraView/more2.png"), 30, 30, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 110));
+        p.drawEllipse(QRectF(3, 3, 24, 24));
+        p.setBrush(kWhite);
+        for (double x : {9.5, 15.0, 20.5})
+            p.drawEllipse(QPointF(x, 15), 1.8, 1.8);
+    });
+}
+
+// Under the name bar: a shade that darkens towards the tile's bottom edge
+// so that the white name reads on any picture.
+void nameBarShade()
+{
+    draw(QStringLiteral("agoraView/bottom_bkg.png"), 320, 47, [](QPainter &p) {
+        QLinearGradient shade(0, 0, 0, 47);
+        shade.setColorAt(0, QColor(0, 0, 0, 0));
+        shade.setColorAt(1, QColor(0, 0, 0, 150));
+        p.fillRect(QRect(0, 0, 320, 47), shade);
+    });
+}
+
+// The pill behind the microphone and camera states.
+void statePill()
+{
+    draw(QStringLiteral("agoraView/bkg.png"), 57, 26, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 120));
+        p.drawRoundedRect(QRectF(0.5, 0.5, 56, 25), 12.5, 12.5);
+    });
+}
+
+// A chevron in a w x h box, pointing left, right, up or down.
+void chevron(const QString &name, int width, int height, Qt::ArrowType direction, double pen)
+{
+    draw(name, width, height, [=](QPainter &p) {
+        p.setPen(roundPen(kArrow, pen));
+        const double m = pen;
+        const double w = width - 2 * m;
+        const double h = height - 2 * m;
+        QPolygonF line;
+        switch (direction) {
+        case Qt::LeftArrow:
+            line << QPointF(m + w * 0.75, m) << QPointF(m + w * 0.25, m + h / 2) << QPointF(m + w * 0.75, m + h);
+            break;
+        case Qt::RightArrow:
+            line << QPointF(m + w * 0.25, m) << QPointF(m + w * 0.75, m + h / 2) << QPointF(m + w * 0.25, m + h);
+            break;
+        case Qt::UpArrow:
+            line << QPointF(m, m + h * 0.75) << QPointF(m + w / 2, m + h * 0.25) << QPointF(m + w, m + h * 0.75);
+            break;
+        default:
+            line << QPointF(m, m + h * 0.25) << QPointF(m + w / 2, m + h * 0.75) << QPointF(m + w, m + h * 0.25);
+            break;
+        }
+        p.drawPolyline(line);
+    });
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: orbel_drawvideoimages <resources/img/video folder>\n");
+        return 1;
+    }
+    g_folder = QString::fromLocal8Bit(argv[1]);
+
+    microphone(QStringLiteral("mic"), 0, false);
+    microphone(QStringLiteral("mic1"), 1, false);
+    microphone(QStringLiteral("mic2"), 2, false);
+    microphone(QStringLiteral("mic3"), 3, false);
+    microphone(QStringLiteral("mute_mic"), 0, true);
+    camera(QStringLiteral("camera"), false);
+    camera(QStringLiteral("mute_camera"), true);
+    more();
+    nameBarShade();
+    statePill();
+    chevron(QStringLiteral("agoraView/leftPage.png"), 13, 18, Qt::LeftArrow, 2);
+    chevron(QStringLiteral("agoraView/rightPage.png"), 13, 18, Qt::RightArrow, 2);
+    chevron(QStringLiteral("up-arrow.png"), 9, 9, Qt::UpArrow, 1.2);
+    chevron(QStringLiteral("down-arrow.png"), 9, 9, Qt::DownArrow, 1.2);
+    chevron(QStringLiteral("left-arrow.png"), 9, 9, Qt::LeftArrow, 1.2);
+    chevron(QStringLiteral("right-arrow.png"), 9, 9, Qt::RightArrow, 1.2);
+    return 0;
+}
