@@ -4,18 +4,17 @@
 //   cmake --build build/debug --target orbel_drawvideoimages
 //   QT_QPA_PLATFORM=offscreen build/debug/bin/orbel_drawvideoimages resources/img/video
 
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLinearGradient>
-#include <QPainter>
 #include <QPainterPath>
 
 #include <cstdio>
-#include <functional>
+
+#include "resources/tools/imagekit.h"
 
 namespace {
+
+using ImageKit::roundPen;
 
 const QColor kWhite(0xff, 0xff, 0xff);
 const QColor kLevel(0x3c, 0xd0, 0x70);  // the microphone's sound level
@@ -24,25 +23,9 @@ const QColor kArrow(0x8a, 0x91, 0x99);
 
 QString g_folder;
 
-QPen roundPen(const QColor &color, double width)
+void draw(const QString &name, int width, int height, const ImageKit::Drawing &drawing)
 {
-    return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
-using Drawing = std::function<void(QPainter &)>;
-
-void draw(const QString &name, int width, int height, const Drawing &drawing)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    drawing(p);
-    p.end();
-    const QString path = g_folder + QLatin1Char('/') + name;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!image.save(path))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    ImageKit::save(ImageKit::paint(width, height, drawing), g_folder, name);
 }
 
 void strike(QPainter &p, const QPointF &from, const QPointF &to)
