@@ -7,7 +7,7 @@
 # a fresh sandbox folder: its own XDG data, config and cache homes and its own
 # folder for "config.ini", so tests never see each other's files or the
 # developer's own settings. Tests run on the offscreen platform unless WINDOW
-# is given; those need the X server that ./test.sh provides with xvfb-run.
+# is given; those get an Xvfb server of their own.
 
 set(ORBEL_TEST_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/run-test.sh)
 

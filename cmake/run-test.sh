@@ -15,8 +15,30 @@ export ORBEL_TEST_SANDBOX="$sandbox"
 # checkout's path is.
 TMPDIR=$(mktemp -d /tmp/orbel-test.XXXXXX)
 export TMPDIR
-trap 'rm -rf "$TMPDIR"' EXIT
+xvfb=
+trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null; rm -rf "$TMPDIR"' EXIT
 export QT_QPA_PLATFORM="$platform"
+# A test with windows gets an X server of its own: tests that run at the same
+# time must not cover each other's windows, as some compare screen grabs.
+# Xvfb picks a free display itself and writes its number once it listens.
+if [ "$platform" = xcb ]; then
+    Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp -noreset \
+        3>"$TMPDIR/display" 2>"$TMPDIR/xvfb.log" &
+    xvfb=$!
+    for _ in $(seq 200); do
+        grep -q '^[0-9][0-9]*$' "$TMPDIR/display" 2>/dev/null && break
+        kill -0 "$xvfb" 2>/dev/null || break
+        sleep 0.05
+    done
+    if ! grep -q '^[0-9][0-9]*$' "$TMPDIR/display"; then
+        echo "run-test.sh: Xvfb did not start:" >&2
+        cat "$TMPDIR/xvfb.log" >&2
+        exit 1
+    fi
+    DISPLAY=:$(cat "$TMPDIR/display")
+    export DISPLAY
+    unset XAUTHORITY WAYLAND_DISPLAY
+fi
 export LC_ALL=C.UTF-8
 # Only read by sanitizer builds: known allocations of Qt and X kept until exit,
 # and the program's own fatal-signal handling instead of the sanitizer's.
