@@ -12,6 +12,7 @@
 #include "core/kvpushbutton.h"
 #include "devserver/devserverfixture.h"
 #include "modalanswer.h"
+#include "widgetlookup.h"
 #include "testsupport.h"
 
 #include <QCheckBox>
@@ -29,13 +30,9 @@
 
 namespace {
 
-const QString kTeacherTable = QStringLiteral("course/teachertable");
+using WidgetLookup::child;
 
-template<typename T>
-T *child(QObject *parent, const char *name)
-{
-    return parent->findChild<T *>(QLatin1String(name));
-}
+const QString kTeacherTable = QStringLiteral("course/teachertable");
 
 QList<Form *> cards(QListWidget *list)
 {

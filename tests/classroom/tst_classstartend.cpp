@@ -22,6 +22,8 @@
 #include "video/pagespeaker.h"
 #include "video/studentviewmanager.h"
 #include "modalanswer.h"
+#include "picturecheck.h"
+#include "widgetlookup.h"
 #include "testsupport.h"
 
 #include "platform/rtc/localrtcengine.h"
@@ -45,24 +47,10 @@
 
 namespace {
 
+using WidgetLookup::child;
+
 constexpr int kWait = 15000;
 const int Teacher = 900000;
-
-template<typename T = QWidget>
-T *child(QObject *parent, const char *name)
-{
-    return parent->findChild<T *>(QLatin1String(name));
-}
-
-QString labelsOf(QWidget *widget)
-{
-    QStringList texts;
-    for (QLabel *label : widget->findChildren<QLabel *>())
-        texts << label->text();
-    for (QPushButton *button : widget->findChildren<QPushButton *>())
-        texts << button->text();
-    return texts.join(QLatin1Char('|'));
-}
 
 // The texts of the last modal box answered.
 QString s_boxTexts;
@@ -72,19 +60,9 @@ void answerNextBox(const QString &button = QStringLiteral("pushButton_OK"))
 {
     s_boxTexts.clear();
     ModalAnswer::next([button](QWidget *modal) {
-        s_boxTexts = labelsOf(modal);
+        s_boxTexts = WidgetLookup::texts(modal);
         ModalAnswer::click(modal, button);
     }, kWait);
-}
-
-int distinctColours(const QImage &image, const QRect &area)
-{
-    QSet<QRgb> colours;
-    for (int y = area.top(); y <= area.bottom(); y += 4) {
-        for (int x = area.left(); x <= area.right(); x += 4)
-            colours.insert(image.pixel(x, y) & 0xF0F0F0);
-    }
-    return colours.size();
 }
 
 QWidget *videoFrameOf(AgoraRenderView *tile)
@@ -202,7 +180,7 @@ private:
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                 area = areaOf(tile);
                 first = grabWindow();
-                return distinctColours(first, area) > 6;
+                return PictureCheck::distinctColours(first, area) > 6;
             }, kWait))
             return false;
         return QTest::qWaitFor([&] { return areaOf(tile) == area && grabWindow().copy(area) != first.copy(area); }, kWait);
@@ -211,8 +189,10 @@ private:
     // The engine draws the uid's stream into this tile's video frame.
     bool isBound(AgoraRenderView *tile) const
     {
+        if (!tile)
+            return false;
         const qint64 stream = tile->uid() == Teacher ? rtc::VideoCanvasRenderer::LocalStream : qint64(tile->uid());
-        return tile && m_engine->renderer()->canvasWidget(stream) == videoFrameOf(tile);
+        return m_engine->renderer()->canvasWidget(stream) == videoFrameOf(tile);
     }
 
     void saveShot(const QString &name) const
@@ -225,7 +205,7 @@ private:
     QString lastToast() const
     {
         const QList<KvAnimationTip *> toasts = m_frame->findChildren<KvAnimationTip *>();
-        return toasts.isEmpty() ? QString() : labelsOf(toasts.last());
+        return toasts.isEmpty() ? QString() : WidgetLookup::texts(toasts.last());
     }
 
     void start()

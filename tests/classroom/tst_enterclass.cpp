@@ -21,6 +21,7 @@
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
 #include "modalanswer.h"
+#include "widgetlookup.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -41,31 +42,19 @@
 
 namespace {
 
+using WidgetLookup::child;
+
 const QString kCourseInfo = QStringLiteral("course/getname");
 const QString kGroups = QStringLiteral("group/classlist");
 const QString kStudents = QStringLiteral("group/ClassStudents");
 const QString kGifts = QStringLiteral("gift/getGiftList");
 constexpr int kWait = 15000;
 
-template<typename T>
-T *child(QObject *parent, const char *name)
-{
-    return parent->findChild<T *>(QLatin1String(name));
-}
-
-QString labelsOf(QWidget *widget)
-{
-    QStringList texts;
-    for (QLabel *label : widget->findChildren<QLabel *>())
-        texts << label->text();
-    return texts.join(QLatin1Char('|'));
-}
-
 // Reads the texts of the next message box and closes it with its OK button.
 void answerNextBox(QString *texts)
 {
     ModalAnswer::next([texts](QWidget *modal) {
-        *texts = labelsOf(modal);
+        *texts = WidgetLookup::texts(modal);
         ModalAnswer::click(modal, QStringLiteral("pushButton_OK"));
     }, kWait);
 }

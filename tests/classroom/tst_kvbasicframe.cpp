@@ -10,6 +10,7 @@
 #include "core/kvconfig.h"
 #include "devserver/devserverfixture.h"
 #include "modalanswer.h"
+#include "widgetlookup.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -21,15 +22,7 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
-
-template<typename T = QWidget>
-T *child(QObject *parent, const char *name)
-{
-    return parent->findChild<T *>(QLatin1String(name));
-}
-
-} // namespace
+using WidgetLookup::child;
 
 class TestKvBasicFrame : public QObject
 {

@@ -70,6 +70,22 @@ class TestKvSingleApplication : public QObject
 {
     Q_OBJECT
 
+    // The next start holds the guard and its local server listens, although
+    // a killed instance left its socket file; the start after it finds it.
+    void verifyTheNextStartTakesOver(const QString &key)
+    {
+        Probe next(key);
+        QCOMPARE(next.state(), QByteArray("running=0"));
+        QLocalSocket socket;
+        socket.connectToServer(key);
+        QVERIFY(socket.waitForConnected(5000));
+        socket.abort();
+        Probe another(key);
+        QCOMPARE(another.state(), QByteArray("running=1"));
+        QVERIFY(another.quit());
+        QVERIFY(next.quit());
+    }
+
 private slots:
     void theFirstInstanceListensAndPassesMessagesOn()
     {
@@ -113,19 +129,7 @@ private slots:
             QCOMPARE(killed.state(), QByteArray("running=0"));
             QVERIFY(killed.killHard());
         }
-        Probe next(key);
-        QCOMPARE(next.state(), QByteArray("running=0"));
-
-        // Its local server listens, although the killed one left its socket file.
-        QLocalSocket socket;
-        socket.connectToServer(key);
-        QVERIFY(socket.waitForConnected(5000));
-        socket.abort();
-
-        Probe another(key);
-        QCOMPARE(another.state(), QByteArray("running=1"));
-        QVERIFY(another.quit());
-        QVERIFY(next.quit());
+        verifyTheNextStartTakesOver(key);
     }
 
     // A killed instance's segment outlives it, and so its key, made from the
@@ -143,16 +147,7 @@ private slots:
         }
         QVERIFY(QFile::remove(keyFile));
 
-        Probe next(key);
-        QCOMPARE(next.state(), QByteArray("running=0"));
-        QLocalSocket socket;
-        socket.connectToServer(key);
-        QVERIFY(socket.waitForConnected(5000));
-        socket.abort();
-        Probe another(key);
-        QCOMPARE(another.state(), QByteArray("running=1"));
-        QVERIFY(another.quit());
-        QVERIFY(next.quit());
+        verifyTheNextStartTakesOver(key);
     }
 };
 

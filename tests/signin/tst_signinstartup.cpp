@@ -14,6 +14,7 @@
 #include "service/tzhttpfnc.h"
 
 #include "modalanswer.h"
+#include "widgetlookup.h"
 #include "signintestsupport.h"
 #include "testsupport.h"
 #include "x11windows.h"
@@ -37,6 +38,8 @@
 
 namespace {
 
+using WidgetLookup::child;
+
 const QString kPassword = QStringLiteral("Start-Pa55word");
 const QString kSmsCode = QStringLiteral("5566-sms");
 const QString kNextStage = QStringLiteral("login successed! KvBasicFrame show...");
@@ -59,12 +62,6 @@ QString allLogs()
             text += readFile(logs.filePath(file));
     }
     return text;
-}
-
-template<typename T = QWidget>
-T *child(QWidget *dialog, const char *name)
-{
-    return dialog->findChild<T *>(QLatin1String(name));
 }
 
 void typeInto(QWidget *dialog, const char *name, const QString &text)

@@ -6,6 +6,7 @@
 #include "platform/rtc/localrtcengine.h"
 #include "platform/rtc/rtcfactory.h"
 
+#include "picturecheck.h"
 #include "testsupport.h"
 
 #include <QHBoxLayout>
@@ -18,16 +19,6 @@ namespace {
 
 const int Teacher = 900000;
 const int Student = 1001;
-
-int distinctColours(const QImage &image, const QRect &area)
-{
-    QSet<QRgb> colours;
-    for (int y = area.top(); y <= area.bottom(); y += 4) {
-        for (int x = area.left(); x <= area.right(); x += 4)
-            colours.insert(image.pixel(x, y) & 0xF0F0F0);
-    }
-    return colours.size();
-}
 
 QRect areaIn(const QWidget *host, const QWidget *tile)
 {
@@ -87,16 +78,22 @@ private slots:
         auto grab = [&] { return screen->grabWindow(host.winId()).toImage(); };
         // The test picture's bars show in both tiles, not the plain grey tile,
         // once the renderer has painted them (later on a busy machine).
+        // (qWaitFor, not QTRY: each try grabs anew, and QTRY tries once more
+        // after success.)
         QImage first;
-        QTRY_VERIFY_WITH_TIMEOUT((first = grab(), distinctColours(first, teacherArea) > 6
-                                                       && distinctColours(first, studentArea) > 6),
-                                 10000);
+        QVERIFY(QTest::qWaitFor([&] {
+            first = grab();
+            return PictureCheck::distinctColours(first, teacherArea) > 6
+                && PictureCheck::distinctColours(first, studentArea) > 6;
+        }, 10000));
         QVERIFY(first.save(TestSupport::outputFolder() + QStringLiteral("/video-tiles.png")));
         // Both pictures move: the next grabs differ in both tiles.
         QImage second;
-        QTRY_VERIFY_WITH_TIMEOUT((second = grab(), first.copy(teacherArea) != second.copy(teacherArea)
-                                                        && first.copy(studentArea) != second.copy(studentArea)),
-                                 10000);
+        QVERIFY(QTest::qWaitFor([&] {
+            second = grab();
+            return first.copy(teacherArea) != second.copy(teacherArea)
+                && first.copy(studentArea) != second.copy(studentArea);
+        }, 10000));
         QCOMPARE(first.size(), second.size());
 
         // The published picture: the teacher large, the student small on top.
@@ -119,8 +116,8 @@ private slots:
         QCOMPARE(holder->setLiveTranscoding(transcoding), 0);
         const QImage mix = engine->composePublishedFrame();
         QCOMPARE(mix.size(), QSize(1280, 900));
-        QVERIFY(distinctColours(mix, QRect(0, 200, 1280, 600)) > 6);
-        QVERIFY(distinctColours(mix, QRect(490, 10, 300, 160)) > 6);
+        QVERIFY(PictureCheck::distinctColours(mix, QRect(0, 200, 1280, 600)) > 6);
+        QVERIFY(PictureCheck::distinctColours(mix, QRect(490, 10, 300, 160)) > 6);
         QVERIFY(mix.save(TestSupport::outputFolder() + QStringLiteral("/published-mix.png")));
 
         // Without its canvas the teacher's tile falls back to its own painting.
