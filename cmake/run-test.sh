@@ -16,7 +16,24 @@ export ORBEL_TEST_SANDBOX="$sandbox"
 TMPDIR=$(mktemp -d /tmp/orbel-test.XXXXXX)
 export TMPDIR
 xvfb=
-trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null; rm -rf "$TMPDIR"' EXIT
+# Shared-memory segments of single-instance guards that a test killed outlive
+# it; their keys come from key files in TMPDIR (ftok with 'Q'), so they are
+# found and removed before the folder goes.
+release_segments() {
+    for file in "$TMPDIR"/qipc_sharedmemory_*; do
+        [ -e "$file" ] || continue
+        set -- $(stat -c '%i %d' "$file")
+        key=$(printf '0x%08x' $(( ($1 & 0xffff) | (($2 & 0xff) << 16) | (0x51 << 24) )))
+        ipcs -m | awk -v key="$key" '$1 == key && $6 == 0 { found = 1 } END { exit !found }' \
+            && ipcrm -M "$key" 2>/dev/null
+    done
+}
+cleanup() {
+    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null
+    release_segments
+    rm -rf "$TMPDIR"
+}
+trap cleanup EXIT
 export QT_QPA_PLATFORM="$platform"
 # A test with windows gets an X server of its own: tests that run at the same
 # time must not cover each other's windows, as some compare screen grabs.
