@@ -52,7 +52,9 @@ StudentInfoList::StudentInfoList(QWidget *parent)
     m_forbidHandsUp->setObjectName(QStringLiteral("cb_forbidHandsUp"));
     m_forbidHandsUp->setEnabled(false);
     m_finishAll->setObjectName(QStringLiteral("btnFinishAllStudent"));
-    m_finishAll->setFixedSize(75, 23);
+    // At least 75 wide, wider where a language's text needs it.
+    m_finishAll->setFixedHeight(23);
+    m_finishAll->setMinimumWidth(75);
 
     auto *toolBar = new QWidget(content());
     toolBar->setObjectName(QStringLiteral("widgetToolBar"));
