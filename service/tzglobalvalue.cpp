@@ -40,7 +40,10 @@ TzGlobalValue *TzGlobalValue::instance()
         self = new TzGlobalValue;
         if (QCoreApplication *app = QCoreApplication::instance()) {
             connect(app, &QCoreApplication::aboutToQuit, self, &TzGlobalValue::OnAppAboutToQuit);
-            connect(app, &QObject::destroyed, self, &TzGlobalValue::OnAppAboutToQuit);
+            // Also when the application object goes without its event loop
+            // having ended: post routines run while it still delivers events,
+            // and the channel's socket is deleted by an event in its thread.
+            qAddPostRoutine([] { self->OnAppAboutToQuit(); });
         }
     }
     return self;

@@ -90,7 +90,10 @@ TzHttpFnc *TzHttpFnc::instance()
         g_instance = new TzHttpFnc;
         if (QCoreApplication *app = QCoreApplication::instance()) {
             connect(app, &QCoreApplication::aboutToQuit, &TzHttpFnc::OnAppAboutToQuit);
-            connect(app, &QObject::destroyed, &TzHttpFnc::OnAppAboutToQuit);
+            // Also when the application object goes without its event loop
+            // having ended: post routines run while it still delivers the
+            // deletions that Qt's HTTP thread posts.
+            qAddPostRoutine(&TzHttpFnc::OnAppAboutToQuit);
         }
     }
     return g_instance;
