@@ -11,6 +11,8 @@
 
 #include <memory>
 #include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 namespace {
 
@@ -62,6 +64,30 @@ public:
 
 private:
     QProcess m_process;
+};
+
+// At the end of a test, removes the segment a killed probe left under a key
+// file that is gone since, unless somebody is attached to it: nothing else
+// could find it any more.
+class LeftSegment
+{
+public:
+    explicit LeftSegment(const QString &keyFile)
+        : m_key(::ftok(QFile::encodeName(keyFile).constData(), 'Q'))
+    {
+    }
+    ~LeftSegment()
+    {
+        const int id = m_key == -1 ? -1 : ::shmget(m_key, 0, 0);
+        shmid_ds state{};
+        if (id != -1 && ::shmctl(id, IPC_STAT, &state) == 0 && state.shm_nattch == 0)
+            ::shmctl(id, IPC_RMID, nullptr);
+    }
+    LeftSegment(const LeftSegment &) = delete;
+    LeftSegment &operator=(const LeftSegment &) = delete;
+
+private:
+    key_t m_key;
 };
 
 } // namespace
@@ -145,6 +171,9 @@ private slots:
             QCOMPARE(killed.state(), QByteArray("running=0"));
             QVERIFY(killed.killHard());
         }
+        // Where another file took the inode meanwhile, the next start makes
+        // a new key and the old segment stays behind.
+        const LeftSegment left(keyFile);
         QVERIFY(QFile::remove(keyFile));
 
         verifyTheNextStartTakesOver(key);
