@@ -122,6 +122,17 @@ void startPageWaiting()
     save(image, QStringLiteral("start_page_waiting.png"));
 }
 
+// One line of text in the CJK font, centred in `box`.
+void centredText(QPainter &p, const QRect &box, const QString &text, int pixelSize, bool bold, const QColor &color)
+{
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    p.setFont(font);
+    p.setPen(color);
+    p.drawText(box, Qt::AlignCenter, text);
+}
+
 void startPage()
 {
     QImage image = canvas(600, 418, Qt::white);
@@ -147,17 +158,8 @@ void startPage()
     p.setBrush(Qt::white);
     p.drawPolygon(QPolygonF({mark + QPointF(-12, -20), mark + QPointF(-12, 20), mark + QPointF(22, 0)}));
 
-    QFont title(QStringLiteral("WenQuanYi Micro Hei"));
-    title.setPixelSize(40);
-    title.setBold(true);
-    p.setFont(title);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 180, 600, 50), Qt::AlignCenter, QStringLiteral("Orbel Client"));
-    QFont subtitle(QStringLiteral("WenQuanYi Micro Hei"));
-    subtitle.setPixelSize(18);
-    p.setFont(subtitle);
-    p.setPen(QColor(255, 255, 255, 220));
-    p.drawText(QRect(0, 232, 600, 30), Qt::AlignCenter, QStringLiteral("在线直播课堂"));
+    centredText(p, QRect(0, 180, 600, 50), QStringLiteral("Orbel Client"), 40, true, Qt::white);
+    centredText(p, QRect(0, 232, 600, 30), QStringLiteral("在线直播课堂"), 18, false, QColor(255, 255, 255, 220));
     p.end();
     save(image, QStringLiteral("start_page.png"));
 }
@@ -266,17 +268,9 @@ void signInLeftPanel()
         p.drawEllipse(QPointF(50 + i * 9, 190), 2.2, 2.2);
     }
 
-    QFont slogan(QStringLiteral("WenQuanYi Micro Hei"));
-    slogan.setPixelSize(20);
-    slogan.setBold(true);
-    p.setFont(slogan);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 252, 280, 30), Qt::AlignCenter, QStringLiteral("随时随地 开讲直播课"));
-    QFont line(QStringLiteral("WenQuanYi Micro Hei"));
-    line.setPixelSize(13);
-    p.setFont(line);
-    p.setPen(QColor(255, 255, 255, 200));
-    p.drawText(QRect(0, 284, 280, 24), Qt::AlignCenter, QStringLiteral("视频互动 · 课堂管理 · 实时答题"));
+    centredText(p, QRect(0, 252, 280, 30), QStringLiteral("随时随地 开讲直播课"), 20, true, Qt::white);
+    centredText(p, QRect(0, 284, 280, 24), QStringLiteral("视频互动 · 课堂管理 · 实时答题"), 13, false,
+                QColor(255, 255, 255, 200));
     p.end();
     save(image, QStringLiteral("login/new/leftBack.png"));
 }
