@@ -2,6 +2,7 @@
 #include "ui_kvbasicframe.h"
 
 #include "chatwidget.h"
+#include "classroomcalendarservices.h"
 #include "classroomtileservices.h"
 #include "networktips.h"
 #include "sqltreemodel.h"
@@ -101,6 +102,8 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
     s_instance = this;
     m_tileServices = std::make_unique<ClassroomTileServices>();
     VideoTileServices::setInstance(m_tileServices.get());
+    m_calendarServices = std::make_unique<ClassroomCalendarServices>();
+    CalendarServices::setInstance(m_calendarServices.get());
 
     ui->labelTitle->hide();
     ui->btnExitClass->hide();
@@ -110,6 +113,13 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
 
     AgoraManager *media = AgoraManager::instance();
     media->init(ui->widgetAgoraMsg);
+    connect(ui->widgetAgoraMsg, &AgoraMainView::userLeaveChannel, this, &KvBasicFrame::onUserLeave, Qt::UniqueConnection);
+    connect(media, &AgoraManager::updateNetQuality, this, &KvBasicFrame::onUpdateNetQuality, Qt::UniqueConnection);
+    connect(media, &AgoraManager::teacherLeave, this, &KvBasicFrame::onLeave, Qt::UniqueConnection);
+    connect(media, &AgoraManager::enableTopLayout, this, &KvBasicFrame::onEnableSpeakerPageTopLayout,
+            Qt::UniqueConnection);
+    connect(media, &AgoraManager::studentViewsReleased, this, &KvBasicFrame::removeAllStudentViews,
+            Qt::UniqueConnection);
     StudentViewManager *views = StudentViewManager::instance();
     connect(views, &StudentViewManager::openTeacherCamera, media, &AgoraManager::onOpenCamera, Qt::UniqueConnection);
     connect(views, &StudentViewManager::closeTeacherCamera, media, &AgoraManager::onCloseCamera, Qt::UniqueConnection);
@@ -138,6 +148,8 @@ KvBasicFrame::~KvBasicFrame()
     delete m_sheetMode.data();
     if (VideoTileServices::instance() == m_tileServices.get())
         VideoTileServices::setInstance(nullptr);
+    if (CalendarServices::instance() == m_calendarServices.get())
+        CalendarServices::setInstance(nullptr);
     if (s_instance == this)
         s_instance = nullptr;
 }

@@ -15,6 +15,7 @@
 #include <memory>
 
 class ChatWidget;
+class ClassroomCalendarServices;
 class ClassroomTileServices;
 class KvConfirmDialog;
 class KvCourseList;
@@ -248,4 +249,5 @@ private:
     int m_loadStepsLeft = 0;
     LessonRecord m_lastLesson;
     std::unique_ptr<ClassroomTileServices> m_tileServices;
+    std::unique_ptr<ClassroomCalendarServices> m_calendarServices;
 };

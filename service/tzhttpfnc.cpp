@@ -99,6 +99,13 @@ TzHttpFnc *TzHttpFnc::instance()
     return g_instance;
 }
 
+void TzHttpFnc::installVersionCheck()
+{
+    KvConfig::setVersionInfoFetch([](const QString &channel, QString &error) {
+        return GetResultObject(instance()->GetVersionInfo(channel, error));
+    });
+}
+
 void TzHttpFnc::OnAppAboutToQuit()
 {
     TzHttpFnc *service = g_instance;

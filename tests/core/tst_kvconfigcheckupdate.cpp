@@ -1,6 +1,7 @@
 #include "core/kvconfig.h"
 #include "core/kvtipmessagebox.h"
 #include "devserver/devserverfixture.h"
+#include "service/tzhttpfnc.h"
 #include "modalanswer.h"
 
 #include <QJsonDocument>
@@ -34,6 +35,7 @@ private slots:
         m_server.pointClientAt();
         m_server.signInAsTeacher();
         KvConfig::instance()->load(); // program version 1.0.0
+        TzHttpFnc::installVersionCheck();
     }
 
     void aNewerServerVersionPointsToTheDownload_data()
