@@ -4,7 +4,9 @@
 #include "chatwidget.h"
 #include "classroomcalendarservices.h"
 #include "classroomtileservices.h"
+#include "livetilelayouts.h"
 #include "networktips.h"
+#include "rightcolumnsplitter.h"
 #include "sqltreemodel.h"
 #include "studentinfolist.h"
 
@@ -63,10 +65,6 @@ constexpr int ClassLoadSteps = 3;
 constexpr int MediaStartDelayMs = 3000;
 constexpr int DefaultWidth = 1280;
 constexpr int DefaultHeight = 800;
-// The splitter's handle takes this much of its height.
-constexpr int SplitterHandle = 2;
-constexpr double Folded = -1.0;
-constexpr double SixteenthsAll = 16.0;
 constexpr int MaxRememberedRows = 500;
 constexpr int TreeRefreshDelayMs = 500;
 constexpr int ExpandAllBelowRows = 100;
@@ -84,11 +82,6 @@ int intOf(const QJsonValue &value)
     return value.isString() ? value.toString().toInt() : value.toInt();
 }
 
-bool isFolded(double factor)
-{
-    return factor < 0;
-}
-
 } // namespace
 
 KvBasicFrame::KvBasicFrame(QWidget *parent)
@@ -96,6 +89,9 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
     , ui(std::make_unique<Ui::KvBasicFrame>())
 {
     ui->setupUi(this);
+    m_splitter = std::make_unique<RightColumnSplitter>(ui->splitter, ui->verticalLayout_right);
+    m_tiles = std::make_unique<LiveTileLayouts>(ui->stackedLayoutMode, ui->pageSpeaker, ui->pageGallery,
+                                                ui->btnGallery, TeacherUid);
     new KvFramelessHelper(this, false);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -167,6 +163,11 @@ SheetMode *KvBasicFrame::getSheetMode() const
 QuickTest *KvBasicFrame::quickTest() const
 {
     return m_quickTest;
+}
+
+int KvBasicFrame::layoutType() const
+{
+    return m_tiles->layoutType();
 }
 
 NetWorkTips *KvBasicFrame::networkTips() const
@@ -549,10 +550,7 @@ void KvBasicFrame::setupLivePage()
     on_btnMax_clicked();
     InitLectureView();
 
-    ui->stackedLayoutMode->setCurrentWidget(ui->pageSpeaker);
-    ui->pageSpeaker->setStudentsVisible(false);
-    m_layoutType = 0;
-    ui->pageSpeaker->addUser(TeacherUid);
+    m_tiles->enterClass();
     QTimer::singleShot(1000, AgoraManager::instance(), &AgoraManager::updateLocalPreview);
 
     forbidHandsUpUntilStart();
@@ -754,16 +752,7 @@ void KvBasicFrame::onClassStart()
     m_studentList->forbidHandsUpCheckBox()->setEnabled(true);
     m_studentList->setFinishAllEnabled(true);
     ui->btnGallery->setEnabled(true);
-    if (m_layoutType != 1)
-        return;
-    m_layoutType = 0;
-    qDebug() << "[KvBasicFrame] change to speaker mode...";
-    ui->stackedLayoutMode->setCurrentWidget(ui->pageSpeaker);
-    ui->btnGallery->setText(tr("gallery mode"));
-    ui->pageGallery->removeStudent(TeacherUid);
-    ui->pageSpeaker->setStudentsVisible(true);
-    ui->pageSpeaker->addUser(TeacherUid);
-    bindAgoraRederView(TeacherUid);
+    m_tiles->classStarted();
 }
 
 void KvBasicFrame::onUpdateClock()
@@ -870,74 +859,16 @@ void KvBasicFrame::galleryClicked(bool needSpeakers)
         // The layout request below runs a local event loop.
         const QSignalBlocker exitBlocker(ui->btnExitClass);
         const QSignalBlocker startBlocker(ui->btnStartClass);
-        qDebug() << "[KvBasicFrame] --galleryClicked--nLayoutType:" << m_layoutType
-                 << " isClassBegin_webrtc:" << m_classStarted;
-        const QStringList states = m_classStarted ? StudentViewManager::instance()->getViewStates() : QStringList();
-        if (m_layoutType == 0) {
-            m_layoutType = 1;
-            qDebug() << "[KvBasicFrame] change to gallery mode...";
-            ui->stackedLayoutMode->setCurrentWidget(ui->pageGallery);
-            ui->btnGallery->setText(tr("speaker mode"));
-            if (!m_classStarted) {
-                ui->pageSpeaker->removeStudent(TeacherUid);
-                ui->pageGallery->showLocalTeacherView();
-            } else {
-                ui->pageSpeaker->removeAllStudents(true);
-                restoreTiles(states, [this](int uid) { ui->pageGallery->addUser(uid); });
-            }
-        } else {
-            m_layoutType = 0;
-            qDebug() << "[KvBasicFrame] galleryClicked change to speaker mode...";
-            ui->stackedLayoutMode->setCurrentWidget(ui->pageSpeaker);
-            ui->btnGallery->setText(tr("gallery mode"));
-            if (!m_classStarted) {
-                ui->pageGallery->removeStudent(TeacherUid);
-                ui->pageSpeaker->showLocalTeacherView();
-            } else {
-                ui->pageGallery->removeAllStudents(true);
-                ui->pageSpeaker->setStudentsVisible(speakers > 0);
-                restoreTiles(states, [this](int uid) { ui->pageSpeaker->addUser(uid); });
-            }
-        }
-        if (!m_classStarted)
-            QTimer::singleShot(500, AgoraManager::instance(), &AgoraManager::updateLocalPreview);
-        else
-            AgoraManager::instance()->pushCameraLayout_webrtc(m_layoutType);
+        m_tiles->toggle(m_classStarted, speakers);
     }
     ui->btnGallery->setEnabled(true);
-}
-
-void KvBasicFrame::restoreTiles(const QStringList &states, const std::function<void(int)> &addUser)
-{
-    for (const QString &state : states) {
-        const QStringList fields = state.split(QLatin1Char('-'));
-        const int uid = fields.value(0).toInt();
-        const bool videoMuted = fields.value(1).toInt() != 0;
-        const bool audioMuted = fields.value(2).toInt() != 0;
-        const bool loading = fields.value(3).toInt() != 0;
-        qDebug() << "[KvBasicFrame] ---galleryClicked userInfo:" << state << " uid:" << uid
-                 << " muteVedio:" << videoMuted << " muteAudio:" << audioMuted << " bPaintLoading:" << loading;
-        addUser(uid);
-        if (AgoraRenderView *tile = StudentViewManager::instance()->findView(uid)) {
-            tile->muteMic(audioMuted);
-            tile->muteVideo(videoMuted);
-            tile->setLoading(loading);
-            tile->update();
-            tile->repaint();
-        }
-        if (videoMuted)
-            unBindAgoraRederView(uid);
-        else
-            bindAgoraRederView(uid);
-    }
-    qDebug() << "[KvBasicFrame] galleryClicked----end----";
 }
 
 // Leaving a class -------------------------------------------------------------
 
 void KvBasicFrame::resetClassRoomPage()
 {
-    if (m_layoutType == 1)
+    if (m_tiles->layoutType() == LiveTileLayouts::Gallery)
         galleryClicked(false);
     ui->pageSpeaker->removeStudent(TeacherUid);
     AgoraManager::instance()->stopLocalPreview();
@@ -1078,12 +1009,7 @@ void KvBasicFrame::onOpenSpeeking(int uid)
     qDebug() << "[KvBasicFrame] onOpenSpeeking uid:" << uid;
     if (uid == TeacherUid || uid == ShareUid)
         return;
-    if (m_layoutType == 0) {
-        ui->pageSpeaker->setStudentsVisible(true);
-        ui->pageSpeaker->addUser(uid);
-    } else {
-        ui->pageGallery->addUser(uid);
-    }
+    m_tiles->addStudent(uid);
     bindAgoraRederView(uid);
 }
 
@@ -1159,7 +1085,7 @@ void KvBasicFrame::onUserLeave(rtc::uid_t uid)
     }
     qWarning() << "[KvBasicFrame] --onUserLeave-- setUserLayout";
     AgoraManager::instance()->setUserLayout();
-    AgoraManager::instance()->pushCameraLayout_webrtc(m_layoutType);
+    AgoraManager::instance()->pushCameraLayout_webrtc(m_tiles->layoutType());
 }
 
 void KvBasicFrame::onLeave()
@@ -1172,18 +1098,12 @@ void KvBasicFrame::onLeave()
 
 void KvBasicFrame::removeTile(int uid)
 {
-    if (m_layoutType == 0)
-        ui->pageSpeaker->removeStudent(uid);
-    else
-        ui->pageGallery->removeStudent(uid);
+    m_tiles->removeTile(uid);
 }
 
 void KvBasicFrame::removeAllStudentViews()
 {
-    if (m_layoutType == 1)
-        ui->pageGallery->removeAllStudents(false);
-    else
-        ui->pageSpeaker->removeAllStudents(false);
+    m_tiles->removeAllStudents();
 }
 
 void KvBasicFrame::bindAgoraRederView(int uid)
@@ -1201,8 +1121,7 @@ void KvBasicFrame::unBindAgoraRederView(int uid)
 
 void KvBasicFrame::onEnableSpeakerPageTopLayout()
 {
-    if (m_layoutType == 0)
-        ui->pageSpeaker->setStudentsVisible(false);
+    m_tiles->hideSpeakerRow();
 }
 
 void KvBasicFrame::onCmdAddUser()
@@ -1210,12 +1129,7 @@ void KvBasicFrame::onCmdAddUser()
     // Debug tiles are numbered on from 100 for the whole process.
     static int nextUid = 100;
     qDebug() << "[KvBasicFrame] onCmdAddUser uid:" << nextUid;
-    if (m_layoutType == 0) {
-        ui->pageSpeaker->setStudentsVisible(true);
-        ui->pageSpeaker->addUser(nextUid);
-    } else {
-        ui->pageGallery->addUser(nextUid);
-    }
+    m_tiles->addStudent(nextUid);
     ++nextUid;
 }
 
@@ -1340,123 +1254,51 @@ void KvBasicFrame::collpaseTestWidget()
 
 // The right-hand column ------------------------------------------------------------
 
-int KvBasicFrame::usableSplitterHeight() const
-{
-    return std::max(0, ui->splitter->height() - SplitterHandle);
-}
-
 void KvBasicFrame::initDefaultSplitter()
 {
-    qDebug() << "[KvBasicFrame] initDefaultSplitter splitter:" << ui->splitter->geometry()
-             << " sizes:" << ui->splitter->sizes();
-    m_splitterHeight = usableSplitterHeight();
-    m_studentStretchFactor = 8.0;
-    m_chatStretchFactor = 8.0;
-    calcSplitterChildrenHeight();
-    ui->verticalLayout_right->setStretch(0, 1);
-    ui->verticalLayout_right->setStretch(1, 0);
-    onBackupChatPercent();
-    onBackupStudentPercent();
-    m_collapsedHeight = 25;
-    ui->splitter->handle(1)->setEnabled(true);
+    m_splitter->initDefault();
 }
 
 void KvBasicFrame::calcSplitterChildrenHeight()
 {
-    qDebug() << "[KvBasicFrame] calcSplitterChildrenHeight mStudentStretchFacer:" << m_studentStretchFactor
-             << " mChatStretchFacer:" << m_chatStretchFactor;
-    const int total = m_splitterHeight;
-    int student = isFolded(m_studentStretchFactor) ? m_collapsedHeight
-                                                   : int(m_studentStretchFactor * 0.0625 * total);
-    int chat = total - student;
-    if (isFolded(m_chatStretchFactor)) {
-        chat = m_collapsedHeight;
-        if (!isFolded(m_studentStretchFactor))
-            student = total - m_collapsedHeight;
-    }
-    if (m_studentPercent + m_chatPercent > 1.0) {
-        m_studentPercent = m_chatPercent = 0.5;
-        m_studentStretchFactor = m_chatStretchFactor = 8.0;
-        student = chat = total / 2;
-    }
-    const QList<int> sizes{std::max(0, student), std::max(0, chat)};
-    ui->splitter->setSizes(sizes);
-    qDebug() << "[KvBasicFrame] calcSplitterChildrenHeight list:" << sizes;
+    m_splitter->calcChildrenHeight();
 }
 
 void KvBasicFrame::onBackupStudentPercent()
 {
-    const int usable = usableSplitterHeight();
-    m_studentHeight = ui->splitter->sizes().value(0);
-    m_studentPercent = usable > 0 ? double(m_studentHeight) / usable : 0;
+    m_splitter->backupStudentPercent();
 }
 
 void KvBasicFrame::onBackupChatPercent()
 {
-    const int usable = usableSplitterHeight();
-    m_chatHeight = ui->splitter->sizes().value(1);
-    m_chatPercent = usable > 0 ? double(m_chatHeight) / usable : 0;
+    m_splitter->backupChatPercent();
 }
 
 void KvBasicFrame::on_splitter_splitterMoved(int pos, int index)
 {
     Q_UNUSED(pos)
     Q_UNUSED(index)
-    const QList<int> sizes = ui->splitter->sizes();
-    m_studentHeight = sizes.value(0);
-    m_chatHeight = sizes.value(1);
-    const int usable = usableSplitterHeight();
-    m_studentPercent = usable > 0 ? double(m_studentHeight) / usable : 0;
-    m_chatPercent = 1 - m_studentPercent;
-    m_studentStretchFactor = m_studentPercent * SixteenthsAll;
-    m_chatStretchFactor = SixteenthsAll - m_studentStretchFactor;
+    m_splitter->splitterMoved();
 }
 
 void KvBasicFrame::onChatCollapseFinished()
 {
-    panelFolded(m_chatStretchFactor, m_studentStretchFactor, m_studentList->isCollapsed());
+    m_splitter->chatFolded(m_studentList->isCollapsed());
 }
 
 void KvBasicFrame::onStudentListCollapseFinished()
 {
-    panelFolded(m_studentStretchFactor, m_chatStretchFactor, m_chat->isExpanded());
+    m_splitter->studentListFolded(m_chat->isExpanded());
 }
 
 void KvBasicFrame::onChatExpandFinished()
 {
-    panelUnfolded(m_chatStretchFactor, m_studentStretchFactor, m_chatPercent, m_studentList->isCollapsed());
+    m_splitter->chatUnfolded(m_studentList->isCollapsed());
 }
 
 void KvBasicFrame::onStudentListExpandFinished()
 {
-    panelUnfolded(m_studentStretchFactor, m_chatStretchFactor, m_studentPercent, m_chat->isExpanded());
-}
-
-void KvBasicFrame::panelFolded(double &own, double &other, bool otherShown)
-{
-    own = Folded;
-    other = otherShown ? SixteenthsAll : Folded;
-    // With both panels folded the spacer below them takes the height.
-    ui->verticalLayout_right->setStretch(0, otherShown ? 1 : 0);
-    ui->verticalLayout_right->setStretch(1, otherShown ? 0 : 1);
-    calcSplitterChildrenHeight();
-    ui->splitter->handle(1)->setEnabled(false);
-}
-
-void KvBasicFrame::panelUnfolded(double &own, double &other, double ownPercent, bool otherShown)
-{
-    if (otherShown) {
-        // Back to the share it had before it was folded.
-        own = ownPercent * SixteenthsAll;
-        other = SixteenthsAll - own;
-        ui->splitter->handle(1)->setEnabled(true);
-    } else {
-        own = SixteenthsAll;
-        other = Folded;
-    }
-    ui->verticalLayout_right->setStretch(0, 1);
-    ui->verticalLayout_right->setStretch(1, 0);
-    calcSplitterChildrenHeight();
+    m_splitter->studentListUnfolded(m_chat->isExpanded());
 }
 
 void KvBasicFrame::on_btnExpandCollapse_clicked()
@@ -1470,7 +1312,7 @@ void KvBasicFrame::on_btnExpandCollapse_clicked()
         widget->setVisible(!collapse);
     RefreshStyle(ui->btnExpandCollapse);
     QTimer::singleShot(200, this, [this] {
-        if (m_layoutType == 1)
+        if (m_tiles->layoutType() == LiveTileLayouts::Gallery)
             emit rightControlReSizeGallery();
         else
             emit rightControlResizeSpeaker();

@@ -20,8 +20,10 @@ class ClassroomTileServices;
 class KvConfirmDialog;
 class KvCourseList;
 class KvShareWindow;
+class LiveTileLayouts;
 class NetWorkTips;
 class QuickTest;
+class RightColumnSplitter;
 class SheetMode;
 class StudentInfoList;
 class TzWebsocketClient;
@@ -54,7 +56,7 @@ public:
     bool isClassStarted() const { return m_classStarted; }
     // The class media started (3000 ms after a class was entered).
     bool isMediaStarted() const { return m_mediaStarted; }
-    int layoutType() const { return m_layoutType; }
+    int layoutType() const;
     QString classTitle() const { return m_classTitle; }
     int flowerCount() const { return m_flowerCount; }
     KvCourseList *courseList() const { return m_courseList; }
@@ -201,41 +203,26 @@ private:
     void forbidHandsUpUntilStart();
     void replaceActivities(TzWebsocketClient *client);
     void removeTile(int uid);
-    // Rebuilds the live tiles from their states on the page `addUser` fills.
-    void restoreTiles(const QStringList &states, const std::function<void(int)> &addUser);
     // Any camera or microphone the engine lists.
     bool hasAnyDevice() const;
     void stopClassClock();
     void showFlowers();
     void confirmClose(const QString &title, const QString &text, bool relaunch);
     void relaunchAfterExit();
-    int usableSplitterHeight() const;
-    // One panel of the right-hand column folded or unfolded; the other
-    // panel is shown or folded.
-    void panelFolded(double &own, double &other, bool otherShown);
-    void panelUnfolded(double &own, double &other, double ownPercent, bool otherShown);
 
     std::unique_ptr<Ui::KvBasicFrame> ui;
     KvCourseList *m_courseList = nullptr;
     StudentInfoList *m_studentList = nullptr;
     ChatWidget *m_chat = nullptr;
     bool m_classStarted = false;
-    int m_layoutType = 0;
     QList<int> m_expandedRows;
     KvShareWindow *m_shareWindow = nullptr;
     QTimer *m_treeRefreshTimer = nullptr;
     QString m_classTitle;
-    // The splitter of the right-hand column, in sixteenths of its usable
-    // height (-1: folded to the collapsed height), and the shares backed up
-    // before a panel folds.
-    double m_studentStretchFactor = 5.0;
-    double m_chatStretchFactor = 5.0;
-    double m_studentPercent = 0;
-    double m_chatPercent = 0;
-    int m_studentHeight = 0;
-    int m_chatHeight = 0;
-    int m_splitterHeight = 0;
-    int m_collapsedHeight = 25;
+    // The student panel's and the chat's shares of the right-hand column.
+    std::unique_ptr<RightColumnSplitter> m_splitter;
+    // The speaker and gallery layouts of the class video and their tiles.
+    std::unique_ptr<LiveTileLayouts> m_tiles;
     std::unique_ptr<KvConfirmDialog> m_reconnectDialog;
     bool m_mediaStarted = false;
     QPointer<SheetMode> m_sheetMode;
