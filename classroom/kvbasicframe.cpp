@@ -2,6 +2,7 @@
 #include "ui_kvbasicframe.h"
 
 #include "chatwidget.h"
+#include "classloader.h"
 #include "classroomcalendarservices.h"
 #include "classroomtileservices.h"
 #include "livetilelayouts.h"
@@ -59,28 +60,12 @@ KvBasicFrame *s_instance = nullptr;
 
 // When this build was made, as the version line of the log shows it.
 const char BuildStamp[] = "03-25 15:21";
-// The busy name that keeps a second class load from starting.
-const QString ClassLoadBusyName = QStringLiteral("GoToCourseList");
-constexpr int ClassLoadSteps = 3;
 constexpr int MediaStartDelayMs = 3000;
 constexpr int DefaultWidth = 1280;
 constexpr int DefaultHeight = 800;
 constexpr int MaxRememberedRows = 500;
 constexpr int TreeRefreshDelayMs = 500;
 constexpr int ExpandAllBelowRows = 100;
-
-// The server's code 3002 ("no data") counts as success for the class's
-// groups and students.
-bool isLoadSuccess(const QString &errorText, const QJsonObject &reply = QJsonObject())
-{
-    return errorText.isEmpty() || errorText.trimmed() == QLatin1String("3002")
-        || reply.value(QStringLiteral("code")).toInt() == 3002;
-}
-
-int intOf(const QJsonValue &value)
-{
-    return value.isString() ? value.toString().toInt() : value.toInt();
-}
 
 } // namespace
 
@@ -104,6 +89,7 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
     ui->labelTitle->hide();
     ui->btnExitClass->hide();
     initUI();
+    buildClassLoader();
     buildStudentPanel();
     buildChatPanel();
 
@@ -465,81 +451,35 @@ bool KvBasicFrame::GoToClassRoom(LessonRecord record)
 
 bool KvBasicFrame::loadClassInfo(LessonRecord record)
 {
-    if (!TzHttpFnc::LockIfUnlocked(ClassLoadBusyName))
-        return false;
-    m_loadStepsLeft = ClassLoadSteps;
-    m_classTitle.clear();
-    ui->labelTitle->hide();
-    TzHttpFnc *http = TzHttpFnc::instance();
+    return m_loader->load(record);
+}
 
-    qDebug() << "[KvBasicFrame] start to get course info ....";
-    QString errorText;
-    const QJsonObject course = TzHttpFnc::GetResultObject(http->GetCourseInfo(record.planId, errorText));
-    finishLoadStep();
-    qDebug() << "[KvBasicFrame] GetCourseInfo error:" << errorText;
-    if (errorText.isEmpty()) {
-        TzGlobalValue::SetTeacherId(intOf(course.value(QStringLiteral("teacherId"))));
-        m_classTitle = classTitleText(course.value(QStringLiteral("courseName")).toString(),
-                                      course.value(QStringLiteral("className")).toString(),
-                                      course.value(QStringLiteral("sectionName")).toString());
-        ui->labelTitle->setText(m_classTitle);
-        ui->labelTitle->show();
-        emit classTitleName(m_classTitle);
-    } else {
-        KvMessageBox::showMessage(this, tr("error"), tr("The title is not available"), QMessageBox::Ok);
-    }
-
-    qDebug() << "[KvBasicFrame] start to getStudentGroupInfoSync ....";
-    errorText.clear();
-    const QJsonObject groups = http->getStudentGroupInfoSync(record.classId, errorText);
-    finishLoadStep();
-    if (isLoadSuccess(errorText, groups)) {
-        TzWebsocketMode::instance()->LoadStudentGroups(TzHttpFnc::GetResultArray(groups));
-    } else {
-        qWarning() << "[KvBasicFrame] getStudentGroupInfoSync is error:" + errorText;
-        KvMessageBox::showMessage(this, QStringLiteral("错误"), QStringLiteral("学生分组信息初始化失败。"), QMessageBox::Ok);
-    }
-
-    qDebug() << "[KvBasicFrame] start to GetStudentListAsync ....";
-    QPointer<KvBasicFrame> self(this);
-    http->GetStudentListAsync(record.classId, [self, record](const QJsonObject &reply, const QString &errorText) {
-        if (!self) {
-            TzHttpFnc::Unlock(ClassLoadBusyName);
-            return;
-        }
-        self->onStudentListReply(record, reply, errorText);
+void KvBasicFrame::buildClassLoader()
+{
+    m_loader = new ClassLoader(this);
+    connect(m_loader, &ClassLoader::started, this, [this] {
+        m_classTitle.clear();
+        ui->labelTitle->hide();
     });
-    return true;
-}
-
-void KvBasicFrame::finishLoadStep()
-{
-    if (m_loadStepsLeft > 0 && --m_loadStepsLeft == 0)
-        TzHttpFnc::Unlock(ClassLoadBusyName);
-}
-
-void KvBasicFrame::onStudentListReply(const LessonRecord &record, const QJsonObject &reply, const QString &errorText)
-{
-    finishLoadStep();
-    qDebug() << "[KvBasicFrame] GetStudentListAsync obj:" << reply;
-    qDebug() << "[KvBasicFrame] GetStudentListAsync err:" << errorText;
-    const QJsonArray students = TzHttpFnc::GetResultArray(reply);
-    if (!isLoadSuccess(errorText)) {
-        qWarning() << "[KvBasicFrame] GetStudentListAsync is error: " + errorText;
+    connect(m_loader, &ClassLoader::titleLoaded, this,
+            [this](const QString &courseName, const QString &className, const QString &sectionName) {
+                m_classTitle = classTitleText(courseName, className, sectionName);
+                ui->labelTitle->setText(m_classTitle);
+                ui->labelTitle->show();
+                emit classTitleName(m_classTitle);
+            });
+    connect(m_loader, &ClassLoader::titleFailed, this, [this] {
+        KvMessageBox::showMessage(this, tr("error"), tr("The title is not available"), QMessageBox::Ok);
+    });
+    connect(m_loader, &ClassLoader::studentsFailed, this, [this] {
         m_mediaTimer->stop();
         KvMessageBox::showMessage(this, QStringLiteral("错误"), QStringLiteral("学生信息初始化失败。"), QMessageBox::Ok);
         // No class without its students: back to the calendar.
         m_classTitle.clear();
         ui->labelTitle->hide();
         showCourseListPage();
-        return;
-    }
-    TzGlobalValue::SetPlanId(record.planId);
-    TzGlobalValue::SetClassId(record.classId);
-    TzGlobalValue::SetCourseId(record.courseId);
-    TzGlobalValue::SetPlayMode(record.multiPlay ? 1 : 0);
-    TzWebsocketMode::instance()->LoadStudentsData(students);
-    setupLivePage();
+    });
+    connect(m_loader, &ClassLoader::studentsLoaded, this, &KvBasicFrame::setupLivePage);
 }
 
 void KvBasicFrame::setupLivePage()

@@ -15,6 +15,7 @@
 #include <memory>
 
 class ChatWidget;
+class ClassLoader;
 class ClassroomCalendarServices;
 class ClassroomTileServices;
 class KvConfirmDialog;
@@ -193,9 +194,7 @@ private:
     void buildStudentPanel();
     void buildChatPanel();
     void logBuildVersion();
-    void onStudentListReply(const LessonRecord &record, const QJsonObject &reply, const QString &errorText);
-    // One of the three class-loading steps is done; the last frees the busy name.
-    void finishLoadStep();
+    void buildClassLoader();
     // Back on the course list, visible, after a class was left or could not be loaded.
     void showCourseListPage();
     void setupLivePage();
@@ -233,7 +232,8 @@ private:
     QPointer<NetWorkTips> m_networkTips;
     // Starts the class media 3000 ms after a class was entered.
     QTimer *m_mediaTimer = nullptr;
-    int m_loadStepsLeft = 0;
+    // Course information, groups and students of the class being entered.
+    ClassLoader *m_loader = nullptr;
     LessonRecord m_lastLesson;
     std::unique_ptr<ClassroomTileServices> m_tileServices;
     std::unique_ptr<ClassroomCalendarServices> m_calendarServices;

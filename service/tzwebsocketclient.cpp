@@ -3,6 +3,7 @@
 #include "tzchannellogging.h"
 #include "tzendpoints.h"
 #include "tzglobalvalue.h"
+#include "tzjsonfields.h"
 #include "tzmessagekeywords.h"
 #include "tzwebsocketmode.h"
 #include "tzwrapwebsocket.h"
@@ -67,17 +68,10 @@ private:
 // Content texts that carry an object; anything else reads as an empty one.
 QJsonObject contentObject(const QJsonObject &message)
 {
-    const QJsonValue content = message.value(TzKeyword::Content);
-    if (content.isObject())
-        return content.toObject();
-    return QJsonDocument::fromJson(content.toString().toUtf8()).object();
+    return TzJson::contentObject(message.value(TzKeyword::Content));
 }
 
-// A number that may also come as decimal text.
-int intValue(const QJsonValue &value)
-{
-    return value.isString() ? value.toString().toInt() : value.toInt();
-}
+using TzJson::intValue;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "tzendpoints.h"
 #include "tzglobalvalue.h"
 #include "tzhttpfnc.h"
+#include "tzjsonfields.h"
 #include "tzmessagekeywords.h"
 #include "tzwebsocketclient.h"
 
@@ -39,17 +40,8 @@ enum SignalCode {
 };
 
 // Ids may come as decimal text or as numbers.
-int intValue(const QJsonValue &value)
-{
-    return value.isString() ? value.toString().toInt() : value.toInt();
-}
-
-QJsonObject contentObject(const QJsonValue &content)
-{
-    if (content.isObject())
-        return content.toObject();
-    return QJsonDocument::fromJson(content.toString().toUtf8()).object();
-}
+using TzJson::contentObject;
+using TzJson::intValue;
 
 int userType()
 {
