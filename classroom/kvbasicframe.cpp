@@ -5,6 +5,8 @@
 #include "classloader.h"
 #include "classroomcalendarservices.h"
 #include "classroomtileservices.h"
+#include "classsession.h"
+#include "flowercounter.h"
 #include "livetilelayouts.h"
 #include "networktips.h"
 #include "rightcolumnsplitter.h"
@@ -75,6 +77,7 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
 {
     ui->setupUi(this);
     m_splitter = std::make_unique<RightColumnSplitter>(ui->splitter, ui->verticalLayout_right);
+    m_flowers = new FlowerCounter(ui->label_flower, this);
     m_tiles = std::make_unique<LiveTileLayouts>(ui->stackedLayoutMode, ui->pageSpeaker, ui->pageGallery,
                                                 ui->btnGallery, TeacherUid);
     new KvFramelessHelper(this, false);
@@ -171,8 +174,7 @@ void KvBasicFrame::initUI()
     courseLayout->addWidget(m_courseList);
     ui->stackedWidget->setCurrentWidget(ui->pageCourseList);
 
-    m_classClock = new QTimer(this);
-    connect(m_classClock, &QTimer::timeout, this, &KvBasicFrame::onUpdateClock);
+    m_session = new ClassSession(ui->label_time, this);
     m_networkTips = new NetWorkTips(this);
     m_networkTips->hide();
     ui->netProgressBar->hide();
@@ -401,7 +403,7 @@ void KvBasicFrame::on_btnClose_clicked()
         on_btnExitClass_clicked();
         return;
     }
-    m_classClock->stop();
+    m_session->pauseClock();
     TzWebsocketMode::instance()->DisconnectWebsocketClient(TzGlobalValue::GetWebsocketClient());
     resetClassRoomPage();
     ui->stackedWidget->setCurrentWidget(ui->pageCourseList);
@@ -596,27 +598,12 @@ void KvBasicFrame::onUpdateStudentTreeView()
 
 bool KvBasicFrame::checkPrice()
 {
-    QString errorText;
-    const QJsonObject reply = TzHttpFnc::instance()->IsHavePrice(errorText);
-    if (!errorText.isEmpty() && !reply.contains(QStringLiteral("code")))
-        qWarning() << "[KvBasicFrame] the balance is unknown, the class may start:" << errorText;
-    if (reply.value(QStringLiteral("code")).toInt() == 0) {
-        qDebug() << "class have enough price...";
-        return true;
-    }
-    qDebug() << "class don't have price...";
-    return false;
+    return ClassSession::hasBalance();
 }
 
 bool KvBasicFrame::hasAnyDevice() const
 {
-    // A fresh look at the engine's lists: one device of either kind will do.
-    rtc::IRtcEngine *engine = AgoraEngineHolder::getEngine();
-    CAgoraCameraManager cameras;
-    CAgoraAudInputManager microphones;
-    cameras.Create(engine);
-    microphones.Create(engine);
-    return cameras.GetDeviceCount() > 0 || microphones.GetDeviceCount() > 0;
+    return ClassSession::hasAnyDevice();
 }
 
 void KvBasicFrame::on_btnStartClass_clicked()
@@ -641,8 +628,7 @@ void KvBasicFrame::on_btnStartClass_clicked()
     if (m_classStarted) {
         // A class that is started while its start button shows: it is closed again.
         QString errorText;
-        TzHttpFnc::instance()->SendMessageClose(errorText);
-        if (!errorText.isEmpty())
+        if (!ClassSession::close(errorText))
             KvMessageBox::showMessage(this, tr("visiting ending_class interface failed"), errorText, QMessageBox::Ok);
         m_classStarted = false;
         mode->setClassBeginFlagManual(false);
@@ -658,16 +644,13 @@ void KvBasicFrame::on_btnStartClass_clicked()
     mode->setClassBeginFlagManual(true);
     AgoraManager::instance()->joinClass();
     KvProcessManage::instance()->startWndShareExe();
-    m_classClock->start(1000);
-    m_classStartTime = QTime::currentTime();
-    onUpdateClock();
+    m_session->startClock();
 }
 
 bool KvBasicFrame::onStreamingStarted()
 {
     QString errorText;
-    TzHttpFnc::instance()->SendMessageOpen(errorText);
-    if (!errorText.isEmpty()) {
+    if (!ClassSession::open(errorText)) {
         KvMessageBox::showMessage(this, tr("error"), tr("Visit class interface failed ") + errorText, QMessageBox::Ok);
         return false;
     }
@@ -677,10 +660,7 @@ bool KvBasicFrame::onStreamingStarted()
 
 void KvBasicFrame::postStartClassAgora()
 {
-    qDebug() << "[KvBasicFrame] postStartClassAgora...";
-    QString errorText;
-    const QJsonObject reply = TzHttpFnc::instance()->SendMessageStart(errorText);
-    qDebug() << "postStartClassAgora result:" << QJsonDocument(reply).toJson(QJsonDocument::Indented);
+    ClassSession::start();
     ui->btnStartClass->hide();
     ui->btnExitClass->show();
 }
@@ -697,14 +677,12 @@ void KvBasicFrame::onClassStart()
 
 void KvBasicFrame::onUpdateClock()
 {
-    const int elapsed = m_classStartTime.isValid() ? m_classStartTime.msecsTo(QTime::currentTime()) : 0;
-    ui->label_time->setText(QTime(0, 0).addMSecs(elapsed).toString(QStringLiteral("hh:mm:ss")));
+    m_session->updateClock();
 }
 
 void KvBasicFrame::stopClassClock()
 {
-    m_classClock->stop();
-    ui->label_time->setText(QStringLiteral("00:00:00"));
+    m_session->stopClock();
 }
 
 bool KvBasicFrame::canFinishClass()
@@ -748,15 +726,11 @@ bool KvBasicFrame::onExitQuestion(bool ask)
             != QMessageBox::Ok)
         return false;
     QString errorText;
-    TzHttpFnc::instance()->SendMessageClose(errorText);
-    if (!errorText.isEmpty()) {
+    if (!ClassSession::close(errorText)) {
         KvMessageBox::showMessage(this, tr("visiting ending_class interface failed"), errorText, QMessageBox::Ok);
         return false;
     }
-    if (!TzWebsocketMode::instance()->GetSpeakingUids().isEmpty()) {
-        QString finishError;
-        TzHttpFnc::instance()->SendMessageFinishAll(finishError);
-    }
+    ClassSession::finishAllSpeaking();
     AgoraManager::instance()->exitClass();
     onClassStop();
     return true;
@@ -853,41 +827,20 @@ void KvBasicFrame::forbidHandsUpUntilStart()
 
 void KvBasicFrame::initGiftInfo()
 {
-    m_flowerCount = 0;
-    showFlowers();
-    ui->label_flower->show();
     TzWebsocketClient *client = TzGlobalValue::GetWebsocketClient();
-    const int planId = TzGlobalValue::GetPlanId();
-    QPointer<KvBasicFrame> self(this);
-    TzHttpFnc::instance()->GetGiftListAsync(
-        planId, client ? client->GetUserIdFrom() : 0, [self, planId](const QJsonObject &reply, const QString &errorText) {
-            // A reply for a class the teacher has left since counts for nothing.
-            if (!self || planId != TzGlobalValue::GetPlanId())
-                return;
-            if (!errorText.isEmpty()) {
-                KvMessageBox::showMessage(self, QStringLiteral("错误"),
-                                          QStringLiteral("获取鲜花总数错误[%1]").arg(errorText), QMessageBox::Ok);
-                return;
-            }
-            const QJsonValue sum = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("giftSum"));
-            self->m_flowerCount = sum.toVariant().toString().toInt();
-            self->showFlowers();
-        });
+    m_flowers->load(TzGlobalValue::GetPlanId(), client ? client->GetUserIdFrom() : 0);
     if (client)
         connect(client, &TzWebsocketClient::receiveFlower, this, &KvBasicFrame::receivedFlower, Qt::UniqueConnection);
 }
 
 void KvBasicFrame::receivedFlower(const QList<QPair<QString, int>> &flowers)
 {
-    for (const QPair<QString, int> &flower : flowers)
-        m_flowerCount += flower.second;
-    showFlowers();
+    m_flowers->add(flowers);
 }
 
-void KvBasicFrame::showFlowers()
+int KvBasicFrame::flowerCount() const
 {
-    ui->label_flower->setText(
-        QStringLiteral("本节收到<img src=':/img/flower.png'/>：<font color='#fe8135'>%1</font>").arg(m_flowerCount));
+    return m_flowers->count();
 }
 
 // Classroom events ----------------------------------------------------------------

@@ -16,8 +16,10 @@
 
 class ChatWidget;
 class ClassLoader;
+class ClassSession;
 class ClassroomCalendarServices;
 class ClassroomTileServices;
+class FlowerCounter;
 class KvConfirmDialog;
 class KvCourseList;
 class KvShareWindow;
@@ -59,7 +61,7 @@ public:
     bool isMediaStarted() const { return m_mediaStarted; }
     int layoutType() const;
     QString classTitle() const { return m_classTitle; }
-    int flowerCount() const { return m_flowerCount; }
+    int flowerCount() const;
     KvCourseList *courseList() const { return m_courseList; }
     StudentInfoList *studentInfoList() const { return m_studentList; }
     ChatWidget *chatWidget() const { return m_chat; }
@@ -205,7 +207,6 @@ private:
     // Any camera or microphone the engine lists.
     bool hasAnyDevice() const;
     void stopClassClock();
-    void showFlowers();
     void confirmClose(const QString &title, const QString &text, bool relaunch);
     void relaunchAfterExit();
 
@@ -226,9 +227,10 @@ private:
     bool m_mediaStarted = false;
     QPointer<SheetMode> m_sheetMode;
     QPointer<QuickTest> m_quickTest;
-    int m_flowerCount = 0;
-    QTime m_classStartTime;
-    QTimer *m_classClock = nullptr;
+    // The flowers of the class on the bottom bar.
+    FlowerCounter *m_flowers = nullptr;
+    // The class on the server from start to end, and its clock.
+    ClassSession *m_session = nullptr;
     QPointer<NetWorkTips> m_networkTips;
     // Starts the class media 3000 ms after a class was entered.
     QTimer *m_mediaTimer = nullptr;
