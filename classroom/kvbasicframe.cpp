@@ -2,15 +2,18 @@
 #include "ui_kvbasicframe.h"
 
 #include "chatwidget.h"
+#include "classchannelbinding.h"
 #include "classloader.h"
 #include "classroomcalendarservices.h"
 #include "classroomtileservices.h"
 #include "classsession.h"
 #include "flowercounter.h"
 #include "livetilelayouts.h"
+#include "networkqualitymeter.h"
 #include "networktips.h"
 #include "rightcolumnsplitter.h"
 #include "sqltreemodel.h"
+#include "windowchrome.h"
 #include "studentinfolist.h"
 
 #include "activities/quicktest.h"
@@ -39,22 +42,15 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QJsonDocument>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QScopeGuard>
-#include <QPropertyAnimation>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QSplitterHandle>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
-
-#include <iterator>
 
 namespace {
 
@@ -63,7 +59,6 @@ KvBasicFrame *s_instance = nullptr;
 // When this build was made, as the version line of the log shows it.
 const char BuildStamp[] = "03-25 15:21";
 constexpr int MediaStartDelayMs = 3000;
-constexpr int DefaultWidth = 1280;
 constexpr int DefaultHeight = 800;
 constexpr int MaxRememberedRows = 500;
 constexpr int TreeRefreshDelayMs = 500;
@@ -178,6 +173,7 @@ void KvBasicFrame::initUI()
     m_networkTips = new NetWorkTips(this);
     m_networkTips->hide();
     ui->netProgressBar->hide();
+    m_netQuality = std::make_unique<NetworkQualityMeter>(ui->netProgressBar, m_networkTips, ui->widgetBottombar);
     m_treeRefreshTimer = new QTimer(this);
     m_treeRefreshTimer->setSingleShot(true);
     connect(m_treeRefreshTimer, &QTimer::timeout, this, &KvBasicFrame::UpdateSdtTree);
@@ -241,15 +237,7 @@ void KvBasicFrame::buildChatPanel()
 
 void KvBasicFrame::initWindowGeometry()
 {
-    resize(DefaultWidth, DefaultHeight);
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
-    const int width = available.width() < DefaultWidth ? available.width() * 4 / 5 : DefaultWidth;
-    const int height = available.height() < DefaultHeight ? available.height() * 4 / 5 : DefaultHeight;
-    resize(width, height);
-    move(available.x() + (available.width() - width) / 2, available.y() + (available.height() - height) / 2);
+    WindowChrome::placeOnScreen(this);
 }
 
 void KvBasicFrame::logBuildVersion()
@@ -292,12 +280,7 @@ void KvBasicFrame::showCourseListPage()
 
 void KvBasicFrame::fadeIn(int ms)
 {
-    auto *animation = new QPropertyAnimation(this, "windowOpacity", this);
-    animation->setDuration(ms);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setEasingCurve(QEasingCurve::OutCurve);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    WindowChrome::fadeIn(this, ms);
 }
 
 void KvBasicFrame::confirmRestart(bool relaunch)
@@ -322,12 +305,7 @@ void KvBasicFrame::confirmClose(const QString &title, const QString &text, bool 
 
 void KvBasicFrame::relaunchAfterExit()
 {
-    // The application object releases the single-instance guard in its
-    // destructor, before it announces its own destruction.
-    const QString program = QCoreApplication::applicationFilePath();
-    connect(QCoreApplication::instance(), &QObject::destroyed, [program] {
-        QProcess::startDetached(program, {QFileInfo(program).absolutePath()});
-    });
+    WindowChrome::relaunchAfterExit();
 }
 
 bool KvBasicFrame::eventFilter(QObject *watched, QEvent *event)
@@ -404,7 +382,7 @@ void KvBasicFrame::on_btnClose_clicked()
         return;
     }
     m_session->pauseClock();
-    TzWebsocketMode::instance()->DisconnectWebsocketClient(TzGlobalValue::GetWebsocketClient());
+    ClassChannelBinding::unbind();
     resetClassRoomPage();
     ui->stackedWidget->setCurrentWidget(ui->pageCourseList);
     AgoraManager::instance()->endClassSession();
@@ -512,24 +490,8 @@ void KvBasicFrame::setupLivePage()
 void KvBasicFrame::InitLectureView()
 {
     qDebug() << "[KvBasicFrame] InitLectureView...";
-    const int uid = GetUserDataUid().toInt();
-    const QString token = GetUserDataToken();
-    const int planId = TzGlobalValue::GetPlanId();
-    TzWebsocketClient *client = TzGlobalValue::GetWebsocketClient();
-    if (!TzGlobalValue::HasWebsocketClient()) {
-        client = new TzWebsocketClient(GetWebSocketUrl(), uid, token, planId);
-        TzGlobalValue::SetWebsocketClient(client);
-    } else {
-        client->SetUserFlagFrom(token);
-        client->SetUserIdFrom(uid);
-        client->SetPlanId(planId);
-    }
-
+    TzWebsocketClient *client = ClassChannelBinding::bind();
     TzWebsocketMode *mode = TzWebsocketMode::instance();
-    // Wired once, however the previous class was left.
-    mode->DisconnectWebsocketClient(client);
-    mode->ConnectWebsocketClient(client);
-    SqlTreeModel::instance()->ConnectRoster();
 
     const auto unique = Qt::UniqueConnection;
     connect(mode, &TzWebsocketMode::listChanged, this, &KvBasicFrame::onRefreshStudentList, unique);
@@ -1038,28 +1000,7 @@ void KvBasicFrame::onUpdateNetQuality(int quality)
 {
     if (ui->stackedWidget->currentWidget() == ui->pageCourseList)
         return;
-    struct Level
-    {
-        const char *state;
-        int value;
-        const char *tip;
-    };
-    static const Level levels[] = {
-        {"bad", 1, QT_TR_NOOP("net is bad...")},   {"good", 10, nullptr},
-        {"good", 8, nullptr},                      {"poor", 6, QT_TR_NOOP("net is poor...")},
-        {"poor", 4, QT_TR_NOOP("net is poor...")}, {"bad", 2, QT_TR_NOOP("net is bad...")},
-        {"bad", 1, QT_TR_NOOP("net is bad...")},   {"bad", 1, QT_TR_NOOP("net is bad...")},
-    };
-    if (quality >= 0 && quality < int(std::size(levels))) {
-        const Level &level = levels[quality];
-        ui->netProgressBar->setProperty("state", QString::fromLatin1(level.state));
-        ui->netProgressBar->setValue(level.value);
-        if (m_networkTips && level.tip)
-            m_networkTips->showTip(tr(level.tip), ui->widgetBottombar);
-        else if (m_networkTips)
-            m_networkTips->hide();
-    }
-    RefreshStyle(ui->netProgressBar);
+    m_netQuality->show(quality);
 }
 
 void KvBasicFrame::onShowReconnectDialog()
@@ -1079,7 +1020,7 @@ void KvBasicFrame::onShowReconnectDialog()
             m_chat->ClearAll();
             m_chat->unbindChannel();
             emit unBindTopBarChatWS();
-            TzWebsocketMode::instance()->DisconnectWebsocketClient(TzGlobalValue::GetWebsocketClient());
+            ClassChannelBinding::unbind();
             KvProcessManage::instance()->closeWndShareExe();
         }
         relaunchAfterExit();

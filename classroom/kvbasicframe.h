@@ -25,6 +25,7 @@ class KvCourseList;
 class KvShareWindow;
 class LiveTileLayouts;
 class NetWorkTips;
+class NetworkQualityMeter;
 class QuickTest;
 class RightColumnSplitter;
 class SheetMode;
@@ -232,6 +233,7 @@ private:
     // The class on the server from start to end, and its clock.
     ClassSession *m_session = nullptr;
     QPointer<NetWorkTips> m_networkTips;
+    std::unique_ptr<NetworkQualityMeter> m_netQuality;
     // Starts the class media 3000 ms after a class was entered.
     QTimer *m_mediaTimer = nullptr;
     // Course information, groups and students of the class being entered.
