@@ -15,6 +15,7 @@
 #include "sqltreemodel.h"
 #include "windowchrome.h"
 #include "studentinfolist.h"
+#include "studenttreerefresher.h"
 
 #include "activities/quicktest.h"
 #include "activities/sheetmode.h"
@@ -60,8 +61,6 @@ KvBasicFrame *s_instance = nullptr;
 const char BuildStamp[] = "03-25 15:21";
 constexpr int MediaStartDelayMs = 3000;
 constexpr int DefaultHeight = 800;
-constexpr int MaxRememberedRows = 500;
-constexpr int TreeRefreshDelayMs = 500;
 constexpr int ExpandAllBelowRows = 100;
 
 } // namespace
@@ -174,9 +173,6 @@ void KvBasicFrame::initUI()
     m_networkTips->hide();
     ui->netProgressBar->hide();
     m_netQuality = std::make_unique<NetworkQualityMeter>(ui->netProgressBar, m_networkTips, ui->widgetBottombar);
-    m_treeRefreshTimer = new QTimer(this);
-    m_treeRefreshTimer->setSingleShot(true);
-    connect(m_treeRefreshTimer, &QTimer::timeout, this, &KvBasicFrame::UpdateSdtTree);
     m_mediaTimer = new QTimer(this);
     m_mediaTimer->setSingleShot(true);
     connect(m_mediaTimer, &QTimer::timeout, this, [this] {
@@ -203,6 +199,7 @@ void KvBasicFrame::initUI()
 void KvBasicFrame::buildStudentPanel()
 {
     m_studentList = new StudentInfoList(nullptr);
+    m_studentTree = new StudentTreeRefresher(m_studentList->studentTreeView(), this);
     auto *layout = new QVBoxLayout(ui->widgetStudentList);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_studentList);
@@ -507,8 +504,7 @@ void KvBasicFrame::InitLectureView()
     m_chat->bindChannel(client);
     emit bindTopBarChatWS();
 
-    m_expandedRows.clear();
-    m_studentList->studentTreeView()->setModel(SqlTreeModel::instance());
+    m_studentTree->reset();
 
     client->ReLoad();
     initGiftInfo();
@@ -529,27 +525,13 @@ void KvBasicFrame::replaceActivities(TzWebsocketClient *client)
 
 void KvBasicFrame::UpdateSdtTree()
 {
-    QTreeView *tree = m_studentList->studentTreeView();
-    tree->setModel(nullptr);
-    tree->setModel(SqlTreeModel::instance());
-    tree->update();
-    for (int row : qAsConst(m_expandedRows))
-        tree->expand(SqlTreeModel::instance()->index(row, 0));
+    m_studentTree->refreshNow();
 }
 
 void KvBasicFrame::onRefreshStudentList()
 {
     qDebug() << "[KvBasicFrame] --onRefreshStudentList--";
-    if (m_expandedRows.size() > MaxRememberedRows)
-        return;
-    QTreeView *tree = m_studentList->studentTreeView();
-    if (QAbstractItemModel *model = tree->model()) {
-        for (int row = 0; row < model->rowCount(); ++row) {
-            if (tree->isExpanded(model->index(row, 0)) && !m_expandedRows.contains(row))
-                m_expandedRows.append(row);
-        }
-    }
-    m_treeRefreshTimer->start(TreeRefreshDelayMs);
+    m_studentTree->refreshSoon();
 }
 
 void KvBasicFrame::onUpdateStudentTreeView()

@@ -30,6 +30,7 @@ class QuickTest;
 class RightColumnSplitter;
 class SheetMode;
 class StudentInfoList;
+class StudentTreeRefresher;
 class TzWebsocketClient;
 class QTimer;
 
@@ -216,9 +217,9 @@ private:
     StudentInfoList *m_studentList = nullptr;
     ChatWidget *m_chat = nullptr;
     bool m_classStarted = false;
-    QList<int> m_expandedRows;
     KvShareWindow *m_shareWindow = nullptr;
-    QTimer *m_treeRefreshTimer = nullptr;
+    // The student panel's tree, refreshed after roster changes.
+    StudentTreeRefresher *m_studentTree = nullptr;
     QString m_classTitle;
     // The student panel's and the chat's shares of the right-hand column.
     std::unique_ptr<RightColumnSplitter> m_splitter;
