@@ -5,6 +5,7 @@
 #include "tzglobalvalue.h"
 #include "tzjsonfields.h"
 #include "tzmessagekeywords.h"
+#include "tzsignalcode.h"
 #include "tzwebsocketmode.h"
 #include "tzwrapwebsocket.h"
 
@@ -24,18 +25,7 @@ const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 // frame cannot flood the log file.
 constexpr int MaxLoggedChars = 4096;
 
-enum SignalCode {
-    QuestionPosted = 1016,
-    QuestionAnswered = 1018,
-    AnswersPublished = 1017,
-    QuestionTakenBack = 1019,
-    MessageDeleted = 1022,
-    Announcement = 1030,
-    Flowers = 1040,
-    RedPacketSent = 1500,
-    RedPacketStopped = 1501,
-    RedPacketShare = 1502,
-};
+using namespace TzSignal;
 
 QString elided(const QString &text)
 {

@@ -6,6 +6,7 @@
 #include "tzhttpfnc.h"
 #include "tzjsonfields.h"
 #include "tzmessagekeywords.h"
+#include "tzsignalcode.h"
 #include "tzwebsocketclient.h"
 
 #include "core/kvconfig.h"
@@ -18,28 +19,8 @@
 
 namespace {
 
-enum SignalCode {
-    CallReply = 6,
-    CallFinished = 7,
-    MicTest = 700,
-    ReportValue = 800,
-    HandsUp = 1002,
-    Speaking = 1004,
-    Presence = 1006,
-    ClassState = 1008,
-    ChatMode = 1010,
-    MicTestResult = 1012,
-    ChatPermission = 1014,
-    VideoSwitch = 1026,
-    RecessFinished = 1045,
-    ClassList = 1200,
-    QrLoginRequest = 1700,
-    QrLoginAnswered = 1701,
-    RaceToAnswer = 1801,
-    NameChanged = 2100,
-};
+using namespace TzSignal;
 
-// Ids may come as decimal text or as numbers.
 using TzJson::contentObject;
 using TzJson::intValue;
 

@@ -32,8 +32,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-        m_server.pointClientAt();
-        m_server.signInAsTeacher();
+        m_server.signInClient();
         KvConfig::instance()->load(); // program version 1.0.0
         TzHttpFnc::installVersionCheck();
     }
