@@ -11,6 +11,7 @@
 #include "livetilelayouts.h"
 #include "networkqualitymeter.h"
 #include "networktips.h"
+#include "reconnectprompt.h"
 #include "rightcolumnsplitter.h"
 #include "sqltreemodel.h"
 #include "windowchrome.h"
@@ -114,14 +115,13 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
 
     installEventFilter(this);
     initWindowGeometry();
-    m_reconnectDialog =
-        std::make_unique<KvConfirmDialog>(tr("tip"), tr("Network reconnection, please wait."), nullptr, true);
+    m_reconnect = std::make_unique<ReconnectPrompt>(this);
     logBuildVersion();
 }
 
 KvBasicFrame::~KvBasicFrame()
 {
-    m_reconnectDialog.reset();
+    m_reconnect.reset();
     // The quick-test window owns the answer-sheet engine it took: it goes first.
     delete m_quickTest.data();
     delete m_sheetMode.data();
@@ -805,12 +805,9 @@ void KvBasicFrame::onConnectErrorMsg(const QString &type, int uid, int token)
     if (type == QLatin1String("disconnect")) {
         if (!m_mediaStarted)
             return;
-        if (m_reconnectDialog->isVisible()) {
-            m_reconnectDialog->activateWindow();
-            m_reconnectDialog->raise();
+        if (m_reconnect->raiseIfShown())
             return;
-        }
-        KvAnimationTip::ShowTip(tr("websocket error, disconnected!"), 3000, this);
+        m_reconnect->tellChannelLost();
         QTimer::singleShot(2000, this, &KvBasicFrame::onShowReconnectDialog);
         return;
     }
@@ -988,12 +985,9 @@ void KvBasicFrame::onUpdateNetQuality(int quality)
 void KvBasicFrame::onShowReconnectDialog()
 {
     qDebug() << "[KvBasicFrame] onShowReconnectDialog...";
-    if (m_reconnectDialog->isVisible()) {
-        m_reconnectDialog->activateWindow();
-        m_reconnectDialog->raise();
+    if (m_reconnect->raiseIfShown())
         return;
-    }
-    if (m_reconnectDialog->exec() == QDialog::Accepted) {
+    if (m_reconnect->ask()) {
         if (m_classStarted) {
             TzWebsocketMode::instance()->ClearSpeakingUids();
             removeAllStudentViews();
@@ -1014,12 +1008,7 @@ void KvBasicFrame::onShowReconnectDialog()
 void KvBasicFrame::onHideReconnectDialog()
 {
     qDebug() << "[KvBasicFrame] onHideReconnectDialog...";
-    if (m_reconnectDialog->isVisible()) {
-        qDebug() << "[KvBasicFrame] reject...";
-        m_reconnectDialog->reject();
-        KvAnimationTip::ShowTip(tr("reconnect successed!"), 2000, this);
-    }
-    qDebug() << "[KvBasicFrame] onHideReconnectDialog...";
+    m_reconnect->channelBack();
 }
 
 // Small commands -----------------------------------------------------------------
