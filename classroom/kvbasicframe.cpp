@@ -4,6 +4,7 @@
 #include "chatwidget.h"
 #include "classchannelbinding.h"
 #include "classloader.h"
+#include "classnotices.h"
 #include "classroomcalendarservices.h"
 #include "classroomtileservices.h"
 #include "classsession.h"
@@ -791,15 +792,14 @@ int KvBasicFrame::flowerCount() const
 
 void KvBasicFrame::insertStudentNotice(const QString &before, const QString &after, int uid)
 {
-    const QString name = TzWebsocketMode::instance()->GetStudentRecord(uid).name.toHtmlEscaped();
-    emit insertMsg(QStringLiteral("%1 <font color='#ff6705'>%2</font> %3").arg(before, name, after));
+    emit insertMsg(ClassNotices::studentLine(before, after, uid));
 }
 
 void KvBasicFrame::onConnectErrorMsg(const QString &type, int uid, int token)
 {
     Q_UNUSED(token)
     if (type == QLatin1String("exceed")) {
-        KvAnimationTip::ShowTip(tr("exceed max count!"), 3000, this);
+        ClassNotices::showConnectTip(type, uid, this);
         return;
     }
     if (type == QLatin1String("disconnect")) {
@@ -819,19 +819,7 @@ void KvBasicFrame::onConnectErrorMsg(const QString &type, int uid, int token)
             onStreamingStarted();
         return;
     }
-    if (type == QLatin1String("unsupport")) {
-        KvAnimationTip::ShowTip(tr("student web browsers version too low"), 3000, this);
-    } else if (type == QLatin1String("no_mic")) {
-        KvAnimationTip::ShowTip(tr("student dont have micphone"), 3000, this);
-    } else if (type == QLatin1String("refuse")) {
-        const StudentRecord student = TzWebsocketMode::instance()->GetStudentRecord(uid);
-        QString name = student.name;
-        if (name.isEmpty())
-            name = student.placeholder;
-        if (name.isEmpty())
-            name = student.mobile;
-        KvAnimationTip::ShowTip(tr("student %1 refuse ask").arg(name), 3000, this);
-    }
+    ClassNotices::showConnectTip(type, uid, this);
     if (m_classStarted) {
         removeTile(uid);
         forceStopStudentConnect(uid);

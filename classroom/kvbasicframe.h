@@ -49,6 +49,7 @@ class KvBasicFrame;
 // LiveTileLayouts (speaker and gallery layouts and their tiles),
 // RightColumnSplitter (the student panel's and the chat's shares),
 // StudentTreeRefresher (the student tree), FlowerCounter (gifts),
+// ClassNotices (chat lines and tips about students),
 // NetworkQualityMeter and ReconnectPrompt (the network), WindowChrome (the
 // frameless window). New jobs get a helper of their own in the same way.
 class KvBasicFrame : public QMainWindow
