@@ -1,6 +1,7 @@
 #include "livingcourselistwidget.h"
 
 #include "coursedata.h"
+#include "coursepagestyle.h"
 #include "coursepan.h"
 #include "lineeditlivingcourse.h"
 #include "pagebuttons.h"
@@ -39,6 +40,8 @@ const char *const kPageStyle =
     "QLabel#labelState { color: #999999; font-size: 15px; }"
     "QPushButton#pushButtonRetry { min-height: 30px; padding: 0 20px; border: 1px solid #fe8135;"
     " border-radius: 4px; color: #fe8135; background: #ffffff; }"
+    "QComboBox::drop-down { border: none; width: 22px; }"
+    "QComboBox::down-arrow { image: url(:/img/calendar/drop_down.png); }"
     "QScrollArea, QWidget#widgetGrid { background: transparent; border: none; }";
 
 QPushButton *filterButton(QWidget *parent, const char *name, const QString &text)
@@ -60,7 +63,7 @@ LivingCourseListWidget::LivingCourseListWidget(QWidget *parent)
     , m_kindCaptions{tr("All courses"), tr("Live"), tr("Recorded"), tr("Offline")}
 {
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QLatin1String(kPageStyle));
+    setStyleSheet(QLatin1String(kPageStyle) + CoursePageStyle::scrollBars());
     buildForm();
     connect(this, &LivingCourseListWidget::emitreceivedata, this, &LivingCourseListWidget::FreshGroupButton);
     FreshGroupButton();

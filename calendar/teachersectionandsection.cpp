@@ -1,6 +1,7 @@
 #include "teachersectionandsection.h"
 
 #include "coursefields.h"
+#include "coursepagestyle.h"
 #include "coursepan.h"
 #include "coursesectiondata.h"
 #include "customportlets.h"
@@ -77,7 +78,7 @@ TeacherSectionAndSection::TeacherSectionAndSection(QWidget *parent)
     , m_tabs(new QButtonGroup(this))
 {
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QLatin1String(kPageStyle));
+    setStyleSheet(QLatin1String(kPageStyle) + CoursePageStyle::scrollBars());
     m_tabs->setExclusive(true);
     buildForm();
     connect(m_tabs, &QButtonGroup::idClicked, this,
@@ -92,13 +93,6 @@ void TeacherSectionAndSection::buildForm()
     layout->setContentsMargins(20, 12, 20, 16);
     layout->setSpacing(12);
 
-    m_back = new PushButtonLivingCourse(this);
-    m_back->setObjectName(QStringLiteral("pushButtonBack"));
-    m_back->setMode(PushButtonLivingCourse::BackMode);
-    m_back->setText(tr("Back to the course list"));
-    m_back->setFixedSize(200, 32);
-    connect(m_back, &QPushButton::clicked, this, &TeacherSectionAndSection::ClickBackCourseList);
-    layout->addWidget(m_back);
     layout->addWidget(buildHeader());
 
     auto *body = new QWidget(this);
@@ -178,19 +172,30 @@ QWidget *TeacherSectionAndSection::buildHeader()
     auto *header = new QWidget(this);
     header->setObjectName(QStringLiteral("widgetHeader"));
     header->setAttribute(Qt::WA_StyledBackground);
-    auto *layout = new QHBoxLayout(header);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(20);
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto *outer = new QVBoxLayout(header);
+    outer->setContentsMargins(16, 10, 16, 16);
+    outer->setSpacing(8);
+    m_back = new PushButtonLivingCourse(header);
+    m_back->setObjectName(QStringLiteral("pushButtonBack"));
+    m_back->setMode(PushButtonLivingCourse::BackMode);
+    m_back->setText(tr("Back to the course list"));
+    m_back->setFixedSize(200, 30);
+    connect(m_back, &QPushButton::clicked, this, &TeacherSectionAndSection::ClickBackCourseList);
+    outer->addWidget(m_back);
+    auto *layout = new QHBoxLayout;
+    layout->setSpacing(24);
+    outer->addLayout(layout);
     m_pictureLabel = new LabelLivingCourse(header);
     m_pictureLabel->setObjectName(QStringLiteral("labelPicture"));
     m_pictureLabel->setFixedSize(kPictureSize);
-    layout->addWidget(m_pictureLabel);
+    layout->addWidget(m_pictureLabel, 0, Qt::AlignLeft | Qt::AlignTop);
     auto *text = new QVBoxLayout;
     text->setSpacing(8);
     m_infoLabel = new QLabel(header);
     m_infoLabel->setObjectName(QStringLiteral("labelCourseInfo"));
     m_infoLabel->setTextFormat(Qt::RichText);
-    m_infoLabel->setWordWrap(true);
+    m_infoLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_infoLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_subnameLabel = new QLabel(header);
     m_subnameLabel->setObjectName(QStringLiteral("labelSubname"));
@@ -396,7 +401,8 @@ void TeacherSectionAndSection::AddSectionRow(const QJsonObject &section, int row
             state->setData(LivingCourseTableWidget::EnterableRole, true);
             state->setData(LivingCourseTableWidget::PlanIdRole, CourseFields::GetPlanId(section));
         } else if (status == 2 || status == 3) {
-            state->setText(tr("Continue"));
+            // A class under way is taken up again; an ended one is looked back on.
+            state->setText(status == 2 ? tr("Continue") : tr("Review"));
             state->setForeground(QColor(QStringLiteral("#26ac3d")));
             state->setData(LivingCourseTableWidget::ContinuableRole, true);
             state->setData(LivingCourseTableWidget::PlanIdRole, CourseFields::GetPlanId(section));

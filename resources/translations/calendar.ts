@@ -350,6 +350,10 @@
         <translation>继续上课</translation>
     </message>
     <message>
+        <source>Review</source>
+        <translation>课堂回顾</translation>
+    </message>
+    <message>
         <source>The students could not be loaded. Please try again.</source>
         <translation>学员加载失败，请重试。</translation>
     </message>

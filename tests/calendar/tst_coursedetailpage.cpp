@@ -21,6 +21,7 @@
 #include "widgetlookup.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDir>
 #include <QJsonArray>
 #include <QLabel>
@@ -309,7 +310,7 @@ private slots:
         QTest::newRow("another teacher's live section today") << 10099 << 1 << 1 << today << today << 0;
         QTest::newRow("live today, status 1") << kTeacherId << 1 << 1 << today << "Entry" << 551;
         QTest::newRow("live today, status 2") << kTeacherId << 1 << 2 << today << "Continue" << 552;
-        QTest::newRow("live yesterday, status 3") << kTeacherId << 1 << 3 << "2019-03-04 19:00:00" << "Continue" << 552;
+        QTest::newRow("live yesterday, status 3") << kTeacherId << 1 << 3 << "2019-03-04 19:00:00" << "Review" << 552;
         QTest::newRow("live today, status 4") << kTeacherId << 1 << 4 << today << today << 0;
         QTest::newRow("live tomorrow") << kTeacherId << 1 << 1 << "2019-03-06 19:00:00" << "2019-03-06 19:00:00" << 0;
         QTest::newRow("no valid date") << kTeacherId << 1 << 1 << "someday" << "someday" << 0;
@@ -475,7 +476,11 @@ private slots:
         m_pages->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_pages.get()));
         QVERIFY(settleList());
-        // A made-up course with several classes.
+        // A live course under way, with several classes.
+        child<QPushButton>(list(), "pushButtonLivingCourse")->click();
+        QVERIFY(settleList());
+        child<QComboBox>(list(), "comboBoxStatus")->setCurrentIndex(1);
+        QVERIFY(settleList());
         const DevCourseCatalog catalog(m_server.data());
         int index = -1;
         for (int i = 0; i < list()->cards().size() && index < 0; ++i) {

@@ -503,7 +503,7 @@ private slots:
         QCoreApplication::installTranslator(&m_translator);
         m_answered.reset();
         m_page = std::make_unique<LivingCourseListWidget>();
-        m_page->resize(1180, 1060);
+        m_page->resize(1180, 1100);
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
         m_answered = std::make_unique<QSignalSpy>(m_page.get(), &LivingCourseListWidget::emitreceivedata);
@@ -518,6 +518,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(std::all_of(m_page->cards().cbegin(), m_page->cards().cend(),
                                              [](CoursePan *card) { return !card->picture().isNull(); }),
                                  10000);
+        // No card under the pointer: the shot shows none lit.
+        QTest::mouseMove(m_page.get(), QPoint(2, 2));
         const QString folder = TestSupport::outputFolder() + QStringLiteral("/calendar");
         QDir().mkpath(folder);
         QCoreApplication::processEvents();

@@ -187,7 +187,7 @@ private slots:
         {
             FirstPageBoard board;
             QSignalSpy refreshed(&board, &FirstPageBoard::refreshed);
-            board.resize(1020, 420);
+            board.resize(1020, 320);
             board.show();
             QVERIFY(QTest::qWaitForWindowExposed(&board));
             QVERIFY(refreshed.wait(15000));
