@@ -36,8 +36,13 @@ int CourseFields::wholeNumber(const QJsonValue &value)
 
 QString CourseFields::text(const QJsonValue &value)
 {
-    if (value.isDouble())
-        return QString::number(wholeNumber(value));
+    if (value.isDouble()) {
+        // Phone numbers and ids pass for numbers too; they are written out whole.
+        const double number = value.toDouble();
+        if (std::isfinite(number) && number == std::floor(number) && std::abs(number) < 1e15)
+            return QString::number(qint64(number));
+        return QString::number(number);
+    }
     return value.toString();
 }
 

@@ -430,6 +430,27 @@ private slots:
         QVERIFY(stateLabel()->isVisibleTo(detail()));
     }
 
+    void studentsWithMissingFields()
+    {
+        QVERIFY(openCard(4));
+        QVERIFY(settleDetail());
+        m_server.http().injectFault(
+            kStudents, DevFault::rawBody(R"({"code":0,"result":{"totalPage":"3","data":[{"userName":"甲"},5,{"sex":"女","mobile":13900000000}]}})"));
+        child<QPushButton>(detail(), "pushButtonStudents")->click();
+        QVERIFY(settleDetail());
+        QCOMPARE(studentTable()->rowCount(), 3);
+        QCOMPARE(rowTexts(studentTable(), 1), QStringList({"甲", "no setted", "", "", ""}));
+        QCOMPARE(rowTexts(studentTable(), 2), QStringList({"", "女", "13900000000", "", ""}));
+        QCOMPARE(detail()->studentBar()->totalPage(), 3);
+
+        m_server.http().injectFault(kStudents, DevFault::rawBody(R"({"code":0,"result":{"totalPage":0,"data":[]}})"));
+        child<QPushButton>(detail(), "pushButtonStudents")->click();
+        QVERIFY(settleDetail());
+        QCOMPARE(studentTable()->rowCount(), 1);
+        QCOMPARE(stateLabel()->text(), QStringLiteral("No students have signed up for this class yet."));
+        QVERIFY(!detail()->studentBar()->pageButtons()->next()->isVisibleTo(detail()));
+    }
+
     void aReplyForACourseThatWasLeftIsDropped()
     {
         const DevCourseCatalog catalog(m_server.data());
