@@ -419,6 +419,38 @@ private slots:
         QVERIFY(info.contains(QStringLiteral("&lt;b&gt;Bold&lt;/b&gt; %2")));
     }
 
+    void kindBadgeAndProgressBar_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<float>("progress");
+        QTest::addColumn<QPoint>("probe");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("recorded badge, top right") << 1 << 2 << 0.f << QPoint(197, 2) << "#26ac3d";
+        QTest::newRow("offline badge, top right") << 1 << 3 << 0.f << QPoint(258, 19) << "#4c4781";
+        QTest::newRow("no badge below the top seventh") << 1 << 3 << 0.f << QPoint(258, 24) << "#ffffff";
+        QTest::newRow("live courses carry no badge") << 1 << 1 << 0.f << QPoint(197, 2) << "#ffffff";
+        QTest::newRow("half a bar, filled part") << 2 << 1 << 0.5f << QPoint(60, 75) << "#14c33c";
+        QTest::newRow("half a bar, empty part") << 2 << 1 << 0.5f << QPoint(200, 75) << "#ffffff";
+        QTest::newRow("empty bar") << 2 << 1 << 0.f << QPoint(2, 75) << "#ffffff";
+    }
+
+    void kindBadgeAndProgressBar()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, kind);
+        QFETCH(float, progress);
+        QFETCH(QPoint, probe);
+        LabelLivingCourse label;
+        label.setStyleSheet(QStringLiteral("background: #ffffff;"));
+        label.resize(260, 150);
+        label.setMode(mode);
+        label.setKind(kind);
+        label.setProgress(progress);
+        const QImage image = label.grab().toImage();
+        QTEST(QColor(image.pixel(probe)).name(), "colour");
+    }
+
     void failedRepliesShowAMessageAndLeaveThePageUsable_data()
     {
         QTest::addColumn<DevFault>("fault");
