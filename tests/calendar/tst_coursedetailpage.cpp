@@ -298,6 +298,23 @@ private slots:
         QCOMPARE(detail()->classId(), 0);
     }
 
+    void classTabsPaintTheirState()
+    {
+        PushButtonLivingCourse tab;
+        tab.setMode(PushButtonLivingCourse::TabMode);
+        tab.setCheckable(true);
+        tab.resize(120, 35);
+        tab.setChecked(true);
+        QImage image = tab.grab().toImage();
+        QCOMPARE(QColor(image.pixel(60, 2)).name(), QStringLiteral("#fe8135"));
+        QCOMPARE(QColor(image.pixel(60, 6)).name(), QStringLiteral("#ffffff"));
+        QCOMPARE(QColor(image.pixel(0, 20)).name(), QStringLiteral("#dddddd"));
+        tab.setChecked(false);
+        image = tab.grab().toImage();
+        QCOMPARE(QColor(image.pixel(60, 0)).name(), QStringLiteral("#dddddd"));
+        QCOMPARE(QColor(image.pixel(60, 6)).name(), QStringLiteral("#fafafa"));
+    }
+
     void stateOfASection_data()
     {
         QTest::addColumn<int>("teacherId");
