@@ -26,8 +26,6 @@ LivingCourseAndTeacherSectionPages::LivingCourseAndTeacherSectionPages(QWidget *
             &TeacherSectionAndSection::ResetCoursePan);
     connect(m_detail, &TeacherSectionAndSection::emitclickbackcourselist, this,
             &LivingCourseAndTeacherSectionPages::ClickBackCourseList);
-    connect(m_detail, &TeacherSectionAndSection::goToClassRoom, this,
-            &LivingCourseAndTeacherSectionPages::goToClassRoom);
     m_list->RequestCourseList();
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "lessonrecord.h"
-
 #include <QWidget>
 
 class LivingCourseListWidget;
@@ -23,8 +21,6 @@ public:
 
 signals:
     void resetcoursepan();
-    // A section's class to enter, for the main window.
-    void goToClassRoom(const LessonRecord &record);
 
 public slots:
     void RecieveChangedPageSignal(int index);

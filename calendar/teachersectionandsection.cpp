@@ -1,5 +1,6 @@
 #include "teachersectionandsection.h"
 
+#include "calendarservices.h"
 #include "coursefields.h"
 #include "coursepagestyle.h"
 #include "coursepan.h"
@@ -505,5 +506,5 @@ void TeacherSectionAndSection::WentToClassRoom(int planId)
     record.classId = m_classId;
     record.planId = planId;
     record.courseId = course;
-    emit goToClassRoom(record);
+    CalendarServices::instance()->enterClass(record);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "lessonrecord.h"
-
 #include <QJsonObject>
 #include <QPixmap>
 #include <QUrl>
@@ -54,8 +52,6 @@ public:
 signals:
     void emitclickbackcourselist();
     void emitreceivedata();
-    // The class of a section to enter; the main window takes it from here.
-    void goToClassRoom(const LessonRecord &record);
 
 public slots:
     void ResetCoursePan();

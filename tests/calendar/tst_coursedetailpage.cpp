@@ -3,6 +3,7 @@
 // a class, the students page by page, going back to the list as it was,
 // failed replies, a reply for a course that was left, and a screenshot.
 
+#include "calendar/calendarservices.h"
 #include "calendar/coursefields.h"
 #include "calendar/coursepan.h"
 #include "calendar/customportlets.h"
@@ -55,6 +56,15 @@ QJsonObject courseWithClasses(int classes)
     return QJsonObject{{"courseId", 8000}, {"courseName", QStringLiteral("八个班的课")}, {"courseType", 1},
                        {"subname", QStringLiteral("试听")}, {"classList", classList}};
 }
+
+// The classes the pages ask the window around them to enter, while it lives.
+class EnteredClasses : public CalendarServices, public QList<LessonRecord>
+{
+public:
+    EnteredClasses() { CalendarServices::setInstance(this); }
+    ~EnteredClasses() override { CalendarServices::setInstance(nullptr); }
+    void enterClass(const LessonRecord &record) override { append(record); }
+};
 
 QStringList rowTexts(QTableWidget *table, int row)
 {
@@ -133,8 +143,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-        m_server.pointClientAt();
-        m_server.signInAsTeacher();
+        m_server.signInClient();
         const QString cache = TestSupport::sandbox() + QStringLiteral("/pictures");
         QDir().mkpath(cache);
         KvImageHelper::SetCacheDir(cache);
@@ -142,8 +151,7 @@ private slots:
 
     void init()
     {
-        m_server.http().clearFaults();
-        m_server.http().clearRecords();
+        m_server.resetHttp();
         m_pages = std::make_unique<LivingCourseAndTeacherSectionPages>();
         m_listAnswered = std::make_unique<QSignalSpy>(list(), &LivingCourseListWidget::emitreceivedata);
         m_pages->resize(1180, 1000);
@@ -358,11 +366,10 @@ private slots:
 
     void anEnterableSectionEntersItsClass()
     {
-        qRegisterMetaType<LessonRecord>();
         m_pages->RecieveChangedPageSignal(0);
         showCourse(courseWithClasses(2));
         QVERIFY(settleDetail());
-        QSignalSpy entered(m_pages.get(), &LivingCourseAndTeacherSectionPages::goToClassRoom);
+        EnteredClasses entered;
         sectionTable()->setRowCount(2);
         detail()->AddSectionRow(QJsonObject{{"startTime", QDate::currentDate().toString("yyyy-MM-dd 08:00:00")},
                                             {"teacherId", kTeacherId}, {"courseType", 1}, {"status", 1},
@@ -377,7 +384,7 @@ private slots:
         QTest::mouseClick(sectionTable()->viewport(), Qt::LeftButton, Qt::NoModifier,
                           sectionTable()->visualItemRect(sectionTable()->item(0, 2)).center());
         QCOMPARE(entered.count(), 1);
-        const LessonRecord record = entered.first().first().value<LessonRecord>();
+        const LessonRecord record = entered.first();
         QCOMPARE(record.planId, 7002);
         QCOMPARE(record.classId, 900);
         QCOMPARE(record.courseId, 8000);

@@ -147,8 +147,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-        m_server.pointClientAt();
-        m_server.signInAsTeacher();
+        m_server.signInClient();
         const QString cache = TestSupport::sandbox() + QStringLiteral("/pictures");
         QDir().mkpath(cache);
         KvImageHelper::SetCacheDir(cache);
@@ -156,8 +155,7 @@ private slots:
 
     void init()
     {
-        m_server.http().clearFaults();
-        m_server.http().clearRecords();
+        m_server.resetHttp();
         m_page = std::make_unique<LivingCourseListWidget>();
         m_page->resize(1180, 1060);
         m_page->show();
