@@ -8,14 +8,13 @@
 #include "calendar/studentinfodata.h"
 
 #include "devserver/devserverfixture.h"
+#include "failedreplies.h"
 #include "service/tzhttpfnc.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
-
-Q_DECLARE_METATYPE(DevFault)
 
 namespace {
 
@@ -126,11 +125,7 @@ private slots:
 
     void failedRepliesKeepTheOldData_data()
     {
-        QTest::addColumn<DevFault>("fault");
-        QTest::addColumn<int>("times");
-        QTest::newRow("HTTP error on every attempt") << DevFault::httpStatus(500) << 4;
-        QTest::newRow("refused code") << DevFault::appError(3001, QStringLiteral("登录已过期")) << 1;
-        QTest::newRow("not JSON") << DevFault::notJson() << 1;
+        FailedReplies::addRows();
     }
 
     void failedRepliesKeepTheOldData()

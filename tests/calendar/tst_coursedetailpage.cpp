@@ -18,6 +18,7 @@
 #include "core/kvwaitingmask.h"
 #include "devserver/devcoursecatalog.h"
 #include "devserver/devserverfixture.h"
+#include "failedreplies.h"
 #include "testsupport.h"
 #include "widgetlookup.h"
 
@@ -32,8 +33,6 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTranslator>
-
-Q_DECLARE_METATYPE(DevFault)
 
 namespace {
 
@@ -396,11 +395,7 @@ private slots:
 
     void failedRepliesShowAMessage_data()
     {
-        QTest::addColumn<DevFault>("fault");
-        QTest::addColumn<int>("times");
-        QTest::newRow("HTTP error on every attempt") << DevFault::httpStatus(500) << 4;
-        QTest::newRow("refused code") << DevFault::appError(3001, QStringLiteral("登录已过期")) << 1;
-        QTest::newRow("not JSON") << DevFault::notJson() << 1;
+        FailedReplies::addRows();
     }
 
     void failedRepliesShowAMessage()

@@ -15,6 +15,7 @@
 #include "core/kvwaitingmask.h"
 #include "devserver/devcoursecatalog.h"
 #include "devserver/devserverfixture.h"
+#include "failedreplies.h"
 #include "service/tzhttpfnc.h"
 #include "testsupport.h"
 #include "widgetlookup.h"
@@ -30,8 +31,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
-
-Q_DECLARE_METATYPE(DevFault)
 
 namespace {
 
@@ -454,7 +453,7 @@ private slots:
         QTest::addColumn<DevFault>("fault");
         QTest::addColumn<int>("times");
         QTest::addColumn<bool>("failed");
-        QTest::newRow("HTTP error on every attempt") << DevFault::httpStatus(502) << 4 << true;
+        QTest::newRow("HTTP error on every attempt") << DevFault::httpStatus(502) << 1 + TzHttpFnc::DefaultRetries << true;
         QTest::newRow("refused code") << DevFault::appError(3001, QStringLiteral("登录已过期")) << 1 << true;
         QTest::newRow("not JSON") << DevFault::notJson() << 1 << true;
         QTest::newRow("no result") << DevFault::rawBody(R"({"code":0,"errMsg":""})") << 1 << false;

@@ -6,6 +6,7 @@
 #include "calendar/firstpageboard.h"
 
 #include "devserver/devserverfixture.h"
+#include "failedreplies.h"
 #include "testsupport.h"
 #include "widgetlookup.h"
 
@@ -17,8 +18,6 @@
 #include <QTest>
 #include <QTranslator>
 #include <QUrl>
-
-Q_DECLARE_METATYPE(DevFault)
 
 namespace {
 
@@ -116,11 +115,7 @@ private slots:
 
     void failedRepliesShowZerosAndKeepTheTime_data()
     {
-        QTest::addColumn<DevFault>("fault");
-        QTest::addColumn<int>("times");
-        QTest::newRow("HTTP error on every attempt") << DevFault::httpStatus(503) << 4;
-        QTest::newRow("refused code") << DevFault::appError(3001, QStringLiteral("登录已过期")) << 1;
-        QTest::newRow("not JSON") << DevFault::notJson() << 1;
+        FailedReplies::addRows();
     }
 
     void failedRepliesShowZerosAndKeepTheTime()
