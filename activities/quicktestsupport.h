@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <QVariantList>
 
-class SheetMode;
+#include "sheetmode.h"
 
 // What stands behind the quick-test page: posts quick tests and prepared
 // questions through the answer-sheet engine, tallies every answer into the

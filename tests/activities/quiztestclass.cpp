@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <algorithm>
+
 QuizTestClass::QuizTestClass(const DevServer::Options &options)
     : m_server(options)
 {
@@ -89,13 +91,14 @@ QList<QJsonObject> QuizTestClass::take(int type)
     return taken;
 }
 
+int QuizTestClass::count(int type) const
+{
+    return int(std::count_if(m_relayed.cbegin(), m_relayed.cend(), [type](const QJsonObject &message) {
+        return message.value(QStringLiteral("ct")).toInt() == type;
+    }));
+}
+
 bool QuizTestClass::waitFor(int type, int timeoutMs)
 {
-    return QTest::qWaitFor([this, type] {
-        for (const QJsonObject &message : qAsConst(m_relayed)) {
-            if (message.value(QStringLiteral("ct")).toInt() == type)
-                return true;
-        }
-        return false;
-    }, timeoutMs);
+    return QTest::qWaitFor([this, type] { return count(type) > 0; }, timeoutMs);
 }

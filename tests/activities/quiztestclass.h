@@ -36,6 +36,8 @@ public:
 
     // The messages the server relayed to the plan since the last take, of one type.
     QList<QJsonObject> take(int type);
+    // How many messages of that type were relayed since the last take.
+    int count(int type) const;
     // Waits until a message of that type was relayed.
     bool waitFor(int type, int timeoutMs = 10000);
 
