@@ -9,15 +9,13 @@
 #include "activities/quicktest.h"
 #include "activities/quicktestwebpage.h"
 #include "activities/sheetmode.h"
-#include "testsupport.h"
+#include "quicktestdriver.h"
 
 #include "service/tzwebsocketmode.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -52,10 +50,10 @@ private slots:
     void followsItsParent();
 
 private:
-    QVariant js(const QString &script);
-    bool waitJs(const QString &script, int timeoutMs = kWait);
-    void shot(const QString &name);
-    void compose(int type, const QString &answer);
+    QVariant js(const QString &script) { return m_driver->js(script); }
+    bool waitJs(const QString &script, int timeoutMs = kWait) { return m_driver->waitJs(script, timeoutMs); }
+    void shot(const QString &name) { QVERIFY(m_driver->shot(name)); }
+    void compose(int type, const QString &answer) { QVERIFY(m_driver->compose(type, answer)); }
     void waitOutPostGuard() { QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isPostBlocked(), 5000); }
     int runningQuestion() const { return m_engine->questionId(); }
 
@@ -63,32 +61,8 @@ private:
     std::unique_ptr<QWidget> m_host;
     QuickTest *m_window = nullptr;
     SheetMode *m_engine = nullptr;
+    std::unique_ptr<QuickTestDriver> m_driver;
 };
-
-QVariant TestQuickTest::js(const QString &script)
-{
-    auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    m_window->webPage()->evaluate(script, [state](const QVariant &value) {
-        state->first = true;
-        state->second = value;
-    });
-    QTest::qWaitFor([state] { return state->first; }, 5000);
-    return state->second;
-}
-
-bool TestQuickTest::waitJs(const QString &script, int timeoutMs)
-{
-    return QTest::qWaitFor([&] { return js(script).toBool(); }, timeoutMs);
-}
-
-void TestQuickTest::shot(const QString &name)
-{
-    QTest::qWait(400);
-    const QString folder = TestSupport::outputFolder() + QStringLiteral("/activities");
-    QDir().mkpath(folder);
-    const QPixmap picture = m_window->screen()->grabWindow(m_window->winId());
-    QVERIFY(picture.save(folder + QStringLiteral("/quicktest_") + name + QStringLiteral(".png")));
-}
 
 void TestQuickTest::initTestCase()
 {
@@ -100,11 +74,12 @@ void TestQuickTest::initTestCase()
     m_engine = new SheetMode(m_class.client(), QuizTestClass::Plan);
     m_window = new QuickTest(m_host.get());
     m_window->setSheetMode(m_engine);
+    m_driver = std::make_unique<QuickTestDriver>(m_window);
     QCOMPARE(m_engine->parent(), m_window->support());
     QVERIFY(!m_window->webPage());
     m_window->show();
     QVERIFY2(m_window->webPage(), "the web plugin did not load");
-    QVERIFY2(waitJs(QStringLiteral("window.channelReady === true"), 30000), "the page did not open its channel");
+    QVERIFY2(m_driver->waitReady(), "the page did not open its channel");
     QTRY_VERIFY_WITH_TIMEOUT(m_engine->areTemplatesLoaded(), kWait);
     QCOMPARE(js(QStringLiteral("document.title")).toString(), QStringLiteral("快速出题"));
 }
@@ -158,21 +133,6 @@ void TestQuickTest::pageRules()
              QStringLiteral("false:false"));
     QCOMPARE(js(QStringLiteral("$('#blank-answer').val('   ').trigger('input'); $('#btn-send').prop('disabled')")).toBool(), true);
     QCOMPARE(js(QStringLiteral("$('#blank-tip').css('color')")).toString(), QStringLiteral("rgb(153, 153, 153)"));
-}
-
-void TestQuickTest::compose(int type, const QString &answer)
-{
-    js(QStringLiteral("$('input[name=qtype][value=%1]').click()").arg(type));
-    if (type == 1) {
-        for (const QString &letter : answer.split(QLatin1Char(',')))
-            js(QStringLiteral("$('#choice-boxes input[value=%1]').click()").arg(letter));
-    } else if (type == 2) {
-        js(QStringLiteral("$('#card-tof input[value=%1]').click()").arg(answer));
-    } else {
-        js(QStringLiteral("$('#blank-answer').val(%1).trigger('input')")
-               .arg(QString::fromUtf8(QJsonDocument(QJsonArray{answer}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)));
-    }
-    QVERIFY(waitJs(QStringLiteral("!$('#btn-send').prop('disabled')")));
 }
 
 void TestQuickTest::quickTest_data()
