@@ -257,9 +257,8 @@ void QuickTest::QuestionTackback()
 
 // Statistics -----------------------------------------------------------------
 
-int QuickTest::percentOf(int count) const
+int QuickTest::percentOf(int count, int total)
 {
-    const int total = m_support.getAppliedStudentCount();
     return total > 0 ? qRound(count * 100.0 / total) : 0;
 }
 
@@ -269,7 +268,7 @@ void QuickTest::uPDateQuickTestAnswer(QString option, QString names, QString uid
                                                     {QStringLiteral("name"), names},
                                                     {QStringLiteral("id"), uids},
                                                     {QStringLiteral("count"), count},
-                                                    {QStringLiteral("perc"), percentOf(count)}}});
+                                                    {QStringLiteral("perc"), percentOf(count, m_support.getAppliedStudentCount())}}});
     m_rankInfoParam = indented(m_support.getRankInfo());
     runScript(QStringLiteral("updateInfo()"));
     runScript(QStringLiteral("updateBarInfo()"));
@@ -281,7 +280,7 @@ void QuickTest::updateQuestionAnswerInfo(QString option, QString names, int coun
     m_updateParam = indented(QJsonArray{QJsonObject{{QStringLiteral("item"), option},
                                                     {QStringLiteral("name"), names},
                                                     {QStringLiteral("count"), count},
-                                                    {QStringLiteral("perc"), percentOf(count)}}});
+                                                    {QStringLiteral("perc"), percentOf(count, m_support.getAppliedStudentCount())}}});
     m_rankInfoParam = indented(m_support.getRankInfo());
     runScript(QStringLiteral("updateInfo()"));
     runScript(QStringLiteral("updateRank()"));
@@ -290,13 +289,14 @@ void QuickTest::updateQuestionAnswerInfo(QString option, QString names, int coun
 void QuickTest::updateQuestionAnswerInfoList(QList<strc_stdSheetinfo> list, bool judge)
 {
     QJsonArray stats;
+    const int total = m_support.getAppliedStudentCount();
     for (const strc_stdSheetinfo &info : list) {
         stats.append(QJsonObject{{QStringLiteral("item"), info.item},
                                  {QStringLiteral("name"), info.name},
                                  {QStringLiteral("count"), info.count},
                                  {QStringLiteral("status"), info.status},
                                  {QStringLiteral("questionType"), info.questionType},
-                                 {QStringLiteral("perc"), percentOf(info.count)}});
+                                 {QStringLiteral("perc"), percentOf(info.count, total)}});
     }
     m_updateParam = indented(stats);
     qCDebug(lcQuiz).noquote() << "[QuickTest] dorvane__updateQuestionAnswerInfoList" << m_updateParam;
@@ -313,7 +313,7 @@ void QuickTest::updateGroupAnswerInfo(QString, QString option, QString &, int co
 {
     m_updateGroupParam = indented(QJsonArray{QJsonObject{{QStringLiteral("item"), option},
                                                          {QStringLiteral("count"), count},
-                                                         {QStringLiteral("perc"), total > 0 ? qRound(count * 100.0 / total) : 0}}});
+                                                         {QStringLiteral("perc"), percentOf(count, total)}}});
 }
 
 void QuickTest::OnUpdateStatusInfo(sheetStatus right, sheetStatus wrong, sheetStatus unanswered)

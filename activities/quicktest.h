@@ -97,7 +97,7 @@ private:
     void runScript(const QString &script);
     void publish();
     QString candidateText() const;
-    int percentOf(int count) const;
+    static int percentOf(int count, int total);
     void showInspectMenu(const QPoint &position);
     void watchGeometry();
 

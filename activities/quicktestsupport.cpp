@@ -126,6 +126,24 @@ strc_stdSheetinfo bar(const QString &item, const QString &name, int count, int s
     return info;
 }
 
+// The names of the roster in user-id order, less one occurrence of the name
+// of each answer (so of two students of the same name one may stay).
+QStringList missingNames(const QList<StudentAnswerInfo> &answers)
+{
+    QHash<QString, int> answeredNames;
+    for (const StudentAnswerInfo &info : answers)
+        ++answeredNames[info.name()];
+    QStringList missing;
+    for (const QString &name : QuizRoster::uidNameMap()) {
+        auto it = answeredNames.find(name);
+        if (it != answeredNames.end() && it.value() > 0)
+            --it.value();
+        else
+            missing << name;
+    }
+    return missing;
+}
+
 } // namespace
 
 struct QuickTestSupport::Working
@@ -363,7 +381,7 @@ void QuickTestSupport::StudentAnswered(int type, StudentAnswerInfo *stdInfo)
     answerSnapshot = getStudentAnserInfo();
     Working w;
     w.total = getAppliedStudentCount();
-    w.notAnswered = QuizRoster::uidNameMap().values();
+    w.notAnswered = missingNames(answerSnapshot);
     for (const StudentRecord &record : TzWebsocketMode::instance()->GetStudents())
         w.groups[record.groupId].append(record);
 
@@ -412,7 +430,6 @@ void QuickTestSupport::tallyFillBlank(int type, StudentAnswerInfo *stdInfo, Work
     correctAnswer.remove(QLatin1Char(' '));
     for (const StudentAnswerInfo &a : answerSnapshot) {
         const int uid = uidOf(a);
-        w.notAnswered.removeOne(a.name());
         removeStudent(autoWrong, uid);
         if (containsStudent(autoRight, uid)) {
             removeStudent(autoRight, uid);
@@ -502,9 +519,11 @@ void QuickTestSupport::tallyTrueFalse(Working &w)
     QStringList namesA;
     QStringList namesB;
     QMap<int, QString> choices;
+    // The status goes out after every answer, with the students missing so far.
+    QStringList running = QuizRoster::uidNameMap().values();
     for (const StudentAnswerInfo &a : answerSnapshot) {
         const int uid = uidOf(a);
-        w.notAnswered.removeOne(a.name());
+        running.removeOne(a.name());
         if (AnswerText::sameIgnoringCase(a.answer(), correctAnswer)) {
             rightTimes.append(timedName(a));
             rightUids.insert(uid);
@@ -515,7 +534,7 @@ void QuickTestSupport::tallyTrueFalse(Working &w)
         }
         emit updateStatusInfo({rightNames.size(), commaList(rightNames), QString()},
                               {wrongNames.size(), commaList(wrongNames), QString()},
-                              {w.notAnswered.size(), commaList(w.notAnswered), QString()});
+                              {running.size(), commaList(running), QString()});
         if (a.answer().contains(QLatin1Char('A'), Qt::CaseInsensitive)) {
             namesA.append(a.name());
             choices[uid] = QStringLiteral("A");
@@ -562,7 +581,6 @@ void QuickTestSupport::tallyChoice(Working &w)
     for (const StudentAnswerInfo &a : answerSnapshot) {
         const int uid = uidOf(a);
         const QString answer = AnswerText::decoded(a.answer());
-        w.notAnswered.removeOne(a.name());
         if (AnswerText::sameIgnoringCase(a.answer(), correctAnswer)) {
             rightTimes.append(timedName(a));
             rightUids.insert(uid);
@@ -620,7 +638,6 @@ void QuickTestSupport::tallyPreparedFill(Working &w)
     QStringList wrongLines;
     for (const StudentAnswerInfo &a : answerSnapshot) {
         const int uid = uidOf(a);
-        w.notAnswered.removeOne(a.name());
         if (AnswerText::sameNormalised(a.answer(), correctAnswer)) {
             rightTimes.append(htmlTimedName(a));
             rightUids.insert(uid);

@@ -189,7 +189,7 @@ void SheetMode::UpdataALLInfo()
 {
     requestQuestionBank();
     requestTemplates();
-    answeredList.clear();
+    clearAnswers();
 }
 
 QJsonArray SheetMode::templateAnswers(int type, int phraseId) const
@@ -217,15 +217,21 @@ QJsonArray SheetMode::templateAnswers(int type, int phraseId) const
 
 // Posting -------------------------------------------------------------------
 
-void SheetMode::resetRunningQuestion(bool clearAnswers)
+void SheetMode::resetRunningQuestion(bool dropAnswers)
 {
-    if (clearAnswers)
-        answeredList.clear();
+    if (dropAnswers)
+        clearAnswers();
     questionStart = QDateTime::currentDateTime();
     currentIndex = -1;
     clockTimer->stop();
     quickKind = -1;
     quickQuestionId = -1;
+}
+
+void SheetMode::clearAnswers()
+{
+    answeredList.clear();
+    answeredUids.clear();
 }
 
 void SheetMode::endRunningQuestion()
@@ -440,7 +446,7 @@ void SheetMode::OnReceiveQuestionMsg(QJsonArray jsonArray)
                 break;
             updateTimer->stop();
             emit takeBackpublishQuestion(quickQuestionId);
-            answeredList.clear();
+            clearAnswers();
             endRunningQuestion();
             break;
         case 1018:
@@ -469,8 +475,14 @@ void SheetMode::handleAnswer(const QJsonObject &message, const QJsonObject &cont
     const QString uidText = QString::number(uid);
     pendingAnswer = std::make_unique<StudentAnswerInfo>(QuizRoster::studentName(uid), uidText, answerValue.toString(),
                                                         QString::number(seconds));
-    answeredList.removeAll(*pendingAnswer);
+    // One answer per student, the latest at the end.
+    const int earlier = answeredUids.indexOf(uidText);
+    if (earlier >= 0) {
+        answeredList.removeAt(earlier);
+        answeredUids.removeAt(earlier);
+    }
     answeredList.append(*pendingAnswer);
+    answeredUids.append(uidText);
 
     const int index = preparedIndexOf(content.value(QStringLiteral("id")).toVariant().toString());
     if (index >= 0 && index == currentIndex) {
@@ -690,7 +702,7 @@ void SheetMode::TakebackAnswerSheetById(QList<StudentAnswerInfo> infos, QString 
                 func(false);
             return;
         }
-        self->answeredList.clear();
+        self->clearAnswers();
         self->questionStart = QDateTime::currentDateTime();
         self->currentIndex = -1;
         self->quickKind = -1;
@@ -749,7 +761,7 @@ void SheetMode::PostSurvey(int index, ResultFunc func)
                 func(false);
             return;
         }
-        self->answeredList.clear();
+        self->clearAnswers();
         self->questionStart = QDateTime::currentDateTime();
         self->currentIndex = -1;
         self->clockTimer->stop();

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -105,8 +106,9 @@ private:
     void requestTemplates();
     void requestQuestionBank();
     QJsonArray templateAnswers(int type, int phraseId) const;
-    void resetRunningQuestion(bool clearAnswers);
+    void resetRunningQuestion(bool dropAnswers);
     void endRunningQuestion();
+    void clearAnswers();
     void postPrepared(const Question &question);
     bool matchesRunning(const QJsonObject &content) const;
     int preparedIndexOf(const QString &planExamId) const;
@@ -119,6 +121,8 @@ private:
 
     QList<Question> preparedQuestions;
     QList<StudentAnswerInfo> answeredList;
+    // The user ids of answeredList, in the same order, for a quick look-up.
+    QStringList answeredUids;
     QDateTime questionStart;
     int currentIndex = -1;
     QTimer *clockTimer = nullptr;
