@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -48,6 +50,7 @@ private slots:
     void correction();
     void htmlIsShownAsText();
     void followsItsParent();
+    void inspector();
 
 private:
     QVariant js(const QString &script) { return m_driver->js(script); }
@@ -314,6 +317,29 @@ void TestQuickTest::followsItsParent()
     js(QStringLiteral("$('#collapse').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(collapse.size(), 1, 5000);
     m_host->resize(1000, 760);
+}
+
+void TestQuickTest::inspector()
+{
+    QuickTestWebPage *page = m_window->webPage();
+    QWidget *view = page->view();
+    QCOMPARE(view->objectName(), QStringLiteral("kvwebEngineView"));
+    QCOMPARE(view->size(), view->parentWidget()->size());
+    QVERIFY(!page->inspector());
+    page->showInspector();
+    QPointer<QWidget> first = page->inspector();
+    QVERIFY(first);
+    QTRY_VERIFY(first->isVisible());
+    auto *close = first->findChild<QPushButton *>(QStringLiteral("btnClose"));
+    QVERIFY(close);
+    QCOMPARE(close->text(), QStringLiteral("关闭"));
+    close->click();
+    QVERIFY(first->isHidden());
+    // A second "Inspect" reuses the window.
+    page->showInspector();
+    QCOMPARE(page->inspector(), first.data());
+    QTRY_VERIFY(first->isVisible());
+    close->click();
 }
 
 int main(int argc, char *argv[])
