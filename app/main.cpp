@@ -1,10 +1,10 @@
-#include "clientstartup.h"
-#include "crashfilter.h"
-#include "kvlog.h"
-#include "kvsingleapplication.h"
-#include "kvtipmessagebox.h"
-
 #include "classroom/kvbasicframe.h"
+#include "core/clientstartup.h"
+#include "core/crashfilter.h"
+#include "core/kvlog.h"
+#include "core/kvsingleapplication.h"
+#include "core/kvtipmessagebox.h"
+#include "service/tzhttpfnc.h"
 #include "signin/kvloginpage.h"
 #include "signin/upgrademanager.h"
 
@@ -20,6 +20,7 @@ int main(int argc, char *argv[])
     // The quick-test page's web engine, loaded later as a plugin, shares its GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     KvSingleApplication app(argc, argv, QStringLiteral("RoVavuri"), KvLog::singleInstanceMessageHandler);
+    TzHttpFnc::installVersionCheck();
 
     ClientStartup::Steps steps;
     steps.showAlreadyRunning = [] {
