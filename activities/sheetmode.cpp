@@ -7,6 +7,7 @@
 
 #include "core/kvmessagebox.h"
 #include "service/tzhttpfnc.h"
+#include "service/tzsignalcode.h"
 #include "service/tzwebsocketclient.h"
 
 #include <QJsonDocument>
@@ -401,11 +402,11 @@ void SheetMode::OnReceiveQuestionMsg(QJsonArray jsonArray)
             continue;
         int code = 0;
         readNumber(message.value(QStringLiteral("ct")), &code);
-        if (code == 2100) {
+        if (code == TzSignal::NameChanged) {
             handleNameChange(message);
             continue;
         }
-        if (code < 1016 || code > 1019)
+        if (code < TzSignal::QuestionPosted || code > TzSignal::QuestionTakenBack)
             continue;
         QJsonParseError parseError;
         const QJsonDocument document =
@@ -417,7 +418,7 @@ void SheetMode::OnReceiveQuestionMsg(QJsonArray jsonArray)
         }
         const QJsonObject content = document.object();
         switch (code) {
-        case 1016: {
+        case TzSignal::QuestionPosted: {
             qCDebug(lcQuiz).noquote() << "[SheetMode] question posted:" << compact(content);
             const QString id = content.value(QStringLiteral("id")).toVariant().toString();
             const int index = preparedIndexOf(id);
@@ -429,7 +430,7 @@ void SheetMode::OnReceiveQuestionMsg(QJsonArray jsonArray)
                 emit postQuestion(quickQuestionId);
             break;
         }
-        case 1017:
+        case TzSignal::AnswersPublished:
             if (!matchesRunning(content))
                 break;
             emit publishQuestion(quickQuestionId);
@@ -441,7 +442,7 @@ void SheetMode::OnReceiveQuestionMsg(QJsonArray jsonArray)
             emit autoThumbup();
             endRunningQuestion();
             break;
-        case 1019:
+        case TzSignal::QuestionTakenBack:
             if (!matchesRunning(content))
                 break;
             updateTimer->stop();
@@ -449,7 +450,7 @@ void SheetMode::OnReceiveQuestionMsg(QJsonArray jsonArray)
             clearAnswers();
             endRunningQuestion();
             break;
-        case 1018:
+        case TzSignal::QuestionAnswered:
             handleAnswer(message, content);
             break;
         }

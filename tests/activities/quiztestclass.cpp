@@ -28,8 +28,7 @@ bool QuizTestClass::start()
         m_error = m_server.errorString();
         return false;
     }
-    m_server.pointClientAt();
-    m_server.signInAsTeacher();
+    m_server.signInClient();
     TzGlobalValue::SetPlanId(Plan);
     TzGlobalValue::SetUserType(1);
     const QJsonObject klass = m_server.data().classById(301);
@@ -49,22 +48,7 @@ bool QuizTestClass::start()
 
 void QuizTestClass::sendAs(int uid, int type, const QString &content)
 {
-    QString token;
-    for (const QJsonValue &student : m_server.data().classById(301).value(QStringLiteral("students")).toArray()) {
-        if (student.toObject().value(QStringLiteral("uid")).toString().toInt() == uid)
-            token = student.toObject().value(QStringLiteral("token")).toString();
-    }
-    QString error;
-    const QJsonObject relayed = m_server.channel().acceptMessage(
-        QJsonObject{{QStringLiteral("plan_id"), Plan},
-                    {QStringLiteral("user_from_id"), uid},
-                    {QStringLiteral("user_from_token"), token},
-                    {QStringLiteral("message_type"), QStringLiteral("signal")},
-                    {QStringLiteral("type"), type},
-                    {QStringLiteral("content"), content}},
-        1, &error);
-    if (relayed.isEmpty())
-        qWarning() << "the server refused a student's message:" << error;
+    m_server.sendStudentSignal(Plan, uid, type, content);
 }
 
 void QuizTestClass::answer(int uid, int questionId, int kind, const QString &answer)
