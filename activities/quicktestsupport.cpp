@@ -410,6 +410,13 @@ void QuickTestSupport::emitGroup(const QString &groupId, const QString &option, 
     emit updateGroupAnswerInfo(groupId, option, none, count, total);
 }
 
+void QuickTestSupport::emitRightWrongMissing(const QString &groupId, int right, int wrong, int total)
+{
+    emitGroup(groupId, candidates.value(0), right, total);
+    emitGroup(groupId, candidates.value(1), wrong, total);
+    emitGroup(groupId, Unanswered, total - right - wrong, total);
+}
+
 void QuickTestSupport::emitSummary(int right, Working &w)
 {
     const int answered = answerSnapshot.size();
@@ -504,10 +511,7 @@ void QuickTestSupport::tallyFillBlank(int type, StudentAnswerInfo *stdInfo, Work
             else if (w.wrongUids.contains(record.uid))
                 ++wrong;
         }
-        const int total = it.value().size();
-        emitGroup(it.key(), candidates.value(0), right, total);
-        emitGroup(it.key(), candidates.value(1), wrong, total);
-        emitGroup(it.key(), Unanswered, total - right - wrong, total);
+        emitRightWrongMissing(it.key(), right, wrong, it.value().size());
     }
 }
 
@@ -565,10 +569,7 @@ void QuickTestSupport::tallyTrueFalse(Working &w)
                          : correctAnswer.contains(QLatin1Char('B')) && choice.contains(QLatin1Char('A'), Qt::CaseInsensitive))
                 ++wrong;
         }
-        const int total = it.value().size();
-        emitGroup(it.key(), candidates.value(0), right, total);
-        emitGroup(it.key(), candidates.value(1), wrong, total);
-        emitGroup(it.key(), Unanswered, total - right - wrong, total);
+        emitRightWrongMissing(it.key(), right, wrong, it.value().size());
     }
 }
 

@@ -91,6 +91,8 @@ private:
     void tallyPreparedFill(Working &w);
     void emitSummary(int right, Working &w);
     void emitGroup(const QString &groupId, const QString &option, int count, int total);
+    // A group's figures under the right label, the wrong label and "未答".
+    void emitRightWrongMissing(const QString &groupId, int right, int wrong, int total);
     void sendThumbUps() const;
 
     QList<StudentAnswerInfo> correctedRight;

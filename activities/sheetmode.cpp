@@ -120,6 +120,16 @@ void SheetMode::showError(const QString &text) const
     KvMessageBox::showMessageBox(nullptr, QStringLiteral("错误"), text, QMessageBox::Ok);
 }
 
+bool SheetMode::reportFailure(const QString &what, const QString &error, const ResultFunc &func) const
+{
+    if (error.isEmpty())
+        return false;
+    showError(what + error);
+    if (func)
+        func(false);
+    return true;
+}
+
 // Loading -------------------------------------------------------------------
 
 void SheetMode::requestTemplates()
@@ -697,18 +707,9 @@ void SheetMode::TakebackAnswerSheetById(QList<StudentAnswerInfo> infos, QString 
         TzHttpFnc::Unlock(QStringLiteral("TakebackAnswerSheetById"));
         if (!self)
             return;
-        if (!error.isEmpty()) {
-            self->showError(QStringLiteral("收回答题卡接口访问失败!\n") + error);
-            if (func)
-                func(false);
+        if (self->reportFailure(QStringLiteral("收回答题卡接口访问失败!\n"), error, func))
             return;
-        }
-        self->clearAnswers();
-        self->questionStart = QDateTime::currentDateTime();
-        self->currentIndex = -1;
-        self->quickKind = -1;
-        self->quickQuestionId = -1;
-        self->clockTimer->stop();
+        self->resetRunningQuestion(true);
         if (func)
             func(true);
     });
@@ -756,16 +757,9 @@ void SheetMode::PostSurvey(int index, ResultFunc func)
         TzHttpFnc::Unlock(QStringLiteral("PostSurvey"));
         if (!self)
             return;
-        if (!error.isEmpty()) {
-            self->showError(QStringLiteral("发放互动问答接口访问失败!\n") + error);
-            if (func)
-                func(false);
+        if (self->reportFailure(QStringLiteral("发放互动问答接口访问失败!\n"), error, func))
             return;
-        }
-        self->clearAnswers();
-        self->questionStart = QDateTime::currentDateTime();
-        self->currentIndex = -1;
-        self->clockTimer->stop();
+        self->resetRunningQuestion(true);
         self->quickQuestionId = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("questId")).toVariant().toInt();
         self->quickKind = QuizKind::Interactive;
         self->m_sheetKind = 2;

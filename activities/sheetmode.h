@@ -118,6 +118,8 @@ private:
     QJsonArray buildRank() const;
     QJsonArray buildUnanswered() const;
     void showError(const QString &text) const;
+    // Shows the failed request's error and tells the caller; false when there is no error.
+    bool reportFailure(const QString &what, const QString &error, const ResultFunc &func) const;
 
     QList<Question> preparedQuestions;
     QList<StudentAnswerInfo> answeredList;
