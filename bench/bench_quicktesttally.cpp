@@ -22,6 +22,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,15 +46,35 @@ int uidOf(int student)
     return 100000 + student;
 }
 
+// Runs the script in the page and waits for its result in an event loop of
+// its own, so that the page's calls into the program are served at once.
 QVariant evaluate(QuickTest *window, const QString &script)
 {
     auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    window->webPage()->evaluate(script, [state](const QVariant &value) {
+    QEventLoop loop;
+    QPointer<QEventLoop> guard(&loop);
+    window->webPage()->evaluate(script, [state, guard](const QVariant &value) {
         state->first = true;
         state->second = value;
+        if (guard)
+            guard->quit();
     });
-    QTest::qWaitFor([state] { return state->first; }, 10000);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (!state->first)
+        loop.exec();
     return state->second;
+}
+
+// Asks the page again and again, without sleeping in between.
+bool waitForPage(QuickTest *window, const QString &script, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if (evaluate(window, script).toBool())
+            return true;
+    }
+    return false;
 }
 
 // A class of 1000 students in ten groups with one choice question running.
@@ -76,7 +99,8 @@ struct Quiz
         client = new TzWebsocketClient(GetWebSocketUrl(), GetUserDataUid().toInt(), GetUserDataToken(), Plan);
         TzGlobalValue::SetWebsocketClient(client);
         client->ReLoad();
-        QTest::qWaitFor([this] { return client->IsConnected(); }, 10000);
+        if (!QTest::qWaitFor([this] { return client->IsConnected(); }, 10000))
+            qFatal("the message channel did not open");
 
         host.resize(1000, 760);
         host.show();
@@ -84,10 +108,13 @@ struct Quiz
         window = new QuickTest(&host);
         window->setSheetMode(engine);
         window->show();
-        QTest::qWaitFor([this] { return evaluate(window, QStringLiteral("window.channelReady === true")).toBool(); }, 30000);
-        QTest::qWaitFor([this] { return engine->areTemplatesLoaded(); }, 10000);
+        if (!waitForPage(window, QStringLiteral("window.channelReady === true"), 30000))
+            qFatal("the quick-test page did not open its channel");
+        if (!QTest::qWaitFor([this] { return engine->areTemplatesLoaded(); }, 10000))
+            qFatal("the question templates did not arrive");
         evaluate(window, QStringLiteral("$('#choice-boxes input[value=A]').click(); $('#btn-send').click()"));
-        QTest::qWaitFor([this] { return window->status() == QuickTest::Answering; }, 10000);
+        if (!QTest::qWaitFor([this] { return window->status() == QuickTest::Answering; }, 10000))
+            qFatal("the quick test was not posted");
         for (int round = 0; round < 2; ++round)
             frames[round] = framesOf(round);
     }
@@ -129,7 +156,7 @@ struct Quiz
     bool pageShows(int round)
     {
         const QString script = QStringLiteral("$('#dadui .bar-count').text() === '%1人'").arg(rightOf(round));
-        return QTest::qWaitFor([&] { return evaluate(window, script).toBool(); }, 20000);
+        return waitForPage(window, script, 20000);
     }
 
     DevServerFixture server;

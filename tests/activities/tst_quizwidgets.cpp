@@ -5,12 +5,33 @@
 #include "activities/progressitem.h"
 #include "activities/progressline.h"
 #include "activities/removeablecheckbox.h"
+#include "activities/statisticinfopair.h"
+#include "activities/testframe.h"
+#include "activities/testpage.h"
 #include "activities/timecounter.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace {
+
+// A page that remembers its zoom and can be busy.
+class FakePage : public TestPage
+{
+public:
+    QAbstractButton *tabButton() override { return button; }
+    bool isBusy() override { return busy; }
+    void setZoomFactor(double value) override { factor = value; }
+
+    QAbstractButton *button = nullptr;
+    bool busy = false;
+    double factor = 1.0;
+};
+
+} // namespace
 
 class TestQuizWidgets : public QObject
 {
@@ -25,6 +46,9 @@ private slots:
     void timeCounter();
     void progressLine();
     void removableBox();
+    void testFrameZoom();
+    void testFramePages();
+    void statisticRow();
 };
 
 void TestQuizWidgets::filterIsSharedPerObjectAndTypes()
@@ -126,6 +150,66 @@ void TestQuizWidgets::removableBox()
     QTest::mouseClick(box->deleteButton(), Qt::LeftButton);
     QCOMPARE(hidden.size(), 1);
     QVERIFY(box->isHidden());
+}
+
+void TestQuizWidgets::testFrameZoom()
+{
+    TestFrame frame;
+    auto *page = new FakePage;
+    QPushButton button;
+    frame.addPage(&button, page);
+    for (int i = 0; i < 15; ++i)
+        QMetaObject::invokeMethod(&frame, "on_pushButton_zoom_in_clicked");
+    // Zooming stops at the first step at or past the maximum.
+    QVERIFY(page->factor >= 2.0 - 1e-9 && page->factor < 2.1 + 1e-9);
+    const double top = page->factor;
+    QMetaObject::invokeMethod(&frame, "on_pushButton_zoom_in_clicked");
+    QCOMPARE(page->factor, top);
+    for (int i = 0; i < 30; ++i)
+        QMetaObject::invokeMethod(&frame, "on_pushButton_zoom_out_clicked");
+    QVERIFY(page->factor <= 0.5 + 1e-9 && page->factor > 0.4 - 1e-9);
+}
+
+void TestQuizWidgets::testFramePages()
+{
+    TestFrame frame;
+    auto *first = new FakePage;
+    auto *second = new FakePage;
+    QPushButton firstButton;
+    QPushButton secondButton;
+    first->button = &firstButton;
+    second->button = &secondButton;
+    frame.addPage(&firstButton, first);
+    frame.addPage(&secondButton, second);
+    QCOMPARE(frame.currentPage(), first);
+    first->busy = true;
+    secondButton.click();
+    QCOMPARE(frame.currentPage(), first);
+    QVERIFY(firstButton.isChecked());
+    first->busy = false;
+    secondButton.click();
+    QCOMPARE(frame.currentPage(), second);
+    QSignalSpy collapse(&frame, &TestFrame::collpaseRequest);
+    QMetaObject::invokeMethod(&frame, "on_pushButton_collpase_clicked");
+    QCOMPARE(collapse.size(), 1);
+}
+
+void TestQuizWidgets::statisticRow()
+{
+    StatisticInfoPair row(QStringLiteral("B"));
+    row.show();
+    auto *zan = row.findChild<QPushButton *>(QStringLiteral("pushButton_zan"));
+    QSignalSpy praised(&row, &StatisticInfoPair::ZanButtonClicked);
+    zan->click();
+    QCOMPARE(praised.size(), 1);
+    QCOMPARE(praised.at(0).at(0).toString(), QStringLiteral("B"));
+    QVERIFY(!zan->isEnabled());
+    QTRY_VERIFY(zan->isEnabled());
+    QVERIFY(!zan->graphicsEffect());
+    auto *detail = row.findChild<QLabel *>(QStringLiteral("label_detail"));
+    QVERIFY(detail->isVisible());
+    row.findChild<QPushButton *>(QStringLiteral("pushButton_collapse"))->click();
+    QVERIFY(detail->isHidden());
 }
 
 QTEST_MAIN(TestQuizWidgets)
