@@ -232,6 +232,10 @@ void TestSheetMode::publishes()
     QVERIFY(m_engine->PublishedAnswer({corrected}, {wrongOne}, QJsonArray{QJsonObject{{"id", 1}}}));
     QVERIFY(m_class.waitFor(1017));
     QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isAnswerInProgress(), 5000);
+    // The answers' coalesced tally may still land before the publication;
+    // after it, nothing but the publication's own steps.
+    while (!order.isEmpty() && order.first() == QLatin1String("update1"))
+        order.removeFirst();
     QCOMPARE(order, (QStringList{"publish", "update2", "thumbup"}));
 
     const QJsonObject content = contentOf(m_class.take(1017).first());
