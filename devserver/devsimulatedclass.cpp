@@ -277,7 +277,7 @@ void DevSimulatedClass::reactToClass(int code, const QJsonObject &message)
         if (!m_buzzerOpen)
             break;
         for (int i = 0; i < m_students.size(); ++i) {
-            if (m_students.at(i).online && chance(50)) {
+            if (m_students.at(i).online && chance(75)) {
                 after(between(300, 2500), [this, i] {
                     if (m_buzzerOpen && m_students.at(i).online)
                         send(m_students[i], QStringLiteral("signal"), 1801, QString());

@@ -206,8 +206,7 @@ private slots:
         const int thumbs = m_class.teacherSignals(100).size();
         QTest::mouseClick(praise, Qt::LeftButton);
         QTest::mouseClick(praise, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_class.teacherSignals(100).size(), thumbs + 2, Wait);
-        QCOMPARE(m_class.teacherSignals(100).last().value("ut").toInt(), drawn.uid);
+        // The chat lines come at once (the thumbs coming back add their own later).
         QStringList praised;
         for (const QList<QVariant> &line : lines) {
             const QString text = line.first().value<MessageRecord>().text;
@@ -216,6 +215,8 @@ private slots:
         }
         const QString expected = QStringLiteral("学生<font color='#ff6705'>%1</font>获得点赞").arg(drawn.name);
         QCOMPARE(praised, (QStringList{expected, expected}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_class.teacherSignals(100).size(), thumbs + 2, Wait);
+        QCOMPARE(m_class.teacherSignals(100).last().value("ut").toInt(), drawn.uid);
 
         // Again: a new roll and a new draw message.
         QTest::mouseClick(start, Qt::LeftButton);
