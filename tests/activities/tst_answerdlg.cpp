@@ -3,6 +3,7 @@
 // the order they came with their times, "no answer" while nobody buzzed,
 // praise, and "end" however the dialog closes. Screenshot with arrivals.
 
+#include "closingways.h"
 #include "liveclass.h"
 
 #include "activities/answerdlg.h"
@@ -236,12 +237,7 @@ private slots:
 
     void closingTellsTheClass_data()
     {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("finish button") << "button";
-        QTest::newRow("escape") << "escape";
-        QTest::newRow("window closed") << "window";
-        QTest::newRow("class ended") << "class end";
-        QTest::newRow("parent gone") << "parent";
+        ClosingWays::addRows();
     }
 
     void closingTellsTheClass()
@@ -249,31 +245,10 @@ private slots:
         QFETCH(QString, how);
         QTest::qWait(500); // what the previous dialogs sent on their way out
         const int ends = phases().count(QStringLiteral("end"));
-        auto *parent = new QWidget;
-        auto *dialog = new answerdlg(parent);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        QPointer<answerdlg> guard(dialog);
-        dialog->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        if (how == QLatin1String("button")) {
-            QTest::mouseClick(child<QPushButton>(dialog, "finishBtn"), Qt::LeftButton);
-        } else if (how == QLatin1String("escape")) {
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        } else if (how == QLatin1String("window")) {
-            dialog->close();
-        } else if (how == QLatin1String("class end")) {
-            QString error;
-            TzHttpFnc::instance()->SendMessageClose(error);
-            QCOMPARE(error, QString());
-        } else if (how == QLatin1String("parent")) {
-            delete parent;
-            parent = nullptr;
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(!guard, Wait);
+        QVERIFY(ClosingWays::openAndClose(how, [](QWidget *parent) { return new answerdlg(parent); }, "finishBtn"));
         QTRY_COMPARE_WITH_TIMEOUT(phases().count(QStringLiteral("end")), ends + 1, Wait);
         QTest::qWait(300);
         QCOMPARE(phases().count(QStringLiteral("end")), ends + 1);
-        delete parent;
     }
 };
 

@@ -4,6 +4,7 @@
 // "start", "finish" and "cancel", and closing the dialog in any way tells
 // the class. Screenshot of a picked student.
 
+#include "closingways.h"
 #include "liveclass.h"
 
 #include "activities/randdialog.h"
@@ -282,12 +283,7 @@ private slots:
 
     void closingTellsTheClass_data()
     {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("close button") << "button";
-        QTest::newRow("escape") << "escape";
-        QTest::newRow("window closed") << "window";
-        QTest::newRow("class ended") << "class end";
-        QTest::newRow("parent gone") << "parent";
+        ClosingWays::addRows();
         QTest::newRow("while rolling") << "rolling";
     }
 
@@ -296,38 +292,21 @@ private slots:
         QFETCH(QString, how);
         QTest::qWait(500); // what the previous dialogs sent on their way out
         const int before = cancels();
-        auto *parent = new QWidget;
-        auto *dialog = new RandDialog(parent);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        QPointer<RandDialog> guard(dialog);
-        dialog->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        if (how == QLatin1String("button")) {
-            QTest::mouseClick(child<QPushButton>(dialog, "pushButton_close"), Qt::LeftButton);
-        } else if (how == QLatin1String("escape")) {
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        } else if (how == QLatin1String("window")) {
-            dialog->close();
-        } else if (how == QLatin1String("class end")) {
-            QString error;
-            TzHttpFnc::instance()->SendMessageClose(error);
-            QCOMPARE(error, QString());
-        } else if (how == QLatin1String("parent")) {
-            delete parent;
-            parent = nullptr;
-        } else if (how == QLatin1String("rolling")) {
-            dialog->startBtn();
-            QVERIFY(dialog->isRolling());
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(!guard, Wait);
+        const bool rolling = how == QLatin1String("rolling");
+        const auto startRoll = [](QDialog *dialog) {
+            auto *pick = static_cast<RandDialog *>(dialog);
+            pick->startBtn();
+            QVERIFY(pick->isRolling());
+        };
+        QVERIFY(ClosingWays::openAndClose(
+            rolling ? QStringLiteral("escape") : how, [](QWidget *parent) { return new RandDialog(parent); },
+            "pushButton_close", rolling ? startRoll : std::function<void(QDialog *)>()));
         QTRY_COMPARE_WITH_TIMEOUT(cancels(), before + 1, Wait);
         QTest::qWait(300);
         QCOMPARE(cancels(), before + 1);
         const QJsonObject cancel = calls().last();
         QCOMPARE(cancel.value("user").toObject(), (QJsonObject{{"name", ""}, {"thumb", ""}, {"group", ""}}));
         QVERIFY(cancel.value("candidates").toArray().isEmpty());
-        delete parent;
     }
 };
 
