@@ -6,6 +6,7 @@
 #include "core/kvframelesshelper.h"
 #include "core/kvnetworklabelimage.h"
 #include "service/tzendpoints.h"
+#include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
 #include "service/tzwebsocketmode.h"
 
@@ -20,7 +21,11 @@ answerdlg::answerdlg(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::answerdlg)
     , m_countdownTimer(new QTimer(this))
-    , m_closing([] { TzHttpFnc::instance()->SendResponderSignal(End); })
+    , m_closing([] {
+        // Nothing to tell once the class's channel is gone (the program ending).
+        if (TzGlobalValue::HasWebsocketClient())
+            TzHttpFnc::instance()->SendResponderSignal(End);
+    })
 {
     ui->setupUi(this);
     m_countdownTimer->start(1000);

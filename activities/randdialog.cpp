@@ -5,6 +5,7 @@
 
 #include "core/kvframelesshelper.h"
 #include "service/tzendpoints.h"
+#include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
 #include "service/tzwebsocketmode.h"
 
@@ -39,7 +40,11 @@ QString groupNameOf(const StudentRecord &student)
 RandDialog::RandDialog(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::RandDialog)
-    , m_closing([] { sendRandomCall(Cancel); })
+    , m_closing([] {
+        // Nothing to tell once the class's channel is gone (the program ending).
+        if (TzGlobalValue::HasWebsocketClient())
+            sendRandomCall(Cancel);
+    })
 {
     ui->setupUi(this);
     connect(ui->startButton, &QPushButton::clicked, this, &RandDialog::startBtn);
