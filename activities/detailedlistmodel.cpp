@@ -38,6 +38,8 @@ void DetailedListModel::setReceivers(const QList<RedPacketReceiver> &receivers)
         const QString picture = GetStudentPictureUrl(student.thumb);
         m_avatarUrls << (picture.isEmpty() ? QUrl() : QUrl(picture));
         receiver.avatar = cachedAvatar(m_avatarUrls.last());
+        if (receiver.avatar.isNull() && !m_avatarUrls.last().isEmpty() && !m_timer.isActive())
+            m_timer.start();
     }
     endResetModel();
 }

@@ -253,9 +253,15 @@ private slots:
             QVERIFY(model->index(row, 1).data().toString().contains(groupOf(uid)));
         }
         // Avatars that were downloading when the list came are picked up.
+        const auto allAvatars = [model] {
+            for (const RedPacketReceiver &receiver : model->receivers()) {
+                if (receiver.avatar.isNull())
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allAvatars(), Wait);
         QTRY_VERIFY_WITH_TIMEOUT(!model->isRetryingAvatars(), Wait);
-        for (const RedPacketReceiver &receiver : model->receivers())
-            QVERIFY(!receiver.avatar.isNull());
         QVERIFY(saveShot(&dialog, QStringLiteral("redpacket_receivers")));
 
         // The balance went down by what the students took, no more.
