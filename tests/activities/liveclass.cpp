@@ -104,18 +104,6 @@ QList<QString> LiveClass::teacherContents(int type) const
     return result;
 }
 
-void LiveClass::studentSignal(int uid, int type, const QString &content)
-{
-    const QJsonObject student = m_server.data().studentByUid(QString::number(uid));
-    m_server.channel().acceptMessage(QJsonObject{{"plan_id", m_planId},
-                                                 {"user_from_id", uid},
-                                                 {"user_from_token", student.value("token").toString()},
-                                                 {"message_type", "signal"},
-                                                 {"type", type},
-                                                 {"content", content}},
-                                     1);
-}
-
 void LiveClass::pushStudentSignal(int uid, int type, const QString &content)
 {
     pushSignal(uid, m_server.data().studentByUid(QString::number(uid)).value("token").toString(), type, content);

@@ -31,8 +31,6 @@ public:
     // of one type; with their content parsed when it is JSON ("content").
     QList<QJsonObject> teacherSignals(int type) const;
     QList<QString> teacherContents(int type) const;
-    // A message from one of the class's students, as the server relays it.
-    void studentSignal(int uid, int type, const QString &content);
     // A frame straight to the teacher's connection, unseen by the simulated
     // students: from a student, or the teacher's own message coming back.
     void pushStudentSignal(int uid, int type, const QString &content);

@@ -10,6 +10,7 @@
 #include "devserver/devserverfixture.h"
 #include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
+#include "service/tzsignalcode.h"
 #include "service/tzwebsocketmode.h"
 #include "testsupport.h"
 #include "widgetlookup.h"
@@ -29,8 +30,8 @@ namespace {
 using WidgetLookup::child;
 
 constexpr int Wait = 20000;
-constexpr int Buzzer = 1800;
-constexpr int Buzz = 1801;
+constexpr int Buzzer = TzSignal::Responder;
+constexpr int Buzz = TzSignal::RaceToAnswer;
 
 DevServer::Options liveOptions()
 {
@@ -84,8 +85,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-        m_server.pointClientAt();
-        m_server.signInAsTeacher();
+        m_server.signInClient();
         QVERIFY(m_class.enter());
         QVERIFY(m_class.waitForOnline(5));
         qRegisterMetaType<MessageRecord>();
@@ -151,10 +151,10 @@ private slots:
 
         // Praise from a row: a thumb up for that student and a chat line.
         QSignalSpy lines(mode, &TzWebsocketMode::systemTextMsg);
-        const int thumbs = m_class.teacherSignals(100).size();
+        const int thumbs = m_class.teacherSignals(TzSignal::ThumbUp).size();
         QTest::mouseClick(qobject_cast<QPushButton *>(table->cellWidget(0, 5)), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_class.teacherSignals(100).size(), thumbs + 1, Wait);
-        QCOMPARE(m_class.teacherSignals(100).last().value("ut").toInt(), buzzes.first());
+        QTRY_COMPARE_WITH_TIMEOUT(m_class.teacherSignals(TzSignal::ThumbUp).size(), thumbs + 1, Wait);
+        QCOMPARE(m_class.teacherSignals(TzSignal::ThumbUp).last().value("ut").toInt(), buzzes.first());
         bool praised = false;
         for (const QList<QVariant> &line : lines)
             praised = praised || line.first().value<MessageRecord>().text.endsWith(QStringLiteral("获得点赞"));

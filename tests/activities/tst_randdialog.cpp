@@ -10,6 +10,7 @@
 #include "activities/randdialog.h"
 #include "devserver/devserverfixture.h"
 #include "service/tzhttpfnc.h"
+#include "service/tzsignalcode.h"
 #include "service/tzwebsocketmode.h"
 #include "modalanswer.h"
 #include "testsupport.h"
@@ -31,7 +32,7 @@ namespace {
 using WidgetLookup::child;
 
 constexpr int Wait = 20000;
-constexpr int RandomCall = 1900;
+constexpr int RandomCall = TzSignal::RandomCall;
 
 DevServer::Options liveOptions()
 {
@@ -112,8 +113,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-        m_server.pointClientAt();
-        m_server.signInAsTeacher();
+        m_server.signInClient();
         QVERIFY(m_class.enter());
         QVERIFY(m_class.waitForOnline(5));
         qRegisterMetaType<MessageRecord>();
@@ -204,7 +204,7 @@ private slots:
 
         // Praise, twice: two thumbs up and two chat lines, before the class began.
         QSignalSpy lines(TzWebsocketMode::instance(), &TzWebsocketMode::systemTextMsg);
-        const int thumbs = m_class.teacherSignals(100).size();
+        const int thumbs = m_class.teacherSignals(TzSignal::ThumbUp).size();
         QTest::mouseClick(praise, Qt::LeftButton);
         QTest::mouseClick(praise, Qt::LeftButton);
         // The chat lines come at once (the thumbs coming back add their own later).
@@ -216,8 +216,8 @@ private slots:
         }
         const QString expected = QStringLiteral("学生<font color='#ff6705'>%1</font>获得点赞").arg(drawn.name);
         QCOMPARE(praised, (QStringList{expected, expected}));
-        QTRY_COMPARE_WITH_TIMEOUT(m_class.teacherSignals(100).size(), thumbs + 2, Wait);
-        QCOMPARE(m_class.teacherSignals(100).last().value("ut").toInt(), drawn.uid);
+        QTRY_COMPARE_WITH_TIMEOUT(m_class.teacherSignals(TzSignal::ThumbUp).size(), thumbs + 2, Wait);
+        QCOMPARE(m_class.teacherSignals(TzSignal::ThumbUp).last().value("ut").toInt(), drawn.uid);
 
         // Again: a new roll and a new draw message.
         QTest::mouseClick(start, Qt::LeftButton);

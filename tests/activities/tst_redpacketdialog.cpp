@@ -16,6 +16,7 @@
 #include "activities/redpacketsendpage.h"
 #include "activities/redpacketstoppage.h"
 #include "devserver/devserverfixture.h"
+#include "service/tzsignalcode.h"
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
 #include "modalanswer.h"
@@ -129,13 +130,13 @@ private:
     // message comes back to the client alone.
     void runQuietPacket(int id, int points, int count)
     {
-        m_class.pushTeacherSignal(1500, packetContent(id, points, count));
+        m_class.pushTeacherSignal(TzSignal::RedPacketSent, packetContent(id, points, count));
         QTRY_COMPARE_WITH_TIMEOUT(m_class.client()->GetRedPacketId(), id, Wait);
     }
 
     void endQuietPacket()
     {
-        m_class.pushTeacherSignal(1501, QStringLiteral("{}"));
+        m_class.pushTeacherSignal(TzSignal::RedPacketStopped, QStringLiteral("{}"));
         QTRY_COMPARE_WITH_TIMEOUT(m_class.client()->GetRedPacketId(), -1, Wait);
     }
 
@@ -143,8 +144,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-        m_server.pointClientAt();
-        m_server.signInAsTeacher();
+        m_server.signInClient();
         QVERIFY(m_translator.load(TestSupport::programFolder() + QStringLiteral("/OrbelClient.qm")));
         QCoreApplication::installTranslator(&m_translator);
         QVERIFY(m_class.enter());
@@ -153,8 +153,7 @@ private slots:
 
     void init()
     {
-        m_server.http().clearFaults();
-        m_server.http().clearRecords();
+        m_server.resetHttp();
     }
 
     // The whole game: send, grabs as they arrive, stop, receivers, records.
@@ -162,8 +161,8 @@ private slots:
     {
         const int before = m_class.planPoints();
         QVERIFY(before >= 53);
-        const int announced = m_class.teacherSignals(1500).size();
-        const int stopped = m_class.teacherSignals(1501).size();
+        const int announced = m_class.teacherSignals(TzSignal::RedPacketSent).size();
+        const int stopped = m_class.teacherSignals(TzSignal::RedPacketStopped).size();
 
         RedPacketDialog dialog(before);
         dialog.show();
@@ -190,8 +189,8 @@ private slots:
         QCOMPARE(params.value("uId").toInt(), LiveClass::TeacherUid);
 
         // The class hears of it once, and the teacher's client follows it.
-        QTRY_COMPARE_WITH_TIMEOUT(m_class.teacherSignals(1500).size(), announced + 1, Wait);
-        const QJsonObject sent = parsed(m_class.teacherContents(1500).last());
+        QTRY_COMPARE_WITH_TIMEOUT(m_class.teacherSignals(TzSignal::RedPacketSent).size(), announced + 1, Wait);
+        const QJsonObject sent = parsed(m_class.teacherContents(TzSignal::RedPacketSent).last());
         const int id = sent.value("redPacketId").toInt();
         QVERIFY(id > 0);
         QCOMPARE(sent, (QJsonObject{{"redPacketId", id}, {"points", 53}, {"count", 10}}));
@@ -220,9 +219,9 @@ private slots:
         QDateTime sentAt, bestAt;
         for (const QJsonObject &message : m_server.channel().history(m_class.planId()).messages()) {
             const QDateTime lu = QDateTime::fromString(message.value("lu").toString(), "yyyy-MM-dd hh:mm:ss");
-            if (message.value("ct").toInt() == 1500 && parsed(message.value("c").toString()).value("redPacketId") == id)
+            if (message.value("ct").toInt() == TzSignal::RedPacketSent && parsed(message.value("c").toString()).value("redPacketId") == id)
                 sentAt = lu;
-            if (message.value("ct").toInt() == 1502 && message.value("uf").toInt() == best && !bestAt.isValid())
+            if (message.value("ct").toInt() == TzSignal::RedPacketShare && message.value("uf").toInt() == best && !bestAt.isValid())
                 bestAt = lu;
         }
         QCOMPARE(labelText(stop, "label_time"), QStringLiteral("%1s").arg(sentAt.secsTo(bestAt)));
@@ -234,8 +233,8 @@ private slots:
         auto *receivers = stackPage<RedPacketDetailedList>(dialog);
         QTRY_COMPARE_WITH_TIMEOUT(shownPage(dialog), receivers, Wait);
         QCOMPARE(m_server.http().lastParams(CancelPath).value("redPacketId").toInt(), id);
-        QTRY_COMPARE_WITH_TIMEOUT(m_class.teacherContents(1501).size(), stopped + 1, Wait);
-        QCOMPARE(m_class.teacherContents(1501).last(), QStringLiteral("{}"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_class.teacherContents(TzSignal::RedPacketStopped).size(), stopped + 1, Wait);
+        QCOMPARE(m_class.teacherContents(TzSignal::RedPacketStopped).last(), QStringLiteral("{}"));
         QTRY_COMPARE_WITH_TIMEOUT(client->GetRedPacketId(), -1, Wait);
         QVERIFY(packet->cancelled);
 
@@ -407,7 +406,7 @@ private slots:
     {
         QFETCH(DevFault, fault);
         QFETCH(QString, message);
-        const int announced = m_class.teacherSignals(1500).size();
+        const int announced = m_class.teacherSignals(TzSignal::RedPacketSent).size();
         m_server.http().injectFault(AddPath, fault);
         RedPacketDialog dialog(100);
         dialog.show();
@@ -421,7 +420,7 @@ private slots:
         QVERIFY(box->contains(QStringLiteral("错误")));
         QTRY_VERIFY(child<QPushButton>(send, "pushButton_ok")->isEnabled());
         QTest::qWait(700);
-        QCOMPARE(m_class.teacherSignals(1500).size(), announced);
+        QCOMPARE(m_class.teacherSignals(TzSignal::RedPacketSent).size(), announced);
         QCOMPARE(sended.count(), 0);
         QCOMPARE(shownPage(dialog), send);
     }
@@ -438,18 +437,18 @@ private slots:
         QCOMPARE(labelText(stop, "label_name"), QString());
 
         QSignalSpy changed(m_class.client(), &TzWebsocketClient::redPacketInfoChanged);
-        m_class.pushStudentSignal(20001, 1502, R"({"redPacketId":78,"points":7})");
+        m_class.pushStudentSignal(20001, TzSignal::RedPacketShare, R"({"redPacketId":78,"points":7})");
         QTest::qWait(800);
         QCOMPARE(changed.count(), 0);
         QCOMPARE(labelText(stop, "label_info"), QStringLiteral("剩余 20/20 积分   |   剩余 2/2 红包"));
 
-        m_class.pushStudentSignal(20001, 1502, R"({"redPacketId":77,"points":7})");
+        m_class.pushStudentSignal(20001, TzSignal::RedPacketShare, R"({"redPacketId":77,"points":7})");
         QTRY_COMPARE_WITH_TIMEOUT(labelText(stop, "label_info"),
                                   QStringLiteral("剩余 13/20 积分   |   剩余 1/2 红包"), Wait);
         QCOMPARE(labelText(stop, "label_name"), studentName(20001));
         QCOMPARE(labelText(stop, "label_get_points"), QStringLiteral("7积分"));
         // An equal grab later keeps the first as best; all packets gone.
-        m_class.pushStudentSignal(20002, 1502, R"({"redPacketId":77,"points":7})");
+        m_class.pushStudentSignal(20002, TzSignal::RedPacketShare, R"({"redPacketId":77,"points":7})");
         QTRY_COMPARE_WITH_TIMEOUT(labelText(stop, "label_info"),
                                   QStringLiteral("剩余 0/20 积分   |   剩余 0/2 红包"), Wait);
         QCOMPARE(labelText(stop, "label_name"), studentName(20001));
@@ -460,7 +459,7 @@ private slots:
     {
         const int id = m_server.data().addRedPacket(m_class.planId(), 10, 2)->id;
         runQuietPacket(id, 10, 2);
-        const int stopped = m_class.teacherSignals(1501).size();
+        const int stopped = m_class.teacherSignals(TzSignal::RedPacketStopped).size();
         RedPacketDialog dialog(100);
         dialog.show();
         dialog.redPacketSended();
@@ -475,7 +474,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(box->contains(QStringLiteral("停止红包失败[系统繁忙]")), Wait);
         QTRY_VERIFY(finish->isEnabled());
         QTest::qWait(300);
-        QCOMPARE(m_class.teacherSignals(1501).size(), stopped);
+        QCOMPARE(m_class.teacherSignals(TzSignal::RedPacketStopped).size(), stopped);
         QCOMPARE(finished.count(), 0);
         QCOMPARE(shownPage(dialog), stop);
 
@@ -485,7 +484,7 @@ private slots:
         auto *receivers = stackPage<RedPacketDetailedList>(dialog);
         QTRY_COMPARE_WITH_TIMEOUT(shownPage(dialog), receivers, Wait);
         QCOMPARE(finished.count(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_class.teacherSignals(1501).size(), stopped + 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(m_class.teacherSignals(TzSignal::RedPacketStopped).size(), stopped + 1, Wait);
         QTRY_COMPARE_WITH_TIMEOUT(labelText(&dialog, "label_status"), QStringLiteral("2个红包 共10积分 0人领取"), Wait);
         QVERIFY(!receivers->findChild<QWidget *>(QStringLiteral("emptyOverlay"))->isHidden());
         QTRY_COMPARE_WITH_TIMEOUT(m_class.client()->GetRedPacketId(), -1, Wait);
