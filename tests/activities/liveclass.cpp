@@ -7,7 +7,11 @@
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
 
+#include "testsupport.h"
+
 #include <QDate>
+#include <QDir>
+#include <QWidget>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,6 +31,33 @@ LiveClass::LiveClass(DevServerFixture &server)
 LiveClass::~LiveClass()
 {
     leave();
+}
+
+DevServer::Options LiveClass::serverOptions(quint32 seed)
+{
+    DevServer::Options options;
+    options.simulateStudents = true;
+    options.simulationSeed = seed;
+    options.simulationTimeScale = 0.5;
+    return options;
+}
+
+bool LiveClass::start(int students)
+{
+    if (!m_server.isRunning()) {
+        qWarning() << "the stand-in server is not running:" << m_server.errorString();
+        return false;
+    }
+    m_server.signInClient();
+    return enter() && waitForOnline(students);
+}
+
+bool saveActivityShot(QWidget *widget, const QString &name)
+{
+    QTest::qWait(200);
+    const QString folder = TestSupport::outputFolder() + QStringLiteral("/activities");
+    QDir().mkpath(folder);
+    return widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 bool LiveClass::enter()

@@ -1,10 +1,23 @@
 #pragma once
 
+#include "devserver/devserver.h"
+
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 
 class DevServerFixture;
+class QWidget;
+
+// A message content that is JSON, parsed.
+inline QJsonObject parsedContent(const QString &content)
+{
+    return QJsonDocument::fromJson(content.toUtf8()).object();
+}
+
+// Saves a screen grab of `widget` as <output>/activities/<name>.png.
+bool saveActivityShot(QWidget *widget, const QString &name);
 class TzWebsocketClient;
 
 // A class entered as the classroom window enters it, without the window:
@@ -17,6 +30,12 @@ public:
 
     explicit LiveClass(DevServerFixture &server);
     ~LiveClass();
+
+    // The stand-in server with the class's students playing at twice the
+    // speed of life; one seed plays one class.
+    static DevServer::Options serverOptions(quint32 seed);
+    // Signs the client in, enters the class and waits for `students` of it online.
+    bool start(int students);
 
     // Today's first lesson of class 301 (six students in two groups).
     bool enter();

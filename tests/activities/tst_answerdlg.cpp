@@ -15,7 +15,6 @@
 #include "testsupport.h"
 #include "widgetlookup.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -33,23 +32,6 @@ constexpr int Wait = 20000;
 constexpr int Buzzer = TzSignal::Responder;
 constexpr int Buzz = TzSignal::RaceToAnswer;
 
-DevServer::Options liveOptions()
-{
-    DevServer::Options options;
-    options.simulateStudents = true;
-    options.simulationSeed = 5;
-    options.simulationTimeScale = 0.5;
-    return options;
-}
-
-bool saveShot(QWidget *widget, const QString &name)
-{
-    QTest::qWait(200);
-    const QString folder = TestSupport::outputFolder() + QStringLiteral("/activities");
-    QDir().mkpath(folder);
-    return widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
 QString cell(QTableWidget *table, int row, int column)
 {
     return table->item(row, column) ? table->item(row, column)->text() : QString();
@@ -62,7 +44,7 @@ class TestAnswerDlg : public QObject
     Q_OBJECT
 
 private:
-    DevServerFixture m_server{liveOptions()};
+    DevServerFixture m_server{LiveClass::serverOptions(5)};
     LiveClass m_class{m_server};
 
     QStringList phases() { return m_class.teacherContents(Buzzer); }
@@ -84,10 +66,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-        m_server.signInClient();
-        QVERIFY(m_class.enter());
-        QVERIFY(m_class.waitForOnline(5));
+        QVERIFY(m_class.start(5));
         qRegisterMetaType<MessageRecord>();
     }
 
@@ -112,7 +91,7 @@ private slots:
                 shown << countdown->text();
         });
         watch.start(50);
-        QVERIFY(saveShot(&dialog, QStringLiteral("buzzer_countdown")));
+        QVERIFY(saveActivityShot(&dialog, QStringLiteral("buzzer_countdown")));
         QTRY_VERIFY_WITH_TIMEOUT(!table->isHidden(), 10000);
         watch.stop();
         QCOMPARE(shown, (QStringList{"5", "4", "3", "2", "1", "0"}));
@@ -147,7 +126,7 @@ private slots:
             QVERIFY(praise);
             QCOMPARE(praise->property("uid").toInt(), buzzes.at(row));
         }
-        QVERIFY(saveShot(&dialog, QStringLiteral("buzzer_arrivals")));
+        QVERIFY(saveActivityShot(&dialog, QStringLiteral("buzzer_arrivals")));
 
         // Praise from a row: a thumb up for that student and a chat line.
         QSignalSpy lines(mode, &TzWebsocketMode::systemTextMsg);
@@ -232,7 +211,7 @@ private slots:
         QVERIFY(!picture->pixmap(Qt::ReturnByValue).isNull());
         QCOMPARE(child<QLabel>(&dialog, "label_grab")->text(), QString());
         QCOMPARE(child<QTableWidget>(&dialog, "tableWidgetInfo")->rowCount(), 0);
-        QVERIFY(saveShot(&dialog, QStringLiteral("buzzer_no_answer")));
+        QVERIFY(saveActivityShot(&dialog, QStringLiteral("buzzer_no_answer")));
     }
 
     void closingTellsTheClass_data()

@@ -17,7 +17,6 @@
 #include "widgetlookup.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -33,20 +32,6 @@ using WidgetLookup::child;
 
 constexpr int Wait = 20000;
 constexpr int RandomCall = TzSignal::RandomCall;
-
-DevServer::Options liveOptions()
-{
-    DevServer::Options options;
-    options.simulateStudents = true;
-    options.simulationSeed = 11;
-    options.simulationTimeScale = 0.5;
-    return options;
-}
-
-QJsonObject parsed(const QString &content)
-{
-    return QJsonDocument::fromJson(content.toUtf8()).object();
-}
 
 QSet<QString> candidateNames(const QJsonObject &call)
 {
@@ -79,14 +64,14 @@ class TestRandDialog : public QObject
     Q_OBJECT
 
 private:
-    DevServerFixture m_server{liveOptions()};
+    DevServerFixture m_server{LiveClass::serverOptions(11)};
     LiveClass m_class{m_server};
 
     QList<QJsonObject> calls() const
     {
         QList<QJsonObject> result;
         for (const QString &content : m_class.teacherContents(RandomCall))
-            result << parsed(content);
+            result << parsedContent(content);
         return result;
     }
 
@@ -112,10 +97,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-        m_server.signInClient();
-        QVERIFY(m_class.enter());
-        QVERIFY(m_class.waitForOnline(5));
+        QVERIFY(m_class.start(5));
         qRegisterMetaType<MessageRecord>();
     }
 
@@ -183,10 +165,7 @@ private slots:
         // Its picture arrives.
         auto *picture = child<QLabel>(&dialog, "label_image");
         QTRY_VERIFY_WITH_TIMEOUT(!picture->pixmap(Qt::ReturnByValue).isNull(), Wait);
-        QTest::qWait(300);
-        const QString folder = TestSupport::outputFolder() + QStringLiteral("/activities");
-        QDir().mkpath(folder);
-        QVERIFY(dialog.grab().save(folder + QStringLiteral("/randompick_picked.png")));
+        QVERIFY(saveActivityShot(&dialog, QStringLiteral("randompick_picked")));
 
         // The student picked answers in the chat.
         const auto answered = [&] {

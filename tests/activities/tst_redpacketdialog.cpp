@@ -23,7 +23,6 @@
 #include "testsupport.h"
 #include "widgetlookup.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -45,15 +44,6 @@ const QString AddPath = QStringLiteral("redPacket/addRedPacket");
 const QString CancelPath = QStringLiteral("redPacket/cancelRedPacket");
 const QString ListPath = QStringLiteral("redPacket/getRedPacketList");
 
-DevServer::Options liveOptions()
-{
-    DevServer::Options options;
-    options.simulateStudents = true;
-    options.simulationSeed = 7;
-    options.simulationTimeScale = 0.5;
-    return options;
-}
-
 QWidget *shownPage(RedPacketDialog &dialog)
 {
     auto *stop = dialog.findChild<RedPacketStopPage *>();
@@ -74,14 +64,6 @@ QString labelText(QWidget *parent, const char *name)
     return child<QLabel>(parent, name)->text();
 }
 
-bool saveShot(QWidget *widget, const QString &name)
-{
-    QTest::qWait(100);
-    const QString folder = TestSupport::outputFolder() + QStringLiteral("/activities");
-    QDir().mkpath(folder);
-    return widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
 // Reads the texts of the next message box and closes it with its OK button.
 std::shared_ptr<QString> answerNextBox()
 {
@@ -91,11 +73,6 @@ std::shared_ptr<QString> answerNextBox()
         ModalAnswer::click(modal, QStringLiteral("pushButton_OK"));
     }, Wait);
     return texts;
-}
-
-QJsonObject parsed(const QString &content)
-{
-    return QJsonDocument::fromJson(content.toUtf8()).object();
 }
 
 QString packetContent(int id, int points, int count)
@@ -115,7 +92,7 @@ class TestRedPacketDialog : public QObject
     Q_OBJECT
 
 private:
-    DevServerFixture m_server{liveOptions()};
+    DevServerFixture m_server{LiveClass::serverOptions(7)};
     LiveClass m_class{m_server};
     QTranslator m_translator;
 
@@ -143,12 +120,9 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-        m_server.signInClient();
         QVERIFY(m_translator.load(TestSupport::programFolder() + QStringLiteral("/OrbelClient.qm")));
         QCoreApplication::installTranslator(&m_translator);
-        QVERIFY(m_class.enter());
-        QVERIFY(m_class.waitForOnline(4));
+        QVERIFY(m_class.start(4));
     }
 
     void init()
@@ -174,7 +148,7 @@ private slots:
         child<QLineEdit>(send, "lineEdit_points")->setText(QStringLiteral("53"));
         child<QLineEdit>(send, "lineEdit_count")->setText(QStringLiteral("10"));
         QVERIFY(child<QPushButton>(send, "pushButton_ok")->isEnabled());
-        QVERIFY(saveShot(&dialog, QStringLiteral("redpacket_send")));
+        QVERIFY(saveActivityShot(&dialog, QStringLiteral("redpacket_send")));
 
         QTest::mouseClick(child<QPushButton>(send, "pushButton_ok"), Qt::LeftButton);
         auto *stop = dialog.findChild<RedPacketStopPage *>();
@@ -190,7 +164,7 @@ private slots:
 
         // The class hears of it once, and the teacher's client follows it.
         QTRY_COMPARE_WITH_TIMEOUT(m_class.teacherSignals(TzSignal::RedPacketSent).size(), announced + 1, Wait);
-        const QJsonObject sent = parsed(m_class.teacherContents(TzSignal::RedPacketSent).last());
+        const QJsonObject sent = parsedContent(m_class.teacherContents(TzSignal::RedPacketSent).last());
         const int id = sent.value("redPacketId").toInt();
         QVERIFY(id > 0);
         QCOMPARE(sent, (QJsonObject{{"redPacketId", id}, {"points", 53}, {"count", 10}}));
@@ -219,13 +193,13 @@ private slots:
         QDateTime sentAt, bestAt;
         for (const QJsonObject &message : m_server.channel().history(m_class.planId()).messages()) {
             const QDateTime lu = QDateTime::fromString(message.value("lu").toString(), "yyyy-MM-dd hh:mm:ss");
-            if (message.value("ct").toInt() == TzSignal::RedPacketSent && parsed(message.value("c").toString()).value("redPacketId") == id)
+            if (message.value("ct").toInt() == TzSignal::RedPacketSent && parsedContent(message.value("c").toString()).value("redPacketId") == id)
                 sentAt = lu;
             if (message.value("ct").toInt() == TzSignal::RedPacketShare && message.value("uf").toInt() == best && !bestAt.isValid())
                 bestAt = lu;
         }
         QCOMPARE(labelText(stop, "label_time"), QStringLiteral("%1s").arg(sentAt.secsTo(bestAt)));
-        QVERIFY(saveShot(&dialog, QStringLiteral("redpacket_running")));
+        QVERIFY(saveActivityShot(&dialog, QStringLiteral("redpacket_running")));
 
         // Stopping ends it and opens its receivers.
         const QString sentTime = client->GetRedPacketTime();
@@ -261,7 +235,7 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(allAvatars(), Wait);
         QTRY_VERIFY_WITH_TIMEOUT(!model->isRetryingAvatars(), Wait);
-        QVERIFY(saveShot(&dialog, QStringLiteral("redpacket_receivers")));
+        QVERIFY(saveActivityShot(&dialog, QStringLiteral("redpacket_receivers")));
 
         // The balance went down by what the students took, no more.
         QCOMPARE(m_class.planPoints(), before - handedOut);
@@ -279,7 +253,7 @@ private slots:
         QCOMPARE(list.last().value, 53);
         QCOMPARE(recordModel->index(list.size() - 1, 2).data().toString(), QStringLiteral("-53积分"));
         QVERIFY(child<QWidget>(&dialog, "widget_count")->isHidden());
-        QVERIFY(saveShot(&dialog, QStringLiteral("redpacket_records")));
+        QVERIFY(saveActivityShot(&dialog, QStringLiteral("redpacket_records")));
 
         // A record opens its receivers, from any column.
         for (int column : {1, 3}) {
@@ -488,7 +462,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(labelText(&dialog, "label_status"), QStringLiteral("2个红包 共10积分 0人领取"), Wait);
         QVERIFY(!receivers->findChild<QWidget *>(QStringLiteral("emptyOverlay"))->isHidden());
         QTRY_COMPARE_WITH_TIMEOUT(m_class.client()->GetRedPacketId(), -1, Wait);
-        QVERIFY(saveShot(&dialog, QStringLiteral("redpacket_receivers_none")));
+        QVERIFY(saveActivityShot(&dialog, QStringLiteral("redpacket_receivers_none")));
     }
 
     void failuresOfTheLists()
@@ -522,7 +496,7 @@ private slots:
             QCOMPARE(labelText(&dialog, "label_title"), QStringLiteral("红包记录"));
             QCOMPARE(labelText(&dialog, "label_count"),
                      QString::number(TzWebsocketMode::instance()->GetOnlineCount()));
-            QVERIFY(saveShot(&dialog, QStringLiteral("redpacket_no_points")));
+            QVERIFY(saveActivityShot(&dialog, QStringLiteral("redpacket_no_points")));
             QTest::mouseClick(child<QPushButton>(empty, "pushButton_ok"), Qt::LeftButton);
             QCOMPARE(shownPage(dialog), stackPage<RedPacketRecordPage>(dialog));
             QVERIFY(child<QWidget>(&dialog, "pushButton_back")->isVisible());
@@ -541,7 +515,7 @@ private slots:
             auto *empty = stackPage<RedPacketRecordEmptyPage>(dialog);
             QTRY_COMPARE_WITH_TIMEOUT(shownPage(dialog), empty, Wait);
             QCOMPARE(labelText(&dialog, "label_title"), QStringLiteral("红包记录"));
-            QVERIFY(saveShot(&dialog, QStringLiteral("redpacket_no_records")));
+            QVERIFY(saveActivityShot(&dialog, QStringLiteral("redpacket_no_records")));
             QTest::mouseClick(child<QPushButton>(&dialog, "pushButton_back"), Qt::LeftButton);
             QCOMPARE(shownPage(dialog), stackPage<RedPacketSendPage>(dialog));
         }
