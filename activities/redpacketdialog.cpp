@@ -1,5 +1,6 @@
 #include "redpacketdialog.h"
 
+#include "jsontext.h"
 #include "packetpage.h"
 #include "redpacketdetailedlist.h"
 #include "redpacketrecordemptypage.h"
@@ -9,6 +10,7 @@
 #include "redpacketstoppage.h"
 
 #include "service/tzglobalvalue.h"
+#include "service/tzhttpfnc.h"
 #include "service/tzwebsocketclient.h"
 
 #include <QStackedWidget>
@@ -44,6 +46,11 @@ RedPacketDialog::RedPacketDialog(int points, QWidget *parent)
     connect(m_recordPage, &RedPacketRecordPage::recordEmpty, this, &RedPacketDialog::recordEmpty);
     connect(m_sendPage, &RedPacketSendPage::redPacketSended, this, &RedPacketDialog::redPacketSended);
     connect(m_stopPage, &RedPacketStopPage::gameFinished, this, &RedPacketDialog::gameFinished);
+}
+
+int RedPacketDialog::pointsOf(const QJsonObject &reply)
+{
+    return jsonTextToInt(TzHttpFnc::GetResultObject(reply).value(QStringLiteral("point")));
 }
 
 void RedPacketDialog::setPoints(int value)

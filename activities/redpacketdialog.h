@@ -2,6 +2,7 @@
 
 #include "redpacketbasedialg.h"
 
+#include <QJsonObject>
 #include <QPoint>
 
 class QStackedWidget;
@@ -25,6 +26,10 @@ class RedPacketDialog : public RedPacketBaseDialg
 
 public:
     RedPacketDialog(int points, QWidget *parent = nullptr);
+
+    // The teacher's points in the reply to the points request ("point",
+    // sent as text); 0 when it holds no number.
+    static int pointsOf(const QJsonObject &reply);
 
     virtual void setPoints(int points);
     // The records page, reloaded.

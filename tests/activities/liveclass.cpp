@@ -1,5 +1,6 @@
 #include "liveclass.h"
 
+#include "activities/redpacketdialog.h"
 #include "devserver/devserverfixture.h"
 #include "service/tzendpoints.h"
 #include "service/tzglobalvalue.h"
@@ -164,7 +165,7 @@ int LiveClass::planPoints() const
     bool answered = false;
     TzHttpFnc::instance()->getPlanPointAsync(m_planId, [&](const QJsonObject &reply, const QString &errorText) {
         if (errorText.isEmpty())
-            points = TzHttpFnc::GetResultObject(reply).value("point").toVariant().toString().toInt();
+            points = RedPacketDialog::pointsOf(reply);
         answered = true;
     });
     if (!QTest::qWaitFor([&] { return answered; }, Wait))

@@ -16,6 +16,7 @@
 #include "activities/redpacketsendpage.h"
 #include "activities/redpacketstoppage.h"
 #include "devserver/devserverfixture.h"
+#include "service/tzhttpfnc.h"
 #include "service/tzsignalcode.h"
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
@@ -269,6 +270,36 @@ private slots:
         QTest::mouseClick(child<QPushButton>(&dialog, "pushButton_back"), Qt::LeftButton);
         QCOMPARE(shownPage(dialog), send);
         QCOMPARE(labelText(&dialog, "label_title"), QStringLiteral("  红包游戏"));
+    }
+
+    void pointsOfThePointsReply_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("points");
+        QTest::newRow("as text") << QByteArray(R"({"code":0,"result":{"point":"450"}})") << 450;
+        QTest::newRow("as a number") << QByteArray(R"({"code":0,"result":{"point":12}})") << 12;
+        QTest::newRow("no number") << QByteArray(R"({"code":0,"result":{"point":"many"}})") << 0;
+        QTest::newRow("missing") << QByteArray(R"({"code":0,"result":{}})") << 0;
+    }
+
+    void pointsOfThePointsReply()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, points);
+        QCOMPARE(RedPacketDialog::pointsOf(QJsonDocument::fromJson(reply).object()), points);
+    }
+
+    // What the student panel is told: the balance as the server has it.
+    void pointsAsTheServerAnswers()
+    {
+        bool answered = false;
+        int points = -1;
+        TzHttpFnc::instance()->getPlanPointAsync(m_class.planId(), [&](const QJsonObject &reply, const QString &) {
+            points = RedPacketDialog::pointsOf(reply);
+            answered = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, Wait);
+        QCOMPARE(points, m_server.data().planPoints(m_class.planId()));
     }
 
     void sendPageChecksFieldsBeforeAsking_data()
