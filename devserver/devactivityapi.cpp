@@ -120,6 +120,6 @@ QJsonObject DevActivityApi::cancelRedPacket(const DevApiRequest &request)
         return DevApiRouter::failure(UnknownRedPacket, QStringLiteral("红包不存在"));
     if (packet->cancelled || !packet->receivers.contains(QString()))
         return DevApiRouter::failure(RedPacketEnded, QStringLiteral("红包已结束"));
-    packet->cancelled = true;
+    m_data.cancelRedPacket(*packet);
     return DevApiRouter::success();
 }

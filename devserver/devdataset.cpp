@@ -276,3 +276,14 @@ int DevDataSet::grabRedPacketShare(int id, const QString &uid)
     packet->receiveTimes[free] = QDateTime::currentDateTime();
     return packet->shares.at(free);
 }
+
+void DevDataSet::cancelRedPacket(RedPacket &packet)
+{
+    if (packet.cancelled)
+        return;
+    packet.cancelled = true;
+    for (int i = 0; i < packet.shares.size(); ++i) {
+        if (packet.receivers.at(i).isEmpty())
+            m_pointsSpent[packet.planId] -= packet.shares.at(i);
+    }
+}

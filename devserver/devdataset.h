@@ -72,6 +72,8 @@ public:
     QVector<const RedPacket *> redPackets(int planId) const;
     // Gives the next free share to `uid`; its points, or 0 when none is left.
     int grabRedPacketShare(int id, const QString &uid);
+    // Ends the packet; the points of the shares nobody took go back to the plan.
+    void cancelRedPacket(RedPacket &packet);
 
     int nextQuestionId() { return m_nextQuestionId++; }
 

@@ -260,8 +260,10 @@ void DevSimulatedClass::reactToClass(int code, const QJsonObject &message)
                 continue;
             after(between(300, 3000), [this, i, redPacketId] {
                 Student &s = m_students[i];
+                if (!s.online)
+                    return;
                 const int points = m_data.grabRedPacketShare(redPacketId, QString::number(s.uid));
-                if (s.online && points > 0) {
+                if (points > 0) {
                     send(s, QStringLiteral("signal"), 1502,
                          compact({{QStringLiteral("redPacketId"), redPacketId}, {QStringLiteral("points"), points}}));
                 }
@@ -270,12 +272,20 @@ void DevSimulatedClass::reactToClass(int code, const QJsonObject &message)
         break;
     }
     case 1800: // the buzzer
-        if (content != QLatin1String("start"))
+        m_buzzerOpen = content == QLatin1String("start");
+        if (!m_buzzerOpen)
             break;
         for (int i = 0; i < m_students.size(); ++i) {
-            if (m_students.at(i).online && chance(50))
-                after(between(300, 2500), [this, i] { send(m_students[i], QStringLiteral("signal"), 1801, QString()); });
+            if (m_students.at(i).online && chance(75)) {
+                after(between(300, 2500), [this, i] {
+                    if (m_buzzerOpen && m_students.at(i).online)
+                        send(m_students[i], QStringLiteral("signal"), 1801, QString());
+                });
+            }
         }
+        break;
+    case 1900: // random pick
+        reactToRandomCall(contentObject(message));
         break;
     case 1016: { // a question: most answer, most of them right
         const QJsonObject question = contentObject(message);
@@ -292,5 +302,22 @@ void DevSimulatedClass::reactToClass(int code, const QJsonObject &message)
     }
     default:
         break;
+    }
+}
+
+void DevSimulatedClass::reactToRandomCall(const QJsonObject &call)
+{
+    // The student picked stands up and answers in the chat.
+    if (call.value(QStringLiteral("status")).toString() != QLatin1String("finish"))
+        return;
+    const QString name = call.value(QStringLiteral("user")).toObject().value(QStringLiteral("name")).toString();
+    for (int i = 0; i < m_students.size(); ++i) {
+        const QString uid = QString::number(m_students.at(i).uid);
+        if (m_students.at(i).online && m_data.studentByUid(uid).value(QStringLiteral("name")).toString() == name) {
+            after(between(800, 2500), [this, i] {
+                send(m_students[i], QStringLiteral("text"), 1, QStringLiteral("到！我来回答。"));
+            });
+            return;
+        }
     }
 }

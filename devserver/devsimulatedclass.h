@@ -17,7 +17,8 @@ class DevDataSet;
 // The students of one plan's class, played by the server: they come online
 // (1006), raise and lower hands (1002), chat, answer when the teacher lets
 // them speak, answer roll calls and microphone tests, grab red packets
-// (1502), buzz (1801) and answer posted questions (1018).
+// (1502), buzz (1801), answer when picked at random and answer posted
+// questions (1018).
 //
 // Everything they do is drawn from one generator seeded at construction and
 // run from an agenda in the simulation's own time, so a run without the
@@ -60,6 +61,7 @@ private:
     void onMessage(int planId, const QJsonObject &message);
     void reactToTeacher(int index, int code, const QString &content);
     void reactToClass(int code, const QJsonObject &content);
+    void reactToRandomCall(const QJsonObject &call);
     int studentIndex(int uid) const;
     int between(int low, int high);
     bool chance(int percent);
@@ -72,6 +74,8 @@ private:
     QVector<Student> m_students;
     QStringList m_phrases;
     bool m_chatAllowed = true;
+    // Buzzes count only between the buzzer's "start" and its "end".
+    bool m_buzzerOpen = false;
 
     QMultiMap<qint64, std::function<void()>> m_agenda;
     QTimer m_timer;

@@ -4,6 +4,7 @@
 #include "core/kvconfig.h"
 
 #include <QDebug>
+#include <QUrl>
 
 namespace {
 
@@ -156,6 +157,15 @@ QString GetUserDataUid() { return userData("uid"); }
 QString GetUserDataName() { return userData("name"); }
 QString GetUserDataMobile() { return userData("mobile"); }
 QString GetUserDataImageUrl() { return userData("imageUrl"); }
+
+QString GetStudentPictureUrl(const QString &thumb)
+{
+    if (thumb.isEmpty() || !QUrl(thumb).isRelative() || thumb.startsWith(QLatin1Char('/'))
+        || thumb.startsWith(QLatin1Char(':')))
+        return thumb;
+    const QString base = GetUserDataImageUrl();
+    return base.isEmpty() ? thumb : base + QLatin1Char('/') + thumb;
+}
 QString GetUserDataLarge() { return userData("large"); }
 QString GetUserDataServer() { return userData("server"); }
 QString GetUserDataStream() { return userData("stream"); }

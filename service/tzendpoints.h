@@ -72,6 +72,9 @@ QString GetUserDataUid();
 QString GetUserDataName();
 QString GetUserDataMobile();
 QString GetUserDataImageUrl();
+// A roster picture path as an address: relative paths are under the
+// account's picture address; addresses, absolute paths and resources stay.
+QString GetStudentPictureUrl(const QString &thumb);
 QString GetUserDataLarge();
 QString GetUserDataServer();
 QString GetUserDataStream();

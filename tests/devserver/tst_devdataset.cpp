@@ -80,6 +80,21 @@ private slots:
         QVERIFY(!data.addRedPacket(plan, 2, 3));
     }
 
+    void stoppedPacketGivesBackWhatNobodyTook()
+    {
+        DevDataSet data;
+        QVERIFY(data.load(QString()));
+        const int plan = data.lessons().first().value("plan_id").toInt();
+        DevDataSet::RedPacket *packet = data.addRedPacket(plan, 10, 3);
+        QCOMPARE(data.planPoints(plan), 440);
+        QCOMPARE(data.grabRedPacketShare(packet->id, "20001"), 4);
+        data.cancelRedPacket(*packet);
+        QCOMPARE(data.planPoints(plan), 446);
+        QCOMPARE(data.grabRedPacketShare(packet->id, "20002"), 0);
+        data.cancelRedPacket(*packet);
+        QCOMPARE(data.planPoints(plan), 446);
+    }
+
     void brokenFilesAreRefused_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -1,0 +1,73 @@
+#include "redpacketrecordpage.h"
+
+#include "jsontext.h"
+#include "packetlistpainter.h"
+#include "recorditemdelegate.h"
+#include "recordmodel.h"
+#include "redpacketdialog.h"
+
+#include "core/kvmessagebox.h"
+#include "service/tzendpoints.h"
+#include "service/tzglobalvalue.h"
+#include "service/tzhttpfnc.h"
+#include "service/tzwebsocketclient.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QPointer>
+
+RedPacketRecordPage::RedPacketRecordPage(QWidget *parent)
+    : QTableView(parent)
+    , m_model(new RecordModel(this))
+    , m_delegate(new RecordItemDelegate(this))
+{
+    title = QStringLiteral("红包记录");
+    showBackButton = true;
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    PacketListPainter::setUpView(this, {40, 260, 60, 40});
+    connect(this, &QTableView::clicked, this, &RedPacketRecordPage::cellClicked);
+    refresh();
+}
+
+void RedPacketRecordPage::refresh()
+{
+    const TzWebsocketClient *client = TzGlobalValue::GetWebsocketClient();
+    const int userId = client ? client->GetUserIdFrom() : GetUserDataUid().toInt();
+    const int request = ++m_request;
+    QPointer<RedPacketRecordPage> self(this);
+    TzHttpFnc::instance()->getRedPacketListAsync(
+        userId, TzGlobalValue::GetPlanId(), [self, request](const QJsonObject &reply, const QString &errorText) {
+            if (!errorText.isEmpty()) {
+                KvMessageBox::showMessage(nullptr, QStringLiteral("错误"),
+                                          QStringLiteral("红包列表获取失败[%1]").arg(errorText), QMessageBox::Ok);
+                return;
+            }
+            if (!self || request != self->m_request)
+                return;
+            QList<RedPacketRecord> records;
+            const QJsonArray data = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("data")).toArray();
+            for (const QJsonValue &item : data) {
+                const QJsonObject object = item.toObject();
+                RedPacketRecord record;
+                record.createTime = object.value(QStringLiteral("create_time")).toVariant().toString();
+                record.value = jsonTextToInt(object.value(QStringLiteral("value")));
+                record.id = jsonTextToInt(object.value(QStringLiteral("pk_red_packet")));
+                records << record;
+            }
+            if (auto *model = qobject_cast<RecordModel *>(self->model())) {
+                model->setRecords(records);
+                if (records.isEmpty())
+                    emit self->recordEmpty();
+            }
+            qDebug() << "[RedPacketRecordPage] records:" << reply;
+        });
+}
+
+void RedPacketRecordPage::cellClicked(const QModelIndex &index)
+{
+    const int id = index.data(RecordModel::IdRole).toInt();
+    const QString date = index.data(RecordModel::CreateTimeRole).toString();
+    if (dialog)
+        dialog->openDetail(id, date);
+}
