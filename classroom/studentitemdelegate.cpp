@@ -124,6 +124,8 @@ QPixmap StudentItemDelegate::avatar(const StudentRowData &row) const
     const bool final = !picture.isNull();
     if (picture.isNull())
         picture = KvImageHelper::GetDefaultPixmap();
+    if (picture.isNull())
+        picture = QPixmap(QStringLiteral(":/img/chat/default.png"));
     QPixmap round = KvImageHelper::GetRoundPixmap(picture, 0, 30, QColor(QStringLiteral("#ffffff")));
     if (row.chatForbidden)
         KvImageHelper::DrawPixmapFill(round, QPixmap(QStringLiteral(":/img/lecture/forbid_chat.png")));
