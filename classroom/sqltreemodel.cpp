@@ -346,24 +346,29 @@ QVariant SqlTreeModel::data(const QModelIndex &index, int role) const
 
 QVariant SqlTreeModel::studentData(int group, int row, int role) const
 {
+    // Read in place: the sort and filter proxies ask every row many times.
+    static const OnlineRecord offlineDefaults;
     const TzWebsocketMode *mode = roster();
-    OnlineRecord online;
-    StudentRecord student;
-    bool found = false;
+    const OnlineRecord *onlineRecord = &offlineDefaults;
+    const StudentRecord *studentRecord = nullptr;
     if (group == Offline) {
-        student = mode->GetStudentRecord(mode->GetOfflineUidAt(row), &found);
+        studentRecord = mode->FindStudentRecord(mode->GetOfflineUidAt(row));
     } else {
         const UidToken key = group == Online ? mode->GetOnlineUidTokenAt(row) : mode->GetTouristUidTokenAt(row);
-        online = mode->GetOnlineRecord(key);
-        student = mode->GetStudentRecord(online.uid(), &found);
+        onlineRecord = mode->FindOnlineRecord(key);
+        if (!onlineRecord)
+            onlineRecord = &offlineDefaults;
+        studentRecord = mode->FindStudentRecord(onlineRecord->uid());
     }
-    if (!found || student.uid == -1) {
+    if (!studentRecord || studentRecord->uid == -1) {
         if (group == Tourist)
             qDebug() << "no data! TouristQuery row:" << row;
         else
             qDebug() << "no data! QueryType = " << group << " row:" << row;
         return QVariant();
     }
+    const OnlineRecord &online = *onlineRecord;
+    const StudentRecord &student = *studentRecord;
 
     switch (role) {
     case StudentRole::Uid:

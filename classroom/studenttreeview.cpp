@@ -36,12 +36,23 @@ void StudentTreeView::setStudentModel(SqlBaseModel *source)
     connect(source, &SqlBaseModel::resetStudentStatus, viewport(), QOverload<>::of(&QWidget::update),
             Qt::UniqueConnection);
     StudentFilterModel *old = m_filterModel;
+    m_source = source;
     m_groupModel->setSourceModel(source);
     m_filterModel = new StudentFilterModel(this);
-    m_filterModel->setSourceModel(m_groupModel);
+    chainGroupFilter();
     m_filterModel->SetKeyword(m_keyword);
     setModel(m_filterModel);
     delete old;
+}
+
+void StudentTreeView::chainGroupFilter()
+{
+    // The group filter sits in the chain only while it narrows anything: a
+    // large class pays for every proxy on every roster change.
+    QAbstractItemModel *source = m_groupWord.isEmpty() ? static_cast<QAbstractItemModel *>(m_source.data())
+                                                       : m_groupModel;
+    if (m_filterModel && m_filterModel->sourceModel() != source)
+        m_filterModel->setSourceModel(source);
 }
 
 void StudentTreeView::setHandsUpForbidden(bool forbidden)
@@ -60,6 +71,8 @@ void StudentTreeView::SetFilterWord(QString keyword)
 void StudentTreeView::setFilterGroupWord(QString keyword)
 {
     m_groupModel->setKeyword(keyword);
+    m_groupWord = m_groupModel->filterRegularExpression().pattern();
+    chainGroupFilter();
 }
 
 void StudentTreeView::IndexClicked(QModelIndex index)
@@ -89,10 +102,8 @@ void StudentTreeView::leaveEvent(QEvent *event)
 void StudentTreeView::mousePressEvent(QMouseEvent *event)
 {
     m_hoverPos = event->pos();
-    m_pressed = true;
     const QModelIndex index = indexAt(event->pos());
     m_pressHandled = m_delegate->handlePress(index, visualRect(index), event->pos());
-    m_pressed = false;
     if (m_pressHandled) {
         viewport()->update();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QTreeView>
 
 class SqlBaseModel;
@@ -46,13 +47,16 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    void chainGroupFilter();
+
+    QPointer<SqlBaseModel> m_source;
+    QString m_groupWord;
     StudentFilterModel *m_filterModel = nullptr;
     StudentFilterGroupModel *m_groupModel;
     StudentItemDelegate *m_delegate;
     QTimer *m_repaintTimer;
     QString m_keyword;
     bool m_dockMode = false;
-    bool m_pressed = false;
     bool m_handsUpForbidden = false;
     bool m_pressHandled = false;
     QPoint m_hoverPos{-1, -1};
