@@ -3,6 +3,7 @@
 
 #include "chatrowdelegate.h"
 #include "kvchatmessage.h"
+#include "panelfold.h"
 #include "sqltreemodel.h"
 
 #include "core/kvimagehelper.h"
@@ -48,7 +49,10 @@ ChatWidget::ChatWidget(QWidget *parent)
     ui->listWidget->setItemDelegate(new ChatRowDelegate(ui->listWidget));
     ui->listWidget->setUniformItemSizes(false);
     ui->listWidget->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
-    ui->btnExpandCollapse->setProperty("state", QStringLiteral("collapse"));
+    m_fold = new PanelFold(ui->btnExpandCollapse, ui->widget_container, this);
+    connect(m_fold, &PanelFold::beforeCollapse, this, &ChatWidget::beforeCollapse);
+    connect(m_fold, &PanelFold::finishCollapse, this, &ChatWidget::finishCollapse);
+    connect(m_fold, &PanelFold::finishExpand, this, &ChatWidget::finishExpand);
     ui->textEdit->installEventFilter(this);
     setForbid(ui->btnChat, false);
     setForbid(ui->btnSee, false);
@@ -91,7 +95,7 @@ void ChatWidget::resetChatMode()
 
 bool ChatWidget::isExpanded() const
 {
-    return ui->btnExpandCollapse->property("state").toString() == QLatin1String("collapse");
+    return m_fold->isContentShown();
 }
 
 QWidget *ChatWidget::titleWidget() const
@@ -394,25 +398,12 @@ void ChatWidget::onUpdateButtonReplyMode()
 
 void ChatWidget::on_btnExpandCollapse_clicked()
 {
-    if (isExpanded()) {
-        emit beforeCollapse();
-        ui->btnExpandCollapse->setProperty("state", QStringLiteral("expand"));
-        ui->widget_container->hide();
-        emit finishCollapse();
-    } else {
-        ui->btnExpandCollapse->setProperty("state", QStringLiteral("collapse"));
-        ui->widget_container->show();
-        emit finishExpand();
-    }
-    RefreshStyle(ui->btnExpandCollapse);
+    m_fold->toggle();
 }
 
 void ChatWidget::onExpand()
 {
-    ui->btnExpandCollapse->setProperty("state", QStringLiteral("collapse"));
-    ui->widget_container->show();
-    emit finishExpand();
-    RefreshStyle(ui->btnExpandCollapse);
+    m_fold->expand();
 }
 
 void ChatWidget::on_btnClose_clicked()

@@ -11,6 +11,7 @@
 #include <memory>
 
 class KvChatMessage;
+class PanelFold;
 class QListWidgetItem;
 class TzWebsocketClient;
 
@@ -97,6 +98,7 @@ private:
 
     std::unique_ptr<Ui::ChatWidget> ui;
     KvChatMessage *m_measure;
+    PanelFold *m_fold;
     QPointer<TzWebsocketClient> m_client;
     QHash<QString, QPixmap> m_avatars;
 };

@@ -2,6 +2,7 @@
 #include "ui_studentinfolist.h"
 
 #include "kvbasicframe.h"
+#include "panelfold.h"
 #include "sqltreemodel.h"
 #include "studenttreeview.h"
 
@@ -58,7 +59,10 @@ StudentInfoList::StudentInfoList(QWidget *parent)
     ui->widget_ctrl_panel->hide();
     ui->btnClose->hide();
     ui->frameSpacer->hide();
-    setFoldState("collapse");
+    m_fold = new PanelFold(ui->btnExpandCollapse, ui->widget_container, this);
+    connect(m_fold, &PanelFold::beforeCollapse, this, &StudentInfoList::beforeCollapse);
+    connect(m_fold, &PanelFold::finishCollapse, this, &StudentInfoList::finishCollapse);
+    connect(m_fold, &PanelFold::finishExpand, this, &StudentInfoList::finishExpand);
 }
 
 StudentInfoList::~StudentInfoList() = default;
@@ -80,7 +84,7 @@ void StudentInfoList::setFinishAllEnabled(bool enabled)
 
 bool StudentInfoList::isCollapsed() const
 {
-    return ui->btnExpandCollapse->property("state").toString() == QLatin1String("collapse");
+    return m_fold->isContentShown();
 }
 
 void StudentInfoList::setClassStartedCheck(std::function<bool()> check)
@@ -99,12 +103,6 @@ void StudentInfoList::setDockMode()
     ui->treeView->setDockMode(true);
 }
 
-void StudentInfoList::setFoldState(const char *state)
-{
-    ui->btnExpandCollapse->setProperty("state", QString::fromLatin1(state));
-    RefreshStyle(ui->btnExpandCollapse);
-}
-
 void StudentInfoList::AdjustSearchButtonIcon()
 {
     const bool hasText = !ui->lineEdit_filter_student->text().isEmpty();
@@ -114,25 +112,12 @@ void StudentInfoList::AdjustSearchButtonIcon()
 
 void StudentInfoList::on_btnExpandCollapse_clicked()
 {
-    if (isCollapsed()) {
-        emit beforeCollapse();
-        ui->btnExpandCollapse->setProperty("state", QStringLiteral("expand"));
-        ui->widget_container->hide();
-        emit finishCollapse();
-    } else {
-        ui->btnExpandCollapse->setProperty("state", QStringLiteral("collapse"));
-        ui->widget_container->show();
-        emit finishExpand();
-    }
-    RefreshStyle(ui->btnExpandCollapse);
+    m_fold->toggle();
 }
 
 void StudentInfoList::onExpand()
 {
-    ui->btnExpandCollapse->setProperty("state", QStringLiteral("collapse"));
-    ui->widget_container->show();
-    emit finishExpand();
-    RefreshStyle(ui->btnExpandCollapse);
+    m_fold->expand();
 }
 
 void StudentInfoList::on_btnClose_clicked()

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QCheckBox;
+class PanelFold;
 class QPushButton;
 
 namespace Ui {
@@ -71,9 +72,8 @@ public slots:
     void redPacketSended();
 
 private:
-    void setFoldState(const char *state);
-
     std::unique_ptr<Ui::StudentInfoList> ui;
+    PanelFold *m_fold;
     QPushButton *m_searchButton;
     QString m_currentGroupName;
     std::function<bool()> m_classStarted;

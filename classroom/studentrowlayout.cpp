@@ -44,6 +44,15 @@ QRect centred(int x, const QRect &row, int width, int height)
     return QRect(x, row.center().y() - height / 2, width, height);
 }
 
+// The two buttons that answer a QR sign-in, side by side from `x`.
+void loginButtons(StudentRowLayout &layout, int x, const QRect &row, bool allowFirst)
+{
+    QRect &first = allowFirst ? layout.allowLogin : layout.refuseLogin;
+    QRect &second = allowFirst ? layout.refuseLogin : layout.allowLogin;
+    first = centred(x, row, 40, 20);
+    second = centred(x + 45, row, 40, 20);
+}
+
 } // namespace
 
 StudentRowLayout StudentRowLayout::compute(const QRect &optionRect, const StudentRowData &row,
@@ -70,8 +79,7 @@ StudentRowLayout StudentRowLayout::compute(const QRect &optionRect, const Studen
             x += mobileWidth + 5;
         }
         if (row.loginPending && hovered) {
-            layout.refuseLogin = centred(x, work, 40, 20);
-            layout.allowLogin = centred(x + 45, work, 40, 20);
+            loginButtons(layout, x, work, false);
             return layout;
         }
         if (row.loginPending)
@@ -85,8 +93,7 @@ StudentRowLayout StudentRowLayout::compute(const QRect &optionRect, const Studen
     x += nameWidth + 5;
 
     if (row.loginPending && hovered) {
-        layout.allowLogin = centred(x, work, 40, 20);
-        layout.refuseLogin = centred(x + 45, work, 40, 20);
+        loginButtons(layout, x, work, true);
         return layout;
     }
     if (row.speaking && userType != 2) {

@@ -8,6 +8,7 @@
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
 
+#include "teacherchannel.h"
 #include "testsupport.h"
 #include "widgetlookup.h"
 
@@ -63,12 +64,12 @@ private slots:
     void narrowAndHugeRows();
 
 private:
-    QStringList sentSince(int first);
-    int sentCount() { return m_server.channel().history(Plan).messages().size(); }
+    QStringList sentSince(int first) const { return m_channel.sentSince(first); }
+    int sentCount() const { return m_channel.sentCount(); }
     void type(const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
     DevServerFixture m_server;
-    TzWebsocketClient *m_client = nullptr;
+    TeacherChannel m_channel{m_server, Plan};
     ChatWidget *m_chat = nullptr;
 };
 
@@ -78,14 +79,8 @@ void TestChatWidget::initTestCase()
     QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
     m_server.pointClientAt();
     m_server.signInAsTeacher();
-    TzGlobalValue::SetPlanId(Plan);
     TzGlobalValue::SetUserType(4);
-    m_client = new TzWebsocketClient(GetWebSocketUrl(), GetUserDataUid().toInt(), GetUserDataToken(), Plan);
-    TzGlobalValue::SetWebsocketClient(m_client);
-    TzWebsocketMode::instance()->ConnectWebsocketClient(m_client);
-    QSignalSpy first(m_client, &TzWebsocketClient::firstReceive);
-    m_client->ReLoad();
-    QVERIFY(first.wait(10000));
+    QVERIFY(m_channel.open());
     TzWebsocketMode::instance()->LoadStudentsData(m_server.data().classById(301).value("students").toArray());
 }
 
@@ -106,20 +101,6 @@ void TestChatWidget::cleanup()
 void TestChatWidget::cleanupTestCase()
 {
     TzGlobalValue::SetWebsocketClient(nullptr);
-}
-
-QStringList TestChatWidget::sentSince(int first)
-{
-    QStringList sent;
-    const auto &messages = m_server.channel().history(Plan).messages();
-    for (int i = first; i < messages.size(); ++i) {
-        const QJsonObject &message = messages.at(i);
-        if (message.value("mt").toString() == QLatin1String("signal"))
-            sent << QStringLiteral("%1 %2").arg(message.value("ct").toInt()).arg(message.value("c").toString());
-        else
-            sent << QStringLiteral("%1 %2").arg(message.value("mt").toString(), message.value("c").toString());
-    }
-    return sent;
 }
 
 void TestChatWidget::type(const QString &text, Qt::KeyboardModifiers modifiers)

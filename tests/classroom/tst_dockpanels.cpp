@@ -16,6 +16,7 @@
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
 
+#include "teacherchannel.h"
 #include "testsupport.h"
 #include "widgetlookup.h"
 
@@ -58,11 +59,11 @@ private slots:
     void viewer();
 
 private:
-    QStringList sentSince(int first);
-    int sentCount() { return m_server.channel().history(Plan).messages().size(); }
+    QStringList sentSince(int first) const { return m_channel.sentSince(first); }
+    int sentCount() const { return m_channel.sentCount(); }
 
     DevServerFixture m_server;
-    TzWebsocketClient *m_client = nullptr;
+    TeacherChannel m_channel{m_server, Plan};
     TzWebsocketMode *m_mode = TzWebsocketMode::instance();
 };
 
@@ -72,14 +73,8 @@ void TestDockPanels::initTestCase()
     QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
     m_server.pointClientAt();
     m_server.signInAsTeacher();
-    TzGlobalValue::SetPlanId(Plan);
     TzGlobalValue::SetUserType(4);
-    m_client = new TzWebsocketClient(GetWebSocketUrl(), GetUserDataUid().toInt(), GetUserDataToken(), Plan);
-    TzGlobalValue::SetWebsocketClient(m_client);
-    m_mode->ConnectWebsocketClient(m_client);
-    QSignalSpy first(m_client, &TzWebsocketClient::firstReceive);
-    m_client->ReLoad();
-    QVERIFY(first.wait(10000));
+    QVERIFY(m_channel.open());
     SqlTreeModel::instance()->ConnectRoster();
     m_mode->setClassBeginFlagManual(true);
     m_mode->LoadStudentGroups(m_server.data().classById(301).value("groups").toArray());
@@ -92,15 +87,6 @@ void TestDockPanels::initTestCase()
 void TestDockPanels::cleanupTestCase()
 {
     TzGlobalValue::SetWebsocketClient(nullptr);
-}
-
-QStringList TestDockPanels::sentSince(int first)
-{
-    QStringList sent;
-    const auto &messages = m_server.channel().history(Plan).messages();
-    for (int i = first; i < messages.size(); ++i)
-        sent << QStringLiteral("%1 %2").arg(messages.at(i).value("ct").toInt()).arg(messages.at(i).value("c").toString());
-    return sent;
 }
 
 void TestDockPanels::hideSide_data()
@@ -280,7 +266,6 @@ void TestDockPanels::viewer()
     QTRY_VERIFY(!viewer);
     // Outside a class there is nothing to show.
     TzGlobalValue::SetWebsocketClient(nullptr);
-    m_client = nullptr;
     QVERIFY(!WsTextBrowser::create());
 }
 

@@ -19,6 +19,7 @@
 #include "service/tzwebsocketmode.h"
 
 #include "modalanswer.h"
+#include "teacherchannel.h"
 #include "testsupport.h"
 #include "widgetlookup.h"
 
@@ -74,16 +75,16 @@ private:
     void dispatch(const QList<QJsonObject> &messages) { m_mode->OnReceiveSignalMsg(array(messages)); }
     // "code content to-uid" of each signal the client sent since `first`,
     // "good to-uid" for praise.
-    QStringList sentSince(int first);
-    int sentCount() { return m_server.channel().history(Plan).messages().size(); }
+    QStringList sentSince(int first) const { return m_channel.sentSince(first); }
+    int sentCount() const { return m_channel.sentCount(); }
     QModelIndex rowOf(int uid) const;
     QStringList groupTexts() const;
     QRect iconOf(int uid, QRect StudentRowLayout::*icon) const;
     void saveScreenshot(QWidget *widget, const QString &name);
 
     DevServerFixture m_server;
+    TeacherChannel m_channel{m_server, Plan};
     TzWebsocketMode *m_mode = TzWebsocketMode::instance();
-    TzWebsocketClient *m_client = nullptr;
     StudentInfoList *m_panel = nullptr;
     StudentTreeView *m_tree = nullptr;
 };
@@ -96,13 +97,7 @@ void TestStudentPanel::initTestCase()
     m_server.signInAsTeacher();
     KvConfig::setValue(QStringLiteral("connect"), QStringLiteral("max_speak_count"), 2);
     KvConfig::instance()->load();
-    TzGlobalValue::SetPlanId(Plan);
-    m_client = new TzWebsocketClient(GetWebSocketUrl(), GetUserDataUid().toInt(), GetUserDataToken(), Plan);
-    TzGlobalValue::SetWebsocketClient(m_client);
-    m_mode->ConnectWebsocketClient(m_client);
-    QSignalSpy first(m_client, &TzWebsocketClient::firstReceive);
-    m_client->ReLoad();
-    QVERIFY(first.wait(10000));
+    QVERIFY(m_channel.open());
     SqlTreeModel::instance()->ConnectRoster();
 }
 
@@ -135,23 +130,6 @@ void TestStudentPanel::cleanup()
 void TestStudentPanel::cleanupTestCase()
 {
     TzGlobalValue::SetWebsocketClient(nullptr);
-}
-
-QStringList TestStudentPanel::sentSince(int first)
-{
-    QStringList sent;
-    const auto &messages = m_server.channel().history(Plan).messages();
-    for (int i = first; i < messages.size(); ++i) {
-        const QJsonObject &message = messages.at(i);
-        const QString to = message.value("ut").toVariant().toString();
-        if (message.value("mt").toString() == QLatin1String("good"))
-            sent << QStringLiteral("good %1").arg(to);
-        else if (message.value("mt").toString() == QLatin1String("signal"))
-            sent << QStringLiteral("%1 %2 %3").arg(message.value("ct").toInt()).arg(message.value("c").toString(), to).trimmed();
-        else
-            sent << QStringLiteral("%1 %2").arg(message.value("mt").toString(), message.value("c").toString());
-    }
-    return sent;
 }
 
 QModelIndex TestStudentPanel::rowOf(int uid) const
