@@ -28,6 +28,7 @@ void KvChatDockWidget::connectMainWindow()
     connect(m_chat, &ChatWidget::cmdAddUser, main, &KvBasicFrame::onCmdAddUser);
     connect(m_chat, &ChatWidget::cmdClearUser, main, &KvBasicFrame::onCmdClearUser);
     connect(m_chat, &ChatWidget::cmdOpenQtLogWnd, main, &KvBasicFrame::onOpenQtLogWindow);
+    connect(m_chat, &ChatWidget::cmdOpenSocketLogWnd, main, &KvBasicFrame::onOpenSocketLogWindow);
     connect(main, &KvBasicFrame::bindTopBarChatWS, this, &KvChatDockWidget::onRebindWS);
     connect(main, &KvBasicFrame::unForbidTopBarChatBeforeEnter, this, &KvChatDockWidget::onUnForbidBeforeEnter);
     connect(main, &KvBasicFrame::unBindTopBarChatWS, this, &KvChatDockWidget::onUnBindWS);

@@ -3,6 +3,7 @@
 #include "studentrole.h"
 
 #include "service/tzwebsocketmode.h"
+#include "video/studentviewmanager.h"
 
 #include <QDebug>
 
@@ -34,7 +35,13 @@ bool isStudentId(quintptr internalId)
 
 SqlTreeModel *SqlTreeModel::instance()
 {
-    static SqlTreeModel *model = new SqlTreeModel;
+    static SqlTreeModel *model = [] {
+        auto *created = new SqlTreeModel;
+        // A tile's "cancel speaking" sends the student's signal through the model.
+        QObject::connect(StudentViewManager::instance(), &StudentViewManager::studentSignalRequested, created,
+                         &SqlTreeModel::SendStudentSignal);
+        return created;
+    }();
     return model;
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+
+class QTimer;
+class StudentTreeView;
+
+// Keeps the student panel's tree up to date with the roster: a change asks
+// for a refresh, which comes a little later, once for a burst of changes,
+// and opens again the groups the teacher had open.
+class StudentTreeRefresher : public QObject
+{
+    Q_OBJECT
+
+public:
+    StudentTreeRefresher(StudentTreeView *tree, QObject *parent);
+
+    // A new class: no remembered groups, the roster model in the tree.
+    void reset();
+    // Remembers the open groups and refreshes soon.
+    void refreshSoon();
+    // Repaints the tree and opens the remembered groups. The roster model
+    // follows the roster row by row: the tree keeps its model.
+    void refreshNow();
+
+private:
+    StudentTreeView *m_tree;
+    QTimer *m_timer;
+    QList<int> m_expandedRows;
+};
