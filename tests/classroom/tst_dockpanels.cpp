@@ -25,6 +25,7 @@
 #include <QDesktopWidget>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -222,6 +223,22 @@ void TestDockPanels::theChatDockFollowsTheMainChat()
     m_server.channel().pushFrame(Plan, ChannelMessages::frame(QList<QJsonObject>{text(9001, 20001, "1a2b3", "老师，我有一个问题")}).toUtf8());
     QTRY_COMPARE(docked->lineText(docked->lineCount() - 1), QStringLiteral("老师，我有一个问题"));
     QVERIFY(dock.grab().save(TestSupport::outputFolder() + QStringLiteral("/dock-chat.png")));
+
+    // "cmd-http" typed in either chat opens the received-messages viewer.
+    auto *input = child<QTextEdit>(docked, "textEdit");
+    input->setPlainText(QStringLiteral("cmd-http"));
+    QTest::keyClick(input, Qt::Key_Return);
+    QPointer<WsTextBrowser> viewer = WsTextBrowser::lastCreated();
+    QVERIFY(viewer);
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->size(), QSize(500, 350));
+    viewer->close();
+
+    // The class allows hands again: the main panel draws them.
+    frame.onUpdateAllowHandsUpStatus(false);
+    QVERIFY(frame.studentInfoList()->studentTreeView()->handsUpForbidden());
+    frame.onUpdateAllowHandsUpStatus(true);
+    QVERIFY(!frame.studentInfoList()->studentTreeView()->handsUpForbidden());
 
     // Rebinding clears the docked rows; unbinding stops new ones.
     emit frame.bindTopBarChatWS();
