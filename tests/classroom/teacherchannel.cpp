@@ -6,6 +6,7 @@
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
 
+#include <QLoggingCategory>
 #include <QSignalSpy>
 
 TeacherChannel::TeacherChannel(DevServerFixture &server, int planId)
@@ -16,6 +17,11 @@ TeacherChannel::TeacherChannel(DevServerFixture &server, int planId)
 
 bool TeacherChannel::open()
 {
+    QLoggingCategory::setFilterRules(QStringLiteral("orbel.service.*.debug=false\norbel.service.*.warning=false"));
+    if (!m_server.isRunning())
+        return false;
+    m_server.signInClient();
+    TzGlobalValue::SetUserType(4);
     TzGlobalValue::SetPlanId(m_planId);
     m_client = new TzWebsocketClient(GetWebSocketUrl(), GetUserDataUid().toInt(), GetUserDataToken(), m_planId);
     TzGlobalValue::SetWebsocketClient(m_client);

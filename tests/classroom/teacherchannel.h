@@ -13,8 +13,9 @@ class TeacherChannel
 public:
     TeacherChannel(DevServerFixture &server, int planId);
 
-    // Makes the client the current one, follows it with the roster and
-    // waits for its first batch; false when it never came.
+    // Signs the client in as the teacher (user type 4), makes the channel
+    // client the current one, follows it with the roster and waits for its
+    // first batch; false when the server does not run or the batch never came.
     bool open();
     TzWebsocketClient *client() const { return m_client; }
 

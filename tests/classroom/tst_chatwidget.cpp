@@ -75,11 +75,7 @@ private:
 
 void TestChatWidget::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("orbel.service.*.debug=false\norbel.service.*.warning=false"));
     QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-    m_server.pointClientAt();
-    m_server.signInAsTeacher();
-    TzGlobalValue::SetUserType(4);
     QVERIFY(m_channel.open());
     TzWebsocketMode::instance()->LoadStudentsData(m_server.data().classById(301).value("students").toArray());
 }

@@ -70,11 +70,7 @@ private:
 
 void TestDockPanels::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("orbel.service.*.debug=false\norbel.service.*.warning=false"));
     QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-    m_server.pointClientAt();
-    m_server.signInAsTeacher();
-    TzGlobalValue::SetUserType(4);
     QVERIFY(m_channel.open());
     SqlTreeModel::instance()->ConnectRoster();
     m_mode->setClassBeginFlagManual(true);

@@ -91,10 +91,7 @@ private:
 
 void TestStudentPanel::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("orbel.service.*.debug=false\norbel.service.*.warning=false"));
     QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-    m_server.pointClientAt();
-    m_server.signInAsTeacher();
     KvConfig::setValue(QStringLiteral("connect"), QStringLiteral("max_speak_count"), 2);
     KvConfig::instance()->load();
     QVERIFY(m_channel.open());
