@@ -1,40 +1,82 @@
 #include "chatwidget.h"
+#include "ui_chatwidget.h"
 
+#include "chatrowdelegate.h"
+#include "kvchatmessage.h"
+#include "panelfold.h"
+#include "sqltreemodel.h"
+
+#include "core/kvimagehelper.h"
+#include "service/tzendpoints.h"
+#include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
 #include "service/tzwebsocketclient.h"
+#include "service/tzwebsocketmode.h"
 
 #include <QDateTime>
 #include <QDebug>
-#include <QListWidget>
+#include <QFile>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QTextDocumentFragment>
-#include <QVBoxLayout>
+#include <QTime>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// "hh:mm:ss" as seconds since midnight; -1 when it is not a time.
+int secondsOfDay(const QString &timeText)
+{
+    const QTime time = QTime::fromString(timeText, QStringLiteral("hh:mm:ss"));
+    return time.isValid() ? time.msecsSinceStartOfDay() / 1000 : -1;
+}
+
+} // namespace
 
 ChatWidget::ChatWidget(QWidget *parent)
-    : FoldablePanel(tr("Class Chat"), parent)
-    , m_list(new QListWidget(content()))
+    : QWidget(parent)
+    , ui(new Ui::ChatWidget)
+    , m_measure(new KvChatMessage(this))
 {
-    setMinimumSize(262, 25);
-    m_list->setObjectName(QStringLiteral("listWidget"));
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setFocusPolicy(Qt::NoFocus);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setWordWrap(true);
-    m_list->setStyleSheet(QStringLiteral("QListWidget{font: 13px \"微软雅黑\"; color: #333333;}"));
-    contentLayout()->addWidget(m_list);
+    ui->setupUi(this);
+    m_measure->hide();
+    ui->btnExpression->setEnabled(false);
+    ui->btnExpression->hide();
+    ui->listWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui->listWidget->setSelectionMode(QAbstractItemView::NoSelection);
+    ui->listWidget->verticalScrollBar()->setPageStep(10);
+    ui->listWidget->setItemDelegate(new ChatRowDelegate(ui->listWidget));
+    ui->listWidget->setUniformItemSizes(false);
+    ui->listWidget->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
+    m_fold = new PanelFold(ui->btnExpandCollapse, ui->widget_container, this);
+    connect(m_fold, &PanelFold::beforeCollapse, this, &ChatWidget::beforeCollapse);
+    connect(m_fold, &PanelFold::finishCollapse, this, &ChatWidget::finishCollapse);
+    connect(m_fold, &PanelFold::finishExpand, this, &ChatWidget::finishExpand);
+    ui->textEdit->installEventFilter(this);
+    setForbid(ui->btnChat, false);
+    setForbid(ui->btnSee, false);
+    ui->splitter->setStretchFactor(0, 5);
+    ui->splitter->setStretchFactor(1, 1);
+    ui->splitter->setSizes({5000, 1000});
+    ui->btnClose->hide();
+    ui->frameSpacer->hide();
 }
 
-void ChatWidget::ClearAll()
-{
-    m_list->clear();
-}
+ChatWidget::~ChatWidget() = default;
+
+// Binding --------------------------------------------------------------
 
 void ChatWidget::bindChannel(TzWebsocketClient *client)
 {
+    if (!client)
+        client = TzGlobalValue::GetWebsocketClient();
     if (m_client && m_client != client)
         unbindChannel();
+    if (!client)
+        return;
     m_client = client;
-    if (client)
-        connect(client, &TzWebsocketClient::rcvTextMsg, this, &ChatWidget::AddMessage, Qt::UniqueConnection);
+    connect(client, &TzWebsocketClient::rcvTextMsg, this, &ChatWidget::AddMessage, Qt::UniqueConnection);
 }
 
 void ChatWidget::unbindChannel()
@@ -46,59 +88,335 @@ void ChatWidget::unbindChannel()
 
 void ChatWidget::resetChatMode()
 {
-    TzHttpFnc::instance()->SendNormalSignal();
+    setForbid(ui->btnChat, false);
+    setForbid(ui->btnSee, false);
+    SqlTreeModel::instance()->SetChatNormal();
 }
+
+bool ChatWidget::isExpanded() const
+{
+    return m_fold->isContentShown();
+}
+
+QWidget *ChatWidget::titleWidget() const
+{
+    return ui->widgetTitle;
+}
+
+void ChatWidget::setDockedLook()
+{
+    ui->btnExpandCollapse->hide();
+    ui->btnClose->show();
+    ui->btnClose->setFixedSize(26, 26);
+    ui->label->setMinimumHeight(30);
+    ui->label->setProperty("dock", true);
+    RefreshStyle(ui->label);
+    ui->frameSpacer->show();
+}
+
+// Rows -----------------------------------------------------------------
 
 int ChatWidget::lineCount() const
 {
-    return m_list->count();
+    return ui->listWidget->count();
 }
 
 QString ChatWidget::lineText(int row) const
 {
-    QListWidgetItem *item = m_list->item(row);
-    return item ? item->text() : QString();
+    const QListWidgetItem *item = ui->listWidget->item(row);
+    if (!item)
+        return QString();
+    const QString text = item->data(ChatRowDelegate::TextRole).toString();
+    return item->data(ChatRowDelegate::KindRole).toInt() == KvChatMessage::SystemRow
+        ? QTextDocumentFragment::fromHtml(text).toPlainText()
+        : text;
 }
 
-void ChatWidget::AddMessage(const QVector<MessageRecord> &records)
+int ChatWidget::lineKind(int row) const
 {
-    for (const MessageRecord &record : records) {
-        const QString text = QTextDocumentFragment::fromHtml(record.text).toPlainText();
-        if (record.kind == MessageRecord::System) {
-            addLine(text, true);
-            continue;
-        }
-        const QString time = QDateTime::fromSecsSinceEpoch(record.time).toString(QStringLiteral("hh:mm:ss"));
-        addLine(QStringLiteral("%1  %2\n%3").arg(record.name, time, text), false);
+    const QListWidgetItem *item = ui->listWidget->item(row);
+    return item ? item->data(ChatRowDelegate::KindRole).toInt() : -1;
+}
+
+QString ChatWidget::lineName(int row) const
+{
+    const QListWidgetItem *item = ui->listWidget->item(row);
+    return item ? item->data(ChatRowDelegate::NameRole).toString() : QString();
+}
+
+QListWidgetItem *ChatWidget::newRow(int kind, const QString &text, const QString &timeText)
+{
+    auto *item = new QListWidgetItem;
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setData(ChatRowDelegate::KindRole, kind);
+    item->setData(ChatRowDelegate::TextRole, text);
+    item->setData(ChatRowDelegate::TimeRole, timeText);
+    return item;
+}
+
+void ChatWidget::fitRow(QListWidgetItem *item, int width)
+{
+    const int kind = item->data(ChatRowDelegate::KindRole).toInt();
+    if (kind == KvChatMessage::OwnRow || kind == KvChatMessage::OtherRow) {
+        m_measure->setFixedWidth(width);
+        m_measure->setSenderName(item->data(ChatRowDelegate::NameRole).toString());
+        item->setData(ChatRowDelegate::WidthRole, width);
+        item->setSizeHint(m_measure->measure(item->data(ChatRowDelegate::TextRole).toString()));
+    } else if (kind == KvChatMessage::TimeRow) {
+        item->setSizeHint(QSize(width, 30));
+    } else {
+        item->setSizeHint(QSize(width - 5, 30));
     }
 }
 
-void ChatWidget::AddSysMessage(const QString &msg)
+void ChatWidget::addTimeRowIfDue(const QString &timeText)
 {
-    addLine(QTextDocumentFragment::fromHtml(msg).toPlainText(), true);
+    const int count = ui->listWidget->count();
+    if (count > 0) {
+        const int last = secondsOfDay(ui->listWidget->item(count - 1)->data(ChatRowDelegate::TimeRole).toString());
+        const int now = secondsOfDay(timeText);
+        if (now - last <= 60)
+            return;
+    }
+    QListWidgetItem *item = newRow(KvChatMessage::TimeRow, timeText, timeText);
+    item->setSizeHint(QSize(width(), 30));
+    ui->listWidget->addItem(item);
+}
+
+void ChatWidget::addSystemRow(const QString &text, const QString &timeText)
+{
+    QListWidgetItem *item = newRow(KvChatMessage::SystemRow, text, timeText);
+    fitRow(item, width());
+    ui->listWidget->addItem(item);
+}
+
+void ChatWidget::addBubble(const QString &text, const QString &timeText, int kind, const QPixmap &avatar,
+                           const QString &name)
+{
+    QListWidgetItem *item = newRow(kind, text, timeText);
+    item->setData(ChatRowDelegate::NameRole, name);
+    item->setData(ChatRowDelegate::AvatarRole, avatar);
+    fitRow(item, width());
+    ui->listWidget->addItem(item);
+}
+
+QPixmap ChatWidget::ownAvatar()
+{
+    const QString url = GetUserDataLarge();
+    QPixmap picture = url.isEmpty() ? QPixmap() : KvImageHelper::GetUrlPixmap(QUrl(url));
+    const QString key = picture.isNull() ? QString() : QStringLiteral("own:") + url;
+    const auto cached = m_avatars.constFind(key);
+    if (cached != m_avatars.constEnd())
+        return *cached;
+    if (picture.isNull())
+        picture = KvImageHelper::GetDefaultPixmap();
+    if (picture.isNull())
+        picture = QPixmap(QStringLiteral(":/img/chat/default.png"));
+    return *m_avatars.insert(key, KvChatMessage::roundAvatar(picture));
+}
+
+QPixmap ChatWidget::otherAvatar(const QString &thumb)
+{
+    // Only a picture already in the cache: the chat starts no downloads.
+    const QString path = KvImageHelper::cacheFilePath(QUrl(QStringLiteral("%1/%2").arg(GetUserDataImageUrl(), thumb)));
+    const QString key = QFile::exists(path) ? path : QString();
+    const auto cached = m_avatars.constFind(key);
+    if (cached != m_avatars.constEnd())
+        return *cached;
+    QPixmap picture = key.isEmpty() ? QPixmap() : QPixmap(path);
+    if (picture.isNull())
+        picture = QPixmap(QStringLiteral(":/img/chat/default.png"));
+    return *m_avatars.insert(key, KvChatMessage::roundAvatar(picture));
+}
+
+void ChatWidget::AddMessage(const QVector<MessageRecord> &messages)
+{
+    qDebug() << "[ChatWidget] AddMessage size:" << messages.size();
+    for (const MessageRecord &record : messages) {
+        qDebug().noquote() << "[ChatWidget] AddMessage msg:" << record.text.left(200) << " type:" << record.kind
+                           << " thumb:" << record.picture;
+        const QString timeText =
+            QDateTime::fromSecsSinceEpoch(record.time).toString(QStringLiteral("hh:mm:ss"));
+        addTimeRowIfDue(timeText);
+        switch (record.kind) {
+        case MessageRecord::System:
+            addSystemRow(record.text, timeText);
+            break;
+        case MessageRecord::Own:
+            addBubble(record.text, timeText, KvChatMessage::OwnRow, ownAvatar(), GetUserDataName());
+            break;
+        default: {
+            // Others' lines come as HTML: shown as the text they read.
+            const QString text = QTextDocumentFragment::fromHtml(record.text).toPlainText();
+            addBubble(text, timeText, KvChatMessage::OtherRow, otherAvatar(record.picture),
+                      TzWebsocketMode::instance()->GetStudentRecord(record.sender.uid()).name);
+            break;
+        }
+        }
+    }
+    ui->listWidget->scrollToBottom();
+}
+
+void ChatWidget::AddSysMessage(const QString &messages)
+{
+    const QString timeText = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    addTimeRowIfDue(timeText);
+    addSystemRow(messages, timeText);
+    ui->listWidget->scrollToBottom();
+}
+
+void ChatWidget::ClearAll()
+{
+    ui->listWidget->clear();
+}
+
+// Sending --------------------------------------------------------------
+
+bool ChatWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->textEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            sendMessage();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ChatWidget::handleDebugCommand(const QString &text)
+{
+    const QString command = text.toLower();
+    if (command == QLatin1String("cmd-add")) {
+        emit cmdAddUser();
+    } else if (command == QLatin1String("cmd-clear")) {
+        emit cmdClearUser();
+    } else if (command == QLatin1String("cmd-http")) {
+        emit cmdOpenSocketLogWnd();
+    } else if (command == QLatin1String("cmd-qt")) {
+        emit cmdOpenQtLogWnd();
+    } else if (command == QLatin1String("cmd-help")) {
+        AddSysMessage(QStringLiteral("*********cmd说明************"));
+        AddSysMessage(QStringLiteral("cmd-http:显示websocket返回值"));
+        AddSysMessage(QStringLiteral("cmd-qt:显示常规日志和请求等"));
+        AddSysMessage(QStringLiteral("****以上说明不显示在学生端****"));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void ChatWidget::sendMessage()
+{
+    const QString text = ui->textEdit->toPlainText();
+    if (handleDebugCommand(text)) {
+        ui->textEdit->setFocus();
+        return;
+    }
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        AddSysMessage(tr("please not send null string"));
+        ui->textEdit->clear();
+        ui->textEdit->setFocus();
+        return;
+    }
+    qDebug().noquote() << "[ChatWidget] sendMsg:" << trimmed.left(200);
+    TzHttpFnc::instance()->SendChatText(trimmed);
+    ui->textEdit->clear();
+    ui->textEdit->setFocus();
+}
+
+// Modes ----------------------------------------------------------------
+
+void ChatWidget::setForbid(QWidget *button, bool forbid)
+{
+    button->setProperty("forbid", forbid);
+    RefreshStyle(button);
+}
+
+bool ChatWidget::isForbidden(QWidget *button) const
+{
+    return button->property("forbid").toBool();
+}
+
+void ChatWidget::on_btnChat_clicked()
+{
+    if (isForbidden(ui->btnChat)) {
+        qDebug() << "[ChatWidget] chat forbid all false...";
+        setForbid(ui->btnChat, false);
+        SqlTreeModel::instance()->SetChatNormal();
+        emit normalMode();
+    } else {
+        qDebug() << "[ChatWidget] chat forbid all true...";
+        setForbid(ui->btnChat, true);
+        SqlTreeModel::instance()->SetChatNotalk();
+        emit notalkMode();
+    }
+    if (isForbidden(ui->btnSee))
+        setForbid(ui->btnSee, false);
+}
+
+void ChatWidget::on_btnSee_clicked()
+{
+    if (isForbidden(ui->btnSee)) {
+        qDebug() << "[ChatWidget] see forbid all false...";
+        setForbid(ui->btnSee, false);
+        SqlTreeModel::instance()->SetChatNormal();
+        emit normalMode();
+    } else {
+        qDebug() << "[ChatWidget] see forbid all true...";
+        setForbid(ui->btnSee, true);
+        SqlTreeModel::instance()->SetChatReply();
+        emit replyMode();
+    }
+    if (isForbidden(ui->btnChat))
+        setForbid(ui->btnChat, false);
 }
 
 void ChatWidget::onUpdateButtonNormalMode()
 {
-    qDebug() << "[ChatWidget] onUpdateButtonNormalMode";
-}
-
-void ChatWidget::onUpdateButtonReplyMode()
-{
-    qDebug() << "[ChatWidget] onUpdateButtonReplyMode";
+    setForbid(ui->btnSee, false);
+    if (isForbidden(ui->btnChat))
+        setForbid(ui->btnChat, false);
 }
 
 void ChatWidget::onUpdateButtonNotalkMode()
 {
-    qDebug() << "[ChatWidget] onUpdateButtonNotalkMode";
+    setForbid(ui->btnChat, true);
+    if (isForbidden(ui->btnSee))
+        setForbid(ui->btnSee, false);
 }
 
-void ChatWidget::addLine(const QString &text, bool system)
+void ChatWidget::onUpdateButtonReplyMode()
 {
-    auto *item = new QListWidgetItem(text, m_list);
-    if (system) {
-        item->setTextAlignment(Qt::AlignCenter);
-        item->setForeground(QColor(0x99, 0x99, 0x99));
-    }
-    m_list->scrollToBottom();
+    setForbid(ui->btnSee, true);
+    if (isForbidden(ui->btnChat))
+        setForbid(ui->btnChat, false);
+}
+
+// Fold and dock --------------------------------------------------------
+
+void ChatWidget::on_btnExpandCollapse_clicked()
+{
+    m_fold->toggle();
+}
+
+void ChatWidget::onExpand()
+{
+    m_fold->expand();
+}
+
+void ChatWidget::on_btnClose_clicked()
+{
+    emit closeWindow();
+}
+
+void ChatWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!property("dock").toBool())
+        return;
+    for (int row = 0; row < ui->listWidget->count(); ++row)
+        fitRow(ui->listWidget->item(row), width());
+    ui->listWidget->viewport()->update();
 }

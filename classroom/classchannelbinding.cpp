@@ -1,5 +1,6 @@
 #include "classchannelbinding.h"
 
+#include "messagelistmodel.h"
 #include "sqltreemodel.h"
 
 #include "service/tzendpoints.h"
@@ -27,6 +28,7 @@ TzWebsocketClient *ClassChannelBinding::bind()
     mode->DisconnectWebsocketClient(client);
     mode->ConnectWebsocketClient(client);
     SqlTreeModel::instance()->ConnectRoster();
+    MessageListModel::instance()->bindSource();
     return client;
 }
 

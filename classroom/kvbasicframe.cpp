@@ -18,6 +18,7 @@
 #include "windowchrome.h"
 #include "studentinfolist.h"
 #include "studenttreerefresher.h"
+#include "wstextbrowser.h"
 
 #include "activities/quicktest.h"
 #include "activities/sheetmode.h"
@@ -223,6 +224,7 @@ void KvBasicFrame::buildChatPanel()
     connect(m_chat, &ChatWidget::cmdAddUser, this, &KvBasicFrame::onCmdAddUser);
     connect(m_chat, &ChatWidget::cmdClearUser, this, &KvBasicFrame::onCmdClearUser);
     connect(m_chat, &ChatWidget::cmdOpenQtLogWnd, this, &KvBasicFrame::onOpenQtLogWindow);
+    connect(m_chat, &ChatWidget::cmdOpenSocketLogWnd, this, &KvBasicFrame::onOpenSocketLogWindow);
     connect(m_chat, &ChatWidget::normalMode, this, &KvBasicFrame::normalModeFromMain);
     connect(m_chat, &ChatWidget::replyMode, this, &KvBasicFrame::replyModeFromMain);
     connect(m_chat, &ChatWidget::notalkMode, this, &KvBasicFrame::notalkModeFromMain);
@@ -697,7 +699,7 @@ void KvBasicFrame::onUpdateAllowHandsUpStatus(bool allow)
     forbidHandsUp->setEnabled(m_classStarted);
     const QSignalBlocker blocker(forbidHandsUp);
     forbidHandsUp->setChecked(!allow);
-    m_studentList->studentTreeView()->viewport()->update();
+    m_studentList->studentTreeView()->setHandsUpForbidden(!allow);
 }
 
 // Video layouts -------------------------------------------------------------------
@@ -1019,6 +1021,17 @@ void KvBasicFrame::onInitCameraError()
 void KvBasicFrame::onOpenQtLogWindow()
 {
     QtLogTextBrows *viewer = QtLogTextBrows::showLogWindow();
+    viewer->resize(500, 350);
+    viewer->show();
+    viewer->activateWindow();
+    viewer->raise();
+}
+
+void KvBasicFrame::onOpenSocketLogWindow()
+{
+    WsTextBrowser *viewer = WsTextBrowser::create();
+    if (!viewer)
+        return; // outside a class there is no channel to show
     viewer->resize(500, 350);
     viewer->show();
     viewer->activateWindow();

@@ -166,6 +166,8 @@ public slots:
     void onInitCameraError();
     void OnMianShowMinimized();
     void onOpenQtLogWindow();
+    // The received-messages viewer of the class's channel; nothing outside a class.
+    void onOpenSocketLogWindow();
     void onForceRemoveFromeSpeaking(int uid);
     // True once the class has ended: asked (with `ask`), told to the server
     // and left.

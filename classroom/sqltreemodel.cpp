@@ -1,16 +1,35 @@
 #include "sqltreemodel.h"
 
-#include "service/tzhttpfnc.h"
+#include "studentrole.h"
+
 #include "service/tzwebsocketmode.h"
 #include "video/studentviewmanager.h"
 
-#include <QBrush>
-#include <QColor>
+#include <QDebug>
 
 namespace {
 
 constexpr int GroupCount = 4;
-constexpr quintptr StudentMark = 1;
+
+int groupOf(quintptr internalId)
+{
+    return int(internalId & 0xff00);
+}
+
+// The teacher's remark name, then the name in parentheses when it differs;
+// without a remark name just the name.
+QString displayName(const StudentRecord &student)
+{
+    if (student.ramarkName.isEmpty())
+        return student.name;
+    return QStringLiteral("%1%2").arg(
+        student.ramarkName, student.ramarkName == student.name ? QString() : QStringLiteral("(%1)").arg(student.name));
+}
+
+bool isStudentId(quintptr internalId)
+{
+    return (internalId & 0xff) != 0;
+}
 
 } // namespace
 
@@ -26,57 +45,235 @@ SqlTreeModel *SqlTreeModel::instance()
     return model;
 }
 
+SqlTreeModel::SqlTreeModel(QObject *parent)
+    : SqlBaseModel(parent)
+    , m_statusOrder{{0, 0}, {6, 10}, {1, 20}, {5, 30}, {4, 41}, {3, 42}, {2, 43}}
+{
+    for (int list = 0; list < ListCount; ++list)
+        m_counts[list] = actualCount(List(list));
+}
+
 void SqlTreeModel::ConnectRoster()
 {
-    TzWebsocketMode *roster = TzWebsocketMode::instance();
-    const auto unique = Qt::UniqueConnection;
-    connect(roster, &TzWebsocketMode::clearAll, this, &SqlTreeModel::resetAll, unique);
-    connect(roster, &TzWebsocketMode::studentGroupInfoRefresh, this, &SqlTreeModel::resetAll, unique);
-    connect(roster, &TzWebsocketMode::endInsertOnline, this, &SqlTreeModel::resetAll, unique);
-    connect(roster, &TzWebsocketMode::endRemoveOnline, this, &SqlTreeModel::resetAll, unique);
-    connect(roster, &TzWebsocketMode::endMoveOnline, this, &SqlTreeModel::resetAll, unique);
-    connect(roster, &TzWebsocketMode::updateOnline, this, &SqlTreeModel::resetAll, unique);
-    connect(roster, &TzWebsocketMode::endInsertOffline, this, &SqlTreeModel::resetAll, unique);
-    connect(roster, &TzWebsocketMode::endRemoveOffline, this, &SqlTreeModel::resetAll, unique);
-    connect(roster, &TzWebsocketMode::endMoveOffline, this, &SqlTreeModel::resetAll, unique);
-    connect(roster, &TzWebsocketMode::updateOffline, this, &SqlTreeModel::resetAll, unique);
-    connect(roster, &TzWebsocketMode::endInsertTourist, this, &SqlTreeModel::resetAll, unique);
-    connect(roster, &TzWebsocketMode::endRemoveTourist, this, &SqlTreeModel::resetAll, unique);
-    connect(roster, &TzWebsocketMode::endMoveTourist, this, &SqlTreeModel::resetAll, unique);
-    connect(roster, &TzWebsocketMode::updateTourist, this, &SqlTreeModel::resetAll, unique);
+    if (m_connected)
+        return;
+    m_connected = true;
+    TzWebsocketMode *mode = roster();
+    connect(mode, &TzWebsocketMode::loadInfo, this, &SqlTreeModel::ResetAll);
+    connect(mode, &TzWebsocketMode::clearAll, this, &SqlTreeModel::ResetAll);
+
+    connect(mode, &TzWebsocketMode::beginInsertOnline, this, &SqlTreeModel::OnBeginInsertOnline);
+    connect(mode, &TzWebsocketMode::endInsertOnline, this, &SqlTreeModel::onEndOnline);
+    connect(mode, &TzWebsocketMode::beginRemoveOnline, this, &SqlTreeModel::OnBeginRemoveOnline);
+    connect(mode, &TzWebsocketMode::endRemoveOnline, this, &SqlTreeModel::onEndOnline);
+    connect(mode, &TzWebsocketMode::beginMoveOnline, this, &SqlTreeModel::OnBeginMoveOnline);
+    connect(mode, &TzWebsocketMode::endMoveOnline, this, &SqlTreeModel::onEndOnline);
+    connect(mode, &TzWebsocketMode::updateOnline, this, &SqlTreeModel::OnUpdateOnline);
+
+    connect(mode, &TzWebsocketMode::beginInsertOffline, this, &SqlTreeModel::OnBeginInsertOffline);
+    connect(mode, &TzWebsocketMode::endInsertOffline, this, &SqlTreeModel::onEndOffline);
+    connect(mode, &TzWebsocketMode::beginRemoveOffline, this, &SqlTreeModel::OnBeginRemoveOffline);
+    connect(mode, &TzWebsocketMode::endRemoveOffline, this, &SqlTreeModel::onEndOffline);
+    connect(mode, &TzWebsocketMode::beginMoveOffline, this, &SqlTreeModel::OnBeginMoveOffline);
+    connect(mode, &TzWebsocketMode::endMoveOffline, this, &SqlTreeModel::onEndOffline);
+    connect(mode, &TzWebsocketMode::updateOffline, this, &SqlTreeModel::OnUpdateOffline);
+
+    connect(mode, &TzWebsocketMode::beginInsertTourist, this, &SqlTreeModel::OnBeginInsertTourist);
+    connect(mode, &TzWebsocketMode::endInsertTourist, this, &SqlTreeModel::onEndTourist);
+    connect(mode, &TzWebsocketMode::beginRemoveTourist, this, &SqlTreeModel::OnBeginRemoveTourist);
+    connect(mode, &TzWebsocketMode::endRemoveTourist, this, &SqlTreeModel::onEndTourist);
+    connect(mode, &TzWebsocketMode::beginMoveTourist, this, &SqlTreeModel::OnBeginMoveTourist);
+    connect(mode, &TzWebsocketMode::endMoveTourist, this, &SqlTreeModel::onEndTourist);
+    connect(mode, &TzWebsocketMode::updateTourist, this, &SqlTreeModel::OnUpdateTourist);
+    ResetAll();
 }
 
-void SqlTreeModel::SendStudentSignal(int uid, int token, bool noNeedRejoin)
+// List changes ------------------------------------------------------------
+
+int SqlTreeModel::headerRow(List list)
 {
-    emit agora_noneed_rejoin(noNeedRejoin);
-    TzHttpFnc::instance()->SendStopSpeakingSignal(uid, QString::asprintf("%05x", token));
+    return list == TouristList ? 3 : int(list);
 }
 
-void SqlTreeModel::resetAll()
+int SqlTreeModel::actualCount(List list) const
+{
+    switch (list) {
+    case OnlineList:
+        return roster()->GetOnlineCount();
+    case OfflineList:
+        return roster()->GetOfflineCount();
+    case TouristList:
+        return roster()->GetTouristCount();
+    default:
+        return 0;
+    }
+}
+
+void SqlTreeModel::ResetAll()
 {
     beginResetModel();
+    for (int list = 0; list < ListCount; ++list) {
+        m_counts[list] = actualCount(List(list));
+        m_open[list] = Change::None;
+    }
     endResetModel();
 }
 
-int SqlTreeModel::groupOfRow(int row)
+void SqlTreeModel::closeOpenChange(List list)
 {
-    return (row + 1) * 0x100;
+    if (m_open[list] == Change::None)
+        return;
+    qWarning() << "[SqlTreeModel] a change of group" << headerRow(list) << "was never ended";
+    endChange(list);
 }
+
+void SqlTreeModel::beginInsert(List list, int first, int last)
+{
+    closeOpenChange(list);
+    if (first < 0 || last < first || first > m_counts[list]) {
+        // Nothing to insert, or not where the views have rows: caught up at the end.
+        m_open[list] = Change::Broken;
+        return;
+    }
+    beginInsertRows(header(list), first, last);
+    m_open[list] = Change::Insert;
+    m_openSize[list] = last - first + 1;
+}
+
+void SqlTreeModel::beginRemove(List list, int first, int last)
+{
+    closeOpenChange(list);
+    if (first < 0 || last < first || last >= m_counts[list]) {
+        m_open[list] = Change::Broken;
+        return;
+    }
+    beginRemoveRows(header(list), first, last);
+    m_open[list] = Change::Remove;
+    m_openSize[list] = last - first + 1;
+}
+
+void SqlTreeModel::endChange(List list)
+{
+    const Change change = m_open[list];
+    m_open[list] = Change::None;
+    switch (change) {
+    case Change::Insert:
+        m_counts[list] += m_openSize[list];
+        endInsertRows();
+        break;
+    case Change::Remove:
+        m_counts[list] -= m_openSize[list];
+        endRemoveRows();
+        break;
+    case Change::Move:
+        endMoveRows();
+        break;
+    case Change::Broken:
+    case Change::None:
+        break;
+    }
+    if (m_counts[list] != actualCount(list)) {
+        qWarning() << "[SqlTreeModel] group" << headerRow(list) << "holds" << actualCount(list)
+                   << "rows, the views know" << m_counts[list] << "; reset";
+        ResetAll();
+    }
+}
+
+void SqlTreeModel::update(List list, int first, int last)
+{
+    first = qMax(first, 0);
+    last = qMin(last, m_counts[list] - 1);
+    if (last < first)
+        return;
+    const QModelIndex parent = header(list);
+    emit dataChanged(index(first, 0, parent), index(last, 0, parent), {});
+}
+
+void SqlTreeModel::OnBeginInsertOnline(int first, int last)
+{
+    beginInsert(OnlineList, first, last);
+}
+
+void SqlTreeModel::OnBeginRemoveOnline(int first, int last)
+{
+    beginRemove(OnlineList, first, last);
+}
+
+void SqlTreeModel::OnBeginMoveOnline(int first, int last, int destination)
+{
+    closeOpenChange(OnlineList);
+    const QModelIndex parent = header(OnlineList);
+    const bool valid = first >= 0 && last >= first && last < m_counts[OnlineList] && destination >= 0
+        && destination <= m_counts[OnlineList];
+    m_open[OnlineList] = valid && beginMoveRows(parent, first, last, parent, destination) ? Change::Move
+                                                                                          : Change::Broken;
+}
+
+void SqlTreeModel::OnUpdateOnline(int first, int last)
+{
+    update(OnlineList, first, last);
+}
+
+void SqlTreeModel::OnBeginInsertOffline(int first, int last)
+{
+    beginInsert(OfflineList, first, last);
+}
+
+void SqlTreeModel::OnBeginRemoveOffline(int first, int last)
+{
+    beginRemove(OfflineList, first, last);
+}
+
+void SqlTreeModel::OnBeginMoveOffline(int, int, int)
+{
+    // The roster never moves offline rows.
+}
+
+void SqlTreeModel::OnUpdateOffline(int first, int last)
+{
+    update(OfflineList, first, last);
+}
+
+void SqlTreeModel::OnBeginInsertTourist(int first, int last)
+{
+    beginInsert(TouristList, first, last);
+}
+
+void SqlTreeModel::OnBeginRemoveTourist(int first, int last)
+{
+    beginRemove(TouristList, first, last);
+}
+
+void SqlTreeModel::OnBeginMoveTourist(int, int, int)
+{
+    // The roster never moves visitor rows.
+}
+
+void SqlTreeModel::OnUpdateTourist(int first, int last)
+{
+    update(TouristList, first, last);
+}
+
+// The tree ----------------------------------------------------------------
 
 QModelIndex SqlTreeModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (!hasIndex(row, column, parent))
-        return QModelIndex();
-    if (!parent.isValid())
-        return createIndex(row, column, quintptr(groupOfRow(row)));
-    return createIndex(row, column, parent.internalId() | StudentMark);
+    if (!parent.isValid()) {
+        if (row < 0 || row >= GroupCount || column != 0)
+            return QModelIndex();
+        return createIndex(row, column, quintptr((row + 1) * 0x100));
+    }
+    if (row >= 0 && column == 0 && !isStudentId(parent.internalId()) && row < rowCount(parent))
+        return createIndex(row, column, parent.internalId() + 1);
+    qDebug() << "SqlTreeModel index -1 -1, parent:" << parent << " isvalid:" << parent.isValid();
+    return QModelIndex();
 }
 
 QModelIndex SqlTreeModel::parent(const QModelIndex &child) const
 {
-    if (!child.isValid() || !(child.internalId() & 0xff))
+    if (!child.isValid() || !isStudentId(child.internalId()))
         return QModelIndex();
-    const int group = int(child.internalId() & 0xff00);
+    const int group = groupOf(child.internalId());
     return createIndex(group / 0x100 - 1, 0, quintptr(group));
 }
 
@@ -84,16 +281,15 @@ int SqlTreeModel::rowCount(const QModelIndex &parent) const
 {
     if (!parent.isValid())
         return GroupCount;
-    if (parent.column() != 0 || (parent.internalId() & 0xff))
+    if (parent.column() != 0 || isStudentId(parent.internalId()))
         return 0;
-    const TzWebsocketMode *roster = TzWebsocketMode::instance();
-    switch (int(parent.internalId())) {
+    switch (groupOf(parent.internalId())) {
     case Online:
-        return roster->GetOnlineCount();
+        return m_counts[OnlineList];
     case Offline:
-        return roster->GetOfflineCount();
+        return m_counts[OfflineList];
     case Tourist:
-        return roster->GetTouristCount();
+        return m_counts[TouristList];
     default:
         return 0;
     }
@@ -104,7 +300,7 @@ int SqlTreeModel::columnCount(const QModelIndex &) const
     return 1;
 }
 
-QString SqlTreeModel::groupTitle(int group) const
+QString SqlTreeModel::groupTitle(int group)
 {
     switch (group) {
     case Online:
@@ -124,51 +320,115 @@ QVariant SqlTreeModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return QVariant();
-    const int group = int(index.internalId() & 0xff00);
-    if (index.internalId() & 0xff)
-        return studentData(group, index.row(), role);
-    switch (role) {
-    case Qt::DisplayRole:
-        return QStringLiteral(" %1 ( %2 )").arg(groupTitle(group)).arg(rowCount(index));
-    case GroupTitleRole:
-        return groupTitle(group);
-    case GroupHeaderRole:
-        return true;
-    default:
-        return QVariant();
+    const int group = groupOf(index.internalId());
+    if (!isStudentId(index.internalId())) {
+        switch (role) {
+        case StudentRole::GroupTitle:
+            return groupTitle(group);
+        case StudentRole::GroupHeader:
+            return true;
+        case StudentRole::OfflineHeader:
+            return group == Offline;
+        case StudentRole::FilterName:
+        case StudentRole::GroupFilter:
+            return QString::fromLatin1(StudentFilterMarker);
+        default:
+            return QVariant();
+        }
     }
+    switch (role) {
+    case StudentRole::GroupTitle:
+        return QString();
+    case StudentRole::GroupHeader:
+        return false;
+    case StudentRole::OfflineHeader:
+        return QVariant();
+    default:
+        break;
+    }
+    if (role < Qt::UserRole + 1 || role > StudentRole::GroupFilter || role == StudentRole::Unused)
+        return QVariant();
+    return studentData(group, index.row(), role);
 }
 
 QVariant SqlTreeModel::studentData(int group, int row, int role) const
 {
-    const TzWebsocketMode *roster = TzWebsocketMode::instance();
-    int uid = -1;
-    if (group == Online)
-        uid = roster->GetOnlineUidTokenAt(row).uid();
-    else if (group == Offline)
-        uid = roster->GetOfflineUidAt(row);
-    else if (group == Tourist)
-        uid = roster->GetTouristUidTokenAt(row).uid();
-    const StudentRecord record = roster->GetStudentRecord(uid);
-    switch (role) {
-    case Qt::DisplayRole: {
-        QString name = record.displayName();
-        if (name.isEmpty())
-            name = group == Tourist ? tr("Tourist") : QString::number(uid);
-        // The groups come with the class; a student out of them shows alone.
-        QString groupName = roster->GetGroupNameById(record.groupId.toInt());
-        if (groupName.isEmpty())
-            groupName = record.groupName;
-        return groupName.isEmpty() ? name : QStringLiteral("%1（%2）").arg(name, groupName);
+    // Read in place: the sort and filter proxies ask every row many times.
+    static const OnlineRecord offlineDefaults;
+    const TzWebsocketMode *mode = roster();
+    const OnlineRecord *onlineRecord = &offlineDefaults;
+    const StudentRecord *studentRecord = nullptr;
+    if (group == Offline) {
+        studentRecord = mode->FindStudentRecord(mode->GetOfflineUidAt(row));
+    } else {
+        const UidToken key = group == Online ? mode->GetOnlineUidTokenAt(row) : mode->GetTouristUidTokenAt(row);
+        onlineRecord = mode->FindOnlineRecord(key);
+        if (!onlineRecord)
+            onlineRecord = &offlineDefaults;
+        studentRecord = mode->FindStudentRecord(onlineRecord->uid());
     }
-    case Qt::ForegroundRole:
-        return group == Offline ? QBrush(QColor(0x99, 0x99, 0x99)) : QBrush(QColor(0x33, 0x33, 0x33));
-    case UidRole:
-        return uid;
-    case GroupTitleRole:
-        return QString();
-    case GroupHeaderRole:
-        return false;
+    if (!studentRecord || studentRecord->uid == -1) {
+        if (group == Tourist)
+            qDebug() << "no data! TouristQuery row:" << row;
+        else
+            qDebug() << "no data! QueryType = " << group << " row:" << row;
+        return QVariant();
+    }
+    const OnlineRecord &online = *onlineRecord;
+    const StudentRecord &student = *studentRecord;
+
+    switch (role) {
+    case StudentRole::Uid:
+        return student.uid;
+    case StudentRole::Kind:
+        return student.kind;
+    case StudentRole::Name:
+    case StudentRole::FilterName:
+        return displayName(student);
+    case StudentRole::Thumb:
+        return student.thumb;
+    case StudentRole::Placeholder:
+        return student.placeholder;
+    case StudentRole::Mobile:
+        return student.mobile;
+    case StudentRole::Token:
+        return online.token();
+    case StudentRole::HandUp:
+        return online.handUp != 0;
+    case StudentRole::Speaking:
+        return online.speaking != 0;
+    case StudentRole::Spare:
+        return online.spare != 0;
+    case StudentRole::ChatForbidden:
+        return student.chatForbidden != 0;
+    case StudentRole::MicPassed:
+        return online.testPassed != 0;
+    case StudentRole::HandUpTime:
+        return online.handUpTime;
+    case StudentRole::GoodCount:
+        return student.goodCount;
+    case StudentRole::CallState:
+        return online.callState;
+    case StudentRole::ReportedValue:
+        return online.reportedValue;
+    case StudentRole::DeviceOrder:
+        return deviceOrder(online.deviceType);
+    case StudentRole::DoneState:
+        return online.doneState;
+    case StudentRole::Present:
+        return group != Offline;
+    case StudentRole::RecessState:
+        return online.recessState;
+    case StudentRole::QrLoginPending:
+        return student.qrLoginPending;
+    case StudentRole::QrLoginIds:
+        return student.qrLoginIds;
+    case StudentRole::MicAnswered:
+        return online.testAnswered != 0;
+    case StudentRole::DeviceCode:
+        return online.deviceType;
+    case StudentRole::GroupFilter:
+        return student.groupId;
     default:
         return QVariant();
     }

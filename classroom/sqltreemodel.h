@@ -1,28 +1,39 @@
 #pragma once
 
-#include <QAbstractItemModel>
+#include "sqlbasemodel.h"
 
-// The class's students as a tree: the group rows Online, Offline, Assistant
-// and Tourist with the students of the roster under them. Stand-in until
-// the student panel lands: one column with a display text per row (the
-// student's name and group) and the uid; it is reset on every roster change
-// instead of following the roster row by row.
-class SqlTreeModel : public QAbstractItemModel
+#include <QMap>
+
+class UidToken;
+
+// The class's students as a two-level tree: the four group rows Online,
+// Offline, Assistant (always empty) and Tourist, and under each the rows of
+// the messaging model's list of that group. Rows are resolved from the
+// roster on every read; the model follows the roster's list changes row by
+// row.
+//
+// The model keeps the row count it last told its views for each group, and
+// moves it only inside a begin/end pair: a change announced with an empty
+// or impossible range, an end without its begin, or a list that does not
+// hold the rows announced, is caught up by a reset instead of corrupting
+// the views.
+class SqlTreeModel : public SqlBaseModel
 {
     Q_OBJECT
 
 public:
-    // Group ids of the four top-level rows.
+    // Group ids of the four top-level rows; a student row's internal id is
+    // its group's id plus one.
     enum Group { Online = 0x100, Offline = 0x200, Assistant = 0x300, Tourist = 0x400 };
-    enum Role { UidRole = Qt::UserRole + 1, GroupTitleRole = 513, GroupHeaderRole = 514 };
 
     static SqlTreeModel *instance();
 
-    // Follows the roster of the messaging model; calling it again adds no
-    // second connection.
+    // Follows the roster of the messaging model. Only the first call
+    // connects: a second class entry adds no second set of connections.
     void ConnectRoster();
-    // Tells a speaking student to stop, and not to rejoin when `noNeedRejoin`.
-    void SendStudentSignal(int uid, int token, bool noNeedRejoin);
+
+    // The place of a device code in the status order (0 for an unknown code).
+    int deviceOrder(int deviceCode) const { return m_statusOrder.value(deviceCode, 0); }
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -30,17 +41,47 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-signals:
-    void resetStudentStatus();
-    void agora_noneed_rejoin(bool agora_noneed_rejoin);
+public slots:
+    void ResetAll();
+    void OnBeginInsertOnline(int first, int last);
+    void OnBeginRemoveOnline(int first, int last);
+    void OnBeginMoveOnline(int first, int last, int destination);
+    void OnUpdateOnline(int first, int last);
+    void OnBeginInsertOffline(int first, int last);
+    void OnBeginRemoveOffline(int first, int last);
+    void OnBeginMoveOffline(int first, int last, int destination);
+    void OnUpdateOffline(int first, int last);
+    void OnBeginInsertTourist(int first, int last);
+    void OnBeginRemoveTourist(int first, int last);
+    void OnBeginMoveTourist(int first, int last, int destination);
+    void OnUpdateTourist(int first, int last);
 
 private slots:
-    void resetAll();
+    void onEndOnline() { endChange(OnlineList); }
+    void onEndOffline() { endChange(OfflineList); }
+    void onEndTourist() { endChange(TouristList); }
 
 private:
-    SqlTreeModel() = default;
+    enum List { OnlineList, OfflineList, TouristList, ListCount };
+    enum class Change { None, Insert, Remove, Move, Broken };
 
-    static int groupOfRow(int row);
-    QString groupTitle(int group) const;
+    explicit SqlTreeModel(QObject *parent = nullptr);
+
+    static int headerRow(List list);
+    static QString groupTitle(int group);
+    int actualCount(List list) const;
+    QModelIndex header(List list) const { return createIndex(headerRow(list), 0, quintptr((headerRow(list) + 1) * 0x100)); }
+    void beginInsert(List list, int first, int last);
+    void beginRemove(List list, int first, int last);
+    void update(List list, int first, int last);
+    void endChange(List list);
+    // Closes a change left open by a begin whose end never came.
+    void closeOpenChange(List list);
     QVariant studentData(int group, int row, int role) const;
+
+    QMap<int, int> m_statusOrder;
+    int m_counts[ListCount] = {0, 0, 0};
+    Change m_open[ListCount] = {Change::None, Change::None, Change::None};
+    int m_openSize[ListCount] = {0, 0, 0};
+    bool m_connected = false;
 };

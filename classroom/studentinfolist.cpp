@@ -1,108 +1,243 @@
 #include "studentinfolist.h"
+#include "ui_studentinfolist.h"
 
 #include "kvbasicframe.h"
+#include "panelfold.h"
 #include "sqltreemodel.h"
+#include "studenttreeview.h"
 
+#include "core/kvconfig.h"
+#include "core/kvmenu.h"
 #include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
 #include "service/tzwebsocketmode.h"
 #include "video/studentviewmanager.h"
 
-#include <QCheckBox>
 #include <QDebug>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QJsonDocument>
-#include <QPushButton>
-#include <QTreeView>
-#include <QVBoxLayout>
+#include <QTimer>
 
 namespace {
 
-// The stand-in model is reset on every roster change: keep its groups open.
-class RosterTreeView : public QTreeView
-{
-public:
-    using QTreeView::QTreeView;
-
-    void reset() override
-    {
-        QTreeView::reset();
-        expandAll();
-    }
-};
+const QString kSearchStyle =
+    QStringLiteral("QPushButton{border-image: url(:/img/student/search.png);background-color: transparent;}");
+const QString kClearStyle =
+    QStringLiteral("QPushButton{border-image: url(:/img/student/search_clear.png);background-color: transparent;}"
+                   "QPushButton:hover{border-image: url(:/img/student/search_clear_hover.png);}");
 
 } // namespace
 
 StudentInfoList::StudentInfoList(QWidget *parent)
-    : FoldablePanel(tr("Student List"), parent)
-    , m_treeView(new RosterTreeView(content()))
-    , m_forbidHandsUp(new QCheckBox(tr("forbid hands up"), content()))
-    , m_finishAll(new QPushButton(tr("all disconnect"), content()))
+    : QWidget(parent)
+    , ui(new Ui::StudentInfoList)
+    , m_classStarted([] { return KvBasicFrame::instance() && KvBasicFrame::instance()->isClassStarted(); })
 {
-    setMinimumSize(262, 25);
-    m_treeView->setObjectName(QStringLiteral("treeView"));
-    m_treeView->header()->hide();
-    m_treeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_treeView->setSelectionMode(QAbstractItemView::NoSelection);
-    m_treeView->setFocusPolicy(Qt::NoFocus);
-    m_treeView->setFrameShape(QFrame::NoFrame);
-    m_treeView->setStyleSheet(QStringLiteral("QTreeView{font: 14px \"微软雅黑\"; color: #333333;}"
-                                             "QTreeView::item{height: 30px;}"));
-    m_forbidHandsUp->setObjectName(QStringLiteral("cb_forbidHandsUp"));
-    m_forbidHandsUp->setEnabled(false);
-    m_finishAll->setObjectName(QStringLiteral("btnFinishAllStudent"));
-    // At least 75 wide, wider where a language's text needs it.
-    m_finishAll->setFixedHeight(23);
-    m_finishAll->setMinimumWidth(75);
+    ui->setupUi(this);
+    KvConfig::loadQss(this, QStringLiteral(":/qss/StudentInfoList.qss"));
 
-    auto *toolBar = new QWidget(content());
-    toolBar->setObjectName(QStringLiteral("widgetToolBar"));
-    toolBar->setStyleSheet(QStringLiteral("QCheckBox, QPushButton{color: rgb(51, 51, 51); font: 12px \"微软雅黑\";}"));
-    auto *tools = new QHBoxLayout(toolBar);
-    tools->setContentsMargins(8, 4, 8, 4);
-    tools->addWidget(m_forbidHandsUp);
-    tools->addStretch();
-    tools->addWidget(m_finishAll);
-    contentLayout()->addWidget(m_treeView, 1);
-    contentLayout()->addWidget(toolBar);
+    auto *searchLayout = new QHBoxLayout(ui->lineEdit_filter_student);
+    searchLayout->setContentsMargins(2, 1, 10, 1);
+    searchLayout->addStretch();
+    m_searchButton = new QPushButton(ui->lineEdit_filter_student);
+    m_searchButton->setObjectName(QStringLiteral("btnSearch"));
+    m_searchButton->setFixedSize(18, 18);
+    m_searchButton->setCursor(Qt::ArrowCursor);
+    m_searchButton->setEnabled(false);
+    m_searchButton->setStyleSheet(kSearchStyle);
+    searchLayout->addWidget(m_searchButton);
+    ui->lineEdit_filter_student->setTextMargins(0, 0, 30, 0);
+    connect(m_searchButton, &QPushButton::clicked, ui->lineEdit_filter_student, &QLineEdit::clear);
 
-    connect(m_forbidHandsUp, &QCheckBox::stateChanged, this, &StudentInfoList::onCheckForbidHandsUp);
-    connect(m_treeView, &QTreeView::doubleClicked, this, &StudentInfoList::giveTheFloor);
-    connect(m_finishAll, &QPushButton::clicked, this, [] {
-        if (KvBasicFrame::instance() && KvBasicFrame::instance()->isClassStarted())
-            StudentViewManager::instance()->onFinishAll();
-    });
+    connect(ui->lineEdit_filter_student, &QLineEdit::textChanged, ui->treeView, &StudentTreeView::SetFilterWord);
+    connect(ui->lineEdit_filter_student, &QLineEdit::textChanged, this, &StudentInfoList::AdjustSearchButtonIcon);
+    connect(ui->cb_forbidHandsUp, &QCheckBox::stateChanged, this, &StudentInfoList::onCheckForbidHandsUp);
+
+    ui->cb_forbidHandsUp->setText(tr("forbid hands up"));
+    ui->cb_forbidHandsUp->setEnabled(false);
+    // The search box stays: the teacher finds a student by name.
+    ui->widget_ctrl_panel->hide();
+    ui->btnClose->hide();
+    ui->frameSpacer->hide();
+    m_fold = new PanelFold(ui->btnExpandCollapse, ui->widget_container, this);
+    connect(m_fold, &PanelFold::beforeCollapse, this, &StudentInfoList::beforeCollapse);
+    connect(m_fold, &PanelFold::finishCollapse, this, &StudentInfoList::finishCollapse);
+    connect(m_fold, &PanelFold::finishExpand, this, &StudentInfoList::finishExpand);
 }
 
-void StudentInfoList::giveTheFloor(const QModelIndex &index)
+StudentInfoList::~StudentInfoList() = default;
+
+StudentTreeView *StudentInfoList::studentTreeView() const
 {
-    // An online student, in a class that runs: invited, or granted when the hand is up.
-    if (!KvBasicFrame::instance() || !KvBasicFrame::instance()->isClassStarted())
-        return;
-    if (!index.parent().isValid() || index.parent().row() != 0)
-        return;
-    TzWebsocketMode *roster = TzWebsocketMode::instance();
-    const UidToken key = roster->GetOnlineUidTokenAt(index.row());
-    if (!key.Valid())
-        return;
-    const bool handUp = roster->GetOnlineRecord(key).handUp == 1;
-    TzHttpFnc::instance()->SendSpeakingSignal(key.uid(), QString::asprintf("%05x", key.token()),
-                                              handUp ? QStringLiteral("agree") : QStringLiteral("asking"));
+    return ui->treeView;
+}
+
+QCheckBox *StudentInfoList::forbidHandsUpCheckBox() const
+{
+    return ui->cb_forbidHandsUp;
 }
 
 void StudentInfoList::setFinishAllEnabled(bool enabled)
 {
-    m_finishAll->setEnabled(enabled);
+    ui->btnFinishAllStudent->setEnabled(enabled);
+}
+
+bool StudentInfoList::isCollapsed() const
+{
+    return m_fold->isContentShown();
+}
+
+void StudentInfoList::setClassStartedCheck(std::function<bool()> check)
+{
+    m_classStarted = std::move(check);
+}
+
+void StudentInfoList::setDockMode()
+{
+    ui->widgetToolBar->hide();
+    ui->btnExpandCollapse->hide();
+    ui->btnClose->show();
+    ui->btnClose->setFixedSize(26, 26);
+    ui->frameSpacer->show();
+    ui->label->setMinimumHeight(30);
+    ui->treeView->setDockMode(true);
+}
+
+void StudentInfoList::AdjustSearchButtonIcon()
+{
+    const bool hasText = !ui->lineEdit_filter_student->text().isEmpty();
+    m_searchButton->setEnabled(hasText);
+    m_searchButton->setStyleSheet(hasText ? kClearStyle : kSearchStyle);
+}
+
+void StudentInfoList::on_btnExpandCollapse_clicked()
+{
+    m_fold->toggle();
+}
+
+void StudentInfoList::onExpand()
+{
+    m_fold->expand();
+}
+
+void StudentInfoList::on_btnClose_clicked()
+{
+    emit closeWindow();
 }
 
 void StudentInfoList::onCheckForbidHandsUp(int state)
 {
     qDebug() << "[StudentInfoList] onCheckForbidHandsUp state:" << state;
+    const bool forbid = state == Qt::Checked;
     QString errorText;
-    const QJsonObject reply = state == Qt::Checked
+    const QJsonObject reply = forbid
         ? TzHttpFnc::instance()->SendMessageDisableAll(TzGlobalValue::GetPlanId(), QString(), QString(), errorText)
         : TzHttpFnc::instance()->SendMessageEnableAll(TzGlobalValue::GetPlanId(), QString(), QString(), errorText);
     qDebug() << "[StudentInfoList] onCheckForbidHandsUp reply:"
              << QJsonDocument(reply).toJson(QJsonDocument::Compact) << errorText;
+    if (reply.value(QStringLiteral("message")).toString() == QLatin1String("success")) {
+        ui->treeView->setHandsUpForbidden(forbid);
+        return;
+    }
+    // Refused: the box shows what the class really has.
+    const QSignalBlocker blocker(ui->cb_forbidHandsUp);
+    ui->cb_forbidHandsUp->setChecked(!forbid);
+}
+
+void StudentInfoList::on_btnFinishAllStudent_clicked()
+{
+    if (m_classStarted && m_classStarted())
+        StudentViewManager::instance()->onFinishAll();
+}
+
+void StudentInfoList::on_testMic_clicked()
+{
+    SqlTreeModel::instance()->TestAllMics();
+}
+
+void StudentInfoList::on_checkAttendence_clicked()
+{
+    SqlTreeModel::instance()->CheckAttendanceAll();
+}
+
+void StudentInfoList::onSigned()
+{
+    SqlTreeModel::instance()->CheckAttendanceAll();
+}
+
+void StudentInfoList::on_thumbUp_clicked()
+{
+    ui->thumbUp->setEnabled(false);
+    QTimer::singleShot(10, this, &StudentInfoList::enableThumbupBtn);
+    if (TzGlobalValue::GetUserType() == 2)
+        SqlTreeModel::instance()->ThumbUpGroup(m_currentGroupName);
+    else
+        SqlTreeModel::instance()->ThumbUpAll();
+}
+
+void StudentInfoList::enableThumbupBtn()
+{
+    ui->thumbUp->setEnabled(true);
+}
+
+void StudentInfoList::onThumbUpAll()
+{
+    SqlTreeModel::instance()->ThumbUpAll();
+}
+
+void StudentInfoList::on_rank_clicked()
+{
+}
+
+void StudentInfoList::updateCurrentGroup(QString name)
+{
+    m_currentGroupName = TzWebsocketMode::instance()->GetGroupNameById(name.toInt());
+}
+
+void StudentInfoList::on_btnMore_clicked()
+{
+    auto *button = qobject_cast<QWidget *>(sender());
+    if (!button)
+        button = ui->btnMore;
+    KvMenu menu(this);
+    menu.addAction(tr("red packet"), this, &StudentInfoList::onRedPacket);
+    menu.addAction(tr("signed"), this, &StudentInfoList::onSigned);
+    menu.addAction(tr("responder"), this, &StudentInfoList::onResponder);
+    menu.addAction(tr("random call"), this, &StudentInfoList::onRandomCall);
+    menu.addAction(tr("thumb up all"), this, &StudentInfoList::onThumbUpAll);
+    const QPoint topLeft = button->mapToGlobal(QPoint(0, 0));
+    const QSize size = menu.sizeHint();
+    menu.exec(QPoint(topLeft.x() - (size.width() - button->width()), topLeft.y() - size.height() - 2));
+}
+
+void StudentInfoList::onRedPacket()
+{
+    openRedPacketDialog(QPoint(0, 0));
+}
+
+// The classroom activities are opened by the activities themselves; until
+// they are connected here these entries only say that they were asked for.
+void StudentInfoList::onResponder()
+{
+    qDebug() << "[StudentInfoList] onResponder: the buzzer is not connected";
+}
+
+void StudentInfoList::onRandomCall()
+{
+    qDebug() << "[StudentInfoList] onRandomCall: the random pick is not connected";
+}
+
+void StudentInfoList::openRedPacketDialog(QPoint pos)
+{
+    qDebug() << "[StudentInfoList] openRedPacketDialog" << pos << ": red packets are not connected";
+}
+
+void StudentInfoList::reOpenRedPacket(QPoint pos)
+{
+    qDebug() << "[StudentInfoList] reOpenRedPacket" << pos << ": red packets are not connected";
+}
+
+void StudentInfoList::redPacketSended()
+{
+    qDebug() << "[StudentInfoList] redPacketSended: red packets are not connected";
 }

@@ -1,10 +1,10 @@
 #include "studenttreerefresher.h"
 
 #include "sqltreemodel.h"
+#include "studenttreeview.h"
 
 #include <QDebug>
 #include <QTimer>
-#include <QTreeView>
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr int TreeRefreshDelayMs = 500;
 
 } // namespace
 
-StudentTreeRefresher::StudentTreeRefresher(QTreeView *tree, QObject *parent)
+StudentTreeRefresher::StudentTreeRefresher(StudentTreeView *tree, QObject *parent)
     : QObject(parent)
     , m_tree(tree)
     , m_timer(new QTimer(this))
@@ -25,7 +25,7 @@ StudentTreeRefresher::StudentTreeRefresher(QTreeView *tree, QObject *parent)
 void StudentTreeRefresher::reset()
 {
     m_expandedRows.clear();
-    m_tree->setModel(SqlTreeModel::instance());
+    m_tree->setStudentModel(SqlTreeModel::instance());
 }
 
 void StudentTreeRefresher::refreshSoon()
@@ -43,9 +43,10 @@ void StudentTreeRefresher::refreshSoon()
 
 void StudentTreeRefresher::refreshNow()
 {
-    m_tree->setModel(nullptr);
-    m_tree->setModel(SqlTreeModel::instance());
-    m_tree->update();
+    m_tree->viewport()->update();
+    QAbstractItemModel *model = m_tree->model();
+    if (!model)
+        return;
     for (int row : qAsConst(m_expandedRows))
-        m_tree->expand(SqlTreeModel::instance()->index(row, 0));
+        m_tree->expand(model->index(row, 0));
 }

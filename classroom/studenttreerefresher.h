@@ -4,7 +4,7 @@
 #include <QObject>
 
 class QTimer;
-class QTreeView;
+class StudentTreeView;
 
 // Keeps the student panel's tree up to date with the roster: a change asks
 // for a refresh, which comes a little later, once for a burst of changes,
@@ -14,17 +14,18 @@ class StudentTreeRefresher : public QObject
     Q_OBJECT
 
 public:
-    StudentTreeRefresher(QTreeView *tree, QObject *parent);
+    StudentTreeRefresher(StudentTreeView *tree, QObject *parent);
 
     // A new class: no remembered groups, the roster model in the tree.
     void reset();
     // Remembers the open groups and refreshes soon.
     void refreshSoon();
-    // Sets the model anew and opens the remembered groups.
+    // Repaints the tree and opens the remembered groups. The roster model
+    // follows the roster row by row: the tree keeps its model.
     void refreshNow();
 
 private:
-    QTreeView *m_tree;
+    StudentTreeView *m_tree;
     QTimer *m_timer;
     QList<int> m_expandedRows;
 };

@@ -1,5 +1,6 @@
 #include "devdataset.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -104,6 +105,35 @@ QJsonObject DevDataSet::accountByName(const QString &nameOrMobile) const
 QJsonObject DevDataSet::classById(int classId) const
 {
     return findBy(m_document.value(QStringLiteral("classes")).toArray(), QStringLiteral("classId"), classId);
+}
+
+void DevDataSet::growClasses(int size)
+{
+    QJsonArray classes = m_document.value(QStringLiteral("classes")).toArray();
+    for (int c = 0; c < classes.size(); ++c) {
+        QJsonObject schoolClass = classes.at(c).toObject();
+        const int classId = schoolClass.value(QStringLiteral("classId")).toInt();
+        const QJsonArray groups = schoolClass.value(QStringLiteral("groups")).toArray();
+        QJsonArray students = schoolClass.value(QStringLiteral("students")).toArray();
+        const QString thumb = students.isEmpty() ? QString()
+                                                 : students.first().toObject().value(QStringLiteral("thumb")).toString();
+        for (int number = students.size() + 1; number <= size; ++number) {
+            const int uid = classId * 100000 + number;
+            const QByteArray token =
+                QCryptographicHash::hash(QByteArray::number(uid), QCryptographicHash::Md5).toHex();
+            const QJsonObject group = groups.isEmpty() ? QJsonObject() : groups.at(number % groups.size()).toObject();
+            students.append(QJsonObject{{QStringLiteral("uid"), QString::number(uid)},
+                                        {QStringLiteral("name"), QStringLiteral("学生%1").arg(number, 4, 10, QLatin1Char('0'))},
+                                        {QStringLiteral("ramarkName"), QString()},
+                                        {QStringLiteral("thumb"), thumb},
+                                        {QStringLiteral("mobile"), QStringLiteral("139%1").arg(uid, 8, 10, QLatin1Char('0'))},
+                                        {QStringLiteral("groupId"), group.value(QStringLiteral("groupId")).toInt()},
+                                        {QStringLiteral("token"), QString::fromLatin1(token)}});
+        }
+        schoolClass.insert(QStringLiteral("students"), students);
+        classes.replace(c, schoolClass);
+    }
+    m_document.insert(QStringLiteral("classes"), classes);
 }
 
 QJsonObject DevDataSet::courseById(int courseId) const

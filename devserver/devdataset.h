@@ -51,6 +51,9 @@ public:
     QJsonObject teacher() const;
     QJsonObject accountByName(const QString &nameOrMobile) const;
     QJsonObject classById(int classId) const;
+    // Fills every class up to `size` students with generated ones ("学生0007",
+    // uid class id x 100000 + number, spread over the class's groups).
+    void growClasses(int size);
     QJsonObject courseById(int courseId) const;
     QJsonObject studentByUid(const QString &uid) const;
     QJsonObject visitorByUid(const QString &uid) const;

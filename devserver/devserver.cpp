@@ -32,6 +32,8 @@ bool DevServer::start(const Options &options, QString *error)
     if (!m_data.load(options.dataFile, error))
         return false;
     m_data.setToday(options.today);
+    if (options.classSize > 0)
+        m_data.growClasses(options.classSize);
     m_options = options;
     m_http.setVerbosity(options.verbosity);
     m_signInApi.setLogSmsCodes(options.verbosity >= 1);

@@ -45,6 +45,8 @@ public:
         double simulationTimeScale = 1.0;
         // Connections' users come online and go offline on the channel.
         bool announcePresence = false;
+        // Every class filled up to this many students (0: as the data has them).
+        int classSize = 0;
     };
 
     explicit DevServer(QObject *parent = nullptr);

@@ -59,7 +59,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption seed(QStringLiteral("seed"),
                                   QStringLiteral("Seed of the simulated students (default 1): the same seed plays the same class."),
                                   QStringLiteral("number"), QStringLiteral("1"));
-    parser.addOptions({httpPort, wsPort, data, today, verbose, upgrade, noStudents, seed});
+    const QCommandLineOption classSize(QStringLiteral("class-size"),
+                                       QStringLiteral("Fill every class up to N generated students (default: as the data has them)."),
+                                       QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({httpPort, wsPort, data, today, verbose, upgrade, noStudents, seed, classSize});
     parser.process(app);
 
     DevServer::Options options;
@@ -74,6 +77,12 @@ int main(int argc, char *argv[])
     options.simulationSeed = parser.value(seed).toUInt(&seedOk);
     if (!seedOk) {
         std::fprintf(stderr, "devserver: --seed wants a number\n");
+        return 2;
+    }
+    bool sizeOk = false;
+    options.classSize = parser.value(classSize).toInt(&sizeOk);
+    if (!sizeOk || options.classSize < 0) {
+        std::fprintf(stderr, "devserver: --class-size wants a number of students\n");
         return 2;
     }
     if (parser.isSet(today)) {

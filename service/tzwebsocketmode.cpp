@@ -178,6 +178,18 @@ StudentRecord TzWebsocketMode::GetStudentRecord(int uid, bool *found) const
     return it != m_students.constEnd() ? it.value() : StudentRecord();
 }
 
+const StudentRecord *TzWebsocketMode::FindStudentRecord(int uid) const
+{
+    const auto it = m_students.constFind(uid);
+    return it != m_students.constEnd() ? &it.value() : nullptr;
+}
+
+const OnlineRecord *TzWebsocketMode::FindOnlineRecord(const UidToken &key) const
+{
+    const auto it = m_onlines.constFind(key);
+    return it != m_onlines.constEnd() ? &it.value() : nullptr;
+}
+
 QList<StudentRecord> TzWebsocketMode::GetStudents() const
 {
     QList<StudentRecord> students;

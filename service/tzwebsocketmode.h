@@ -38,6 +38,10 @@ public:
 
     // Reads; all return copies.
     StudentRecord GetStudentRecord(int uid, bool *found = nullptr) const;
+    // Without a copy, for readers that look up every row often (item
+    // models); null when missing. Valid until the roster next changes.
+    const StudentRecord *FindStudentRecord(int uid) const;
+    const OnlineRecord *FindOnlineRecord(const UidToken &key) const;
     QList<StudentRecord> GetStudents() const;
     int GetStudentCount() const;
     QList<StudentRecord> GetOfflineStudents() const;

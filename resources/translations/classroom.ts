@@ -4,6 +4,14 @@
 <context>
     <name>ChatWidget</name>
     <message>
+        <source>Please input text, press enter to send</source>
+        <translation>请输入内容，按回车键发送</translation>
+    </message>
+    <message>
+        <source>please not send null string</source>
+        <translation>不能发送空消息</translation>
+    </message>
+    <message>
         <source>Class Chat</source>
         <translation>课堂聊天</translation>
     </message>
@@ -243,6 +251,50 @@
 <context>
     <name>StudentInfoList</name>
     <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>forbid</source>
+        <translation>禁止</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>更多</translation>
+    </message>
+    <message>
+        <source>Mic </source>
+        <translation>测麦</translation>
+    </message>
+    <message>
+        <source>Attendance</source>
+        <translation>答到</translation>
+    </message>
+    <message>
+        <source>Thumb up</source>
+        <translation>点赞</translation>
+    </message>
+    <message>
+        <source>red packet</source>
+        <translation>红包</translation>
+    </message>
+    <message>
+        <source>signed</source>
+        <translation>签到</translation>
+    </message>
+    <message>
+        <source>responder</source>
+        <translation>抢答器</translation>
+    </message>
+    <message>
+        <source>random call</source>
+        <translation>随机点名</translation>
+    </message>
+    <message>
+        <source>thumb up all</source>
+        <translation>全体点赞</translation>
+    </message>
+    <message>
         <source>Student List</source>
         <translation>学生列表</translation>
     </message>
@@ -253,6 +305,76 @@
     <message>
         <source>all disconnect</source>
         <translation>全部下麦</translation>
+    </message>
+</context>
+<context>
+    <name>SqlBaseModel</name>
+    <message>
+        <source>Teacher test all students mic !</source>
+        <translation>老师对全体学生测麦！</translation>
+    </message>
+    <message>
+        <source>Teacher call all students roll!</source>
+        <translation>老师发起全体答到！</translation>
+    </message>
+    <message>
+        <source>Teacher call the %1 !</source>
+        <translation>老师点名 %1 ！</translation>
+    </message>
+    <message>
+        <source>Teacher gives all students thumbs up !</source>
+        <translation>老师给全体学生点赞！</translation>
+    </message>
+</context>
+<context>
+    <name>PopMenu</name>
+    <message>
+        <source>Speak</source>
+        <translation>上麦</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>下麦</translation>
+    </message>
+    <message>
+        <source>Like</source>
+        <translation>点赞</translation>
+    </message>
+    <message>
+        <source>call the roll</source>
+        <translation>点名</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <comment>allow chatting</comment>
+        <translation>解除禁言</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>禁言</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Please start class before this operation !</source>
+        <translation>请先上课再进行此操作！</translation>
+    </message>
+    <message>
+        <source>exceed max speak count!</source>
+        <translation>超过最大上麦人数！</translation>
+    </message>
+</context>
+<context>
+    <name>StudentItemDelegate</name>
+    <message>
+        <source>Tourist</source>
+        <translation>游客</translation>
+    </message>
+    <message>
+        <source>Allowed to speak, speaking was allowed after button clicked.</source>
+        <translation>申请发言，点击按钮允许其上麦。</translation>
     </message>
 </context>
 </TS>

@@ -10,6 +10,9 @@
 #include "classroom/chatwidget.h"
 #include "classroom/kvbasicframe.h"
 #include "classroom/sqltreemodel.h"
+#include "classroom/studentitemdelegate.h"
+#include "classroom/studentrole.h"
+#include "classroom/studentrowlayout.h"
 #include "classroom/studentinfolist.h"
 #include "core/kvanimationtip.h"
 #include "devserver/devserverfixture.h"
@@ -466,23 +469,37 @@ private slots:
         QVERIFY(showsMovingVideo(tileOf(Teacher)));
     }
 
-    // From the student panel: a double click gives the floor, "all
-    // disconnect" takes it from everyone.
+    // From the student panel: a click on a raised hand gives the floor,
+    // "all disconnect" takes it from everyone.
     void theStudentPanelGivesAndTakesTheFloor()
     {
         QVERIFY(startJoined());
+        // Hands are forbidden until the teacher allows them.
+        QCheckBox *forbid = child<QCheckBox>(m_frame, "cb_forbidHandsUp");
+        QVERIFY(forbid->isChecked());
+        QTest::mouseClick(forbid, Qt::LeftButton, Qt::NoModifier, QPoint(8, forbid->height() / 2));
+        QTRY_VERIFY(!m_frame->studentInfoList()->studentTreeView()->handsUpForbidden());
         studentSignal(20006, 1006, QStringLiteral("online"));
+        studentSignal(20006, 1002, QStringLiteral("ask"));
         QTRY_VERIFY_WITH_TIMEOUT(isOnline(20006), kWait);
-        QTreeView *tree = m_frame->studentInfoList()->studentTreeView();
+        StudentTreeView *tree = m_frame->studentInfoList()->studentTreeView();
         const QModelIndex online = tree->model()->index(0, 0);
         QModelIndex student;
-        for (int row = 0; row < tree->model()->rowCount(online); ++row) {
-            const QModelIndex index = tree->model()->index(row, 0, online);
-            if (index.data(SqlTreeModel::UidRole).toInt() == 20006)
-                student = index;
-        }
-        QVERIFY(student.isValid());
-        emit tree->doubleClicked(student);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (int row = 0; row < tree->model()->rowCount(online); ++row) {
+                    const QModelIndex index = tree->model()->index(row, 0, online);
+                    if (index.data(StudentRole::Uid).toInt() == 20006 && index.data(StudentRole::HandUp).toBool())
+                        student = index;
+                }
+                return student.isValid();
+            }(),
+            kWait);
+        tree->expandAll();
+        const QRect rowRect = tree->visualRect(student);
+        const QRect hand = tree->itemDelegate()->rowLayout(student, rowRect, StudentRowData::fromIndex(student)).hand;
+        QVERIFY(!hand.isEmpty());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, hand.center());
         QTRY_VERIFY_WITH_TIMEOUT(tileOf(20006), kWait);
         QVERIFY(isSpeaking(20006));
         QVERIFY(isBound(tileOf(20006)));

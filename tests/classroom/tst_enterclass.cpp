@@ -13,6 +13,7 @@
 #include "classroom/kvbasicframe.h"
 #include "classroom/networktips.h"
 #include "classroom/sqltreemodel.h"
+#include "classroom/studentrole.h"
 #include "classroom/studentinfolist.h"
 #include "core/kvanimationtip.h"
 #include "devserver/devserverfixture.h"
@@ -34,6 +35,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -72,9 +74,9 @@ QStringList modelRows(QAbstractItemModel *model)
     QStringList rows;
     for (int group = 0; group < model->rowCount(); ++group) {
         const QModelIndex header = model->index(group, 0);
-        rows << header.data().toString();
+        rows << QStringLiteral(" %1 ( %2 )").arg(header.data(StudentRole::GroupTitle).toString()).arg(model->rowCount(header));
         for (int row = 0; row < model->rowCount(header); ++row)
-            rows << QStringLiteral("  ") + model->index(row, 0, header).data().toString();
+            rows << QStringLiteral("  ") + model->index(row, 0, header).data(StudentRole::Name).toString();
     }
     return rows;
 }
@@ -227,11 +229,14 @@ private slots:
         QCOMPARE(roster->GetStudentGroups().size(), 2);
         QCOMPARE(roster->GetOfflineCount(), 6);
         QTreeView *tree = frame.studentInfoList()->studentTreeView();
-        QCOMPARE(tree->model(), static_cast<QAbstractItemModel *>(SqlTreeModel::instance()));
+        // The roster model, through the panel's sorting filter.
+        auto *filter = qobject_cast<QSortFilterProxyModel *>(tree->model());
+        QVERIFY(filter);
+        QCOMPARE(filter->sourceModel(), static_cast<QAbstractItemModel *>(SqlTreeModel::instance()));
         const QStringList rows = modelRows(tree->model());
         QCOMPARE(rows.size(), 4 + 6);
-        QVERIFY2(rows.contains(QStringLiteral("  李明（第一组）")), qPrintable(rows.join('\n')));
-        QVERIFY2(rows.contains(QStringLiteral("  刘洋(洋洋)（第二组）")), qPrintable(rows.join('\n')));
+        QVERIFY2(rows.contains(QStringLiteral("  李明")), qPrintable(rows.join('\n')));
+        QVERIFY2(rows.contains(QStringLiteral("  洋洋(刘洋)")), qPrintable(rows.join('\n')));
 
         // The channel opens for the plan; before the class starts nobody may
         // raise a hand and the chat is in its normal mode.
@@ -452,9 +457,9 @@ private slots:
         const int toasts = frame.findChildren<KvAnimationTip *>().size();
         emit roster->emitConnectTip(QStringLiteral("exceed"), 20001, 1);
         QCOMPARE(frame.findChildren<KvAnimationTip *>().size(), toasts + 1);
-        QSignalSpy resets(SqlTreeModel::instance(), &QAbstractItemModel::modelReset);
+        QSignalSpy changes(SqlTreeModel::instance(), &QAbstractItemModel::dataChanged);
         emit roster->updateOffline(0, 0);
-        QCOMPARE(resets.count(), 1);
+        QCOMPARE(changes.count(), 1);
 
         // From the server: one student online is one row and one chat line;
         // three flowers are three.

@@ -61,6 +61,24 @@ private slots:
         QVERIFY(data.studentByUid("99999").isEmpty());
     }
 
+    void aClassOfAThousand()
+    {
+        DevDataSet data;
+        QVERIFY(data.load(QString()));
+        const QJsonArray before = data.classById(301).value("students").toArray();
+        data.growClasses(1000);
+        const QJsonArray students = data.classById(301).value("students").toArray();
+        QCOMPARE(students.size(), 1000);
+        // The demo's own students stay first; the new ones are distinct and findable.
+        QCOMPARE(students.first().toObject(), before.first().toObject());
+        const QJsonObject last = students.last().toObject();
+        QCOMPARE(last.value("uid").toString(), QStringLiteral("30101000"));
+        QCOMPARE(last.value("name").toString(), QStringLiteral("学生1000"));
+        QCOMPARE(last.value("token").toString().size(), 32);
+        QCOMPARE(data.studentByUid("30101000").value("name").toString(), QStringLiteral("学生1000"));
+        QCOMPARE(data.classById(302).value("students").toArray().size(), 1000);
+    }
+
     void redPackets()
     {
         DevDataSet data;

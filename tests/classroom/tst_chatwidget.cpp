@@ -1,0 +1,360 @@
+#include "classroom/chatwidget.h"
+#include "classroom/kvchatmessage.h"
+
+#include "core/kvconfig.h"
+#include "devserver/devserverfixture.h"
+#include "service/tzendpoints.h"
+#include "service/tzglobalvalue.h"
+#include "service/tzwebsocketclient.h"
+#include "service/tzwebsocketmode.h"
+
+#include "teacherchannel.h"
+#include "testsupport.h"
+#include "widgetlookup.h"
+
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+
+using WidgetLookup::child;
+
+namespace {
+
+constexpr int Plan = 7001;
+
+MessageRecord line(int kind, const QString &text, uint time, int uid = 20001)
+{
+    MessageRecord record;
+    record.kind = kind;
+    record.text = text;
+    record.time = time;
+    record.sender = UidToken(uid, 0x1a2b3);
+    return record;
+}
+
+} // namespace
+
+// The class chat against the stand-in server's channel: sending on Enter,
+// the debug commands, the rows it draws and the three chat modes.
+class TestChatWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void aSentLineComesBackOnce();
+    void enterAndBlanks_data();
+    void enterAndBlanks();
+    void debugCommands_data();
+    void debugCommands();
+    void timeRows();
+    void everyKindOfRow();
+    void markupIsShownAsText();
+    void modes_data();
+    void modes();
+    void displayOnlyModesSendNothing();
+    void bubbleLayout();
+    void narrowAndHugeRows();
+
+private:
+    QStringList sentSince(int first) const { return m_channel.sentSince(first); }
+    int sentCount() const { return m_channel.sentCount(); }
+    void type(const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    DevServerFixture m_server;
+    TeacherChannel m_channel{m_server, Plan};
+    ChatWidget *m_chat = nullptr;
+};
+
+void TestChatWidget::initTestCase()
+{
+    QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
+    QVERIFY(m_channel.open());
+    TzWebsocketMode::instance()->LoadStudentsData(m_server.data().classById(301).value("students").toArray());
+}
+
+void TestChatWidget::init()
+{
+    m_chat = new ChatWidget;
+    m_chat->resize(328, 638);
+    m_chat->bindChannel();
+    m_chat->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_chat));
+}
+
+void TestChatWidget::cleanup()
+{
+    delete m_chat;
+}
+
+void TestChatWidget::cleanupTestCase()
+{
+    TzGlobalValue::SetWebsocketClient(nullptr);
+}
+
+void TestChatWidget::type(const QString &text, Qt::KeyboardModifiers modifiers)
+{
+    auto *input = child<QTextEdit>(m_chat, "textEdit");
+    input->setPlainText(text);
+    QTest::keyClick(input, Qt::Key_Return, modifiers);
+}
+
+void TestChatWidget::aSentLineComesBackOnce()
+{
+    const int first = sentCount();
+    type(QStringLiteral("同学们好"));
+    QTRY_COMPARE(sentSince(first), QStringList{"text 同学们好"});
+    QCOMPARE(child<QTextEdit>(m_chat, "textEdit")->toPlainText(), QString());
+    // The server passes it back: one own line, with the teacher's name.
+    const auto ownLines = [this](const QString &text) {
+        QList<int> rows;
+        for (int row = 0; row < m_chat->lineCount(); ++row) {
+            if (m_chat->lineKind(row) == KvChatMessage::OwnRow && m_chat->lineText(row) == text)
+                rows << row;
+        }
+        return rows;
+    };
+    QTRY_COMPARE(ownLines(QStringLiteral("同学们好")).size(), 1);
+    QCOMPARE(m_chat->lineKind(0), int(KvChatMessage::TimeRow));
+    QCOMPARE(m_chat->lineName(ownLines(QStringLiteral("同学们好")).first()), GetUserDataName());
+    // Binding again adds no second copy.
+    m_chat->bindChannel();
+    type(QStringLiteral("again"));
+    QTRY_COMPARE(ownLines(QStringLiteral("again")).size(), 1);
+    QTest::qWait(500);
+    QCOMPARE(ownLines(QStringLiteral("同学们好")).size(), 1);
+    QCOMPARE(ownLines(QStringLiteral("again")).size(), 1);
+}
+
+void TestChatWidget::enterAndBlanks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("enter") << "hello" << int(Qt::NoModifier) << QStringList{"text hello"} << "";
+    QTest::newRow("shift+enter") << "hello" << int(Qt::ShiftModifier) << QStringList{"text hello"} << "";
+    QTest::newRow("trimmed") << "  hi  " << int(Qt::NoModifier) << QStringList{"text hi"} << "";
+    QTest::newRow("blanks") << "   \n " << int(Qt::NoModifier) << QStringList() << "please not send null string";
+    QTest::newRow("blanks, shift") << " " << int(Qt::ShiftModifier) << QStringList() << "please not send null string";
+}
+
+void TestChatWidget::enterAndBlanks()
+{
+    QFETCH(QString, text);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, line);
+    m_chat->unbindChannel();
+    const int first = sentCount();
+    type(text, Qt::KeyboardModifiers(modifiers));
+    QTest::qWait(300);
+    QCOMPARE(sentSince(first), sent);
+    QCOMPARE(child<QTextEdit>(m_chat, "textEdit")->toPlainText(), QString());
+    QCOMPARE(m_chat->lineText(m_chat->lineCount() - 1), line);
+}
+
+void TestChatWidget::debugCommands_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("cmd-add") << "cmd-add" << "cmdAddUser" << 0 << QStringList();
+    QTest::newRow("cmd-clear") << "Cmd-Clear" << "cmdClearUser" << 0 << QStringList();
+    QTest::newRow("cmd-http") << "cmd-http" << "cmdOpenSocketLogWnd" << 0 << QStringList();
+    QTest::newRow("cmd-qt") << "CMD-QT" << "cmdOpenQtLogWnd" << 0 << QStringList();
+    QTest::newRow("cmd-help") << "CMD-HELP" << "" << 5 << QStringList();
+    QTest::newRow("trailing blank is chat") << "cmd-help " << "" << 0 << QStringList{"text cmd-help"};
+}
+
+void TestChatWidget::debugCommands()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, signal);
+    QFETCH(int, lines);
+    QFETCH(QStringList, sent);
+    m_chat->unbindChannel();
+    QStringList emitted;
+    for (auto member : {&ChatWidget::cmdAddUser, &ChatWidget::cmdClearUser, &ChatWidget::cmdOpenSocketLogWnd,
+                        &ChatWidget::cmdOpenQtLogWnd}) {
+        const QString name = member == &ChatWidget::cmdAddUser        ? "cmdAddUser"
+            : member == &ChatWidget::cmdClearUser                     ? "cmdClearUser"
+            : member == &ChatWidget::cmdOpenSocketLogWnd              ? "cmdOpenSocketLogWnd"
+                                                                      : "cmdOpenQtLogWnd";
+        connect(m_chat, member, this, [&emitted, name] { emitted << name; });
+    }
+    const int first = sentCount();
+    type(text);
+    QTest::qWait(300);
+    QCOMPARE(emitted, signal.isEmpty() ? QStringList() : QStringList{signal});
+    QCOMPARE(m_chat->lineCount(), lines);
+    QCOMPARE(sentSince(first), sent);
+    // A command stays in the box; a chat line is cleared.
+    QCOMPARE(child<QTextEdit>(m_chat, "textEdit")->toPlainText(), sent.isEmpty() ? text : QString());
+    if (lines)
+        QCOMPARE(m_chat->lineText(1), QStringLiteral("*********cmd说明************"));
+}
+
+void TestChatWidget::timeRows()
+{
+    const uint start = uint(QDateTime(QDate::currentDate(), QTime(10, 0, 0)).toSecsSinceEpoch());
+    m_chat->AddMessage({line(2, "first", start)});
+    m_chat->AddMessage({line(2, "30 s later", start + 30)});
+    m_chat->AddMessage({line(2, "91 s later", start + 91)});
+    QStringList kinds;
+    for (int row = 0; row < m_chat->lineCount(); ++row)
+        kinds << QString::number(m_chat->lineKind(row));
+    QCOMPARE(kinds, (QStringList{"3", "2", "2", "3", "2"}));
+    QCOMPARE(m_chat->lineText(0), QStringLiteral("10:00:00"));
+    QCOMPARE(m_chat->lineText(3), QStringLiteral("10:01:31"));
+}
+
+void TestChatWidget::everyKindOfRow()
+{
+    const uint now = uint(QDateTime::currentSecsSinceEpoch());
+    m_chat->AddMessage({line(0, QStringLiteral("Student <font color='#ff6705'>李明</font> online !"), now),
+                        line(1, QStringLiteral("Good morning, class. Today we read chapter three together."), now),
+                        line(2, QStringLiteral("老师好！"), now, 20001),
+                        line(2, QStringLiteral("A longer question that does not fit on one line of the bubble, so it "
+                                               "wraps onto the next lines."),
+                             now, 20002)});
+    QCOMPARE(m_chat->lineCount(), 5);
+    QCOMPARE(m_chat->lineName(3), QStringLiteral("李明"));
+    QCOMPARE(m_chat->lineText(1), QStringLiteral("Student 李明 online !"));
+    QTest::qWait(50);
+    QVERIFY(m_chat->grab().save(TestSupport::outputFolder() + QStringLiteral("/chat-rows.png")));
+}
+
+void TestChatWidget::markupIsShownAsText()
+{
+    const uint now = uint(QDateTime::currentSecsSinceEpoch());
+    // Another user's text arrives as HTML: what they typed is shown, as text.
+    m_chat->AddMessage({line(2, QStringLiteral("&lt;img src=x onerror=1&gt; &lt;b&gt;hi&lt;/b&gt;"), now),
+                        line(1, QStringLiteral("<b>bold?</b>"), now)});
+    QCOMPARE(m_chat->lineText(1), QStringLiteral("<img src=x onerror=1> <b>hi</b>"));
+    QCOMPARE(m_chat->lineText(2), QStringLiteral("<b>bold?</b>"));
+}
+
+void TestChatWidget::modes_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QStringList>("emitted");
+    QTest::addColumn<bool>("chatForbid");
+    QTest::addColumn<bool>("seeForbid");
+    QTest::newRow("normal, chat") << QStringList{"btnChat"} << QStringList{"1010 notalk"} << QStringList{"notalk"} << true << false;
+    QTest::newRow("normal, see") << QStringList{"btnSee"} << QStringList{"1010 reply"} << QStringList{"reply"} << false << true;
+    QTest::newRow("no-talk, chat") << QStringList{"btnChat", "btnChat"} << QStringList{"1010 notalk", "1010 normal"}
+                                   << QStringList{"notalk", "normal"} << false << false;
+    QTest::newRow("no-talk, see") << QStringList{"btnChat", "btnSee"} << QStringList{"1010 notalk", "1010 reply"}
+                                  << QStringList{"notalk", "reply"} << false << true;
+    QTest::newRow("reply, chat") << QStringList{"btnSee", "btnChat"} << QStringList{"1010 reply", "1010 notalk"}
+                                 << QStringList{"reply", "notalk"} << true << false;
+    QTest::newRow("reply, see") << QStringList{"btnSee", "btnSee"} << QStringList{"1010 reply", "1010 normal"}
+                                << QStringList{"reply", "normal"} << false << false;
+}
+
+void TestChatWidget::modes()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QStringList, sent);
+    QFETCH(QStringList, emitted);
+    QFETCH(bool, chatForbid);
+    QFETCH(bool, seeForbid);
+    QStringList signals_;
+    connect(m_chat, &ChatWidget::normalMode, this, [&] { signals_ << "normal"; });
+    connect(m_chat, &ChatWidget::notalkMode, this, [&] { signals_ << "notalk"; });
+    connect(m_chat, &ChatWidget::replyMode, this, [&] { signals_ << "reply"; });
+    const int first = sentCount();
+    for (const QString &button : clicks)
+        QTest::mouseClick(child<QPushButton>(m_chat, qPrintable(button)), Qt::LeftButton);
+    QTRY_COMPARE(sentSince(first), sent);
+    QCOMPARE(signals_, emitted);
+    QCOMPARE(child<QPushButton>(m_chat, "btnChat")->property("forbid").toBool(), chatForbid);
+    QCOMPARE(child<QPushButton>(m_chat, "btnSee")->property("forbid").toBool(), seeForbid);
+}
+
+void TestChatWidget::displayOnlyModesSendNothing()
+{
+    const int first = sentCount();
+    QSignalSpy normal(m_chat, &ChatWidget::normalMode);
+    m_chat->onUpdateButtonNotalkMode();
+    QVERIFY(child<QPushButton>(m_chat, "btnChat")->property("forbid").toBool());
+    m_chat->onUpdateButtonReplyMode();
+    QVERIFY(!child<QPushButton>(m_chat, "btnChat")->property("forbid").toBool());
+    QVERIFY(child<QPushButton>(m_chat, "btnSee")->property("forbid").toBool());
+    m_chat->onUpdateButtonNormalMode();
+    QVERIFY(!child<QPushButton>(m_chat, "btnSee")->property("forbid").toBool());
+    QTest::qWait(300);
+    QCOMPARE(sentSince(first), QStringList());
+    QCOMPARE(normal.count(), 0);
+    m_chat->resetChatMode();
+    QTRY_COMPARE(sentSince(first), QStringList{"1010 normal"});
+}
+
+void TestChatWidget::bubbleLayout()
+{
+    KvChatMessage row;
+    row.setFixedWidth(300);
+    const QFontMetricsF metrics(row.font());
+    const int lh = int(metrics.lineSpacing());
+    // A short line: three line heights, at least 30, and 10 more.
+    const QSize shortHint = row.measure(QStringLiteral("hi"));
+    const int h = qMax(3 * lh, 30) + 10;
+    QCOMPARE(shortHint.height(), h);
+    const ChatBubbleLayout &l = row.layoutRects();
+    QCOMPARE(l.bubbleRect.top(), lh + 8);
+    QCOMPARE(l.bubbleRect.height(), h - lh - 20);
+    QCOMPARE(l.textRect.top(), lh + 13);
+    QCOMPARE(l.textRect.height(), h - lh - 30);
+    QCOMPARE(l.textWidth, 300 - 92 - 24);
+    // An empty sender name still gets a name rectangle 2 px wide.
+    QCOMPARE(l.nameRect.width(), 2);
+
+    // Just too wide for one line: the wrapped layout.
+    QString wide;
+    while (metrics.horizontalAdvance(wide) <= l.textWidth)
+        wide += QLatin1Char('m');
+    row.measure(wide);
+    QCOMPARE(row.layoutRects().bubbleRect.width(), 300 - 92);
+    QCOMPARE(row.layoutRects().bubbleRect.top(), lh + 10);
+    QCOMPARE(row.layoutRects().sizeHint.height(), (2 + 3) * lh + 10);
+
+    // Lines of their own, one of them wrapped.
+    row.measure(QStringLiteral("a\nb\n") + wide);
+    QCOMPARE(row.layoutRects().sizeHint.height(), (2 + 2 + 3) * lh + 10);
+}
+
+void TestChatWidget::narrowAndHugeRows()
+{
+    KvChatMessage row;
+    // Narrower than the bubble's margins: no division by zero, no endless wrapping.
+    for (int width : {0, 1, 100, 116, 117}) {
+        row.setFixedWidth(width);
+        const QSize hint = row.measure(QStringLiteral("一行中文\n和更多的中文"));
+        QVERIFY(hint.height() > 0);
+        QVERIFY(row.layoutRects().textWidth >= 1);
+    }
+    // A text of 256 KiB and a name as long: kept whole, drawn cut.
+    const QString huge(256 * 1024, QChar(0x4e2d));
+    const uint now = uint(QDateTime::currentSecsSinceEpoch());
+    MessageRecord record = line(2, huge, now);
+    m_chat->AddMessage({record});
+    QCOMPARE(m_chat->lineText(1).size(), huge.size());
+    QVERIFY(!m_chat->grab().isNull());
+    row.setFixedWidth(300);
+    const QSize hint = row.measure(huge);
+    QVERIFY(hint.height() < 20000);
+    QVERIFY(KvChatMessage::shownText(huge).size() <= KvChatMessage::ShownTextLimit + 1);
+}
+
+QTEST_MAIN(TestChatWidget)
+#include "tst_chatwidget.moc"

@@ -1,0 +1,464 @@
+#include "tests/service/channelmessages.h"
+
+#include "classroom/popmenu.h"
+#include "classroom/sqltreemodel.h"
+#include "classroom/studentfiltergroupmodel.h"
+#include "classroom/studentfiltermodel.h"
+#include "classroom/studentinfolist.h"
+#include "classroom/studentitemdelegate.h"
+#include "classroom/studentrole.h"
+#include "classroom/studentrowlayout.h"
+#include "classroom/studenttreeview.h"
+
+#include "core/kvanimationtip.h"
+#include "core/kvconfig.h"
+#include "devserver/devserverfixture.h"
+#include "service/tzendpoints.h"
+#include "service/tzglobalvalue.h"
+#include "service/tzwebsocketclient.h"
+#include "service/tzwebsocketmode.h"
+
+#include "modalanswer.h"
+#include "teacherchannel.h"
+#include "testsupport.h"
+#include "widgetlookup.h"
+
+#include <QCheckBox>
+#include <QScreen>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+
+using namespace ChannelMessages;
+using WidgetLookup::child;
+using WidgetLookup::texts;
+
+namespace {
+
+constexpr int Plan = 7001;
+const QString Li = QStringLiteral("1a2b3"), Zhang = QStringLiteral("2b3c4"), Wang = QStringLiteral("3c4d5"),
+              Zhao = QStringLiteral("4d5e6");
+
+} // namespace
+
+// The student panel against the stand-in server's channel: the tree's
+// groups, order and filters, the icons and the menu that command one
+// student, and the class-wide switches.
+class TestStudentPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void groupsAndCounts();
+    void speakingFirstThenHands();
+    void aRaisedHandGetsTheFloor();
+    void theMenuCommandsOneStudent();
+    void menuEntries_data();
+    void menuEntries();
+    void speakerLimit_data();
+    void speakerLimit();
+    void forbidHandsUp_data();
+    void forbidHandsUp();
+    void searchIsLiteral_data();
+    void searchIsLiteral();
+    void groupFilterIsExact();
+    void aHugeNameIsDrawnCut();
+    void foldAndDock();
+
+private:
+    void dispatch(const QList<QJsonObject> &messages) { m_mode->OnReceiveSignalMsg(array(messages)); }
+    // "code content to-uid" of each signal the client sent since `first`,
+    // "good to-uid" for praise.
+    QStringList sentSince(int first) const { return m_channel.sentSince(first); }
+    int sentCount() const { return m_channel.sentCount(); }
+    QModelIndex rowOf(int uid) const;
+    QStringList groupTexts() const;
+    QRect iconOf(int uid, QRect StudentRowLayout::*icon) const;
+    void saveScreenshot(QWidget *widget, const QString &name);
+
+    DevServerFixture m_server;
+    TeacherChannel m_channel{m_server, Plan};
+    TzWebsocketMode *m_mode = TzWebsocketMode::instance();
+    StudentInfoList *m_panel = nullptr;
+    StudentTreeView *m_tree = nullptr;
+};
+
+void TestStudentPanel::initTestCase()
+{
+    QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
+    KvConfig::setValue(QStringLiteral("connect"), QStringLiteral("max_speak_count"), 2);
+    KvConfig::instance()->load();
+    QVERIFY(m_channel.open());
+    SqlTreeModel::instance()->ConnectRoster();
+}
+
+void TestStudentPanel::init()
+{
+    TzGlobalValue::SetUserType(4);
+    m_mode->setClassBeginFlagManual(true);
+    m_mode->ClearSpeakingUids();
+    m_mode->LoadStudentGroups(m_server.data().classById(301).value("groups").toArray());
+    m_mode->LoadStudentsData(m_server.data().classById(301).value("students").toArray());
+    dispatch({signalFrom(20001, Li, 1006, "online"), signalFrom(20002, Zhang, 1006, "online"),
+              signalFrom(20003, Wang, 1006, "online")});
+    m_panel = new StudentInfoList;
+    m_panel->setClassStartedCheck([] { return true; });
+    m_panel->resize(320, 560);
+    m_tree = m_panel->studentTreeView();
+    m_tree->setStudentModel(SqlTreeModel::instance());
+    m_tree->itemDelegate()->popMenu()->setClassStartedCheck([] { return true; });
+    m_tree->expandAll();
+    m_panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel));
+}
+
+void TestStudentPanel::cleanup()
+{
+    delete m_panel;
+    m_panel = nullptr;
+}
+
+void TestStudentPanel::cleanupTestCase()
+{
+    TzGlobalValue::SetWebsocketClient(nullptr);
+}
+
+QModelIndex TestStudentPanel::rowOf(int uid) const
+{
+    const QAbstractItemModel *model = m_tree->model();
+    for (int group = 0; group < model->rowCount(); ++group) {
+        const QModelIndex header = model->index(group, 0);
+        for (int row = 0; row < model->rowCount(header); ++row) {
+            const QModelIndex index = model->index(row, 0, header);
+            if (index.data(StudentRole::Uid).toInt() == uid)
+                return index;
+        }
+    }
+    return QModelIndex();
+}
+
+QStringList TestStudentPanel::groupTexts() const
+{
+    QStringList texts;
+    const QAbstractItemModel *model = m_tree->model();
+    for (int group = 0; group < model->rowCount(); ++group) {
+        const QModelIndex header = model->index(group, 0);
+        texts << QStringLiteral("%1 %2").arg(header.data(StudentRole::GroupTitle).toString()).arg(model->rowCount(header));
+    }
+    return texts;
+}
+
+QRect TestStudentPanel::iconOf(int uid, QRect StudentRowLayout::*icon) const
+{
+    const QModelIndex index = rowOf(uid);
+    return m_tree->itemDelegate()->rowLayout(index, m_tree->visualRect(index), StudentRowData::fromIndex(index)).*icon;
+}
+
+void TestStudentPanel::saveScreenshot(QWidget *widget, const QString &name)
+{
+    QVERIFY(widget->grab().save(TestSupport::outputFolder() + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
+void TestStudentPanel::groupsAndCounts()
+{
+    dispatch({signalFrom(20099, "5e0d1", 1006, "online")});
+    QTRY_COMPARE(m_mode->GetTouristCount(), 1);
+    QCOMPARE(groupTexts(), (QStringList{"Online 3", "Offline 3", "Assistant 0", "Tourist 1"}));
+    dispatch({signalTo(20002, Zhang, 1004, "agree"), signalFrom(20003, Wang, 1002, "ask")});
+    m_tree->setHandsUpForbidden(false);
+    m_tree->expandAll();
+    QTest::qWait(50);
+    saveScreenshot(m_panel, QStringLiteral("studentpanel-groups"));
+    dispatch({signalFrom(20099, "5e0d1", 1006, "offline")});
+}
+
+void TestStudentPanel::speakingFirstThenHands()
+{
+    const auto onlineOrder = [this] {
+        QList<int> uids;
+        const QModelIndex online = m_tree->model()->index(0, 0);
+        for (int row = 0; row < m_tree->model()->rowCount(online); ++row)
+            uids << m_tree->model()->index(row, 0, online).data(StudentRole::Uid).toInt();
+        return uids;
+    };
+    QCOMPARE(onlineOrder(), (QList<int>{20001, 20002, 20003}));
+    dispatch({signalFrom(20002, Zhang, 1002, "ask")});
+    QCOMPARE(onlineOrder(), (QList<int>{20002, 20001, 20003}));
+    dispatch({signalTo(20003, Wang, 1004, "agree")});
+    QCOMPARE(onlineOrder(), (QList<int>{20003, 20002, 20001}));
+    // Two speakers keep the order in which they were given the floor.
+    dispatch({signalFrom(20001, Li, 1006, "online"), signalTo(20001, Li, 1004, "agree")});
+    QCOMPARE(onlineOrder().mid(0, 2), (QList<int>{20003, 20001}));
+}
+
+void TestStudentPanel::aRaisedHandGetsTheFloor()
+{
+    dispatch({signalFrom(20002, Zhang, 1002, "ask")});
+    m_tree->setHandsUpForbidden(false);
+    const QRect hand = iconOf(20002, &StudentRowLayout::hand);
+    QVERIFY(!hand.isEmpty());
+    const int first = sentCount();
+    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, Qt::NoModifier, hand.center());
+    QTRY_COMPARE(sentSince(first), QStringList{"1004 agree 20002"});
+    // The server passes it back: the student speaks, first in the list.
+    QTRY_VERIFY(rowOf(20002).data(StudentRole::Speaking).toBool());
+    QCOMPARE(rowOf(20002).row(), 0);
+
+    const QRect voice = iconOf(20002, &StudentRowLayout::voice);
+    QVERIFY(!voice.isEmpty());
+    QSignalSpy noRejoin(SqlTreeModel::instance(), &SqlBaseModel::agora_noneed_rejoin);
+    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, Qt::NoModifier, voice.center());
+    QTRY_COMPARE(sentSince(first).value(1), QStringLiteral("1004 stop 20002"));
+    QCOMPARE(noRejoin.value(0).value(0).toBool(), true);
+    QTRY_VERIFY(!rowOf(20002).data(StudentRole::Speaking).toBool());
+
+    // Hands forbidden: the hand is not drawn and takes no click.
+    dispatch({signalFrom(20003, Wang, 1002, "ask")});
+    m_tree->setHandsUpForbidden(true);
+    QVERIFY(iconOf(20003, &StudentRowLayout::hand).isEmpty());
+}
+
+void TestStudentPanel::theMenuCommandsOneStudent()
+{
+    const QRect avatar = iconOf(20001, &StudentRowLayout::avatar);
+    QTest::mouseMove(m_tree->viewport(), avatar.center());
+    PopMenu *menu = m_tree->itemDelegate()->popMenu();
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->state().uid, 20001);
+    QStringList entries;
+    for (QAction *action : menu->actions())
+        entries << action->text();
+    QCOMPARE(entries, (QStringList{"Speak", "Like", "call the roll", "Mute"}));
+    // The panel with the menu beside the avatar, as the screen shows them.
+    const QRect area = m_panel->frameGeometry().united(menu->frameGeometry());
+    QVERIFY(m_panel->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                .save(TestSupport::outputFolder() + QStringLiteral("/studentpanel-menu.png")));
+
+    const int first = sentCount();
+    menu->actions().at(1)->trigger();
+    QVERIFY(!menu->isVisible());
+    menu->setState(menu->state());
+    menu->actions().at(2)->trigger();
+    menu->setState(menu->state());
+    menu->actions().at(3)->trigger();
+    QTRY_COMPARE(sentSince(first), (QStringList{"good 20001", "6  20001", "1014 forbid 20001"}));
+}
+
+void TestStudentPanel::menuEntries_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<int>("token");
+    QTest::addColumn<bool>("speaking");
+    QTest::addColumn<bool>("forbidden");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("member") << 4 << 0 << true << 5 << false << false
+                            << QStringList{"Speak", "Like", "call the roll", "Mute"};
+    QTest::newRow("speaking, chat forbidden") << 4 << 0 << true << 5 << true << true
+                                              << QStringList{"Stop", "Like", "call the roll", "Stop"};
+    QTest::newRow("counselor") << 2 << 0 << true << 5 << false << false
+                               << QStringList{"Like", "call the roll", "Mute"};
+    QTest::newRow("no token") << 4 << 0 << true << 0 << false << false << QStringList();
+    QTest::newRow("removed from the class") << 4 << 1 << true << 5 << false << false << QStringList();
+    QTest::newRow("offline") << 4 << 0 << false << -1 << false << false << QStringList();
+}
+
+void TestStudentPanel::menuEntries()
+{
+    QFETCH(int, userType);
+    QFETCH(int, kind);
+    QFETCH(bool, present);
+    QFETCH(int, token);
+    QFETCH(bool, speaking);
+    QFETCH(bool, forbidden);
+    QFETCH(QStringList, entries);
+    TzGlobalValue::SetUserType(userType);
+    PopMenu menu;
+    PopMenu::State member;
+    member.uid = 20001;
+    member.token = 5;
+    member.present = true;
+    member.kind = 0;
+    menu.setState(member);
+    PopMenu::State state = member;
+    state.kind = kind;
+    state.present = present;
+    state.token = token;
+    state.speaking = speaking;
+    state.chatForbidden = forbidden;
+    // The entries of the previous student never stay.
+    menu.setState(state);
+    QStringList texts;
+    for (QAction *action : menu.actions())
+        texts << action->text();
+    QCOMPARE(texts, entries);
+}
+
+void TestStudentPanel::speakerLimit_data()
+{
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<int>("speakers");
+    QTest::addColumn<bool>("handUp");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("below the limit") << true << 1 << false << QStringList{"1004 asking 20002"};
+    QTest::newRow("hand up") << true << 0 << true << QStringList{"1004 agree 20002"};
+    QTest::newRow("at the limit") << true << 2 << false << QStringList();
+    QTest::newRow("class not started") << false << 0 << false << QStringList();
+}
+
+void TestStudentPanel::speakerLimit()
+{
+    QFETCH(bool, started);
+    QFETCH(int, speakers);
+    QFETCH(bool, handUp);
+    QFETCH(QStringList, sent);
+    dispatch({signalFrom(20004, Zhao, 1006, "online")});
+    const QList<QJsonObject> speaking{signalTo(20001, Li, 1004, "agree"), signalTo(20003, Wang, 1004, "agree")};
+    dispatch(speaking.mid(0, speakers));
+    QCOMPARE(m_mode->GetSpeakingUids().size(), speakers);
+    if (handUp)
+        dispatch({signalFrom(20002, Zhang, 1002, "ask")});
+    PopMenu *menu = m_tree->itemDelegate()->popMenu();
+    menu->setClassStartedCheck([started] { return started; });
+    PopMenu::State state;
+    state.uid = 20002;
+    state.token = 0x2b3c4;
+    state.present = true;
+    state.kind = 0;
+    menu->setState(state);
+    const int tips = m_panel->findChildren<KvAnimationTip *>().size();
+    const int first = sentCount();
+    bool boxShown = false;
+    if (!started) {
+        ModalAnswer::next([&boxShown](QWidget *box) {
+            boxShown = texts(box).contains(QStringLiteral("Please start class before this operation !"));
+            box->close();
+        });
+    }
+    menu->AskToSpeak();
+    QTest::qWait(300);
+    QCOMPARE(sentSince(first), sent);
+    QCOMPARE(boxShown, !started);
+    Q_UNUSED(tips)
+}
+
+void TestStudentPanel::forbidHandsUp_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("success") << false;
+    QTest::newRow("refused") << true;
+}
+
+void TestStudentPanel::forbidHandsUp()
+{
+    QFETCH(bool, refused);
+    QCheckBox *box = m_panel->forbidHandsUpCheckBox();
+    box->setEnabled(true);
+    if (refused)
+        m_server.http().injectFault(QStringLiteral("message/add"), DevFault::httpStatus(500), 8);
+    box->setChecked(true);
+    const QJsonObject params = m_server.http().lastParams(QStringLiteral("message/add"));
+    QCOMPARE(m_tree->handsUpForbidden(), !refused);
+    // A refused switch shows what the class really has.
+    QCOMPARE(box->isChecked(), !refused);
+    if (!refused)
+        QCOMPARE(params.value("content").toString(), QStringLiteral("disable_all"));
+    m_server.http().clearFaults();
+}
+
+void TestStudentPanel::searchIsLiteral_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QList<int>>("shown");
+    QTest::newRow("empty") << "" << QList<int>{20001, 20002, 20003, 20004, 20005, 20006, 30001};
+    QTest::newRow("one word") << "李" << QList<int>{20001};
+    QTest::newRow("two words") << "李  洋洋" << QList<int>{20001, 20006};
+    QTest::newRow("remark and name") << "小红" << QList<int>{20002};
+    QTest::newRow("regex characters") << "a(b" << QList<int>{30001};
+    QTest::newRow("a dot is a dot") << "." << QList<int>{};
+    QTest::newRow("case") << "A(B" << QList<int>{30001};
+}
+
+void TestStudentPanel::searchIsLiteral()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QList<int>, shown);
+    QJsonArray students = m_server.data().classById(301).value("students").toArray();
+    students.append(QJsonObject{{"uid", 30001}, {"name", "a(b"}, {"groupId", 1}});
+    m_mode->LoadStudentsData(students);
+    child<QLineEdit>(m_panel, "lineEdit_filter_student")->setText(keyword);
+    QList<int> uids;
+    const QAbstractItemModel *model = m_tree->model();
+    QCOMPARE(model->rowCount(), 4); // groups always pass
+    for (int group = 0; group < model->rowCount(); ++group) {
+        const QModelIndex header = model->index(group, 0);
+        for (int row = 0; row < model->rowCount(header); ++row)
+            uids << model->index(row, 0, header).data(StudentRole::Uid).toInt();
+    }
+    std::sort(uids.begin(), uids.end());
+    QCOMPARE(uids, shown);
+}
+
+void TestStudentPanel::groupFilterIsExact()
+{
+    QStandardItemModel source;
+    for (const QString &group : {"1", "12", "2"}) {
+        auto *item = new QStandardItem(group);
+        item->setData(group, StudentRole::GroupFilter);
+        source.appendRow(item);
+    }
+    StudentFilterGroupModel filter;
+    filter.setSourceModel(&source);
+    filter.setKeyword(QStringLiteral("1"));
+    QCOMPARE(filter.rowCount(), 1);
+    QCOMPARE(filter.index(0, 0).data(StudentRole::GroupFilter).toString(), QStringLiteral("1"));
+    filter.setKeyword(QStringLiteral("-1"));
+    QCOMPARE(filter.rowCount(), 3);
+}
+
+void TestStudentPanel::aHugeNameIsDrawnCut()
+{
+    dispatch({signalTo(20001, Li, 2100, QString(256 * 1024, QChar(0x674e)))});
+    const QModelIndex row = rowOf(20001);
+    QCOMPARE(row.data(StudentRole::Name).toString().size(), 256 * 1024);
+    const StudentRowLayout layout =
+        m_tree->itemDelegate()->rowLayout(row, m_tree->visualRect(row), StudentRowData::fromIndex(row));
+    QVERIFY(layout.nameText.size() <= 65);
+    QVERIFY(layout.name.width() <= 100);
+    QVERIFY(!m_panel->grab().isNull());
+}
+
+void TestStudentPanel::foldAndDock()
+{
+    QSignalSpy before(m_panel, &StudentInfoList::beforeCollapse);
+    QSignalSpy collapsed(m_panel, &StudentInfoList::finishCollapse);
+    QSignalSpy expanded(m_panel, &StudentInfoList::finishExpand);
+    auto *fold = child<QPushButton>(m_panel, "btnExpandCollapse");
+    QTest::mouseClick(fold, Qt::LeftButton);
+    QVERIFY(!m_panel->isCollapsed());
+    QVERIFY(!child<QWidget>(m_panel, "widget_container")->isVisible());
+    QTest::mouseClick(fold, Qt::LeftButton);
+    QVERIFY(m_panel->isCollapsed());
+    QCOMPARE(before.count() + collapsed.count() + expanded.count(), 3);
+
+    m_panel->setDockMode();
+    QVERIFY(!child<QWidget>(m_panel, "widgetToolBar")->isVisible());
+    QVERIFY(m_tree->isDockMode());
+    QSignalSpy closing(m_panel, &StudentInfoList::closeWindow);
+    QTest::mouseClick(child<QPushButton>(m_panel, "btnClose"), Qt::LeftButton);
+    QCOMPARE(closing.count(), 1);
+    // In the dock the avatar opens no menu.
+    QTest::mouseMove(m_tree->viewport(), iconOf(20001, &StudentRowLayout::avatar).center());
+    QTest::qWait(100);
+    QVERIFY(!m_tree->itemDelegate()->popMenu()->isVisible());
+}
+
+QTEST_MAIN(TestStudentPanel)
+#include "tst_studentpanel.moc"
