@@ -211,6 +211,8 @@ bool maximize(quint32 window)
                              XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
                                  | XCB_CONFIG_WINDOW_HEIGHT,
                              values);
+        const quint32 above[] = {XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(x.get(), window, XCB_CONFIG_WINDOW_STACK_MODE, above);
     }
     xcb_flush(x.get());
     return true;

@@ -185,6 +185,9 @@ void KvShareWindow::on_Btn_share_clicked()
 
     if (window != 0) {
         platform::NativeWindows::maximize(window);
+        // Without a window manager to keep them there, the bars go back on top.
+        m_toolBar->raise();
+        m_toolBar->titleBar()->raise();
         m_checkTimer.start(2000);
         if (m_chosen->getRepaintMark() == 0)
             m_repaintTimer.start(500);

@@ -1,4 +1,5 @@
 #include "video/kvprocessmanage.h"
+#include "video/transcodinglayout.h"
 #include "video/kvsharetopshowbar.h"
 #include "video/kvsharewindow.h"
 #include "video/kvsharewindowitem.h"
@@ -6,6 +7,9 @@
 
 #include "platform/capturecommandsender.h"
 #include "platform/processlookup.h"
+#include "platform/rtc/irtcengineeventhandler.h"
+#include "platform/rtc/localrtcengine.h"
+#include "platform/rtc/rtcfactory.h"
 #include "service/tzglobalvalue.h"
 
 #include "modalanswer.h"
@@ -14,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMutex>
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
@@ -21,6 +26,8 @@
 #include <QToolButton>
 
 #include <memory>
+
+#include <signal.h>
 
 using platform::CaptureCommandSender;
 
@@ -53,6 +60,38 @@ QString helperLog()
     return text;
 }
 
+// The users the class's own engine saw come and go.
+class ChannelUsers : public rtc::IRtcEngineEventHandler
+{
+public:
+    QStringList events() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_events;
+    }
+    void onUserJoined(rtc::uid_t uid, int) override { add(QStringLiteral("joined %1").arg(uid)); }
+    void onUserOffline(rtc::uid_t uid, int) override { add(QStringLiteral("left %1").arg(uid)); }
+
+private:
+    void add(const QString &event)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_events << event;
+    }
+    mutable QMutex m_mutex;
+    QStringList m_events;
+};
+
+// Whether the picture's left half shows `left` and its right half `right`.
+bool shows(const QImage &picture, const QRect &area, const QColor &left, const QColor &right)
+{
+    if (picture.isNull())
+        return false;
+    const int y = area.center().y();
+    return near(picture.pixelColor(area.left() + area.width() / 4, y), left)
+           && near(picture.pixelColor(area.left() + area.width() * 3 / 4, y), right);
+}
+
 QImage screenArea(const QRect &area)
 {
     return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
@@ -71,6 +110,7 @@ private:
     TestWindow m_board{QStringLiteral("Drawing board"), QColor(30, 170, 60), QColor(40, 80, 230), QPoint(20, 420), nullptr, 0};
     std::unique_ptr<QWidget> m_main;
     QPointer<KvShareWindow> m_picker;
+    ChannelUsers m_users;   // the engine's handler for the rest of the run
 
     void startWindow(TestWindow &window)
     {
@@ -220,6 +260,72 @@ private slots:
         KvProcessManage::instance()->closeWndShareExe();
         QVERIFY(!platform::ProcessLookup::isAlive(helper));
         QVERIFY(!CaptureCommandSender::isHelperListening());
+    }
+
+    // The class's own engine sees user 900001 join with the shared
+    // window's picture, the published mix shows it, another choice switches
+    // it, and stopping makes the user leave.
+    void theClassSeesTheSharedWindow()
+    {
+        ChannelUsers &users = m_users;
+        rtc::LocalRtcEngine *engine = rtc::localRtcEngine();
+        QVERIFY(engine);
+        rtc::RtcEngineContext context;
+        context.eventHandler = &users;
+        context.appId = "5c0e8a91d3f74b26a9e1047d8b3f62ce";
+        QCOMPARE(engine->initialize(context), 0);
+        engine->enableVideo();
+        QCOMPARE(engine->joinChannel(nullptr, "70000", nullptr, 900000), 0);
+
+        KvProcessManage::instance()->startWndShareExe();
+        m_picker->loadWindowList(QStringLiteral("Class 7"));
+        choose(itemOf(m_notes.id));
+        m_picker->on_Btn_share_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(users.events().contains(QStringLiteral("joined 900001")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(shows(engine->remoteFrame(900001), engine->remoteFrame(900001).rect(),
+                                       m_notes.left, m_notes.right), 5000);
+
+        // The class mix: the shared window as the main picture, the teacher above.
+        const QVector<rtc::TranscodingUser> layout = TranscodingLayout::users({900000}, true);
+        rtc::LiveTranscoding transcoding;
+        transcoding.width = TranscodingLayout::CanvasWidth;
+        transcoding.height = TranscodingLayout::CanvasHeight;
+        transcoding.userCount = unsigned(layout.size());
+        transcoding.transcodingUsers = layout.constData();
+        QCOMPARE(engine->setLiveTranscoding(transcoding), 0);
+        const rtc::TranscodingUser &main = layout.first();
+        QCOMPARE(main.uid, 900001u);
+        const QImage mix = engine->composePublishedFrame();
+        QVERIFY(mix.save(TestSupport::outputFolder() + QStringLiteral("/share-class-mix.png")));
+        QVERIFY(shows(mix, QRect(main.x, main.y, main.width, main.height), m_notes.left, m_notes.right));
+
+        // Another window: the same user now sends its picture.
+        m_main->show();
+        m_picker->loadWindowList(QStringLiteral("Class 7"));
+        choose(itemOf(m_board.id));
+        m_picker->on_Btn_share_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(shows(engine->remoteFrame(900001), engine->remoteFrame(900001).rect(),
+                                       m_board.left, m_board.right), 5000);
+
+        // Stopping: the user leaves the class, the helper stays ready.
+        QTest::mouseClick(m_picker->toolBar()->titleBar()->findChild<QToolButton *>(QStringLiteral("btnStop")),
+                          Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(users.events().contains(QStringLiteral("left 900001")), 5000);
+        QVERIFY(CaptureCommandSender::isHelperListening());
+
+        // A killed helper leaves the class too, within the bus's beat.
+        m_picker->loadWindowList(QStringLiteral("Class 7"));
+        choose(itemOf(m_notes.id));
+        m_picker->on_Btn_share_clicked();
+        QTRY_COMPARE_WITH_TIMEOUT(users.events().count(QStringLiteral("joined 900001")), 2, 5000);
+        const qint64 helper = KvProcessManage::instance()->startedPid();
+        QVERIFY(helper > 0);
+        ::kill(pid_t(helper), SIGKILL);
+        QTRY_COMPARE_WITH_TIMEOUT(users.events().count(QStringLiteral("left 900001")), 2, 6000);
+        m_picker->toolBar()->hideMiniToolBar();
+        m_main->show();
+        engine->leaveChannel();
+        QTRY_VERIFY(!platform::ProcessLookup::isAlive(helper));
     }
 
     void aClosedWindowEndsTheShare()
