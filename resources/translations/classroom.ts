@@ -255,4 +255,15 @@
         <translation>全部下麦</translation>
     </message>
 </context>
+<context>
+    <name>ClassLinkCopier</name>
+    <message>
+        <source>error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>copying starting_class link interface failed</source>
+        <translation>获取上课链接失败</translation>
+    </message>
+</context>
 </TS>
