@@ -266,4 +266,15 @@
         <translation>获取上课链接失败</translation>
     </message>
 </context>
+<context>
+    <name>ClassShareController</name>
+    <message>
+        <source>tips</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Please begin class first</source>
+        <translation>请先开始上课</translation>
+    </message>
+</context>
 </TS>

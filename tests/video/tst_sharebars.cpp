@@ -6,18 +6,15 @@
 
 #include "platform/capturecommand.h"
 #include "service/tzglobalvalue.h"
-#include "snapwell/capturecommandserver.h"
 
+#include "helperstandin.h"
 #include "modalanswer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
-#include <QMutex>
 #include <QPushButton>
-#include <QSemaphore>
-#include <QThread>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -44,43 +41,6 @@ TopLevelWindow window(quint32 id, const QString &title, const QString &className
     return w;
 }
 
-// A stand-in helper endpoint on a thread of its own: the senders wait for
-// its answers on the GUI thread.
-class HelperStandIn : public QThread
-{
-public:
-    QStringList commands() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_commands;
-    }
-    void clear()
-    {
-        QMutexLocker lock(&m_mutex);
-        m_commands.clear();
-    }
-    bool waitUntilListening() { return m_ready.tryAcquire(1, 5000) && m_listening; }
-
-protected:
-    void run() override
-    {
-        CaptureCommandServer server([this](quint32 code, const QByteArray &payload) {
-            QMutexLocker lock(&m_mutex);
-            m_commands << QStringLiteral("%1 %2").arg(code).arg(QString::fromUtf8(payload));
-            return CaptureCommand::Done;
-        });
-        m_listening = server.listen();
-        m_ready.release();
-        exec();
-    }
-
-private:
-    mutable QMutex m_mutex;
-    QStringList m_commands;
-    QSemaphore m_ready;
-    bool m_listening = false;
-};
-
 } // namespace
 
 // The window list's rules, the picker's share flow and the share tool bars,
@@ -99,8 +59,7 @@ private slots:
     void initTestCase()
     {
         qRegisterMetaType<QToolButton *>();
-        m_helper.start();
-        QVERIFY(m_helper.waitUntilListening());
+        QVERIFY(m_helper.startListening());
         KvShareManage::setWindowSourceForTesting([this]() { return m_desktop; });
         TzGlobalValue::SetPlanId(42);
     }
@@ -108,8 +67,6 @@ private slots:
     void cleanupTestCase()
     {
         KvShareManage::setWindowSourceForTesting({});
-        m_helper.quit();
-        m_helper.wait();
     }
 
     void init()
