@@ -18,6 +18,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
@@ -131,17 +133,25 @@ void HelperAt15fps(benchmark::State &state)
         quint64 sequence = 0;
         int frames = 0;
         QImage frame;
+        // The reader looks every 10 ms, as an idle program would; the rest
+        // of the time the event loop sleeps.
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&]() {
+            if (reader.readFrame(900001, &frame, &sequence))
+                ++frames;
+        });
+        QEventLoop loop;
         QElapsedTimer clock;
         const double cpuBefore = processCpuSeconds();
         clock.start();
-        while (clock.elapsed() < 3000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (reader.readFrame(900001, &frame, &sequence))
-                ++frames;
-        }
+        look.start(10);
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        loop.exec();
+        look.stop();
         const double seconds = clock.elapsed() / 1000.0;
         const double cpu = processCpuSeconds() - cpuBefore;
         state.counters["fps"] = frames / seconds;
+        // Everything the process did in those seconds, the reader's looks included.
         state.counters["cpu_ms_per_frame"] = frames ? cpu * 1000.0 / frames : 0;
         engine.release();
     }

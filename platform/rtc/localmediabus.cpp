@@ -219,8 +219,12 @@ void LocalMediaBus::publish(const QImage &frame)
     std::atomic_thread_fence(std::memory_order_release);
     uchar *target = pixels(m_slot);
     const int rowBytes = image.width() * 4;
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(target + std::size_t(y) * rowBytes, image.constScanLine(y), std::size_t(rowBytes));
+    if (image.bytesPerLine() == rowBytes) {
+        std::memcpy(target, image.constBits(), std::size_t(rowBytes) * image.height());
+    } else {
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(target + std::size_t(y) * rowBytes, image.constScanLine(y), std::size_t(rowBytes));
+    }
     own.width.store(quint32(image.width()));
     own.height.store(quint32(image.height()));
     own.sequence.store((sequence | 1) + 1, std::memory_order_release);
