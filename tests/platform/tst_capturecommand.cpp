@@ -1,6 +1,8 @@
 #include "platform/capturecommand.h"
 #include "platform/processlookup.h"
 
+#include "helperfiles.h"
+
 #include <QCoreApplication>
 #include <QTest>
 #include <QtEndian>
@@ -14,22 +16,8 @@ Q_DECLARE_METATYPE(CaptureCommandReader::State)
 
 namespace {
 
-// A header that announces `length` bytes, whatever follows it.
-QByteArray header(quint32 code, quint32 length)
-{
-    QByteArray bytes(CaptureCommand::HeaderSize, Qt::Uninitialized);
-    qToLittleEndian<quint32>(code, bytes.data());
-    qToLittleEndian<quint32>(length, bytes.data() + 4);
-    return bytes;
-}
-
-QByteArray frame(quint32 code, const QByteArray &payload)
-{
-    CaptureCommand command;
-    command.code = code;
-    command.payload = payload;
-    return command.toFrame();
-}
+using HelperFiles::frame;
+using HelperFiles::header;
 
 } // namespace
 

@@ -1,11 +1,13 @@
 #include "platform/capturecommand.h"
 #include "platform/capturecommandsender.h"
 
+#include "helperfiles.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
@@ -18,18 +20,9 @@ using platform::CaptureCommandSender;
 
 namespace {
 
-QByteArray header(quint32 code, quint32 length)
-{
-    QByteArray bytes(CaptureCommand::HeaderSize, Qt::Uninitialized);
-    qToLittleEndian<quint32>(code, bytes.data());
-    qToLittleEndian<quint32>(length, bytes.data() + 4);
-    return bytes;
-}
-
-QByteArray frame(quint32 code, const QByteArray &payload)
-{
-    return header(code, quint32(payload.size())) + payload;
-}
+using HelperFiles::frame;
+using HelperFiles::header;
+using HelperFiles::shareLog;
 
 // What the helper answers to these bytes; "none" when the connection ends
 // without an answer, "silent" when it stays open without one.
@@ -54,18 +47,6 @@ QString answerTo(const QByteArray &bytes, bool closeAfterwards = false, int wait
         return socket.state() == QLocalSocket::ConnectedState ? QStringLiteral("silent") : QStringLiteral("none");
     const quint32 answer = qFromLittleEndian<quint32>(socket.read(4).constData());
     return answer == CaptureCommand::Done ? QStringLiteral("done") : QStringLiteral("refused");
-}
-
-QString shareLog()
-{
-    QString text;
-    const QDir folder(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/vesta/OrbelClient/share"));
-    for (const QString &name : folder.entryList({QStringLiteral("Share_*.txt")}, QDir::Files)) {
-        QFile file(folder.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-    }
-    return text;
 }
 
 } // namespace
@@ -170,14 +151,33 @@ private slots:
 
     void endsWhenTheMainProgramIsGone()
     {
+        // A stand-in main program: a copy of sleep under a name of its own.
+        const QString name = QStringLiteral("orbelmain%1").arg(QCoreApplication::applicationPid());
+        const QString program = TestSupport::sandbox() + QLatin1Char('/') + name;
+        QFile::remove(program);
+        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), program));
+        QProcess mainProgram;
+        mainProgram.start(program, {QStringLiteral("600")});
+        QVERIFY(mainProgram.waitForStarted(5000));
+
         cleanup();
-        m_helper = startHelper(QStringLiteral("no-such-main-program"));
+        m_helper = startHelper(name);
         QVERIFY(m_helper->waitForStarted(5000));
-        // The first look comes after the watch period of 10 s.
-        QVERIFY(m_helper->waitForFinished(16000));
+        QTRY_VERIFY_WITH_TIMEOUT(CaptureCommandSender::isHelperListening(), 10000);
+        QCOMPARE(CaptureCommandSender::send(CaptureCommand::Channel, "12340000"), CaptureCommandSender::Result::Done);
+        // Its first look, 10 s after start, finds the main program.
+        QTRY_VERIFY_WITH_TIMEOUT(shareLog().contains(QLatin1String("OrbelnClient is running...")), 13000);
+        QCOMPARE(m_helper->state(), QProcess::Running);
+
+        mainProgram.kill();
+        mainProgram.waitForFinished(3000);
+        // Gone within one watch period.
+        QVERIFY(m_helper->waitForFinished(12000));
+        QCOMPARE(m_helper->exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_helper->exitCode(), 0);
         QVERIFY(shareLog().contains(
             QLatin1String("[Critical] Message:[ClientListenWorker] onStartListenClient not find OrbelnClient.exe...share exit!")));
+        QFile::remove(program);
     }
 };
 

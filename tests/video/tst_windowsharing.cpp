@@ -12,6 +12,7 @@
 #include "platform/rtc/rtcfactory.h"
 #include "service/tzglobalvalue.h"
 
+#include "helperfiles.h"
 #include "modalanswer.h"
 #include "testsupport.h"
 #include "x11windows.h"
@@ -46,18 +47,6 @@ struct TestWindow
 bool near(QColor a, QColor b)
 {
     return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
-}
-
-QString helperLog()
-{
-    QString text;
-    const QDir folder(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/vesta/OrbelClient/share"));
-    for (const QString &name : folder.entryList({QStringLiteral("Share_*.txt")}, QDir::Files)) {
-        QFile file(folder.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-    }
-    return text;
 }
 
 // The users the class's own engine saw come and go.
@@ -240,10 +229,10 @@ private slots:
         QVERIFY(bar->titleBar()->isVisible());
         QCOMPARE(bar->titleBar()->shareHandle(), m_notes.id);
         QVERIFY(m_picker->isCheckingSharedWindow());
-        const QString log = helperLog();
+        const QString log = HelperFiles::shareLog();
         QVERIFY2(log.contains(QStringLiteral("[CUSTOM_TYPE_RESET_SHAREHWND] wnd: \"%1\"").arg(m_notes.id, 0, 16)), qPrintable(log));
         QVERIFY(log.contains(QLatin1String("DRV __channelID  joinChannelById: \"70000\"")));
-        QTRY_VERIFY(helperLog().contains(QStringLiteral("--pushShareWnd--targetHwnd: %1").arg(m_notes.id, 0, 16)));
+        QTRY_VERIFY(HelperFiles::shareLog().contains(QStringLiteral("--pushShareWnd--targetHwnd: %1").arg(m_notes.id, 0, 16)));
 
         QTest::qWait(300);
         const QRect bars = bar->frameGeometry().united(bar->titleBar()->frameGeometry());
@@ -255,7 +244,7 @@ private slots:
         QVERIFY(!bar->titleBar()->isVisible());
         QVERIFY(!m_picker->isCheckingSharedWindow());
         QTRY_VERIFY(m_main->isVisible());
-        QVERIFY(helperLog().contains(QLatin1String("[CUSTOM_TYPE_STOP_SHAREWND] ...")));
+        QVERIFY(HelperFiles::shareLog().contains(QLatin1String("[CUSTOM_TYPE_STOP_SHAREWND] ...")));
 
         KvProcessManage::instance()->closeWndShareExe();
         QVERIFY(!platform::ProcessLookup::isAlive(helper));
@@ -347,7 +336,7 @@ private slots:
         QVERIFY(!m_picker->toolBar()->isSharing());
         QVERIFY(!m_picker->isCheckingSharedWindow());
         QVERIFY(m_main->isVisible());
-        QTRY_VERIFY(helperLog().count(QLatin1String("[CUSTOM_TYPE_STOP_SHAREWND] ...")) >= 1);
+        QTRY_VERIFY(HelperFiles::shareLog().count(QLatin1String("[CUSTOM_TYPE_STOP_SHAREWND] ...")) >= 1);
         KvProcessManage::instance()->closeWndShareExe();
     }
 };
