@@ -5,9 +5,12 @@
 #include "core/kvmessagebox.h"
 #include "platform/capturecommand.h"
 #include "platform/capturecommandsender.h"
+#include "video/kvprocessmanage.h"
 #include "video/kvsharewindow.h"
+#include "video/kvsharewindowtopbar.h"
 
 #include <QDebug>
+#include <QEvent>
 
 using platform::CaptureCommand;
 using platform::CaptureCommandSender;
@@ -19,6 +22,18 @@ ClassShareController::ClassShareController(QWidget *frame)
     , m_linkCopier(new ClassLinkCopier(frame, this))
 {
     m_picker->hide();
+    connect(m_picker->toolBar(), &KvShareWindowTopBar::copyLinkRequested, this, &ClassShareController::copyLink);
+    frame->installEventFilter(this);
+}
+
+bool ClassShareController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_frame && event->type() == QEvent::Close && m_picker && m_picker->isSharing()) {
+        qDebug() << "[ClassShareController] the main window closes while sharing: the share and the helper end";
+        stopSharing();
+        KvProcessManage::instance()->closeWndShareExe();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void ClassShareController::toggleShareWindowPicker(bool classStarted)

@@ -35,6 +35,11 @@ public:
     // the helper stops capturing and the share bars go.
     void stopSharing();
 
+protected:
+    // The main window closing while a window is shared ends the share and
+    // the helper with it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QPointer<QWidget> m_frame;
     QPointer<KvShareWindow> m_picker;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "kvsharetopshowbar.h"
+
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
-
-class KvShareTopShowBar;
-class QToolButton;
 
 namespace Ui {
 class KvShareWindowTopBar;

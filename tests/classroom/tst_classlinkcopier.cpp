@@ -29,8 +29,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-        m_server.pointClientAt();
-        m_server.signInAsTeacher();
+        m_server.signInClient();
         m_planId = m_server.data().lessons().first().value("plan_id").toInt();
         QVERIFY(m_planId > 0);
         TzGlobalValue::SetPlanId(m_planId);
@@ -39,7 +38,7 @@ private slots:
     void init()
     {
         QApplication::clipboard()->clear();
-        m_server.http().clearRecords();
+        m_server.resetHttp();
     }
 
     void classLink_data()

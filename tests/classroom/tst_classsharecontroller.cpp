@@ -94,6 +94,21 @@ private slots:
         QVERIFY(!picker->toolBar()->titleBar()->isVisible());
         QVERIFY(!picker->isCheckingSharedWindow());
     }
+
+    void closingTheMainWindowWhileSharingEndsIt()
+    {
+        QWidget frame;
+        ClassShareController controller(&frame);
+        frame.show();
+        controller.toggleShareWindowPicker(true);
+        KvShareWindow *picker = controller.picker();
+        QTest::mouseClick(picker->items().at(1), Qt::LeftButton);
+        picker->on_Btn_share_clicked();
+        m_helper.clear();
+        frame.close();
+        QCOMPARE(m_helper.commands(), (QStringList{"1006 51", "1004 close"}));
+        QVERIFY(!picker->toolBar()->isVisible());
+    }
 };
 
 QTEST_MAIN(TestClassShareController)
