@@ -1,4 +1,5 @@
 #include "nativewindows.h"
+#include "xcbreply.h"
 
 #include <QX11Info>
 
@@ -15,12 +16,12 @@ namespace NativeWindows {
 namespace {
 
 template<typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+using Reply = XcbReply<T>;
 
 template<typename T>
 Reply<T> wrap(T *reply)
 {
-    return Reply<T>(reply, &std::free);
+    return xcbReply(reply);
 }
 
 // Names cut as the window list always cut them.

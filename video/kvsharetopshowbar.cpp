@@ -1,11 +1,12 @@
 #include "kvsharetopshowbar.h"
 #include "ui_kvsharetopshowbar.h"
 
+#include "sharewindowkeys.h"
+
 #include "platform/capturecommand.h"
 #include "platform/capturecommandsender.h"
 
 #include <QDebug>
-#include <QKeyEvent>
 
 using platform::CaptureCommand;
 using platform::CaptureCommandSender;
@@ -60,7 +61,7 @@ void KvShareTopShowBar::notifyStopShareWnd(quint32 window)
 
 void KvShareTopShowBar::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape || (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier))
+    if (isSwallowedShareKey(event))
         return;
     QWidget::keyPressEvent(event);
 }

@@ -6,6 +6,7 @@
 #include "kvsharetopshowbar.h"
 #include "kvsharewindowitem.h"
 #include "kvsharewindowtopbar.h"
+#include "sharewindowkeys.h"
 
 #include "core/flowlayout.h"
 #include "core/kvframelesshelper.h"
@@ -31,11 +32,6 @@ QPixmap grabThumbnail(quint32 window)
 {
     QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? screen->grabWindow(WId(window), 0, 0, -1, -1) : QPixmap();
-}
-
-bool swallowedKey(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Escape || (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier);
 }
 
 } // namespace
@@ -276,7 +272,7 @@ void KvShareWindow::bringMainWindowBack()
 
 void KvShareWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (swallowedKey(event))
+    if (isSwallowedShareKey(event))
         return;
     QWidget::keyPressEvent(event);
 }

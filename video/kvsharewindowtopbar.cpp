@@ -2,12 +2,12 @@
 #include "ui_kvsharewindowtopbar.h"
 
 #include "kvsharetopshowbar.h"
+#include "sharewindowkeys.h"
 
 #include "core/kvconfirmdialog.h"
 
 #include <QDebug>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QPropertyAnimation>
 #include <QScreen>
 
@@ -220,7 +220,7 @@ void KvShareWindowTopBar::on_Btn_exitClass_clicked()
 
 void KvShareWindowTopBar::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape || (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier))
+    if (isSwallowedShareKey(event))
         return;
     QWidget::keyPressEvent(event);
 }
