@@ -6,8 +6,10 @@
 #include "classloader.h"
 #include "classnotices.h"
 #include "classroomcalendarservices.h"
+#include "classlinkcopier.h"
 #include "classroomtileservices.h"
 #include "classsession.h"
+#include "classsharecontroller.h"
 #include "flowercounter.h"
 #include "livetilelayouts.h"
 #include "networkqualitymeter.h"
@@ -53,6 +55,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -182,7 +185,8 @@ void KvBasicFrame::initUI()
         AgoraManager::instance()->beginClassSession();
     });
 
-    m_shareWindow = new KvShareWindow(this);
+    m_share = new ClassShareController(this);
+    m_shareWindow = m_share->picker();
     connect(this, &KvBasicFrame::classTitleName, m_shareWindow, &KvShareWindow::onClassTitleName);
     connect(this, &KvBasicFrame::exitClassRoom, m_shareWindow, &KvShareWindow::onExitClassRoom);
     connect(m_shareWindow, &KvShareWindow::exitRoom, this, &KvBasicFrame::onExitRoom);
@@ -679,6 +683,7 @@ bool KvBasicFrame::onExitQuestion(bool ask)
         return false;
     }
     ClassSession::finishAllSpeaking();
+    m_share->stopSharing();
     AgoraManager::instance()->exitClass();
     onClassStop();
     return true;
@@ -691,6 +696,26 @@ void KvBasicFrame::onExitRoom()
         m_quickTest->hide();
     if (onExitQuestion(false))
         stopClassClock();
+}
+
+void KvBasicFrame::on_btnShareMode_clicked()
+{
+    m_share->toggleShareWindowPicker(m_classStarted);
+}
+
+void KvBasicFrame::notifyReShareWnd(const QString &channelId)
+{
+    ClassShareController::notifyReShareWnd(channelId);
+}
+
+void KvBasicFrame::on_btnCopyLink_clicked()
+{
+    m_share->copyLink(qobject_cast<QToolButton *>(sender()));
+}
+
+void KvBasicFrame::copyLinkTips(QToolButton *button)
+{
+    ClassLinkCopier::copyLinkTips(button);
 }
 
 void KvBasicFrame::onUpdateAllowHandsUpStatus(bool allow)
@@ -742,6 +767,7 @@ void KvBasicFrame::resetClassRoomPage()
     ui->labelTitle->hide();
     m_chat->unbindChannel();
     emit unBindTopBarChatWS();
+    m_share->stopSharing();
     KvProcessManage::instance()->closeWndShareExe();
     if (m_networkTips)
         m_networkTips->hide();
@@ -988,6 +1014,7 @@ void KvBasicFrame::onShowReconnectDialog()
             m_chat->unbindChannel();
             emit unBindTopBarChatWS();
             ClassChannelBinding::unbind();
+            m_share->stopSharing();
             KvProcessManage::instance()->closeWndShareExe();
         }
         relaunchAfterExit();

@@ -17,6 +17,7 @@
 class ChatWidget;
 class ClassLoader;
 class ClassSession;
+class ClassShareController;
 class ClassroomCalendarServices;
 class ClassroomTileServices;
 class FlowerCounter;
@@ -33,6 +34,7 @@ class StudentInfoList;
 class StudentTreeRefresher;
 class TzWebsocketClient;
 class QTimer;
+class QToolButton;
 
 namespace Ui {
 class KvBasicFrame;
@@ -182,6 +184,10 @@ public slots:
     void onHideReconnectDialog();
     void collpaseTestWidget();
     void onExitRoom();
+    // Window sharing and the class link (see ClassShareController).
+    void notifyReShareWnd(const QString &channelId);
+    void on_btnCopyLink_clicked();
+    void copyLinkTips(QToolButton *button);
 
 private slots:
     void on_btnMin_clicked();
@@ -194,6 +200,7 @@ private slots:
     void on_btnStartClass_clicked();
     void on_btnExitClass_clicked();
     void on_btnGallery_clicked();
+    void on_btnShareMode_clicked();
     // Tells the server the class opens and starts; false when it refused.
     bool onStreamingStarted();
     void onFinishAllStudent();
@@ -230,6 +237,7 @@ private:
     ChatWidget *m_chat = nullptr;
     bool m_classStarted = false;
     KvShareWindow *m_shareWindow = nullptr;
+    ClassShareController *m_share = nullptr;
     // The student panel's tree, refreshed after roster changes.
     StudentTreeRefresher *m_studentTree = nullptr;
     QString m_classTitle;

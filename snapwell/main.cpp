@@ -1,35 +1,59 @@
+#include "capturecommandserver.h"
+#include "mainwindow.h"
+
 #include "core/kvlog.h"
 #include "core/kvsingleapplication.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QMutex>
-#include <QStandardPaths>
 
 namespace {
 
-// The helper's own log: "<data>/vesta/Snapwell/<start time>.txt", one
-// "[<level>] Message:<text>" record per message.
-void snapwellMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
+// One "[<level>] Message:<text>" record per message, appended under the
+// handler's own mutex.
+void appendSnapwellRecord(const QString &path, QMutex &mutex, QtMsgType type, const QString &message)
+{
+    QMutexLocker locker(&mutex);
+    KvLog::appendRecord(path, QStringLiteral("[%1] Message:%2").arg(KvLog::levelWord(type), message));
+}
+
+// The guard's log, "<data>/vesta/Snapwell/<start time>.txt": what happens
+// while the single-instance guard is set up.
+void guardMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     static const QString path = QStringLiteral("%1/vesta/Snapwell/%2.txt")
                                     .arg(KvLog::loadTimeDataLocation(), KvLog::loadTimeStamp());
     static QMutex mutex;
-    QMutexLocker locker(&mutex);
-    KvLog::appendRecord(path, QStringLiteral("[%1] Message:%2").arg(KvLog::levelWord(type), message));
+    appendSnapwellRecord(path, mutex, type, message);
+}
+
+// The helper's log, "<data>/vesta/OrbelClient/share/Share_<start time>.txt".
+void shareMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    static const QString path = QStringLiteral("%1/vesta/OrbelClient/share/Share_%2.txt")
+                                    .arg(KvLog::loadTimeDataLocation(), KvLog::loadTimeStamp());
+    static QMutex mutex;
+    appendSnapwellRecord(path, mutex, type, message);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    KvSingleApplication app(argc, argv, QStringLiteral("Snapwell"), snapwellMessageHandler);
-    if (app.isRunning()) {
-        qDebug() << "[Snapwell] another instance runs";
+    KvSingleApplication app(argc, argv, QStringLiteral("Snapwell"), guardMessageHandler);
+    if (app.isRunning())
         return 0;
-    }
-    qDebug() << "[Snapwell] started" << app.arguments();
-    // The window capture comes with the video subsystem; until then the
-    // helper has nothing to publish and ends at once.
-    return 0;
+    qInstallMessageHandler(shareMessageHandler);
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.0.0"));
+
+    MainWindow window;
+    window.show();
+    QObject::connect(&window, &MainWindow::exitRequested, &app, &QCoreApplication::exit, Qt::QueuedConnection);
+
+    CaptureCommandServer server([&window](quint32 code, const QByteArray &payload) {
+        return window.handleCommand(code, payload);
+    });
+    if (!server.listen())
+        return 1;
+    return app.exec();
 }

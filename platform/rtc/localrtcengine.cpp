@@ -3,6 +3,7 @@
 #include "cameravideosource.h"
 #include "irtcengineeventhandler.h"
 #include "localdevicemanager.h"
+#include "localmediabus.h"
 #include "localrtcparameters.h"
 #include "screencapturesource.h"
 #include "testpattern.h"
@@ -21,6 +22,10 @@ namespace rtc {
 namespace {
 
 const QSize RemotePictureSize(640, 360);
+// How often the frame bus is read: the rate the helper captures at.
+const int BusIntervalMs = 1000 / 15;
+// Every this many reads, whether the channel's segment is still ours.
+const int BusCheckTicks = 30;
 
 } // namespace
 
@@ -32,6 +37,7 @@ LocalRtcEngine::LocalRtcEngine(QObject *parent)
     connect(&m_frameTimer, &QTimer::timeout, this, &LocalRtcEngine::onFrameTick);
     connect(&m_volumeTimer, &QTimer::timeout, this, &LocalRtcEngine::onVolumeTick);
     connect(&m_lastmileTimer, &QTimer::timeout, this, &LocalRtcEngine::onLastmileTick);
+    connect(&m_busTimer, &QTimer::timeout, this, &LocalRtcEngine::onBusTick);
     connect(&m_devices, &RtcDeviceLister::cameraStateChanged, this, [this](const QString &id, int state) {
         const QByteArray deviceId = id.toUtf8();
         post([deviceId, state](IRtcEngineEventHandler &h) {
@@ -78,6 +84,7 @@ void LocalRtcEngine::release()
     m_devices.stopWatching();
     m_camera.reset();
     m_capture.reset();
+    closeBus();
     m_renderer.clear();
     m_dispatcher.stop();
     m_joined = false;
@@ -135,6 +142,7 @@ int LocalRtcEngine::joinChannel(const char *token, const char *channelId, const 
         m_channel = channel;
         m_uid = uid ? uid : uid_t(100000 + m_clock.elapsed() % 800000);
         m_channelClock.start();
+        openBus();
     }
     log(QStringLiteral("joined %1 as %2").arg(m_channel).arg(m_uid));
     const QByteArray name = m_channel.toUtf8();
@@ -162,6 +170,7 @@ int LocalRtcEngine::leaveChannel()
     stats.duration = unsigned(m_channelClock.elapsed() / 1000);
     stats.userCount = unsigned(m_remotes.size() + 1);
     m_joined = false;
+    closeBus();
     for (auto it = m_remotes.begin(); it != m_remotes.end(); ++it) {
         it->decodedReported = it->renderedReported = it->audioReported = false;
         m_renderer.dropFrame(it.key());
@@ -659,6 +668,8 @@ void LocalRtcEngine::onFrameTick()
         const QImage frame = produceLocalFrame();
         if (!frame.isNull()) {
             m_localFrame = frame;
+            if (m_bus && m_joined && m_localSend && !m_muteMe)
+                m_bus->publish(frame);
             if (m_localRender)
                 m_renderer.setFrame(VideoCanvasRenderer::LocalStream, frame);
             if (!m_localVideoReported) {
@@ -774,6 +785,88 @@ int LocalRtcEngine::startCapture(view_t window, const Rectangle &screen, const R
     log(QStringLiteral("screen capture of window %1 started").arg(window, 0, 16));
     updateLocalVideo();
     return ERR_OK;
+}
+
+void LocalRtcEngine::openBus()
+{
+    closeBus();
+    m_bus = std::make_unique<LocalMediaBus>(m_channel);
+    if (!m_bus->join(m_uid)) {
+        log(QStringLiteral("no frame bus for %1: other programs' video is not seen").arg(m_channel));
+        m_bus.reset();
+        return;
+    }
+    m_busTicks = 0;
+    m_busTimer.start(BusIntervalMs);
+}
+
+void LocalRtcEngine::closeBus()
+{
+    m_busTimer.stop();
+    m_bus.reset();
+    for (auto it = m_busPeers.cbegin(); it != m_busPeers.cend(); ++it) {
+        m_remoteFrames.remove(it.key());
+        m_renderer.dropFrame(it.key());
+    }
+    m_busPeers.clear();
+}
+
+void LocalRtcEngine::onBusTick()
+{
+    if (!m_bus || !m_joined)
+        return;
+    if (++m_busTicks % BusCheckTicks == 0 && !m_bus->isCurrent()) {
+        // Taken for gone while busy, the segment was removed: join a new one.
+        m_bus = std::make_unique<LocalMediaBus>(m_channel);
+        if (!m_bus->join(m_uid)) {
+            m_bus.reset();
+            return;
+        }
+    }
+    m_bus->heartbeat();
+    const QList<uid_t> live = m_bus->peers();
+    const int took = elapsed();
+    for (auto it = m_busPeers.begin(); it != m_busPeers.end();) {
+        if (live.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        const uid_t uid = it.key();
+        it = m_busPeers.erase(it);
+        m_remoteFrames.remove(uid);
+        m_renderer.dropFrame(uid);
+        log(QStringLiteral("user %1 left the channel").arg(uid));
+        post([uid](IRtcEngineEventHandler &h) { h.onUserOffline(uid, USER_OFFLINE_QUIT); });
+    }
+    for (uid_t uid : live) {
+        if (uid == m_uid || m_remotes.contains(uid))
+            continue;
+        if (!m_busPeers.contains(uid)) {
+            m_busPeers.insert(uid, BusPeer());
+            log(QStringLiteral("user %1 joined the channel").arg(uid));
+            post([uid, took](IRtcEngineEventHandler &h) { h.onUserJoined(uid, took); });
+        }
+        BusPeer &peer = m_busPeers[uid];
+        QImage frame;
+        if (!m_bus->readFrame(uid, &frame, &peer.sequence))
+            continue;
+        m_remoteFrames.insert(uid, frame);
+        m_renderer.setFrame(uid, frame);
+        const int width = frame.width();
+        const int height = frame.height();
+        if (!peer.decodedReported) {
+            peer.decodedReported = true;
+            post([uid, width, height, took](IRtcEngineEventHandler &h) {
+                h.onFirstRemoteVideoDecoded(uid, width, height, took);
+            });
+        }
+        if (!peer.renderedReported && m_renderer.canvasWidget(uid)) {
+            peer.renderedReported = true;
+            post([uid, width, height, took](IRtcEngineEventHandler &h) {
+                h.onFirstRemoteVideoFrame(uid, width, height, took);
+            });
+        }
+    }
 }
 
 } // namespace rtc

@@ -20,6 +20,7 @@
 namespace rtc {
 
 class CameraVideoSource;
+class LocalMediaBus;
 class ScreenCaptureSource;
 
 // The engine of this machine: no network. Joining succeeds at once, the
@@ -116,6 +117,9 @@ public:
     void removeRemoteUser(uid_t uid, int reason = USER_OFFLINE_QUIT);
     void setRemoteUserMuted(uid_t uid, bool audioMuted, bool videoMuted);
     QList<uid_t> remoteUsers() const { return m_remotes.keys(); }
+    // The engines of this machine in the same channel (other programs: the
+    // window-capture helper, a second client), seen through the frame bus.
+    QList<uid_t> channelPeers() const { return m_busPeers.keys(); }
     // A remote canvas for an unknown user brings that user in (on from the
     // start when ORBEL_RTC_SIMULATE_REMOTE is 1).
     void setSimulateRemoteOnCanvas(bool on) { m_simulateRemoteOnCanvas = on; }
@@ -154,6 +158,16 @@ private:
     void stopPublishing(const QString &url);
     int startCapture(view_t window, const Rectangle &screen, const Rectangle &region,
                      const ScreenCaptureParameters &parameters);
+    void openBus();
+    void closeBus();
+    void onBusTick();
+
+    struct BusPeer
+    {
+        quint64 sequence = 0;
+        bool decodedReported = false;
+        bool renderedReported = false;
+    };
 
     RtcEventDispatcher m_dispatcher;
     VideoCanvasRenderer m_renderer;
@@ -200,6 +214,10 @@ private:
 
     QStringList m_publishUrls;
     QHash<uid_t, RemoteUser> m_remotes;
+    std::unique_ptr<LocalMediaBus> m_bus;
+    QHash<uid_t, BusPeer> m_busPeers;
+    QTimer m_busTimer;
+    int m_busTicks = 0;
     QHash<uid_t, QImage> m_remoteFrames;
     bool m_simulateRemoteOnCanvas = false;
     int m_joinRefusal = 0;

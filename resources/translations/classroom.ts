@@ -377,4 +377,26 @@
         <translation>申请发言，点击按钮允许其上麦。</translation>
     </message>
 </context>
+<context>
+    <name>ClassLinkCopier</name>
+    <message>
+        <source>error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>copying starting_class link interface failed</source>
+        <translation>获取上课链接失败</translation>
+    </message>
+</context>
+<context>
+    <name>ClassShareController</name>
+    <message>
+        <source>tips</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Please begin class first</source>
+        <translation>请先开始上课</translation>
+    </message>
+</context>
 </TS>

@@ -51,4 +51,88 @@
         <translation>请在源代码中定义您自己的 APP_ID</translation>
     </message>
 </context>
+<context>
+    <name>KvShareManage</name>
+    <message>
+        <source>file-%1</source>
+        <translation>文件-%1</translation>
+    </message>
+</context>
+<context>
+    <name>KvShareWindow</name>
+    <message>
+        <source>desktop</source>
+        <translation>桌面</translation>
+    </message>
+    <message>
+        <source>tips</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>please select your share window firstly </source>
+        <translation>请先选择要共享的窗口</translation>
+    </message>
+    <message>
+        <source>Tip</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Exit shared</source>
+        <translation>共享的窗口已关闭，共享已结束</translation>
+    </message>
+</context>
+<context>
+    <name>KvShareWindowTopBar</name>
+    <message>
+        <source>Mic</source>
+        <translation>麦克风</translation>
+    </message>
+    <message>
+        <source>video</source>
+        <translation>摄像头</translation>
+    </message>
+    <message>
+        <source>students</source>
+        <translation>学生</translation>
+    </message>
+    <message>
+        <source>discuss</source>
+        <translation>讨论</translation>
+    </message>
+    <message>
+        <source>link</source>
+        <translation>链接</translation>
+    </message>
+    <message>
+        <source>transcribe</source>
+        <translation>录制</translation>
+    </message>
+    <message>
+        <source>note</source>
+        <translation>笔记</translation>
+    </message>
+    <message>
+        <source>pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>exitClass</source>
+        <translation>退出课堂</translation>
+    </message>
+    <message>
+        <source>tip</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>exit class?</source>
+        <translation>确定退出课堂吗？</translation>
+    </message>
+</context>
+<context>
+    <name>KvShareTopShowBar</name>
+    <message>
+        <source>stopShare</source>
+        <translation>停止共享</translation>
+    </message>
+</context>
 </TS>

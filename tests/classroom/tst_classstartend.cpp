@@ -313,7 +313,7 @@ private slots:
         QVERIFY(startButton()->isHidden());
         QVERIFY(!exitButton()->isHidden());
         QCOMPARE(clock(), QStringLiteral("00:00:00"));
-        QCOMPARE(log.count(QStringLiteral("[KvProcessManage] startWndShareExe")), 1);
+        QCOMPARE(log.count(QStringLiteral("[startWndShareExe]...")), 1);
         QVERIFY(m_frame->studentInfoList()->forbidHandsUpCheckBox()->isEnabled());
         QVERIFY(child<QToolButton>(m_frame, "btnGallery")->isEnabled());
 
@@ -536,7 +536,7 @@ private slots:
         QVERIFY(!startButton()->isHidden());
         QVERIFY(exitButton()->isHidden());
         QVERIFY(!m_engine->isJoined());
-        QCOMPARE(log.count(QStringLiteral("[KvProcessManage] startWndShareExe")), 0);
+        QCOMPARE(log.count(QStringLiteral("[startWndShareExe]...")), 0);
         QCOMPARE(log.count(QStringLiteral("----join class----")), 0);
         QTest::qWait(1200);
         QCOMPARE(clock(), QStringLiteral("00:00:00"));

@@ -8,10 +8,14 @@
 #include "classroom/studentinfolist.h"
 #include "core/kvanimationtip.h"
 #include "core/kvconfig.h"
+#include "core/tooltips.h"
 #include "devserver/devserverfixture.h"
+#include "service/tzglobalvalue.h"
 #include "modalanswer.h"
 #include "widgetlookup.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -270,6 +274,34 @@ private slots:
         QTest::mouseClick(arrow, Qt::LeftButton);
         QCOMPARE(arrow->property("state").toString(), QStringLiteral("collapse"));
         QVERIFY(child(&frame, "frame_right")->isVisible());
+    }
+
+    // The share button needs a started class; the link button copies the
+    // class's address, with one request for two quick clicks.
+    void shareAndLinkButtons()
+    {
+        KvBasicFrame frame;
+        showLivePage(frame);
+        QString text;
+        ModalAnswer::next([&text](QWidget *modal) {
+            for (QLabel *label : modal->findChildren<QLabel *>())
+                text += label->text();
+            modal->close();
+        });
+        QTest::mouseClick(child<QToolButton>(&frame, "btnShareMode"), Qt::LeftButton);
+        QVERIFY(text.contains(QLatin1String("Please begin class first")));
+
+        const int planId = m_server.data().lessons().first().value("plan_id").toInt();
+        TzGlobalValue::SetPlanId(planId);
+        QApplication::clipboard()->clear();
+        m_server.resetHttp();
+        auto *link = child<QToolButton>(&frame, "btnCopyLink");
+        QTest::mouseClick(link, Qt::LeftButton);
+        QTest::mouseClick(link, Qt::LeftButton);
+        QTRY_VERIFY(QApplication::clipboard()->text().endsWith(QStringLiteral("/course.plan.play/%1").arg(planId)));
+        QVERIFY(QApplication::clipboard()->text().startsWith(QLatin1String("https://")));
+        QCOMPARE(m_server.http().hits(QStringLiteral("plan/copyUrl")), 1);
+        QCOMPARE(link->findChildren<ToolTips *>().size(), 1);
     }
 };
 

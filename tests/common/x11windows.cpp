@@ -1,5 +1,7 @@
 #include "x11windows.h"
 
+#include "platform/xcbreply.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -9,12 +11,9 @@
 namespace {
 
 template <typename T>
-using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-XcbReply<T> wrap(T *reply)
+platform::XcbReply<T> wrap(T *reply)
 {
-    return XcbReply<T>(reply, &std::free);
+    return platform::xcbReply(reply);
 }
 
 xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)

@@ -379,6 +379,39 @@ private slots:
         QCOMPARE(log.events().size(), reported);
         engine.reset();
     }
+
+    // Engines of one machine in one channel see each other's video, as
+    // over the network; engines in another channel see nothing of it.
+    void enginesInOneChannelSeeEachOther()
+    {
+        EventLog teacherLog;
+        EventLog shareLog;
+        EventLog otherLog;
+        LocalRtcEngine teacher;
+        LocalRtcEngine share;
+        LocalRtcEngine other;
+        for (auto [engine, log] : {std::pair{&teacher, &teacherLog}, {&share, &shareLog}, {&other, &otherLog}}) {
+            QCOMPARE(engine->initialize(contextFor(log)), int(ERR_OK));
+            engine->enableVideo();
+        }
+        QCOMPARE(teacher.joinChannel(nullptr, "busclass", nullptr, 900000), int(ERR_OK));
+        QCOMPARE(other.joinChannel(nullptr, "anotherclass", nullptr, 900002), int(ERR_OK));
+        QCOMPARE(share.joinChannel(nullptr, "busclass", nullptr, 900001), int(ERR_OK));
+        QTRY_VERIFY(teacherLog.contains(QStringLiteral("user joined 900001")));
+        QTRY_VERIFY(shareLog.contains(QStringLiteral("user joined 900000")));
+        QTRY_VERIFY(teacherLog.contains(QStringLiteral("decoded 900001")));
+        QTRY_VERIFY(!teacher.remoteFrame(900001).isNull());
+        QCOMPARE(teacher.channelPeers(), QList<uid_t>{900001});
+        // The frame is the sender's own picture.
+        QTRY_COMPARE(teacher.remoteFrame(900001).size(), share.localFrame().size());
+
+        QCOMPARE(share.leaveChannel(), int(ERR_OK));
+        QTRY_VERIFY(teacherLog.contains(QStringLiteral("user offline 900001 0")));
+        QVERIFY(teacher.remoteFrame(900001).isNull());
+        QVERIFY(teacher.channelPeers().isEmpty());
+        QTest::qWait(300);
+        QVERIFY(otherLog.events().filter(QStringLiteral("user joined")).isEmpty());
+    }
 };
 
 QTEST_MAIN(TestLocalRtcEngine)

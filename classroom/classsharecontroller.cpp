@@ -1,0 +1,70 @@
+#include "classsharecontroller.h"
+
+#include "classlinkcopier.h"
+
+#include "core/kvmessagebox.h"
+#include "platform/capturecommand.h"
+#include "platform/capturecommandsender.h"
+#include "video/kvprocessmanage.h"
+#include "video/kvsharewindow.h"
+#include "video/kvsharewindowtopbar.h"
+
+#include <QDebug>
+#include <QEvent>
+
+using platform::CaptureCommand;
+using platform::CaptureCommandSender;
+
+ClassShareController::ClassShareController(QWidget *frame)
+    : QObject(frame)
+    , m_frame(frame)
+    , m_picker(new KvShareWindow(frame))
+    , m_linkCopier(new ClassLinkCopier(frame, this))
+{
+    m_picker->hide();
+    connect(m_picker->toolBar(), &KvShareWindowTopBar::copyLinkRequested, this, &ClassShareController::copyLink);
+    frame->installEventFilter(this);
+}
+
+bool ClassShareController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_frame && event->type() == QEvent::Close && m_picker && m_picker->isSharing()) {
+        qDebug() << "[ClassShareController] the main window closes while sharing: the share and the helper end";
+        stopSharing();
+        KvProcessManage::instance()->closeWndShareExe();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ClassShareController::toggleShareWindowPicker(bool classStarted)
+{
+    if (!classStarted) {
+        KvMessageBox::showMessage(m_frame, tr("tips"), tr("Please begin class first"));
+        return;
+    }
+    if (!m_picker)
+        return;
+    if (m_picker->isHidden()) {
+        m_picker->loadWindowList(QString());
+        m_picker->show();
+    } else {
+        m_picker->hide();
+    }
+}
+
+void ClassShareController::notifyReShareWnd(const QString &channelId)
+{
+    const auto result = CaptureCommandSender::send(CaptureCommand::Channel, channelId.toUtf8());
+    qDebug() << "notifyWndShare hwnd:" << CaptureCommandSender::resultName(result);
+}
+
+void ClassShareController::copyLink(QToolButton *button)
+{
+    m_linkCopier->copyLink(button);
+}
+
+void ClassShareController::stopSharing()
+{
+    if (m_picker)
+        m_picker->stopSharing();
+}

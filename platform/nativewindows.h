@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+namespace platform {
+
+// One top-level window of the desktop, as the window list sees it.
+struct TopLevelWindow
+{
+    quint32 id = 0;
+    // Mapped, or iconified: a minimised window still counts as shown.
+    bool visible = false;
+    // An ordinary application window with a frame (not a menu, tool tip,
+    // dock or frameless pop-up).
+    bool decorated = false;
+    QString className;
+    QString title;
+    qint64 pid = 0;   // 0 when the window does not tell
+};
+
+// The desktop's top-level windows and what the window picker does to them,
+// through xcb. Without an X server (offscreen) there are none.
+namespace NativeWindows {
+
+// Front to back in the stacking order: the window manager's client list
+// where there is one, else the root window's children.
+QList<TopLevelWindow> topLevelWindows();
+// What is known of one window now; all empty for a window that is gone.
+TopLevelWindow window(quint32 id);
+// Maximises the window: through the window manager when one runs, else by
+// giving it the whole screen.
+bool maximize(quint32 window);
+// Has the window redraw itself at once.
+void repaint(quint32 window);
+
+} // namespace NativeWindows
+
+} // namespace platform

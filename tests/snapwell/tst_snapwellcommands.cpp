@@ -1,0 +1,234 @@
+#include "snapwell/mainwindow.h"
+#include "snapwell/vedioview.h"
+
+#include "platform/capturecommand.h"
+#include "platform/rtc/recordingrtcengine.h"
+#include "video/agoraengineholder.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+using platform::CaptureCommand;
+using rtc::RecordingRtcEngine;
+
+namespace {
+
+struct Step
+{
+    quint32 code;
+    QByteArray payload;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Step>)
+
+// The helper's window and its commands, against the recording engine.
+class TestSnapwellCommands : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<RecordingRtcEngine> m_engine;
+    std::unique_ptr<MainWindow> m_window;
+
+    QStringList captureCalls() const
+    {
+        QStringList calls;
+        for (const QString &call : m_engine->calls()) {
+            if (call.contains(QLatin1String("ScreenCapture")))
+                calls << call.section('(', 0, 0) + (call.startsWith(QLatin1String("startScreenCaptureByWindowId"))
+                                                        ? QLatin1Char(' ') + call.section('(', 1).section(',', 0, 0)
+                                                        : QString());
+        }
+        return calls;
+    }
+
+    // The engine calls without the parameter interface's coming and going.
+    QStringList mainCalls() const
+    {
+        QStringList calls = m_engine->calls();
+        calls.erase(std::remove_if(calls.begin(), calls.end(), [](const QString &call) {
+                        return call.startsWith(QLatin1String("queryInterface")) || call.startsWith(QLatin1String("parameter."));
+                    }),
+                    calls.end());
+        return calls;
+    }
+
+    void joinSucceeds()
+    {
+        m_engine->fire([](rtc::IRtcEngineEventHandler &h) { h.onJoinChannelSuccess("12340000", 900001, 0); });
+    }
+
+private slots:
+    void init()
+    {
+        m_engine = std::make_unique<RecordingRtcEngine>();
+        AgoraEngineHolder::setEngineForTesting(m_engine.get());
+        m_window = std::make_unique<MainWindow>();
+        m_engine->clearCalls();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        AgoraEngineHolder::setEngineForTesting(nullptr);
+        m_engine.reset();
+    }
+
+    void constructionReadiesTheEngine()
+    {
+        m_window.reset();
+        m_engine->clearCalls();
+        m_window = std::make_unique<MainWindow>();
+        const QStringList names = m_engine->callNames();
+        QVERIFY(names.contains(QStringLiteral("initialize")));
+        QCOMPARE(m_engine->calls().filter(QStringLiteral("setChannelProfile")), QStringList{"setChannelProfile(0)"});
+        QVERIFY(names.contains(QStringLiteral("disableVideo")));
+        QVERIFY(m_engine->calls().contains(QStringLiteral("setClientRole(1)")));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("SnapwellWnd"));
+        QCOMPARE(m_window->pos(), QPoint(-1279, -767));
+    }
+
+    void joinAsTheShareUser()
+    {
+        QCOMPARE(m_window->handleCommand(CaptureCommand::ResetShareWindow, "1a2b"), CaptureCommand::Done);
+        QCOMPARE(m_engine->calls(), QStringList());
+        QCOMPARE(m_window->handleCommand(CaptureCommand::Channel, "12340000"), CaptureCommand::Done);
+        const QStringList calls = m_engine->calls();
+        QVERIFY2(calls.contains(QStringLiteral("joinChannel(null, \"12340000\", null, 900001)")), qPrintable(calls.join('\n')));
+        QVERIFY(calls.contains(QStringLiteral("parameter.setParameters(\"{\"che.video.local.camera_index\":1024}\")")));
+        QVERIFY(calls.filter(QStringLiteral("setupLocalVideo")).first().contains(QLatin1String("900001")));
+        QVERIFY(calls.contains(QStringLiteral("disableAudio()")));
+        QCOMPARE(m_window->channelId(), QStringLiteral("12340000"));
+        QVERIFY(captureCalls().isEmpty());
+    }
+
+    // What the join event starts, after each sequence of commands.
+    void captureAfterJoin_data()
+    {
+        QTest::addColumn<QList<Step>>("steps");
+        QTest::addColumn<QStringList>("capture");
+        const QString stop = QStringLiteral("stopScreenCapture");
+        QTest::newRow("a window") << QList<Step>{{1005, "1a2b"}, {1003, "12340000"}}
+                                  << QStringList{stop, "startScreenCaptureByWindowId 6699"};
+        QTest::newRow("enter stores it too") << QList<Step>{{1001, "ff"}, {1003, "12340000"}}
+                                             << QStringList{stop, "startScreenCaptureByWindowId 255"};
+        QTest::newRow("no window named: the desktop") << QList<Step>{{1003, "12340000"}}
+                                                      << QStringList{stop, "startScreenCaptureByScreenRect"};
+        QTest::newRow("the desktop item") << QList<Step>{{1005, "0"}, {1003, "12340000"}}
+                                          << QStringList{stop, "startScreenCaptureByScreenRect"};
+        // A refused window id never turns into the whole desktop.
+        QTest::newRow("bad window id") << QList<Step>{{1005, "0x1a2b"}, {1003, "12340000"}} << QStringList{stop};
+        QTest::newRow("absent window id") << QList<Step>{{1005, ""}, {1003, "12340000"}} << QStringList{stop};
+        QTest::newRow("bad id after a good one") << QList<Step>{{1005, "1a2b"}, {1005, "zz"}, {1003, "12340000"}}
+                                                 << QStringList{stop};
+        QTest::newRow("unknown codes change nothing") << QList<Step>{{1005, "1a2b"}, {999, "0"}, {0, ""}, {1003, "12340000"}}
+                                                      << QStringList{stop, "startScreenCaptureByWindowId 6699"};
+    }
+
+    void captureAfterJoin()
+    {
+        QFETCH(QList<Step>, steps);
+        QFETCH(QStringList, capture);
+        for (const Step &step : steps)
+            m_window->handleCommand(step.code, step.payload);
+        joinSucceeds();
+        QTRY_COMPARE_WITH_TIMEOUT(captureCalls(), capture, 2000);
+        QTest::qWait(200);
+        QCOMPARE(captureCalls(), capture);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<quint32>("code");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("unknown code") << 999u << QByteArray("1a2b");
+        QTest::newRow("zero code") << 0u << QByteArray();
+        QTest::newRow("bad window id") << 1005u << QByteArray("window");
+        QTest::newRow("absent window id") << 1001u << QByteArray();
+        QTest::newRow("empty channel") << 1003u << QByteArray();
+    }
+
+    void refusals()
+    {
+        QFETCH(quint32, code);
+        QFETCH(QByteArray, payload);
+        QSignalSpy exits(m_window.get(), &MainWindow::exitRequested);
+        QCOMPARE(m_window->handleCommand(code, payload), CaptureCommand::Refused);
+        QVERIFY(!m_engine->callNames().contains(QStringLiteral("joinChannel")));
+        QVERIFY(captureCalls().isEmpty());
+        QTest::qWait(10);
+        QCOMPARE(exits.count(), 0);
+    }
+
+    void stopLeavesAndKeepsTheWindow()
+    {
+        m_window->handleCommand(CaptureCommand::ResetShareWindow, "1a2b");
+        m_window->handleCommand(CaptureCommand::Channel, "12340000");
+        joinSucceeds();
+        QTRY_COMPARE(captureCalls().size(), 2);
+        m_engine->clearCalls();
+        QCOMPARE(m_window->handleCommand(CaptureCommand::StopShareWindow, "1a2b"), CaptureCommand::Done);
+        QCOMPARE(mainCalls(), (QStringList{"stopScreenCapture()", "stopPreview()", "leaveChannel()"}));
+
+        // A later join shares the same window again.
+        m_engine->clearCalls();
+        m_window->handleCommand(CaptureCommand::Channel, "12340000");
+        joinSucceeds();
+        QTRY_COMPARE(captureCalls(), (QStringList{"stopScreenCapture", "startScreenCaptureByWindowId 6699"}));
+    }
+
+    void stopBeforeTheCaptureStartsStartsNone()
+    {
+        m_window->handleCommand(CaptureCommand::Channel, "12340000");
+        joinSucceeds();
+        m_window->handleCommand(CaptureCommand::StopShareWindow, "0");
+        QTest::qWait(250);
+        QVERIFY(!captureCalls().join(' ').contains(QLatin1String("start")));
+    }
+
+    void repeatedJoinRestartsTheCapture()
+    {
+        m_window->handleCommand(CaptureCommand::ResetShareWindow, "1a2b");
+        m_window->handleCommand(CaptureCommand::Channel, "12340000");
+        joinSucceeds();
+        QTRY_COMPARE(captureCalls().size(), 2);
+        m_engine->fire([](rtc::IRtcEngineEventHandler &h) { h.onRejoinChannelSuccess("12340000", 900001, 5); });
+        QTRY_COMPARE(captureCalls().size(), 4);
+        QCOMPARE(captureCalls().mid(2), (QStringList{"stopScreenCapture", "startScreenCaptureByWindowId 6699"}));
+    }
+
+    void closeLeavesThenAsksToEnd()
+    {
+        QSignalSpy exits(m_window.get(), &MainWindow::exitRequested);
+        QCOMPARE(m_window->handleCommand(CaptureCommand::Close, "close"), CaptureCommand::Done);
+        QCOMPARE(mainCalls(), (QStringList{"stopPreview()", "leaveChannel()"}));
+        // Asked only once the answer is out, from the event loop.
+        QCOMPARE(exits.count(), 0);
+        QTRY_COMPARE(exits.count(), 1);
+        QCOMPARE(exits.first().first().toInt(), 0);
+    }
+
+    void clientGoneStopsLeavesAndEnds()
+    {
+        QSignalSpy exits(m_window.get(), &MainWindow::exitRequested);
+        m_window->onClientExit();
+        QCOMPARE(mainCalls(), (QStringList{"stopScreenCapture()", "stopPreview()", "leaveChannel()"}));
+        QTRY_COMPARE(exits.count(), 1);
+    }
+
+    void userJoinedReachesTheView()
+    {
+        QSignalSpy joined(m_window->videoView(), &VedioView::userJoined);
+        m_engine->fire([](rtc::IRtcEngineEventHandler &h) { h.onUserJoined(900000, 12); });
+        QTRY_COMPARE(joined.count(), 1);
+        QCOMPARE(joined.first().first().value<rtc::uid_t>(), 900000u);
+    }
+};
+
+QTEST_MAIN(TestSnapwellCommands)
+#include "tst_snapwellcommands.moc"

@@ -1,0 +1,261 @@
+#include "video/kvsharemanage.h"
+#include "video/kvsharetopshowbar.h"
+#include "video/kvsharewindow.h"
+#include "video/kvsharewindowitem.h"
+#include "video/kvsharewindowtopbar.h"
+
+#include "platform/capturecommand.h"
+#include "service/tzglobalvalue.h"
+
+#include "helperstandin.h"
+#include "modalanswer.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using platform::CaptureCommand;
+using platform::TopLevelWindow;
+
+Q_DECLARE_METATYPE(TopLevelWindow)
+
+namespace {
+
+TopLevelWindow window(quint32 id, const QString &title, const QString &className = QStringLiteral("Editor"),
+                      bool visible = true, bool decorated = true, qint64 pid = 1)
+{
+    TopLevelWindow w;
+    w.id = id;
+    w.title = title;
+    w.className = className;
+    w.visible = visible;
+    w.decorated = decorated;
+    w.pid = pid;
+    return w;
+}
+
+} // namespace
+
+// The window list's rules, the picker's share flow and the share tool bars,
+// with the commands caught by a stand-in helper endpoint.
+class TestShareBars : public QObject
+{
+    Q_OBJECT
+
+private:
+    HelperStandIn m_helper;
+    QList<TopLevelWindow> m_desktop;
+
+    QToolButton *button(QWidget *bar, const char *name) { return bar->findChild<QToolButton *>(QLatin1String(name)); }
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<QToolButton *>();
+        QVERIFY(m_helper.startListening());
+        KvShareManage::setWindowSourceForTesting([this]() { return m_desktop; });
+        TzGlobalValue::SetPlanId(42);
+    }
+
+    void cleanupTestCase()
+    {
+        KvShareManage::setWindowSourceForTesting({});
+    }
+
+    void init()
+    {
+        m_helper.clear();
+        m_desktop = {window(0x1a2b, QStringLiteral("Report - Editor")), window(0x2c, QStringLiteral("Drawing"))};
+    }
+
+    void shareableRule_data()
+    {
+        QTest::addColumn<TopLevelWindow>("candidate");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("ordinary window") << window(1, "Lesson notes") << true;
+        QTest::newRow("password prompt") << window(1, "Password required") << false;
+        QTest::newRow("spreadsheet") << window(1, "Budget - Excel") << false;
+        QTest::newRow("text document") << window(1, "Essay - Word") << false;
+        QTest::newRow("slides") << window(1, "Talk - PowerPoint") << false;
+        QTest::newRow("store app frame") << window(1, "Photos", "ApplicationFrameWindow") << false;
+        QTest::newRow("chat program") << window(1, "Chat", "TXGuiFoundation") << false;
+        QTest::newRow("the client by title") << window(1, "Orbel") << false;
+        QTest::newRow("lower-case title") << window(1, "orbel") << true;
+        QTest::newRow("the client by process") << window(1, "Anything", "Editor", true, true,
+                                                         QCoreApplication::applicationPid()) << false;
+        QTest::newRow("tool window without frame") << window(1, "Palette", "Editor", true, false) << false;
+        QTest::newRow("hidden") << window(1, "Hidden", "Editor", false, true) << false;
+    }
+
+    void shareableRule()
+    {
+        QFETCH(TopLevelWindow, candidate);
+        QFETCH(bool, listed);
+        QCOMPARE(KvShareManage::isShareable(candidate, QStringLiteral("Orbel"), QCoreApplication::applicationPid()), listed);
+        m_desktop = {candidate};
+        KvShareManage::instance()->RefreashWndInfo();
+        QCOMPARE(KvShareManage::instance()->getWndList().contains(candidate.id), listed);
+        KvShareManage::release();
+    }
+
+    void namesAndIndependentLists()
+    {
+        m_desktop << window(0x30, "Downloads", "CabinetWClass");
+        KvShareManage *manage = KvShareManage::instance();
+        manage->RefreashWndInfo();
+        const QList<quint32> first = manage->getWndList();
+        QCOMPARE(first, (QList<quint32>{0x1a2b, 0x2c, 0x30}));
+        QCOMPARE(manage->getWndName(0x30), QStringLiteral("file-Downloads"));
+        m_desktop.removeFirst();
+        manage->RefreashWndInfo();
+        QCOMPARE(first.size(), 3);
+        QCOMPARE(manage->getWndList().size(), 2);
+        KvShareManage::release();
+    }
+
+    void titles_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("two parts swapped") << "Report - Editor" << "Editor - Report";
+        QTest::newRow("three parts kept") << "a - b - c" << "a - b - c";
+        QTest::newRow("no separator") << "Drawing" << "Drawing";
+    }
+
+    void titles()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, shown);
+        KvShareWindowItem item;
+        item.setTitle(title);
+        QCOMPARE(item.fullTitle(), shown);
+    }
+
+    void desktopShareSendsItsCommandsAndNoCheck()
+    {
+        QWidget main;
+        auto *picker = new KvShareWindow(&main);
+        QSignalSpy hidden(picker, &KvShareWindow::mianShowMinimized);
+        picker->loadWindowList(QStringLiteral("Class 42"));
+        QCOMPARE(picker->items().size(), 3);
+        QCOMPARE(picker->items().at(1)->fullTitle(), QStringLiteral("Editor - Report"));
+        QTest::mouseClick(picker->items().first(), Qt::LeftButton);
+        picker->on_Btn_share_clicked();
+        QCOMPARE(m_helper.commands(), (QStringList{"1005 0", "1003 420000"}));
+        QCOMPARE(hidden.count(), 1);
+        QVERIFY(!picker->isCheckingSharedWindow());
+
+        // Stop while sharing the desktop: 1006 with "0", once.
+        m_helper.clear();
+        QTest::mouseClick(button(picker->toolBar()->titleBar(), "btnStop"), Qt::LeftButton);
+        QCOMPARE(m_helper.commands(), QStringList{"1006 0"});
+        QVERIFY(!picker->toolBar()->isSharing());
+        delete picker;
+    }
+
+    void exitFromTheBarAsksFirstAndSendsOnce()
+    {
+        QWidget main;
+        auto *picker = new KvShareWindow(&main);
+        QSignalSpy exits(picker, &KvShareWindow::exitRoom);
+        for (int share = 0; share < 2; ++share) {
+            picker->loadWindowList(QString());
+            QTest::mouseClick(picker->items().at(2), Qt::LeftButton);
+            picker->on_Btn_share_clicked();
+        }
+        QVERIFY(picker->isCheckingSharedWindow());
+        m_helper.clear();
+        KvShareWindowTopBar *bar = picker->toolBar();
+        auto *exit = bar->findChild<QPushButton *>(QStringLiteral("Btn_exitClass"));
+
+        ModalAnswer::next([](QWidget *modal) { modal->close(); });
+        QTest::mouseClick(exit, Qt::LeftButton);
+        QVERIFY(bar->isSharing());
+        QVERIFY(m_helper.commands().isEmpty());
+        QCOMPARE(exits.count(), 0);
+
+        ModalAnswer::next([](QWidget *modal) { static_cast<QDialog *>(modal)->accept(); });
+        QTest::mouseClick(exit, Qt::LeftButton);
+        QCOMPARE(m_helper.commands(), QStringList{"1006 2c"});
+        QCOMPARE(exits.count(), 1);
+        QVERIFY(!exit->isEnabled());
+        QVERIFY(!bar->isSharing());
+        QVERIFY(!picker->isCheckingSharedWindow());
+        delete picker;
+    }
+
+    void theBarSlidesAwayAndBack()
+    {
+        KvShareWindowTopBar bar;
+        bar.move(400, 0);
+        bar.initUi(QStringLiteral("Class 42"));
+        bar.showMiniToolBar();
+        KvShareTopShowBar *title = bar.titleBar();
+        QCOMPARE(title->y(), bar.height());
+        QCOMPARE(title->x(), 400 + (bar.width() - title->width()) / 2);
+        QVERIFY(bar.isHideTimerActive());
+        QTRY_COMPARE_WITH_TIMEOUT(bar.y(), 1 - bar.height(), 4500);
+        QCOMPARE(title->y(), 1);
+
+        // A menu open keeps it down; its close lets it go again.
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(&bar, &enter);
+        QTRY_COMPARE(bar.y(), 0);
+        QVERIFY(!bar.isHideTimerActive());
+        QTest::mouseClick(button(&bar, "Btn_mic"), Qt::LeftButton);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&bar, &leave);
+        QTest::qWait(300);
+        QCOMPARE(bar.y(), 0);
+        bar.onMicMenuHide();
+        QApplication::sendEvent(&bar, &leave);
+        QTRY_COMPARE(bar.y(), 1 - bar.height());
+    }
+
+    void buttonsAskTheClassroom()
+    {
+        KvShareWindowTopBar bar;
+        QSignalSpy students(&bar, &KvShareWindowTopBar::studentDockRequested);
+        QSignalSpy chat(&bar, &KvShareWindowTopBar::chatDockRequested);
+        QSignalSpy link(&bar, &KvShareWindowTopBar::copyLinkRequested);
+        QSignalSpy copylink(&bar, &KvShareWindowTopBar::copylink);
+        QSignalSpy prepare(&bar, &KvShareWindowTopBar::docksPrepareRequested);
+        QSignalSpy hideDocks(&bar, &KvShareWindowTopBar::docksHideRequested);
+        bar.initUi(QString());
+        QTest::mouseClick(button(&bar, "Btn_students"), Qt::LeftButton);
+        QTest::mouseClick(button(&bar, "Btn_discuss"), Qt::LeftButton);
+        QTest::mouseClick(button(&bar, "Btn_link"), Qt::LeftButton);
+        QCOMPARE(students.count(), 1);
+        QCOMPARE(chat.count(), 1);
+        QCOMPARE(link.count(), 1);
+        QCOMPARE(link.first().first().value<QToolButton *>(), button(&bar, "Btn_link"));
+        QCOMPARE(copylink.count(), 1);
+        QCOMPARE(prepare.count(), 1);
+        QVERIFY(button(&bar, "Btn_transcribe")->isHidden());
+        QTest::mouseClick(button(bar.titleBar(), "btnStop"), Qt::LeftButton);
+        QCOMPARE(hideDocks.count(), 1);
+    }
+
+    void escapeAndAltF4AreSwallowed()
+    {
+        QWidget main;
+        auto *picker = new KvShareWindow(&main);
+        picker->show();
+        QTest::keyClick(picker, Qt::Key_Escape);
+        QTest::keyClick(picker, Qt::Key_F4, Qt::AltModifier);
+        QVERIFY(picker->isVisible());
+        QTest::mouseClick(picker->findChild<QPushButton *>(QStringLiteral("Btn_close")), Qt::LeftButton);
+        QVERIFY(!picker->isVisible());
+        delete picker;
+    }
+};
+
+QTEST_MAIN(TestShareBars)
+#include "tst_sharebars.moc"

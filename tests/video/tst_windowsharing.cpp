@@ -1,0 +1,345 @@
+#include "video/kvprocessmanage.h"
+#include "video/transcodinglayout.h"
+#include "video/kvsharetopshowbar.h"
+#include "video/kvsharewindow.h"
+#include "video/kvsharewindowitem.h"
+#include "video/kvsharewindowtopbar.h"
+
+#include "platform/capturecommandsender.h"
+#include "platform/processlookup.h"
+#include "platform/rtc/irtcengineeventhandler.h"
+#include "platform/rtc/localrtcengine.h"
+#include "platform/rtc/rtcfactory.h"
+#include "service/tzglobalvalue.h"
+
+#include "helperfiles.h"
+#include "modalanswer.h"
+#include "testsupport.h"
+#include "x11windows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMutex>
+#include <QLabel>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+#include <signal.h>
+
+using platform::CaptureCommandSender;
+
+namespace {
+
+struct TestWindow
+{
+    QString title;
+    QColor left;
+    QColor right;
+    QPoint position;
+    std::unique_ptr<QProcess> process;
+    quint32 id = 0;
+};
+
+bool near(QColor a, QColor b)
+{
+    return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
+}
+
+// The users the class's own engine saw come and go.
+class ChannelUsers : public rtc::IRtcEngineEventHandler
+{
+public:
+    QStringList events() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_events;
+    }
+    void onUserJoined(rtc::uid_t uid, int) override { add(QStringLiteral("joined %1").arg(uid)); }
+    void onUserOffline(rtc::uid_t uid, int) override { add(QStringLiteral("left %1").arg(uid)); }
+
+private:
+    void add(const QString &event)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_events << event;
+    }
+    mutable QMutex m_mutex;
+    QStringList m_events;
+};
+
+// Whether the picture's left half shows `left` and its right half `right`.
+bool shows(const QImage &picture, const QRect &area, const QColor &left, const QColor &right)
+{
+    if (picture.isNull())
+        return false;
+    const int y = area.center().y();
+    return near(picture.pixelColor(area.left() + area.width() / 4, y), left)
+           && near(picture.pixelColor(area.left() + area.width() * 3 / 4, y), right);
+}
+
+QImage screenArea(const QRect &area)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+} // namespace
+
+// Sharing a real window of another process: the picker with its thumbnails,
+// the helper started and commanded, the share tool bars.
+class TestWindowSharing : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestWindow m_notes{QStringLiteral("Lesson notes"), QColor(220, 30, 30), QColor(250, 220, 40), QPoint(20, 20), nullptr, 0};
+    TestWindow m_board{QStringLiteral("Drawing board"), QColor(30, 170, 60), QColor(40, 80, 230), QPoint(20, 420), nullptr, 0};
+    std::unique_ptr<QWidget> m_main;
+    QPointer<KvShareWindow> m_picker;
+    ChannelUsers m_users;   // the engine's handler for the rest of the run
+
+    void startWindow(TestWindow &window)
+    {
+        window.process = std::make_unique<QProcess>();
+        window.process->start(QStringLiteral(ORBEL_TESTWINDOW),
+                              {window.title, window.left.name(), window.right.name(),
+                               QString::number(window.position.x()), QString::number(window.position.y())});
+        QVERIFY(window.process->waitForStarted(5000));
+        X11Windows x11;
+        QTRY_VERIFY_WITH_TIMEOUT(!x11.windowsOfProcess(window.process->processId()).isEmpty(), 10000);
+        window.id = x11.windowsOfProcess(window.process->processId()).first();
+        QTest::qWait(300);   // painted
+    }
+
+    KvShareWindowItem *itemOf(quint32 window) const
+    {
+        for (KvShareWindowItem *item : m_picker->items()) {
+            if (item->getHwnd() == window)
+                return item;
+        }
+        return nullptr;
+    }
+
+    void choose(KvShareWindowItem *item)
+    {
+        QTest::mouseClick(item, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QCOMPARE(m_picker->chosenItem(), item);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KvProcessManage::setHelperFolder(TestSupport::programFolder());
+        qputenv("ORBEL_WATCHED_CLIENT", QCoreApplication::applicationFilePath().section('/', -1).toLocal8Bit());
+        TzGlobalValue::SetPlanId(7);
+        startWindow(m_notes);
+        startWindow(m_board);
+        m_main = std::make_unique<QWidget>();
+        m_main->setWindowTitle(QStringLiteral("Orbel"));
+        m_main->setGeometry(560, 40, 1000, 800);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        m_picker = new KvShareWindow(m_main.get());
+        connect(m_picker, &KvShareWindow::mianShowMinimized, m_main.get(), &QWidget::hide);
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_picker;
+        KvProcessManage::instance()->closeWndShareExe();
+        for (TestWindow *window : {&m_notes, &m_board}) {
+            if (window->process) {
+                window->process->kill();
+                window->process->waitForFinished(3000);
+            }
+        }
+    }
+
+    void pickerShowsTheWindowsWithTheirPictures()
+    {
+        m_picker->loadWindowList(QStringLiteral("Class 7"));
+        m_picker->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_picker));
+        const QList<KvShareWindowItem *> items = m_picker->items();
+        QVERIFY(items.size() >= 3);
+        QCOMPARE(items.first()->getHwnd(), 0u);
+        QCOMPARE(items.first()->fullTitle(), QStringLiteral("desktop"));
+        // Our own window is not offered; the two other programs' windows are.
+        QVERIFY(!itemOf(quint32(m_main->winId())));
+        for (const TestWindow *window : {&m_notes, &m_board}) {
+            KvShareWindowItem *item = itemOf(window->id);
+            QVERIFY2(item, qPrintable(window->title));
+            QCOMPARE(item->fullTitle(), window->title);
+            const QPixmap *thumbnail = item->findChild<QLabel *>(QStringLiteral("label_image"))->pixmap();
+            QVERIFY(thumbnail && !thumbnail->isNull());
+            const QImage picture = thumbnail->toImage();
+            QVERIFY(near(picture.pixelColor(picture.width() / 4, picture.height() / 2), window->left));
+            QVERIFY(near(picture.pixelColor(picture.width() * 3 / 4, picture.height() / 2), window->right));
+        }
+        QTest::qWait(200);
+        QVERIFY(screenArea(m_picker->frameGeometry()).save(TestSupport::outputFolder() + QStringLiteral("/share-picker.png")));
+    }
+
+    void sharingWithoutAChoiceAsksForOne()
+    {
+        m_picker->loadWindowList(QString());
+        QVERIFY(!m_picker->chosenItem());
+        QString text;
+        ModalAnswer::next([&text](QWidget *modal) {
+            for (QLabel *label : modal->findChildren<QLabel *>())
+                text += label->text();
+            modal->close();
+        });
+        m_picker->on_Btn_share_clicked();
+        QVERIFY(text.contains(QLatin1String("please select your share window firstly")));
+        QVERIFY(!m_picker->toolBar()->isSharing());
+    }
+
+    void pressingTheChosenItemAgainUnchoosesIt()
+    {
+        KvShareWindowItem *item = itemOf(m_notes.id);
+        choose(item);
+        QTest::mouseClick(item, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QVERIFY(!item->isSelected());
+        QVERIFY(!m_picker->chosenItem());
+    }
+
+    void shareStartsTheHelperAndStopsIt()
+    {
+        KvProcessManage::instance()->startWndShareExe();
+        QVERIFY(CaptureCommandSender::isHelperListening());
+        const qint64 helper = KvProcessManage::instance()->startedPid();
+        QVERIFY(platform::ProcessLookup::isAlive(helper));
+        // Started once only.
+        KvProcessManage::instance()->startWndShareExe();
+        QCOMPARE(KvProcessManage::instance()->startedPid(), helper);
+
+        m_picker->loadWindowList(QStringLiteral("Class 7"));
+        m_picker->show();
+        choose(itemOf(m_notes.id));
+        m_picker->on_Btn_share_clicked();
+
+        KvShareWindowTopBar *bar = m_picker->toolBar();
+        QVERIFY(!m_picker->isVisible());
+        QVERIFY(!m_main->isVisible());
+        QVERIFY(bar->isVisible() && bar->isSharing());
+        QVERIFY(bar->titleBar()->isVisible());
+        QCOMPARE(bar->titleBar()->shareHandle(), m_notes.id);
+        QVERIFY(m_picker->isCheckingSharedWindow());
+        const QString log = HelperFiles::shareLog();
+        QVERIFY2(log.contains(QStringLiteral("[CUSTOM_TYPE_RESET_SHAREHWND] wnd: \"%1\"").arg(m_notes.id, 0, 16)), qPrintable(log));
+        QVERIFY(log.contains(QLatin1String("DRV __channelID  joinChannelById: \"70000\"")));
+        QTRY_VERIFY(HelperFiles::shareLog().contains(QStringLiteral("--pushShareWnd--targetHwnd: %1").arg(m_notes.id, 0, 16)));
+
+        QTest::qWait(300);
+        const QRect bars = bar->frameGeometry().united(bar->titleBar()->frameGeometry());
+        QVERIFY(screenArea(bars.adjusted(-20, 0, 20, 20)).save(TestSupport::outputFolder() + QStringLiteral("/share-toolbars.png")));
+
+        // The title bar's stop ends the share and brings the main window back.
+        QTest::mouseClick(bar->titleBar()->findChild<QToolButton *>(QStringLiteral("btnStop")), Qt::LeftButton);
+        QVERIFY(!bar->isVisible() && !bar->isSharing());
+        QVERIFY(!bar->titleBar()->isVisible());
+        QVERIFY(!m_picker->isCheckingSharedWindow());
+        QTRY_VERIFY(m_main->isVisible());
+        QVERIFY(HelperFiles::shareLog().contains(QLatin1String("[CUSTOM_TYPE_STOP_SHAREWND] ...")));
+
+        KvProcessManage::instance()->closeWndShareExe();
+        QVERIFY(!platform::ProcessLookup::isAlive(helper));
+        QVERIFY(!CaptureCommandSender::isHelperListening());
+    }
+
+    // The class's own engine sees user 900001 join with the shared
+    // window's picture, the published mix shows it, another choice switches
+    // it, and stopping makes the user leave.
+    void theClassSeesTheSharedWindow()
+    {
+        ChannelUsers &users = m_users;
+        rtc::LocalRtcEngine *engine = rtc::localRtcEngine();
+        QVERIFY(engine);
+        rtc::RtcEngineContext context;
+        context.eventHandler = &users;
+        context.appId = "5c0e8a91d3f74b26a9e1047d8b3f62ce";
+        QCOMPARE(engine->initialize(context), 0);
+        engine->enableVideo();
+        QCOMPARE(engine->joinChannel(nullptr, "70000", nullptr, 900000), 0);
+
+        KvProcessManage::instance()->startWndShareExe();
+        m_picker->loadWindowList(QStringLiteral("Class 7"));
+        choose(itemOf(m_notes.id));
+        m_picker->on_Btn_share_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(users.events().contains(QStringLiteral("joined 900001")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(shows(engine->remoteFrame(900001), engine->remoteFrame(900001).rect(),
+                                       m_notes.left, m_notes.right), 5000);
+
+        // The class mix: the shared window as the main picture, the teacher above.
+        const QVector<rtc::TranscodingUser> layout = TranscodingLayout::users({900000}, true);
+        rtc::LiveTranscoding transcoding;
+        transcoding.width = TranscodingLayout::CanvasWidth;
+        transcoding.height = TranscodingLayout::CanvasHeight;
+        transcoding.userCount = unsigned(layout.size());
+        transcoding.transcodingUsers = layout.constData();
+        QCOMPARE(engine->setLiveTranscoding(transcoding), 0);
+        const rtc::TranscodingUser &main = layout.first();
+        QCOMPARE(main.uid, 900001u);
+        const QImage mix = engine->composePublishedFrame();
+        QVERIFY(mix.save(TestSupport::outputFolder() + QStringLiteral("/share-class-mix.png")));
+        QVERIFY(shows(mix, QRect(main.x, main.y, main.width, main.height), m_notes.left, m_notes.right));
+
+        // Another window: the same user now sends its picture.
+        m_main->show();
+        m_picker->loadWindowList(QStringLiteral("Class 7"));
+        choose(itemOf(m_board.id));
+        m_picker->on_Btn_share_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(shows(engine->remoteFrame(900001), engine->remoteFrame(900001).rect(),
+                                       m_board.left, m_board.right), 5000);
+
+        // Stopping: the user leaves the class, the helper stays ready.
+        QTest::mouseClick(m_picker->toolBar()->titleBar()->findChild<QToolButton *>(QStringLiteral("btnStop")),
+                          Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(users.events().contains(QStringLiteral("left 900001")), 5000);
+        QVERIFY(CaptureCommandSender::isHelperListening());
+
+        // A killed helper leaves the class too, within the bus's beat.
+        m_picker->loadWindowList(QStringLiteral("Class 7"));
+        choose(itemOf(m_notes.id));
+        m_picker->on_Btn_share_clicked();
+        QTRY_COMPARE_WITH_TIMEOUT(users.events().count(QStringLiteral("joined 900001")), 2, 5000);
+        const qint64 helper = KvProcessManage::instance()->startedPid();
+        QVERIFY(helper > 0);
+        ::kill(pid_t(helper), SIGKILL);
+        QTRY_COMPARE_WITH_TIMEOUT(users.events().count(QStringLiteral("left 900001")), 2, 6000);
+        m_picker->toolBar()->hideMiniToolBar();
+        m_main->show();
+        engine->leaveChannel();
+        QTRY_VERIFY(!platform::ProcessLookup::isAlive(helper));
+    }
+
+    void aClosedWindowEndsTheShare()
+    {
+        KvProcessManage::instance()->startWndShareExe();
+        m_picker->loadWindowList(QString());
+        choose(itemOf(m_board.id));
+        m_picker->on_Btn_share_clicked();
+        QVERIFY(m_picker->toolBar()->isSharing());
+        QString text;
+        ModalAnswer::next([&text](QWidget *modal) {
+            for (QLabel *label : modal->findChildren<QLabel *>())
+                text += label->text();
+            modal->close();
+        }, 8000);
+        m_board.process->kill();
+        m_board.process->waitForFinished(3000);
+        QTRY_VERIFY_WITH_TIMEOUT(text.contains(QLatin1String("Exit shared")), 8000);
+        QVERIFY(!m_picker->toolBar()->isSharing());
+        QVERIFY(!m_picker->isCheckingSharedWindow());
+        QVERIFY(m_main->isVisible());
+        QTRY_VERIFY(HelperFiles::shareLog().count(QLatin1String("[CUSTOM_TYPE_STOP_SHAREWND] ...")) >= 1);
+        KvProcessManage::instance()->closeWndShareExe();
+    }
+};
+
+QTEST_MAIN(TestWindowSharing)
+#include "tst_windowsharing.moc"

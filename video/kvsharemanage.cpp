@@ -1,0 +1,110 @@
+#include "kvsharemanage.h"
+
+#include <QAtomicPointer>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QMutex>
+
+namespace {
+
+QAtomicPointer<KvShareManage> s_instance;
+QMutex s_instanceMutex;
+KvShareManage::WindowSource s_windowSource;
+
+// Whether the window passes everything but the title comparison with the
+// client's own name.
+bool passesFilters(const platform::TopLevelWindow &window)
+{
+    if (!window.visible || !window.decorated)
+        return false;
+    const auto has = [](const QString &text, const char *word) {
+        return text.contains(QLatin1String(word), Qt::CaseInsensitive);
+    };
+    return !has(window.className, "ApplicationFrameWindow") && !has(window.title, "word")
+           && !has(window.title, "excel") && !has(window.title, "PowerPoint")
+           && !has(window.className, "TXGuiFoundation");
+}
+
+} // namespace
+
+KvShareManage *KvShareManage::instance()
+{
+    if (KvShareManage *manage = s_instance.loadAcquire())
+        return manage;
+    QMutexLocker locker(&s_instanceMutex);
+    if (!s_instance.loadAcquire())
+        s_instance.storeRelease(new KvShareManage);
+    return s_instance.loadAcquire();
+}
+
+void KvShareManage::release()
+{
+    QMutexLocker locker(&s_instanceMutex);
+    delete s_instance.fetchAndStoreOrdered(nullptr);
+}
+
+void KvShareManage::setWindowSourceForTesting(WindowSource source)
+{
+    s_windowSource = std::move(source);
+}
+
+QList<platform::TopLevelWindow> KvShareManage::currentWindows()
+{
+    return s_windowSource ? s_windowSource() : platform::NativeWindows::topLevelWindows();
+}
+
+bool KvShareManage::isShareable(const platform::TopLevelWindow &window, const QString &ownTitle, qint64 ownPid)
+{
+    return passesFilters(window) && window.title != ownTitle && (ownPid == 0 || window.pid != ownPid);
+}
+
+void KvShareManage::RefreashWndInfo()
+{
+    qDebug() << "[KvShareManage] RefreashWndInfo...";
+    m_windows.clear();
+    const QString ownTitle = tr("Orbel");
+    const qint64 ownPid = QCoreApplication::applicationPid();
+    for (const platform::TopLevelWindow &window : currentWindows()) {
+        if (!window.visible || !window.decorated)
+            continue;
+        qDebug() << "RefreashWndInfo strClassName:" << window.className << " strWindowText:" << window.title
+                 << " hWnd:" << Qt::hex << window.id;
+        if (!isShareable(window, ownTitle, ownPid))
+            continue;
+        qDebug() << "RefreashWndInfo append " << window.title;
+        m_windows.append(window.id);
+    }
+}
+
+QList<quint32> KvShareManage::shareableWindowsQuietly()
+{
+    QList<quint32> windows;
+    const QString ownTitle = QObject::tr("Orbel");
+    const qint64 ownPid = QCoreApplication::applicationPid();
+    for (const platform::TopLevelWindow &window : currentWindows()) {
+        if (isShareable(window, ownTitle, ownPid))
+            windows.append(window.id);
+    }
+    return windows;
+}
+
+QString KvShareManage::getWndName(quint32 window) const
+{
+    platform::TopLevelWindow described;
+    bool found = false;
+    if (s_windowSource) {
+        for (const platform::TopLevelWindow &candidate : s_windowSource()) {
+            if (candidate.id == window) {
+                described = candidate;
+                found = true;
+                break;
+            }
+        }
+    }
+    if (!found)
+        described = platform::NativeWindows::window(window);
+    qDebug() << "strClassName:" << described.className << " strWindowText:" << described.title;
+    if (described.className == QLatin1String("CabinetWClass"))
+        return tr("file-%1").arg(described.title);
+    return described.title;
+}
