@@ -45,6 +45,7 @@ QList<RtcDevice> RtcDeviceLister::cameras() const
     QList<RtcDevice> devices;
     for (const QCameraInfo &camera : QCameraInfo::availableCameras())
         devices.append(RtcDevice{camera.deviceName(), camera.description()});
+    devices.append(m_simulatedCameras);
     if (m_virtualDevices)
         devices.append(RtcDevice{VirtualCameraId, QStringLiteral("Test Picture Camera")});
     return devices;
@@ -58,9 +59,34 @@ QList<RtcDevice> RtcDeviceLister::microphones() const
         if (!input.isNull() && !input.deviceName().isEmpty())
             devices.append(RtcDevice{input.deviceName(), input.deviceName()});
     }
+    devices.append(m_simulatedMicrophones);
     if (m_virtualDevices)
         devices.append(RtcDevice{VirtualMicrophoneId, QStringLiteral("Silent Microphone")});
     return devices;
+}
+
+void RtcDeviceLister::plugInSimulated(bool camera, const RtcDevice &device)
+{
+    QList<RtcDevice> &simulated = camera ? m_simulatedCameras : m_simulatedMicrophones;
+    if (device.id.isEmpty() || simulated.contains(device))
+        return;
+    simulated.append(device);
+    if (m_watch.isActive())
+        pollNow();
+}
+
+void RtcDeviceLister::unplugSimulated(bool camera, const QString &id)
+{
+    QList<RtcDevice> &simulated = camera ? m_simulatedCameras : m_simulatedMicrophones;
+    if (!simulated.removeAll(RtcDevice{id, QString()}))
+        return;
+    if (m_watch.isActive())
+        pollNow();
+}
+
+bool RtcDeviceLister::isPictureOnlyCamera(const QString &id) const
+{
+    return id == VirtualCameraId || m_simulatedCameras.contains(RtcDevice{id, QString()});
 }
 
 void RtcDeviceLister::startWatching(int interval)
