@@ -51,4 +51,132 @@
         <translation>请在源代码中定义您自己的 APP_ID</translation>
     </message>
 </context>
+<context>
+    <name>KvCameraMenu</name>
+    <message>
+        <source>NULL</source>
+        <translation>无设备</translation>
+    </message>
+    <message>
+        <source>device test</source>
+        <translation>设备检测</translation>
+    </message>
+    <message>
+        <source>tip</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>no device, please plug-in a device!</source>
+        <translation>没有可用的设备，请插入设备！</translation>
+    </message>
+    <message>
+        <source>open camera</source>
+        <translation>打开摄像头</translation>
+    </message>
+    <message>
+        <source>close camera</source>
+        <translation>关闭摄像头</translation>
+    </message>
+</context>
+<context>
+    <name>KvAudioMenu</name>
+    <message>
+        <source>NULL</source>
+        <translation>无设备</translation>
+    </message>
+    <message>
+        <source>device test</source>
+        <translation>设备检测</translation>
+    </message>
+    <message>
+        <source>tip</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>no device, please plug-in a device!</source>
+        <translation>没有可用的设备，请插入设备！</translation>
+    </message>
+</context>
+<context>
+    <name>KvCameraPreview</name>
+    <message>
+        <source>camera test</source>
+        <translation>摄像头检测</translation>
+    </message>
+</context>
+<context>
+    <name>KvDeviceSetting</name>
+    <message>
+        <source>Form</source>
+        <translation>设备检测</translation>
+    </message>
+    <message>
+        <source>device test</source>
+        <translation>设备检测</translation>
+    </message>
+    <message>
+        <source>can see flow?</source>
+        <translation>能看到画面吗？</translation>
+    </message>
+    <message>
+        <source>camera:</source>
+        <translation>摄像头：</translation>
+    </message>
+    <message>
+        <source>resolution:</source>
+        <translation>分辨率：</translation>
+    </message>
+    <message>
+        <source>mirror mode:</source>
+        <translation>镜像模式：</translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation>开启</translation>
+    </message>
+    <message>
+        <source>close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>please speak ....</source>
+        <translation>请对着麦克风说话……</translation>
+    </message>
+    <message>
+        <source>mic is ok</source>
+        <translation>麦克风正常</translation>
+    </message>
+    <message>
+        <source>camera test</source>
+        <translation>摄像头检测</translation>
+    </message>
+    <message>
+        <source>micphone test</source>
+        <translation>麦克风检测</translation>
+    </message>
+    <message>
+        <source>NULL</source>
+        <translation>无设备</translation>
+    </message>
+    <message>
+        <source>please check micphone device!</source>
+        <translation>请检查麦克风设备！</translation>
+    </message>
+    <message>
+        <source>micphone device ok!</source>
+        <translation>麦克风设备正常！</translation>
+    </message>
+    <message>
+        <source>speaker test</source>
+        <translation>扬声器检测</translation>
+    </message>
+    <message>
+        <source>playing...</source>
+        <translation>正在播放……</translation>
+    </message>
+    <message>
+        <source>please check speaker device!</source>
+        <translation>请检查扬声器设备！</translation>
+    </message>
+</context>
 </TS>
