@@ -107,12 +107,12 @@ QString KvDeviceController::getCurCameraDeviceName() const
 
 int KvDeviceController::cameraCount() const
 {
-    return m_cameraMenu ? m_cameraMenu->getDeviceManager()->GetDeviceCount() : 0;
+    return m_cameraMenu ? m_cameraMenu->deviceCount() : 0;
 }
 
 int KvDeviceController::micCount() const
 {
-    return m_audioMenu ? m_audioMenu->getDeviceManager()->GetDeviceCount() : 0;
+    return m_audioMenu ? m_audioMenu->deviceCount() : 0;
 }
 
 void KvDeviceController::popCameraMenu(QWidget *button, bool above)
@@ -220,57 +220,51 @@ void KvDeviceController::onRefreshCamera()
 void KvDeviceController::onCameraPlugIn(const QString &devID)
 {
     qDebug() << "[KvBasicFrame] onCameraPlugIn:" << devID;
-    m_cameraMenu->reset();
-    const int count = cameraCount();
-    qDebug() << "[KvBasicFrame] onCameraPlugIn...count:" << count;
-    if (count > 0 && m_buttons.camera)
-        m_buttons.camera->setEnabled(true);
+    pluggedIn(m_cameraMenu, m_buttons.camera, "[KvBasicFrame] onCameraPlugIn...count:");
 }
 
 void KvDeviceController::onCameraPlugOut(const QString &devID)
 {
     qDebug() << "[KvBasicFrame] onCameraPlugOut:" << devID;
-    m_cameraMenu->reset();
-    const int count = cameraCount();
-    qDebug() << "[KvBasicFrame] onCameraPlugOunt...count:" << count;
-    if (count == 0) {
-        toast(noCameraText(), PlugToastMs);
-        if (m_buttons.camera)
-            m_buttons.camera->setEnabled(false);
-        return;
-    }
-    if (m_buttons.camera)
-        m_buttons.camera->setEnabled(true);
-    if (devID == KvConfig::instance()->getCurCameraId())
+    if (pluggedOut(m_cameraMenu, m_buttons.camera, "[KvBasicFrame] onCameraPlugOunt...count:", noCameraText())
+        && devID == KvConfig::instance()->getCurCameraId())
         m_cameraMenu->resetValidateCamera();
 }
 
 void KvDeviceController::onMicPhonePlugIn(const QString &devID)
 {
     qDebug() << "[KvBasicFrame] onMicPhonePlugIn:" << devID;
-    m_audioMenu->reset();
-    const int count = micCount();
-    qDebug() << "[KvBasicFrame] onMicPhonePlugIn...count:" << count;
-    if (count > 0 && m_buttons.mic)
-        m_buttons.mic->setEnabled(true);
+    pluggedIn(m_audioMenu, m_buttons.mic, "[KvBasicFrame] onMicPhonePlugIn...count:");
 }
 
 void KvDeviceController::onMicPhonePlugOut(const QString &devID)
 {
     qDebug() << "[KvBasicFrame] onMicPhonePlugOut:" << devID;
-    m_audioMenu->reset();
-    const int count = micCount();
-    qDebug() << "[KvBasicFrame] onMicPhonePlugOut...count:" << count;
-    if (count == 0) {
-        toast(noMicText(), PlugToastMs);
-        if (m_buttons.mic)
-            m_buttons.mic->setEnabled(false);
-        return;
-    }
-    if (m_buttons.mic)
-        m_buttons.mic->setEnabled(true);
-    if (devID == KvConfig::instance()->getCurMicPhoneId())
+    if (pluggedOut(m_audioMenu, m_buttons.mic, "[KvBasicFrame] onMicPhonePlugOut...count:", noMicText())
+        && devID == KvConfig::instance()->getCurMicPhoneId())
         m_audioMenu->resetValidateMicPhone();
+}
+
+void KvDeviceController::pluggedIn(KvDeviceMenu *menu, QToolButton *button, const char *countLog)
+{
+    menu->reset();
+    const int count = menu->deviceCount();
+    qDebug() << countLog << count;
+    if (count > 0 && button)
+        button->setEnabled(true);
+}
+
+bool KvDeviceController::pluggedOut(KvDeviceMenu *menu, QToolButton *button, const char *countLog,
+                                    const QString &noneLeft)
+{
+    menu->reset();
+    const int count = menu->deviceCount();
+    qDebug() << countLog << count;
+    if (button)
+        button->setEnabled(count > 0);
+    if (count == 0)
+        toast(noneLeft, PlugToastMs);
+    return count > 0;
 }
 
 // After entering a class -----------------------------------------------------------

@@ -9,6 +9,7 @@
 class AgoraMainView;
 class KvAudioMenu;
 class KvCameraMenu;
+class KvDeviceMenu;
 class KvDeviceSetting;
 class QAbstractButton;
 class QToolButton;
@@ -77,6 +78,10 @@ public slots:
     void onToastCurDevice();
 
 private:
+    // After a plug event: the menu's list reopened, the button following it;
+    // pluggedOut tells of a kind with nothing left and answers whether any is.
+    void pluggedIn(KvDeviceMenu *menu, QToolButton *button, const char *countLog);
+    bool pluggedOut(KvDeviceMenu *menu, QToolButton *button, const char *countLog, const QString &noneLeft);
     void toast(const QString &text, int ms);
     void toastLater(int delayMs, const QString &text, int ms);
     void setButtonIcon(QAbstractButton *button, const QString &onImage, const QString &offImage, bool on);

@@ -18,11 +18,6 @@ void KvAudioMenu::initDafaultMic()
     applyConfiguredDevice();
 }
 
-void KvAudioMenu::reset()
-{
-    reopen();
-}
-
 void KvAudioMenu::resetValidateMicPhone()
 {
     fallBackToFirst("resetValidateMicPhone", "CAgoraAudInputManager");

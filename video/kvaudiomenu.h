@@ -18,7 +18,6 @@ public:
     CAgoraAudInputManager *getDeviceManager() const { return m_agAudioin.get(); }
 
     void initDafaultMic();
-    void reset();
     void resetValidateMicPhone();
 
 signals:

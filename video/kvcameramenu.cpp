@@ -29,11 +29,6 @@ void KvCameraMenu::initDafaultCamera()
     applyConfiguredDevice();
 }
 
-void KvCameraMenu::reset()
-{
-    reopen();
-}
-
 void KvCameraMenu::resetValidateCamera()
 {
     fallBackToFirst("resetValidateCamera", "CAgoraCameraManager");

@@ -19,7 +19,6 @@ public:
     CAgoraCameraManager *getDeviceManager() const { return m_agCamera.get(); }
 
     void initDafaultCamera();
-    void reset();
     void resetValidateCamera();
 
 signals:

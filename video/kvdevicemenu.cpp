@@ -25,6 +25,11 @@ KvDeviceMenu::KvDeviceMenu(const char *className, QWidget *parent)
     setProperty("deviceMenu", true);
 }
 
+int KvDeviceMenu::deviceCount() const
+{
+    return manager()->GetDeviceCount();
+}
+
 QString KvDeviceMenu::getCurDeviceID() const
 {
     return manager()->GetCurDeviceID();
@@ -47,7 +52,7 @@ bool KvDeviceMenu::openManager(const char *managerName)
     return created;
 }
 
-void KvDeviceMenu::reopen()
+void KvDeviceMenu::reset()
 {
     CAgoraDeviceManager *devices = manager();
     devices->Close();

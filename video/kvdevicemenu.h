@@ -20,6 +20,10 @@ class KvDeviceMenu : public KvMenu
     Q_OBJECT
 
 public:
+    // Reopens the device list after a device was plugged in or out; the
+    // choice stays.
+    void reset();
+    int deviceCount() const;
     QString getCurDeviceID() const;
     // The name of the listed device in use; empty when none matches.
     QString getCurDeviceName() const;
@@ -59,8 +63,6 @@ protected:
     // Start-up: the configured device, the engine's own when none is
     // configured; a configured device that is gone gives way to the first one.
     void applyConfiguredDevice();
-    // Close and Create again after a plug event.
-    void reopen();
     // After the device in use went away: the first one left, or the tip
     // that there is none.
     void fallBackToFirst(const char *operation, const char *managerName);

@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QCameraInfo>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDebug>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -25,6 +26,22 @@ namespace {
 constexpr int MicTestDelayMs = 1000;
 // Above this (level x 100) the microphone counts as working.
 constexpr int MicOkValue = 10;
+
+// The manager's devices as items (name, id as data), the one in use current.
+void fillDeviceList(QComboBox *list, CAgoraDeviceManager *manager)
+{
+    const QString current = manager->GetCurDeviceID();
+    int currentIndex = 0;
+    for (int i = 0; i < manager->GetDeviceCount(); ++i) {
+        QString name;
+        QString id;
+        manager->GetDevice(i, name, id);
+        list->addItem(name, id);
+        if (id == current)
+            currentIndex = i;
+    }
+    list->setCurrentIndex(currentIndex);
+}
 
 QString modeText(int width, int height, double rate)
 {
@@ -118,17 +135,7 @@ void KvDeviceSetting::initCameraPage()
         if (count == 0) {
             ui->cbCameraList->addItem(tr("NULL"));
         } else {
-            const QString current = m_cameraManager->GetCurDeviceID();
-            int currentIndex = 0;
-            for (int i = 0; i < count; ++i) {
-                QString name;
-                QString id;
-                m_cameraManager->GetDevice(i, name, id);
-                ui->cbCameraList->addItem(name, id);
-                if (id == current && currentIndex == 0)
-                    currentIndex = i;
-            }
-            ui->cbCameraList->setCurrentIndex(currentIndex);
+            fillDeviceList(ui->cbCameraList, m_cameraManager);
             loadSelectCameraResolution();
         }
     }
@@ -246,17 +253,7 @@ void KvDeviceSetting::initMicPage()
         return;
     }
     ui->label_5->show();
-    const QString current = m_audioManager->GetCurDeviceID();
-    int currentIndex = 0;
-    for (int i = 0; i < count; ++i) {
-        QString name;
-        QString id;
-        m_audioManager->GetDevice(i, name, id);
-        ui->cbMicList->addItem(name, id);
-        if (id == current && currentIndex == 0)
-            currentIndex = i;
-    }
-    ui->cbMicList->setCurrentIndex(currentIndex);
+    fillDeviceList(ui->cbMicList, m_audioManager);
     ui->widgetTip->hide();
     scheduleMicTest();
 }
