@@ -81,6 +81,14 @@
 <context>
     <name>KvAudioMenu</name>
     <message>
+        <source>open mic</source>
+        <translation>打开麦克风</translation>
+    </message>
+    <message>
+        <source>close mic</source>
+        <translation>关闭麦克风</translation>
+    </message>
+    <message>
         <source>NULL</source>
         <translation>无设备</translation>
     </message>

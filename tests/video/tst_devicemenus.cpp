@@ -241,20 +241,28 @@ private slots:
         QCOMPARE(rowsOf(microphones).size(), 1);
         QVERIFY(entry(microphones, QStringLiteral("device test"))->isEnabled());
         QVERIFY(!entry(microphones, QStringLiteral("open camera")));
+        QAction *closeMic = entry(microphones, QStringLiteral("close mic"));
+        QVERIFY(closeMic);
+        QCOMPARE(closeMic->isEnabled(), started);
+        teacher.muteMic(true);
+        microphones.rebuildEntries();
+        QVERIFY(entry(microphones, QStringLiteral("open mic")));
 
         // The entries say what they do.
         QSignalSpy openClose(&cameras, &KvCameraMenu::openCloseCamera);
         QSignalSpy cameraSetting(&cameras, &KvCameraMenu::openCameraSetting);
         QSignalSpy audioSetting(&microphones, &KvAudioMenu::openAudioSetting);
+        QSignalSpy openCloseMic(&microphones, &KvAudioMenu::openCloseAudio);
         // A disabled entry cannot be chosen.
         for (QAction *action : {entry(cameras, QStringLiteral("open camera")), entry(cameras, QStringLiteral("device test")),
-                                entry(microphones, QStringLiteral("device test"))}) {
+                                entry(microphones, QStringLiteral("open mic")), entry(microphones, QStringLiteral("device test"))}) {
             if (action->isEnabled())
                 action->trigger();
         }
         QCOMPARE(openClose.size(), started ? 1 : 0);
         QCOMPARE(cameraSetting.size(), started ? 0 : 1);
         QCOMPARE(audioSetting.size(), 1);
+        QCOMPARE(openCloseMic.size(), started ? 1 : 0);
     }
 
     void openingMarksTheDeviceInUseAndSavesIt()
