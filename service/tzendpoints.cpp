@@ -1,5 +1,6 @@
 #include "tzendpoints.h"
 
+#include "core/crashreportlauncher.h"
 #include "core/kvconfig.h"
 
 #include <QDebug>
@@ -18,7 +19,6 @@ const QString kDefaultScheme = QStringLiteral("http://127.0.0.1:18080/");
 const QString kDefaultHost = QStringLiteral("127.0.0.1");
 const QString kDefaultWsPort = QStringLiteral("18081");
 const QString kDefaultDownloadHost = QStringLiteral("http://127.0.0.1:18080/download");
-const QString kDefaultCrashReceivers = QStringLiteral("client-crash@vesta-edu.cn");
 
 QString httpValue(const char *key, const QString &def)
 {
@@ -83,10 +83,7 @@ const QVector<TzEndpointDefault> &TzHttpEndpoints()
 
 QString GetConfigValueOrDefault(const QString &group, const QString &key, const QString &def)
 {
-    if (KvConfig::contains(group, key))
-        return KvConfig::getString(group, key);
-    KvConfig::setString(group, key, def);
-    return def;
+    return KvConfig::getStringOrDefault(group, key, def);
 }
 
 QString BuildHttpUrl(const QString &path)
@@ -120,7 +117,7 @@ QString GetHostUrl() { return httpValue("HostUrl", kDefaultHost); }
 QString GetSecondPathUrl() { return httpValue("SecondPathUrl", QStringLiteral("interface/")); }
 QString GetWsPort() { return httpValue("wsPort", kDefaultWsPort); }
 QString GetVersionInfoDownloadHostUrl() { return httpValue("VersionInfoDownloadHostUrl", kDefaultDownloadHost); }
-QString GetCrashReceivers() { return httpValue("crash_receivers", kDefaultCrashReceivers); }
+QString GetCrashReceivers() { return CrashReportLauncher::receivers(); }
 
 QString GetAnswerStatusUrl() { return endpointUrl("GetAnswerStatus"); }
 QString GetCopyUrl() { return endpointUrl("CopyUrl"); }
