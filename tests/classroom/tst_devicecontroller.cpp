@@ -13,6 +13,7 @@
 #include "video/studentviewmanager.h"
 
 #include "testsupport.h"
+#include "toastlog.h"
 #include "widgetlookup.h"
 
 #include <QAction>
@@ -38,47 +39,6 @@ constexpr int kWait = 8000;
 const RtcDevice FrontCamera{QStringLiteral("/dev/video0"), QStringLiteral("Front Camera")};
 const RtcDevice UsbCamera{QStringLiteral("/dev/video2"), QStringLiteral("USB Camera")};
 const RtcDevice Headset{QStringLiteral("alsa_input.headset"), QStringLiteral("Headset")};
-
-// The notices shown over a window, in order, with when they came.
-class ToastLog : public QObject
-{
-public:
-    explicit ToastLog(QWidget *window)
-        : m_window(window)
-    {
-        m_clock.start();
-        m_poll.setInterval(10);
-        QObject::connect(&m_poll, &QTimer::timeout, this, [this] { look(); });
-        m_poll.start();
-    }
-
-    QStringList texts() const
-    {
-        QStringList texts;
-        for (const auto &toast : m_toasts)
-            texts << toast.first;
-        return texts;
-    }
-    qint64 at(int index) const { return m_toasts.value(index).second; }
-    int size() const { return m_toasts.size(); }
-
-private:
-    void look()
-    {
-        for (KvAnimationTip *tip : m_window->findChildren<KvAnimationTip *>()) {
-            if (!m_seen.contains(tip) && tip->isVisible()) {
-                m_seen.append(tip);
-                m_toasts.append({WidgetLookup::texts(tip), m_clock.elapsed()});
-            }
-        }
-    }
-
-    QWidget *m_window;
-    QElapsedTimer m_clock;
-    QTimer m_poll;
-    QList<QPointer<KvAnimationTip>> m_seen;
-    QList<QPair<QString, qint64>> m_toasts;
-};
 
 QString stored(const QString &key)
 {
@@ -248,12 +208,12 @@ private slots:
             }
         };
         openFrom(m_devices->cameraMenu());
-        QVERIFY(page->isVisible());
+        QTRY_VERIFY(page->isVisible());
         auto *pages = page->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
         QCOMPARE(pages->currentIndex(), 0);
         QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
         openFrom(m_devices->audioMenu());
-        QVERIFY(page->isVisible());
+        QTRY_VERIFY(page->isVisible());
         QCOMPARE(pages->currentIndex(), 1);
         QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
         QVERIFY(page->isHidden());
