@@ -510,7 +510,11 @@ void KvBasicFrame::InitLectureView()
     m_studentTree->reset();
 
     client->ReLoad();
-    QTimer::singleShot(2000, this, &KvBasicFrame::onCheckDeiceValidate);
+    // Told only to a teacher still in the class.
+    QTimer::singleShot(2000, this, [this] {
+        if (ui->stackedWidget->currentWidget() == ui->pageMain)
+            onCheckDeiceValidate();
+    });
     initGiftInfo();
     qDebug() << "[KvBasicFrame] InitLectureView end...";
     replaceActivities(client);
