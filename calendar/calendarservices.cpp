@@ -13,14 +13,14 @@ void CalendarServices::enterClass(const LessonRecord &record)
     qWarning() << "[CalendarServices] no main window to enter the class of plan" << record.planId;
 }
 
-void CalendarServices::confirmExit(bool ask)
+void CalendarServices::confirmExit(bool relaunch)
 {
-    qWarning() << "[CalendarServices] no main window to quit, ask:" << ask;
+    qWarning() << "[CalendarServices] no main window to quit, relaunch:" << relaunch;
 }
 
-void CalendarServices::confirmRestart(bool ask)
+void CalendarServices::confirmRestart(bool relaunch)
 {
-    qWarning() << "[CalendarServices] no main window to restart, ask:" << ask;
+    qWarning() << "[CalendarServices] no main window to restart, relaunch:" << relaunch;
 }
 
 void CalendarServices::checkUpgrade(const QString &accountType)

@@ -15,9 +15,9 @@ public:
 
     // Enters the live class of the lesson (the lesson card's button).
     virtual void enterClass(const LessonRecord &record);
-    // Asks whether to quit (true) and quits; asks whether to restart.
-    virtual void confirmExit(bool ask);
-    virtual void confirmRestart(bool ask);
+    // Asks, then quits; with `relaunch` the program starts again.
+    virtual void confirmExit(bool relaunch);
+    virtual void confirmRestart(bool relaunch);
     // The settings page's "check for updates" for the account type.
     virtual void checkUpgrade(const QString &accountType);
     // The window that owns the pages' message boxes; may be null.

@@ -12,16 +12,16 @@ void ClassroomCalendarServices::enterClass(const LessonRecord &record)
         CalendarServices::enterClass(record);
 }
 
-void ClassroomCalendarServices::confirmExit(bool ask)
+void ClassroomCalendarServices::confirmExit(bool relaunch)
 {
     if (KvBasicFrame *frame = KvBasicFrame::instance())
-        frame->confirmExit(ask);
+        frame->confirmExit(relaunch);
 }
 
-void ClassroomCalendarServices::confirmRestart(bool ask)
+void ClassroomCalendarServices::confirmRestart(bool relaunch)
 {
     if (KvBasicFrame *frame = KvBasicFrame::instance())
-        frame->confirmRestart(ask);
+        frame->confirmRestart(relaunch);
 }
 
 void ClassroomCalendarServices::checkUpgrade(const QString &accountType)

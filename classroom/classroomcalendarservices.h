@@ -9,8 +9,8 @@ class ClassroomCalendarServices : public CalendarServices
 {
 public:
     void enterClass(const LessonRecord &record) override;
-    void confirmExit(bool ask) override;
-    void confirmRestart(bool ask) override;
+    void confirmExit(bool relaunch) override;
+    void confirmRestart(bool relaunch) override;
     void checkUpgrade(const QString &accountType) override;
     QWidget *dialogParent() const override;
 };

@@ -6,6 +6,7 @@
 #include "chatwidget.h"
 #include "classchannelbinding.h"
 #include "classloader.h"
+#include "classnotices.h"
 #include "classroomcalendarservices.h"
 #include "classroomtileservices.h"
 #include "classsession.h"
@@ -13,6 +14,7 @@
 #include "livetilelayouts.h"
 #include "networkqualitymeter.h"
 #include "networktips.h"
+#include "reconnectprompt.h"
 #include "rightcolumnsplitter.h"
 #include "sqltreemodel.h"
 #include "windowchrome.h"
@@ -117,14 +119,13 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
 
     installEventFilter(this);
     initWindowGeometry();
-    m_reconnectDialog =
-        std::make_unique<KvConfirmDialog>(tr("tip"), tr("Network reconnection, please wait."), nullptr, true);
+    m_reconnect = std::make_unique<ReconnectPrompt>(this);
     logBuildVersion();
 }
 
 KvBasicFrame::~KvBasicFrame()
 {
-    m_reconnectDialog.reset();
+    m_reconnect.reset();
     // The quick-test window owns the answer-sheet engine it took: it goes first.
     delete m_quickTest.data();
     delete m_sheetMode.data();
@@ -890,26 +891,22 @@ int KvBasicFrame::flowerCount() const
 
 void KvBasicFrame::insertStudentNotice(const QString &before, const QString &after, int uid)
 {
-    const QString name = TzWebsocketMode::instance()->GetStudentRecord(uid).name.toHtmlEscaped();
-    emit insertMsg(QStringLiteral("%1 <font color='#ff6705'>%2</font> %3").arg(before, name, after));
+    emit insertMsg(ClassNotices::studentLine(before, after, uid));
 }
 
 void KvBasicFrame::onConnectErrorMsg(const QString &type, int uid, int token)
 {
     Q_UNUSED(token)
     if (type == QLatin1String("exceed")) {
-        KvAnimationTip::ShowTip(tr("exceed max count!"), 3000, this);
+        ClassNotices::showConnectTip(type, uid, this);
         return;
     }
     if (type == QLatin1String("disconnect")) {
         if (!m_mediaStarted)
             return;
-        if (m_reconnectDialog->isVisible()) {
-            m_reconnectDialog->activateWindow();
-            m_reconnectDialog->raise();
+        if (m_reconnect->raiseIfShown())
             return;
-        }
-        KvAnimationTip::ShowTip(tr("websocket error, disconnected!"), 3000, this);
+        m_reconnect->tellChannelLost();
         QTimer::singleShot(2000, this, &KvBasicFrame::onShowReconnectDialog);
         return;
     }
@@ -921,19 +918,7 @@ void KvBasicFrame::onConnectErrorMsg(const QString &type, int uid, int token)
             onStreamingStarted();
         return;
     }
-    if (type == QLatin1String("unsupport")) {
-        KvAnimationTip::ShowTip(tr("student web browsers version too low"), 3000, this);
-    } else if (type == QLatin1String("no_mic")) {
-        KvAnimationTip::ShowTip(tr("student dont have micphone"), 3000, this);
-    } else if (type == QLatin1String("refuse")) {
-        const StudentRecord student = TzWebsocketMode::instance()->GetStudentRecord(uid);
-        QString name = student.name;
-        if (name.isEmpty())
-            name = student.placeholder;
-        if (name.isEmpty())
-            name = student.mobile;
-        KvAnimationTip::ShowTip(tr("student %1 refuse ask").arg(name), 3000, this);
-    }
+    ClassNotices::showConnectTip(type, uid, this);
     if (m_classStarted) {
         removeTile(uid);
         forceStopStudentConnect(uid);
@@ -1087,12 +1072,9 @@ void KvBasicFrame::onUpdateNetQuality(int quality)
 void KvBasicFrame::onShowReconnectDialog()
 {
     qDebug() << "[KvBasicFrame] onShowReconnectDialog...";
-    if (m_reconnectDialog->isVisible()) {
-        m_reconnectDialog->activateWindow();
-        m_reconnectDialog->raise();
+    if (m_reconnect->raiseIfShown())
         return;
-    }
-    if (m_reconnectDialog->exec() == QDialog::Accepted) {
+    if (m_reconnect->ask()) {
         if (m_classStarted) {
             TzWebsocketMode::instance()->ClearSpeakingUids();
             removeAllStudentViews();
@@ -1113,12 +1095,7 @@ void KvBasicFrame::onShowReconnectDialog()
 void KvBasicFrame::onHideReconnectDialog()
 {
     qDebug() << "[KvBasicFrame] onHideReconnectDialog...";
-    if (m_reconnectDialog->isVisible()) {
-        qDebug() << "[KvBasicFrame] reject...";
-        m_reconnectDialog->reject();
-        KvAnimationTip::ShowTip(tr("reconnect successed!"), 2000, this);
-    }
-    qDebug() << "[KvBasicFrame] onHideReconnectDialog...";
+    m_reconnect->channelBack();
 }
 
 // Small commands -----------------------------------------------------------------

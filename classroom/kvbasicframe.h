@@ -20,7 +20,6 @@ class ClassSession;
 class ClassroomCalendarServices;
 class ClassroomTileServices;
 class FlowerCounter;
-class KvConfirmDialog;
 class KvCourseList;
 class KvDeviceController;
 class KvShareWindow;
@@ -28,6 +27,7 @@ class LiveTileLayouts;
 class NetWorkTips;
 class NetworkQualityMeter;
 class QuickTest;
+class ReconnectPrompt;
 class RightColumnSplitter;
 class SheetMode;
 class StudentInfoList;
@@ -43,6 +43,16 @@ class KvBasicFrame;
 // the live-class page with the class video, its tool bars, the student
 // panel and the chat. Entering a lesson loads the class (title, groups,
 // students) and binds the page to the class's message channel.
+//
+// The window keeps its slots and signals and hands each job to a helper of
+// this folder: ClassLoader (loading a class), ClassChannelBinding (the
+// channel client), ClassSession (start to end on the server, the clock),
+// LiveTileLayouts (speaker and gallery layouts and their tiles),
+// RightColumnSplitter (the student panel's and the chat's shares),
+// StudentTreeRefresher (the student tree), FlowerCounter (gifts),
+// ClassNotices (chat lines and tips about students),
+// NetworkQualityMeter and ReconnectPrompt (the network), WindowChrome (the
+// frameless window). New jobs get a helper of their own in the same way.
 class KvBasicFrame : public QMainWindow
 {
     Q_OBJECT
@@ -246,7 +256,8 @@ private:
     std::unique_ptr<RightColumnSplitter> m_splitter;
     // The speaker and gallery layouts of the class video and their tiles.
     std::unique_ptr<LiveTileLayouts> m_tiles;
-    std::unique_ptr<KvConfirmDialog> m_reconnectDialog;
+    // The question while the class's channel reconnects.
+    std::unique_ptr<ReconnectPrompt> m_reconnect;
     bool m_mediaStarted = false;
     QPointer<SheetMode> m_sheetMode;
     QPointer<QuickTest> m_quickTest;

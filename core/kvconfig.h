@@ -8,7 +8,6 @@
 #include <functional>
 
 class QJsonObject;
-
 class QWidget;
 
 // "config.ini" beside the program: a process-wide object that caches the

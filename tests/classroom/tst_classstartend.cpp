@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QTime>
 
 #include <algorithm>
 #include <QStackedWidget>
@@ -94,6 +95,13 @@ private:
     QPushButton *startButton() const { return child<QPushButton>(m_frame, "btnStartClass"); }
     QPushButton *exitButton() const { return child<QPushButton>(m_frame, "btnExitClass"); }
     QString clock() const { return child<QLabel>(m_frame, "label_time")->text(); }
+    // The clock shows a running class: a valid time of at least one second.
+    // A loaded machine may pass the first second between two looks at it.
+    bool clockRuns() const
+    {
+        const QTime shown = QTime::fromString(clock(), QStringLiteral("hh:mm:ss"));
+        return shown.isValid() && shown > QTime(0, 0);
+    }
     PageSpeaker *speakerPage() const { return child<PageSpeaker>(m_frame, "pageSpeaker"); }
     PageGallery *galleryPage() const { return child<PageGallery>(m_frame, "pageGallery"); }
     QWidget *currentPage() const { return child<QStackedWidget>(m_frame, "stackedLayoutMode")->currentWidget(); }
@@ -315,7 +323,7 @@ private slots:
         QCOMPARE(m_engine->volumeInterval(), 1000);
         QVERIFY(isBound(tileOf(Teacher)));
         QVERIFY(showsMovingVideo(tileOf(Teacher)));
-        QTRY_COMPARE_WITH_TIMEOUT(clock(), QStringLiteral("00:00:01"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(clockRuns(), kWait);
 
         const int ending = m_requests.size();
         answerNextBox();
@@ -621,7 +629,7 @@ private slots:
         QCOMPARE(commandsSince(asked), QStringList());
         QVERIFY(m_frame->isClassStarted());
         QVERIFY(m_engine->isJoined());
-        QTRY_COMPARE_WITH_TIMEOUT(clock(), QStringLiteral("00:00:01"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(clockRuns(), kWait);
     }
 
     void aFailedCloseKeepsTheClass()
@@ -639,7 +647,7 @@ private slots:
         QVERIFY(!exitButton()->isHidden());
         QVERIFY(startButton()->isHidden());
         QVERIFY(m_engine->isJoined());
-        QTRY_COMPARE_WITH_TIMEOUT(clock(), QStringLiteral("00:00:01"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(clockRuns(), kWait);
     }
 
     // The close button of a started class ends the class, as the exit button does.

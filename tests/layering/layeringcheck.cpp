@@ -38,6 +38,8 @@ bool LayerRules::load(const QString &path, QString *error)
             for (const QString &folder : qAsConst(words))
                 m_layerOf.insert(folder, m_layers.size());
             m_layers << words;
+        } else if (keyword == QLatin1String("above") && !words.isEmpty()) {
+            m_above << words;
         } else if (keyword == QLatin1String("uses") && !words.isEmpty()) {
             const QString key = words.takeFirst();
             m_uses.append({key, words});
@@ -139,6 +141,18 @@ QStringList LayeringCheck::includeBreaches() const
         }
     }
     return breaches;
+}
+
+QStringList LayeringCheck::unplacedFolders() const
+{
+    QStringList unplaced;
+    const QDir root(m_root);
+    const QStringList named = m_rules.folders() + m_rules.unchecked();
+    for (const QString &folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!named.contains(folder) && QFileInfo::exists(root.filePath(folder + QStringLiteral("/CMakeLists.txt"))))
+            unplaced << folder;
+    }
+    return unplaced;
 }
 
 QStringList LayeringCheck::linkBreaches() const

@@ -16,6 +16,8 @@ public:
 
     // The folders the rules name: the ones whose sources are checked.
     QStringList folders() const;
+    // The folders above every library, which are not checked.
+    QStringList unchecked() const { return m_above; }
     // True when `file` (a path under the source root) may include or link
     // `target` (a path under the source root, or a folder).
     bool allows(const QString &file, const QString &target) const;
@@ -26,6 +28,7 @@ private:
     QHash<QString, int> m_layerOf;
     QList<QStringList> m_layers;
     QList<QPair<QString, QStringList>> m_uses;
+    QStringList m_above;
 };
 
 // Reads the sources and CMakeLists.txt of the folders the rules name under a
@@ -40,6 +43,8 @@ public:
     QStringList includeBreaches() const;
     // "<folder>/CMakeLists.txt: <target> links <library> of <folder>"
     QStringList linkBreaches() const;
+    // Folders of the root holding a CMakeLists.txt that the rules do not name.
+    QStringList unplacedFolders() const;
 
 private:
     QStringList sourceFiles() const;

@@ -53,6 +53,22 @@ private slots:
         QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join(QLatin1Char('\n'))));
     }
 
+    void everyFolderHasAPlace()
+    {
+        QCOMPARE(LayeringCheck(QStringLiteral(ORBEL_SOURCE_DIR), projectRules()).unplacedFolders(), QStringList());
+    }
+
+    void aNewFolderNeedsAPlace()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        writeFile(root.path(), QStringLiteral("core/CMakeLists.txt"), "add_library(orbel_core STATIC a.cpp)\n");
+        writeFile(root.path(), QStringLiteral("tests/CMakeLists.txt"), "add_subdirectory(core)\n");
+        writeFile(root.path(), QStringLiteral("docks/CMakeLists.txt"), "add_library(orbel_docks STATIC d.cpp)\n");
+        writeFile(root.path(), QStringLiteral("scripts/build.sh"), "#!/bin/sh\n");
+        QCOMPARE(LayeringCheck(root.path(), projectRules()).unplacedFolders(), QStringList{QStringLiteral("docks")});
+    }
+
     void anIncludeIsJudgedByTheOrder_data()
     {
         QTest::addColumn<QString>("file");
