@@ -278,13 +278,14 @@ private slots:
         QCOMPARE(toasts.texts().filter(QStringLiteral("no camera device")).size(), told);
         // The preview comes back with the camera chosen again.
         cameraMenu()->resetValidateCamera();
-        QTimer::singleShot(0, m_frame->deviceController(), &KvDeviceController::onRefreshCamera);
+        QTest::mouseClick(button("btnRefreshCamera"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->isPreviewing(), kWait);
         QVERIFY(teacherVideoMoves());
     }
 
     void cameraRestartsBeforeAndDuringTheClass()
     {
-        QVERIFY(m_engine->isPreviewing());
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->isPreviewing(), kWait);
         QTest::mouseClick(button("btnRefreshCamera"), Qt::LeftButton);
         QVERIFY(!m_engine->isPreviewing());
         QVERIFY(button("btnRefreshCamera")->isEnabled());
