@@ -17,6 +17,8 @@ int main(int argc, char *argv[])
     if (CrashFilter::isCrashMode())
         return CrashFilter::runCrashMode(argc, argv);
 
+    // The quick-test page's web engine, loaded later as a plugin, shares its GL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     KvSingleApplication app(argc, argv, QStringLiteral("RoVavuri"), KvLog::singleInstanceMessageHandler);
     TzHttpFnc::installVersionCheck();
 

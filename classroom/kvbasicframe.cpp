@@ -620,6 +620,7 @@ void KvBasicFrame::replaceActivities(TzWebsocketClient *client)
     delete m_sheetMode.data();
     m_sheetMode = new SheetMode(client, TzGlobalValue::GetPlanId());
     m_quickTest = new QuickTest(ui->widgetAgoraMsg);
+    m_quickTest->setSheetMode(m_sheetMode);
     connect(m_quickTest, &QuickTest::SendCollpaseSheet, this, &KvBasicFrame::collpaseTestWidget);
 }
 

@@ -1,5 +1,6 @@
 #include "devcourseapi.h"
 
+#include "devcoursecatalog.h"
 #include "devdataset.h"
 
 #include <QJsonArray>
@@ -166,38 +167,20 @@ QJsonObject DevCourseApi::havePrice(const DevApiRequest &request)
 
 QJsonObject DevCourseApi::courseList(const DevApiRequest &request)
 {
-    const int type = intParam(request, "type");
-    const QString keywords = request.params.value(QStringLiteral("keywords")).toString();
+    const DevCourseCatalog catalog(m_data);
     int living = 0, recorded = 0, offline = 0;
-    QJsonArray matching;
-    for (const QJsonValue &item : m_data.document().value(QStringLiteral("courses")).toArray()) {
-        const QJsonObject course = item.toObject();
+    for (const QJsonObject &course : catalog.courses()) {
         const int courseType = course.value(QStringLiteral("courseType")).toInt();
         living += courseType == 1;
         recorded += courseType == 2;
         offline += courseType == 3;
-        if ((type != 0 && courseType != type)
-            || !course.value(QStringLiteral("courseName")).toString().contains(keywords))
-            continue;
-        QJsonArray classList;
-        for (const QJsonValue &classId : course.value(QStringLiteral("classIds")).toArray()) {
-            const QJsonObject schoolClass = m_data.classById(classId.toInt());
-            classList.append(QJsonObject{
-                {QStringLiteral("classId"), classId.toInt()},
-                {QStringLiteral("className"), schoolClass.value(QStringLiteral("className"))},
-                {QStringLiteral("sectionNum"), course.value(QStringLiteral("sections"))},
-                {QStringLiteral("sectionName"), QStringLiteral("第1课时")},
-            });
-        }
-        matching.append(QJsonObject{
-            {QStringLiteral("courseId"), course.value(QStringLiteral("courseId"))},
-            {QStringLiteral("courseName"), course.value(QStringLiteral("courseName"))},
-            {QStringLiteral("courseType"), courseType},
-            {QStringLiteral("courseImg"), m_data.absoluteUrl(QStringLiteral("pictures/course_%1.png").arg(course.value(QStringLiteral("courseId")).toInt()))},
-            {QStringLiteral("subname"), course.value(QStringLiteral("subname"))},
-            {QStringLiteral("classList"), classList},
-        });
     }
+    QJsonArray matching;
+    const QVector<QJsonObject> chosen =
+        catalog.select(intParam(request, "type"), intParam(request, "status"),
+                       request.params.value(QStringLiteral("keywords")).toString(), intParam(request, "sort"));
+    for (const QJsonObject &course : chosen)
+        matching.append(catalog.listEntry(course));
     int totalPages = 0;
     const QJsonArray shown = page(matching, intParam(request, "page"), intParam(request, "length"), &totalPages);
     return DevApiRouter::success(QJsonObject{
@@ -214,6 +197,10 @@ QJsonObject DevCourseApi::courseSections(const DevApiRequest &request)
 {
     const int courseId = intParam(request, "courseId");
     const int classId = intParam(request, "classId");
+    const DevCourseCatalog catalog(m_data);
+    if (catalog.isGenerated(courseId))
+        return DevApiRouter::success(QJsonObject{{QStringLiteral("totalPage"), 1},
+                                                 {QStringLiteral("data"), catalog.sections(courseId, classId)}});
     QJsonArray sections;
     for (const QJsonObject &lesson : m_data.lessons()) {
         if (lesson.value(QStringLiteral("course_id")).toInt() != courseId
@@ -235,7 +222,10 @@ QJsonObject DevCourseApi::courseSections(const DevApiRequest &request)
 
 QJsonObject DevCourseApi::courseStudents(const DevApiRequest &request)
 {
+    const DevCourseCatalog catalog(m_data);
     QJsonArray students;
+    if (catalog.isGenerated(intParam(request, "courseId")))
+        students = catalog.students(intParam(request, "classId"));
     for (const QJsonValue &item : m_data.classById(intParam(request, "classId")).value(QStringLiteral("students")).toArray()) {
         const QJsonObject student = item.toObject();
         students.append(QJsonObject{

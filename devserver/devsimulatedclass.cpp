@@ -2,6 +2,7 @@
 
 #include "devchannelserver.h"
 #include "devdataset.h"
+#include "devquizanswers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,8 +21,6 @@ const QStringList ChatPhrases = {
     QStringLiteral("答案是 12 吗？"),
     QStringLiteral("哈哈"),
 };
-
-const QStringList Answers = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
 
 QJsonObject contentObject(const QJsonObject &message)
 {
@@ -280,12 +279,10 @@ void DevSimulatedClass::reactToClass(int code, const QJsonObject &message)
         break;
     case 1016: { // a question: most answer, most of them right
         const QJsonObject question = contentObject(message);
-        const QString right = question.value(QStringLiteral("right")).toString();
         for (int i = 0; i < m_students.size(); ++i) {
             if (!m_students.at(i).online || !chance(85))
                 continue;
-            const QString answer =
-                !right.isEmpty() && chance(70) ? right : Answers.at(between(0, Answers.size() - 1));
+            const QString answer = DevQuizAnswers::answerFor(question, chance(70), m_random);
             const QJsonObject reply{{QStringLiteral("id"), question.value(QStringLiteral("id"))},
                                     {QStringLiteral("qType"), question.value(QStringLiteral("qType"))},
                                     {QStringLiteral("answer"), answer}};

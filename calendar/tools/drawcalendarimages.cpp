@@ -128,6 +128,53 @@ void unfinished()
     save(image, QStringLiteral("unfinished.png"));
 }
 
+// The dashboard's block pictures, 128 x 128 on a soft disc of the block's
+// colour: a class clock, a marked sheet and a sheet going up.
+QImage dashboardDisc(const QColor &color)
+{
+    return ImageKit::paint(128, 128, [&color](QPainter &p) {
+        QColor soft = color;
+        soft.setAlpha(40);
+        p.setPen(Qt::NoPen);
+        p.setBrush(soft);
+        p.drawEllipse(QRectF(4, 4, 120, 120));
+        p.setBrush(color);
+        p.drawEllipse(QRectF(20, 20, 88, 88));
+    });
+}
+
+void dashboardClass()
+{
+    QImage image = dashboardDisc(QColor(0x22, 0xb0, 0xef));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(roundPen(Qt::white, 6));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(64, 64), 26, 26);
+    p.drawPolyline(QPolygonF({QPointF(64, 48), QPointF(64, 64), QPointF(76, 72)}));
+    p.end();
+    save(image, QStringLiteral("Stay in class.png"));
+}
+
+void dashboardSheet(const QString &name, const QColor &color, bool upload)
+{
+    QImage image = dashboardDisc(color);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(roundPen(Qt::white, 5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(44, 38, 40, 52), 5, 5);
+    if (upload) {
+        p.drawLine(QPointF(64, 78), QPointF(64, 54));
+        p.drawPolyline(QPolygonF({QPointF(54, 63), QPointF(64, 53), QPointF(74, 63)}));
+    } else {
+        p.drawLine(QPointF(53, 52), QPointF(75, 52));
+        p.drawPolyline(QPolygonF({QPointF(53, 68), QPointF(61, 76), QPointF(76, 61)}));
+    }
+    p.end();
+    save(image, name);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -148,5 +195,8 @@ int main(int argc, char *argv[])
     arrow(QStringLiteral("arrow_right_hover.png"), true, kAccent);
     dropDown();
     unfinished();
+    dashboardClass();
+    dashboardSheet(QStringLiteral("Pending approval.png"), QColor(0xfd, 0x63, 0x7d), false);
+    dashboardSheet(QStringLiteral("To be submitted.png"), QColor(0x41, 0xc9, 0xae), true);
     return 0;
 }

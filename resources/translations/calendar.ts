@@ -199,4 +199,218 @@
         <translation>设置</translation>
     </message>
 </context>
+<context>
+    <name>CoursePan</name>
+    <message>
+        <source>&amp;nbsp;&amp;nbsp;SectionNum:</source>
+        <translation>&amp;nbsp;&amp;nbsp;课时数：</translation>
+    </message>
+    <message>
+        <source>&amp;nbsp;&amp;nbsp;schedule:</source>
+        <translation>&amp;nbsp;&amp;nbsp;进度：</translation>
+    </message>
+</context>
+<context>
+    <name>LabelLivingCourse</name>
+    <message>
+        <source>Record</source>
+        <translation>录播</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>线下</translation>
+    </message>
+</context>
+<context>
+    <name>PageButtons</name>
+    <message>
+        <source>Previous page</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>Next page</source>
+        <translation>下一页</translation>
+    </message>
+</context>
+<context>
+    <name>LivingCourseListWidget</name>
+    <message>
+        <source>All courses</source>
+        <translation>全部课程</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>直播课</translation>
+    </message>
+    <message>
+        <source>Recorded</source>
+        <translation>录播课</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>线下课</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>重新加载</translation>
+    </message>
+    <message>
+        <source>Default order</source>
+        <translation>默认排序</translation>
+    </message>
+    <message>
+        <source>Most students</source>
+        <translation>学员最多</translation>
+    </message>
+    <message>
+        <source>Most recent</source>
+        <translation>最近开课</translation>
+    </message>
+    <message>
+        <source>All states</source>
+        <translation>全部状态</translation>
+    </message>
+    <message>
+        <source>Not begun</source>
+        <translation>未开课</translation>
+    </message>
+    <message>
+        <source>In progress</source>
+        <translation>开课中</translation>
+    </message>
+    <message>
+        <source>Ended</source>
+        <translation>已结课</translation>
+    </message>
+    <message>
+        <source>Search course names</source>
+        <translation>搜索课程名称</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>The courses could not be loaded. Please try again.</source>
+        <translation>课程加载失败，请重试。</translation>
+    </message>
+    <message>
+        <source>No courses match.</source>
+        <translation>没有符合条件的课程。</translation>
+    </message>
+</context>
+<context>
+    <name>TeacherSectionAndSection</name>
+    <message>
+        <source>Back to the course list</source>
+        <translation>返回课程列表</translation>
+    </message>
+    <message>
+        <source>Sections</source>
+        <translation>课时</translation>
+    </message>
+    <message>
+        <source>Students</source>
+        <translation>学员</translation>
+    </message>
+    <message>
+        <source>Section</source>
+        <translation>课时</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation>课时内容</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>上课时间</translation>
+    </message>
+    <message>
+        <source>&amp;nbsp;&amp;nbsp;schedule</source>
+        <translation>&amp;nbsp;&amp;nbsp;进度：</translation>
+    </message>
+    <message>
+        <source>The sections could not be loaded. Please try again.</source>
+        <translation>课时加载失败，请重试。</translation>
+    </message>
+    <message>
+        <source>This class has no sections yet.</source>
+        <translation>这个班级还没有课时。</translation>
+    </message>
+    <message>
+        <source>notime</source>
+        <translation>时间待定</translation>
+    </message>
+    <message>
+        <source>Entry</source>
+        <translation>进入课堂</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>继续上课</translation>
+    </message>
+    <message>
+        <source>Review</source>
+        <translation>课堂回顾</translation>
+    </message>
+    <message>
+        <source>The students could not be loaded. Please try again.</source>
+        <translation>学员加载失败，请重试。</translation>
+    </message>
+    <message>
+        <source>No students have signed up for this class yet.</source>
+        <translation>这个班级还没有学员报名。</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>姓名</translation>
+    </message>
+    <message>
+        <source>Sex</source>
+        <translation>性别</translation>
+    </message>
+    <message>
+        <source>phone</source>
+        <translation>手机号</translation>
+    </message>
+    <message>
+        <source>Religon</source>
+        <translation>地区</translation>
+    </message>
+    <message>
+        <source>Signup</source>
+        <translation>报名时间</translation>
+    </message>
+    <message>
+        <source>no setted</source>
+        <translation>未设置</translation>
+    </message>
+</context>
+<context>
+    <name>FirstPageBoard</name>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Today at a glance</source>
+        <translation>今日概览</translation>
+    </message>
+    <message>
+        <source>Last refreshed:</source>
+        <translation>最近更新：</translation>
+    </message>
+    <message>
+        <source>View my lessons</source>
+        <translation>查看我的课程</translation>
+    </message>
+    <message>
+        <source>Mark homework</source>
+        <translation>去批改作业</translation>
+    </message>
+    <message>
+        <source>View homework</source>
+        <translation>查看作业</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,47 @@
+#include "quizroster.h"
+
+#include "service/tzwebsocketmode.h"
+
+namespace QuizRoster {
+
+int studentCount()
+{
+    return TzWebsocketMode::instance()->GetStudentCount();
+}
+
+QMap<int, QString> uidNameMap()
+{
+    QMap<int, QString> names;
+    for (const StudentRecord &record : TzWebsocketMode::instance()->GetStudents())
+        names.insert(record.uid, record.name);
+    return names;
+}
+
+QString studentName(int uid)
+{
+    bool found = false;
+    const StudentRecord record = TzWebsocketMode::instance()->GetStudentRecord(uid, &found);
+    return found && record.kind == StudentRecord::ClassStudent ? record.name : QString();
+}
+
+StudentRecord studentRecord(int uid)
+{
+    return TzWebsocketMode::instance()->GetStudentRecord(uid);
+}
+
+QString groupName(int groupId)
+{
+    return TzWebsocketMode::instance()->GetGroupNameById(groupId);
+}
+
+QString groupNameOrUnknown(int groupId)
+{
+    for (const StudentGroupRecord &group : TzWebsocketMode::instance()->GetStudentGroups()) {
+        bool ok = false;
+        if (group.groupId.toInt(&ok) == groupId && ok)
+            return group.groupName;
+    }
+    return QStringLiteral("未知分组");
+}
+
+} // namespace QuizRoster

@@ -1,0 +1,354 @@
+// The quick-test window with its real web page (Qt WebEngine) against the
+// stand-in server: the page's own rules, each question type composed, sent,
+// answered, shown (timer, pie, bars, fastest students, group ranking),
+// published, praised and continued; take-back, a teacher's correction,
+// names and answers that carry HTML, and screenshots of every view.
+
+#include "quiztestclass.h"
+
+#include "activities/quicktest.h"
+#include "activities/quicktestwebpage.h"
+#include "activities/sheetmode.h"
+#include "quicktestdriver.h"
+
+#include "service/tzwebsocketmode.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWait = 15000;
+
+QJsonObject contentOf(const QJsonObject &message)
+{
+    return QJsonDocument::fromJson(message.value(QStringLiteral("c")).toString().toUtf8()).object();
+}
+
+} // namespace
+
+class TestQuickTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void pageRules();
+    void quickTest_data();
+    void quickTest();
+    void publishTooSoonIsRefused();
+    void takeBack();
+    void correction();
+    void htmlIsShownAsText();
+    void followsItsParent();
+    void inspector();
+
+private:
+    QVariant js(const QString &script) { return m_driver->js(script); }
+    bool waitJs(const QString &script, int timeoutMs = kWait) { return m_driver->waitJs(script, timeoutMs); }
+    void shot(const QString &name) { QVERIFY(m_driver->shot(name)); }
+    void compose(int type, const QString &answer) { QVERIFY(m_driver->compose(type, answer)); }
+    void waitOutPostGuard() { QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isPostBlocked(), 5000); }
+    int runningQuestion() const { return m_engine->questionId(); }
+
+    QuizTestClass m_class;
+    std::unique_ptr<QWidget> m_host;
+    QuickTest *m_window = nullptr;
+    SheetMode *m_engine = nullptr;
+    std::unique_ptr<QuickTestDriver> m_driver;
+};
+
+void TestQuickTest::initTestCase()
+{
+    QVERIFY2(m_class.start(), qPrintable(m_class.errorString()));
+    m_host = std::make_unique<QWidget>();
+    m_host->resize(1000, 760);
+    m_host->move(0, 0);
+    m_host->show();
+    m_engine = new SheetMode(m_class.client(), QuizTestClass::Plan);
+    m_window = new QuickTest(m_host.get());
+    m_window->setSheetMode(m_engine);
+    m_driver = std::make_unique<QuickTestDriver>(m_window);
+    QCOMPARE(m_engine->parent(), m_window->support());
+    QVERIFY(!m_window->webPage());
+    m_window->show();
+    QVERIFY2(m_window->webPage(), "the web plugin did not load");
+    QVERIFY2(m_driver->waitReady(), "the page did not open its channel");
+    QTRY_VERIFY_WITH_TIMEOUT(m_engine->areTemplatesLoaded(), kWait);
+    QCOMPARE(js(QStringLiteral("document.title")).toString(), QStringLiteral("快速出题"));
+}
+
+void TestQuickTest::cleanupTestCase()
+{
+    delete m_window;
+    m_host.reset();
+}
+
+void TestQuickTest::cleanup()
+{
+    // Back to composing, whatever a test left.
+    if (m_engine->isAnswerInProgress()) {
+        waitOutPostGuard();
+        m_engine->TakebackAnswer();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isAnswerInProgress(), kWait);
+    }
+    js(QStringLiteral("takebacked()"));
+    waitOutPostGuard();
+    for (int type : {1016, 1017, 1019, 100})
+        m_class.take(type);
+}
+
+void TestQuickTest::pageRules()
+{
+    QCOMPARE(js(QStringLiteral("$('#btn-send').prop('disabled')")).toBool(), true);
+    // Two to six option boxes; letters are reused in order.
+    QCOMPARE(js(QStringLiteral("for (var i = 0; i < 4; ++i) $('#add-option').click(); $('#choice-boxes input').length")).toInt(), 6);
+    QCOMPARE(js(QStringLiteral("for (var i = 0; i < 6; ++i) $('#remove-option').click(); $('#choice-boxes input').length")).toInt(), 2);
+    QCOMPARE(js(QStringLiteral("$('#add-option').click(); $('#choice-boxes input').map(function () { return this.value; }).get().join('')")).toString(),
+             QStringLiteral("ABC"));
+    QCOMPARE(js(QStringLiteral("$('#choice-boxes input').eq(1).click(); $('#btn-send').prop('disabled')")).toBool(), false);
+    QCOMPARE(js(QStringLiteral("$('#choice-boxes input').eq(1).click(); $('#btn-send').prop('disabled')")).toBool(), true);
+
+    // True or false: one box at a time.
+    js(QStringLiteral("$('input[name=qtype][value=2]').click()"));
+    QVERIFY(waitJs(QStringLiteral("$('#card-tof').is(':visible') && !$('#card-choice').is(':visible')")));
+    QCOMPARE(js(QStringLiteral("$('#card-tof input[value=B]').click(); $('#card-tof input[value=A]').click(); "
+                               "$('#card-tof input:checked').map(function () { return this.value; }).get().join(',')")).toString(),
+             QStringLiteral("A"));
+    QCOMPARE(js(QStringLiteral("answerOf(2) + ':' + $('#btn-send').prop('disabled')")).toString(), QStringLiteral("A:false"));
+
+    // The blank: 24 characters at most, the tip turns red beyond.
+    js(QStringLiteral("$('input[name=qtype][value=3]').click()"));
+    QCOMPARE(js(QStringLiteral("$('#btn-send').prop('disabled')")).toBool(), true);
+    QCOMPARE(js(QStringLiteral("$('#blank-answer').val('一二三四五六七八九十一二三四五六七八九十一二三四五').trigger('input'); "
+                               "Array.from($('#blank-answer').val()).length + ':' + $('#blank-tip').hasClass('over')")).toString(),
+             QStringLiteral("24:true"));
+    QCOMPARE(js(QStringLiteral("$('#blank-answer').val('abc').trigger('input'); $('#blank-tip').hasClass('over') + ':' + $('#btn-send').prop('disabled')")).toString(),
+             QStringLiteral("false:false"));
+    QCOMPARE(js(QStringLiteral("$('#blank-answer').val('   ').trigger('input'); $('#btn-send').prop('disabled')")).toBool(), true);
+    QCOMPARE(js(QStringLiteral("$('#blank-tip').css('color')")).toString(), QStringLiteral("rgb(153, 153, 153)"));
+}
+
+void TestQuickTest::quickTest_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<QString>("name");
+    // Students 20001..20004 answer in this order, 20005 and 20006 do not.
+    QTest::newRow("choice") << 1 << "A,C" << 11 << "A%2CC" << QStringList{"A,C", "a,c", "B", "A,B"} << "[3,2,2,0,2]"
+                            << "choice";
+    QTest::newRow("true or false") << 2 << "B" << 12 << "B" << QStringList{"B", "b", "A", "A"} << "[2,2,2]" << "tof";
+    QTest::newRow("blank") << 3 << "New York" << 13 << "New%20York"
+                           << QStringList{"new york", " NEW  YORK ", "New-York", QStringLiteral("上海")} << "[2,2,2]"
+                           << "blank";
+}
+
+void TestQuickTest::quickTest()
+{
+    QFETCH(int, type);
+    QFETCH(QString, answer);
+    QFETCH(int, kind);
+    QFETCH(QString, right);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, series);
+    QFETCH(QString, name);
+
+    compose(type, answer);
+    shot(QStringLiteral("compose_") + name);
+    QVERIFY(!m_window->isBusy());
+    js(QStringLiteral("$('#btn-send').click()"));
+    QVERIFY(m_class.waitFor(1016));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->status(), int(QuickTest::Answering), kWait);
+    QVERIFY(m_window->isBusy());
+    QVERIFY(waitJs(QStringLiteral("$('#answering').is(':visible') && !$('#compose').is(':visible') && "
+                                  "$('#btn-publish').is(':visible') && !$('#btn-send').is(':visible')")));
+    const QJsonObject posted = contentOf(m_class.take(1016).first());
+    QCOMPARE(posted.value("qType").toInt(), kind);
+    QCOMPARE(posted.value("right").toString(), right);
+
+    const int id = runningQuestion();
+    for (int i = 0; i < answers.size(); ++i)
+        m_class.answer(20001 + i, id, kind, answers.at(i));
+    QVERIFY2(waitJs(QStringLiteral("JSON.stringify(pieData.series.map(function (e) { return e.value; })) === '%1'").arg(series)),
+             qPrintable(js(QStringLiteral("JSON.stringify(pieData.series)")).toString()));
+    QVERIFY2(waitJs(QStringLiteral("$('#dadui .bar-count').text() === '2人' && $('#dacuo .bar-count').text() === '2人' && "
+                                   "$('#weida .bar-count').text() === '2人'")),
+             qPrintable(js(QStringLiteral("$('.bars').text()")).toString()));
+    QVERIFY(waitJs(QStringLiteral("$('#rank-fast li').length === 4 && $('#rank-group li').length === 2")));
+    QCOMPARE(js(QStringLiteral("$('#rank-group li').first().text()")).toString(), QStringLiteral("第一组67%"));
+    QCOMPARE(js(QStringLiteral("$('#rank-fast li').first().find('.rank-name').text() + '|' + "
+                               "$('#rank-fast li').first().find('.rank-mark').attr('src')")).toString(),
+             QStringLiteral("李明|qrc:/img/answer-sheet/ok.png"));
+    QVERIFY(js(QStringLiteral("$('#timer').text()")).toString().endsWith(QStringLiteral("秒")));
+    QCOMPARE(js(QStringLiteral("$('#timer-caption').text()")).toString(), QStringLiteral("等待学生提交答案..."));
+    QVERIFY(js(QStringLiteral("$('#details').text()")).toString().contains(QStringLiteral("未答(2人)：")));
+    shot(QStringLiteral("answering_") + name);
+
+    // Publish: the class hears the answer, the right students are praised.
+    waitOutPostGuard();
+    js(QStringLiteral("$('#btn-publish').click()"));
+    QVERIFY(m_class.waitFor(1017));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->status(), int(QuickTest::Published), kWait);
+    QVERIFY(!m_window->isBusy());
+    QVERIFY(waitJs(QStringLiteral("$('#btn-zan').is(':visible') && $('#btn-next').is(':visible') && "
+                                  "!$('#btn-publish').is(':visible') && !$('#btn-finish').is(':visible')")));
+    QCOMPARE(js(QStringLiteral("$('#timer-caption').text()")).toString(), QStringLiteral("已经结束答题..."));
+    const QJsonObject published = contentOf(m_class.take(1017).first());
+    QCOMPARE(published.value("rank").toArray().size(), 2);
+    QCOMPARE(published.value("unanswer").toArray().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_class.count(100), 2, kWait);
+    m_class.take(100);
+    shot(QStringLiteral("published_") + name);
+
+    js(QStringLiteral("$('#btn-zan').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_class.count(100), 2, kWait);
+
+    // "继续出题" goes back to composing; nothing is sent.
+    js(QStringLiteral("$('#btn-next').click()"));
+    QVERIFY(waitJs(QStringLiteral("$('#compose').is(':visible') && !$('#answering').is(':visible') && "
+                                  "$('#choice-boxes input').length === 4 && $('#btn-send').prop('disabled')")));
+    QVERIFY(!m_class.waitFor(1019, 300));
+}
+
+void TestQuickTest::publishTooSoonIsRefused()
+{
+    compose(2, QStringLiteral("A"));
+    js(QStringLiteral("$('#btn-send').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->status(), int(QuickTest::Answering), kWait);
+    if (!m_engine->isPostBlocked())
+        QSKIP("the question came back too late to publish within its first second");
+    QMetaObject::invokeMethod(m_window, "cmdLinkClicked", Q_ARG(QString, QStringLiteral("orbel://?command=publish")));
+    QVERIFY(waitJs(QStringLiteral("$('#toast').is(':visible') && $('#btn-publish').is(':visible')")));
+    QCOMPARE(m_window->status(), int(QuickTest::Answering));
+    QVERIFY(!m_class.waitFor(1017, 300));
+}
+
+void TestQuickTest::takeBack()
+{
+    compose(2, QStringLiteral("A"));
+    js(QStringLiteral("$('#btn-send').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->status(), int(QuickTest::Answering), kWait);
+    m_class.answer(20002, runningQuestion(), 12, QStringLiteral("A"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_engine->answeredStudents().size(), 1, kWait);
+    const int deletions = m_class.server().http().hits(QStringLiteral("question/delStudentAnswer"));
+    js(QStringLiteral("$('#btn-finish').click()"));
+    QVERIFY(m_class.waitFor(1019));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->status(), int(QuickTest::Compose), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_class.server().http().hits(QStringLiteral("question/delStudentAnswer")), deletions + 1, kWait);
+    QVERIFY(waitJs(QStringLiteral("$('#compose').is(':visible') && !$('#answering').is(':visible')")));
+    QVERIFY(!m_engine->isAnswerInProgress());
+}
+
+void TestQuickTest::correction()
+{
+    compose(3, QStringLiteral("abc"));
+    js(QStringLiteral("$('#btn-send').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->status(), int(QuickTest::Answering), kWait);
+    m_class.answer(20003, runningQuestion(), 13, QStringLiteral("xyz"));
+    QVERIFY(waitJs(QStringLiteral("$('.btn-recorrect[data-id=20003]').length === 1")));
+    const int corrections = m_class.server().http().hits(QStringLiteral("question/setanswerstatus"));
+    js(QStringLiteral("$('.btn-recorrect[data-id=20003]').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_class.server().http().hits(QStringLiteral("question/setanswerstatus")), corrections + 1, kWait);
+    const QJsonObject params = m_class.server().http().lastParams(QStringLiteral("question/setanswerstatus"));
+    QCOMPARE(params.value("userId").toVariant().toInt(), 20003);
+    QCOMPARE(params.value("status").toVariant().toInt(), 1);
+    QCOMPARE(params.value("questId").toVariant().toInt(), runningQuestion());
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->support()->correctedRightList().size(), 1, kWait);
+    QCOMPARE(js(QStringLiteral("$('.btn-recorrect[data-id=20003]').text()")).toString(), QStringLiteral("取消纠正"));
+
+    waitOutPostGuard();
+    js(QStringLiteral("$('#btn-publish').click()"));
+    QVERIFY(m_class.waitFor(1017));
+    const QJsonArray rank = contentOf(m_class.take(1017).first()).value("rank").toArray();
+    QCOMPARE(rank.size(), 1);
+    QCOMPARE(rank.first().toObject().value("id").toString(), QStringLiteral("20003"));
+    QVERIFY(waitJs(QStringLiteral("$('.btn-recorrect').length === 0")));
+}
+
+void TestQuickTest::htmlIsShownAsText()
+{
+    TzWebsocketMode *mode = TzWebsocketMode::instance();
+    QJsonArray students = m_class.server().data().classById(301).value("students").toArray();
+    QJsonObject first = students.at(0).toObject();
+    first.insert("name", QStringLiteral("<b>李</b><img src=x onerror=\"base.cmdLinkClicked('orbel://?command=zan')\">"));
+    students.replace(0, first);
+    mode->LoadStudentsData(students);
+
+    compose(3, QStringLiteral("abc"));
+    js(QStringLiteral("$('#btn-send').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->status(), int(QuickTest::Answering), kWait);
+    m_class.answer(20001, runningQuestion(), 13, QStringLiteral("<i>x</i><script>window.injected = 1</script>"));
+    QVERIFY(waitJs(QStringLiteral("$('.btn-recorrect[data-id=20001]').length === 1")));
+    QCOMPARE(js(QStringLiteral("$('#details b, #details i, #details img, #details script').length")).toInt(), 0);
+    QVERIFY(js(QStringLiteral("$('#details').text()")).toString().contains(QStringLiteral("<b>李</b>")));
+    QVERIFY(js(QStringLiteral("$('#rank-fast').text()")).toString().contains(QStringLiteral("<b>李</b>")));
+    QCOMPARE(js(QStringLiteral("$('#rank-fast img:not(.rank-mark)').length")).toInt(), 0);
+    QCOMPARE(js(QStringLiteral("typeof window.injected")).toString(), QStringLiteral("undefined"));
+    QVERIFY(!m_class.waitFor(100, 300));
+
+    mode->LoadStudentsData(m_class.server().data().classById(301).value("students").toArray());
+}
+
+void TestQuickTest::followsItsParent()
+{
+    m_host->move(40, 30);
+    m_host->resize(900, 700);
+    QTRY_VERIFY_WITH_TIMEOUT((m_window->geometry().center() - m_host->geometry().center()).manhattanLength() <= 1, 5000);
+    // A window larger than its parent overhangs evenly.
+    m_host->resize(500, 400);
+    QTRY_VERIFY_WITH_TIMEOUT((m_window->geometry().center() - m_host->geometry().center()).manhattanLength() <= 1, 5000);
+    QVERIFY(m_window->geometry().left() < m_host->geometry().left());
+    QCOMPARE(m_window->size(), QSize(675, 654));
+    // The collapse link asks the main window to hide the window.
+    QSignalSpy collapse(m_window, &QuickTest::SendCollpaseSheet);
+    js(QStringLiteral("$('#collapse').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(collapse.size(), 1, 5000);
+    m_host->resize(1000, 760);
+}
+
+void TestQuickTest::inspector()
+{
+    QuickTestWebPage *page = m_window->webPage();
+    QWidget *view = page->view();
+    QCOMPARE(view->objectName(), QStringLiteral("kvwebEngineView"));
+    QCOMPARE(view->size(), view->parentWidget()->size());
+    QVERIFY(!page->inspector());
+    page->showInspector();
+    QPointer<QWidget> first = page->inspector();
+    QVERIFY(first);
+    QTRY_VERIFY(first->isVisible());
+    auto *close = first->findChild<QPushButton *>(QStringLiteral("btnClose"));
+    QVERIFY(close);
+    QCOMPARE(close->text(), QStringLiteral("关闭"));
+    close->click();
+    QVERIFY(first->isHidden());
+    // A second "Inspect" reuses the window.
+    page->showInspector();
+    QCOMPARE(page->inspector(), first.data());
+    QTRY_VERIFY(first->isVisible());
+    close->click();
+}
+
+int main(int argc, char *argv[])
+{
+    // The web engine shares GL contexts with the program; set before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestQuickTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_quicktest.moc"

@@ -1,0 +1,230 @@
+// The quick-test support against the stand-in server: the labels a post
+// gives the page, the judging and tally of each question type, corrections,
+// the fastest students and the group ranking.
+
+#include "quiztestclass.h"
+
+#include "activities/quicktestsupport.h"
+#include "activities/sheetmode.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+constexpr int kWait = 10000;
+
+QString bars(const QList<strc_stdSheetinfo> &list)
+{
+    QStringList texts;
+    for (const strc_stdSheetinfo &info : list) {
+        if (info.count > 0 || info.status != 2 || info.item == QLatin1String("未答"))
+            texts << QStringLiteral("%1=%2[%3]").arg(info.item).arg(info.count).arg(info.name);
+    }
+    // Answer times depend on the machine's speed.
+    return texts.join(QLatin1Char(' ')).replace(QRegularExpression(QStringLiteral("\\(\\d+秒\\)")), QStringLiteral("(t)"));
+}
+
+} // namespace
+
+class TestQuickTestSupport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void labels_data();
+    void labels();
+    void preparedLabels();
+    void tally_data();
+    void tally();
+    void corrections();
+    void ranking();
+
+private:
+    // Posts through the support and waits for the empty tally of the new question.
+    void post(int type, const QString &candidates, const QString &answer);
+    // Lets the students answer in order and waits for the tally of the last answer.
+    QList<strc_stdSheetinfo> answerAll(const QStringList &answers);
+
+    QuizTestClass m_class;
+    QuickTestSupport *m_support = nullptr;
+    SheetMode *m_engine = nullptr;
+};
+
+void TestQuickTestSupport::initTestCase()
+{
+    QVERIFY2(m_class.start(), qPrintable(m_class.errorString()));
+}
+
+void TestQuickTestSupport::init()
+{
+    m_support = new QuickTestSupport;
+    m_engine = new SheetMode(m_class.client(), QuizTestClass::Plan);
+    m_support->setSheetMode(m_engine);
+    QTRY_VERIFY_WITH_TIMEOUT(m_engine->areTemplatesLoaded() && m_engine->isBankLoaded(), kWait);
+}
+
+void TestQuickTestSupport::cleanup()
+{
+    delete m_support;
+}
+
+void TestQuickTestSupport::post(int type, const QString &candidates, const QString &answer)
+{
+    QSignalSpy posted(m_support, &QuickTestSupport::quickTestPosted);
+    m_support->postQuickTest(type, candidates, answer);
+    QVERIFY(posted.wait(kWait));
+}
+
+QList<strc_stdSheetinfo> TestQuickTestSupport::answerAll(const QStringList &answers)
+{
+    QSignalSpy tallies(m_support, &QuickTestSupport::updateQuestionAnswerInfoList);
+    for (int i = 0; i < answers.size(); ++i) {
+        if (!answers.at(i).isNull())
+            m_class.answer(20001 + i, m_engine->questionId(), m_engine->questionKind(), answers.at(i));
+    }
+    if (!QTest::qWaitFor([&] { return !tallies.isEmpty() && m_engine->answeredStudents().size()
+                                    == answers.size() - answers.count(QString()); }, kWait))
+        return {};
+    QTest::qWait(1200);
+    return tallies.last().at(0).value<QList<strc_stdSheetinfo>>();
+}
+
+void TestQuickTestSupport::labels_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("candidates");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QString>("zan");
+    QTest::newRow("choice A,B,C") << 0 << "A,B,C" << "A" << QStringList{"A", "B", "C", "未答"} << "A";
+    QTest::newRow("seven choices") << 0 << "A,B,C,D,E,F,G" << "B" << QStringList{"A", "B", "C", "D", "E", "F", "未答"} << "A";
+    QTest::newRow("no candidates") << 0 << "" << "A" << QStringList{"A", "未答"} << "A";
+    QTest::newRow("false") << 1 << "" << "B" << QStringList{"错", "对", "未答"} << "错";
+    QTest::newRow("true") << 1 << "" << "A" << QStringList{"对", "错", "未答"} << "对";
+    QTest::newRow("blank") << 2 << "" << "x%20y" << QStringList{"x%20y", "答错", "未答"} << "x%20y";
+}
+
+void TestQuickTestSupport::labels()
+{
+    QFETCH(int, type);
+    QFETCH(QString, candidates);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, zan);
+    m_support->postQuickTest(type, candidates, answer);
+    QCOMPARE(m_support->getCandidates(), labels);
+    QCOMPARE(m_support->getZanButtonList(), QStringList{zan});
+    QList<bool> visible;
+    for (int i = 0; i < labels.size(); ++i)
+        visible << (i == 0);
+    QCOMPARE(m_support->getZanVisibilityList(), visible);
+}
+
+void TestQuickTestSupport::preparedLabels()
+{
+    QSignalSpy posted(m_support, &QuickTestSupport::questionPosted);
+    m_support->postQuestion(0);
+    QCOMPARE(m_support->getCandidates(), (QStringList{"A", "A", "B", "C", "D", "未答"}));
+    QVERIFY(posted.wait(kWait));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isPostBlocked(), 3000);
+    m_support->postQuestion(1);
+    QCOMPARE(m_support->getZanButtonList(), (QStringList{"A", "B,D"}));
+    m_support->postQuestion(9);
+    QCOMPARE(m_support->rightAnswerText(), QString());
+    QCOMPARE(m_support->getCandidates(), QStringList());
+}
+
+void TestQuickTestSupport::tally_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("candidates");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("blank")
+        << 2 << "" << "New%20York" << QStringList{"newyork", " NEW  YORK ", "New-York"}
+        << "New%20York=2[李明(t),张小红(t)] 答错=1[王刚&nbsp;答案：New-York<a href='javascript:void(0)' class='btn-recorrect' "
+           "data-id='20003' data-correct='0'>纠正</a>] 未答=3[赵丽,陈晨,刘洋]"
+        << "";
+    QTest::newRow("choice")
+        << 0 << "A,B,C,D" << "A%2CC" << QStringList{"a,c", "C,A", "A, C", "AC"}
+        << "A=4[李明,张小红,王刚,赵丽] C=4[李明,张小红,王刚,赵丽] 未答=2[陈晨,刘洋]"
+        << "答对：1 答错：3 未答：2";
+    QTest::newRow("true or false")
+        << 1 << "" << "A" << QStringList{"a", "ab", "B", QString(), "A"}
+        << "错=2[张小红,王刚] 对=2[李明(t),陈晨(t)] 未答=2[赵丽,刘洋]"
+        << "答对：2 答错：2 未答：2";
+}
+
+void TestQuickTestSupport::tally()
+{
+    QFETCH(int, type);
+    QFETCH(QString, candidates);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, expected);
+    QFETCH(QString, summary);
+    QSignalSpy summaries(m_support, &QuickTestSupport::updateStatisticInfo);
+    QSignalSpy groups(m_support, &QuickTestSupport::updateGroupAnswerInfo);
+    post(type, candidates, answer);
+    QCOMPARE(bars(answerAll(answers)), expected);
+    if (!summary.isEmpty())
+        QCOMPARE(summaries.last().at(0).toString(), summary);
+    // Every group gets its figures: right, wrong (or one per letter), missing.
+    QVERIFY(!groups.isEmpty());
+}
+
+void TestQuickTestSupport::corrections()
+{
+    post(2, QString(), QStringLiteral("abc"));
+    answerAll({QStringLiteral("abc"), QStringLiteral("xyz")});
+    m_support->recorrectAnswer(20002, 1);
+    m_support->recorrectAnswer(20002, 1);
+    QCOMPARE(m_support->correctedRightList().size(), 2);
+    m_support->recorrectAnswer(20002, -1);
+    QCOMPARE(m_support->correctedRightList().size(), 0);
+    QCOMPARE(m_support->correctedWrongList().size(), 1);
+    m_support->recorrectAnswer(29999, 1);
+    QCOMPARE(m_support->correctedRightList().size(), 0);
+
+    // Corrected right, then the student answers again: the correction goes.
+    m_support->recorrectAnswer(20002, 1);
+    QCOMPARE(m_support->correctedRightList().size(), 1);
+    m_class.answer(20002, m_engine->questionId(), 13, QStringLiteral("still wrong"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_support->correctedRightList().size(), 0, kWait);
+    QVERIFY(!m_support->rightUidSet().contains(20002));
+    QVERIFY(m_support->rightUidSet().contains(20001));
+}
+
+void TestQuickTestSupport::ranking()
+{
+    post(1, QString(), QStringLiteral("A"));
+    // Group 1 (20001-20003): two right; group 2 (20004-20006): none right.
+    answerAll({"A", "A", "B", "B", QString(), QString()});
+    m_class.answer(29001, m_engine->questionId(), 12, QStringLiteral("A"));
+    m_class.answer(29002, m_engine->questionId(), 12, QStringLiteral("A"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_engine->answeredStudents().size(), 6, kWait);
+    const QVariantList fastest = m_support->getTopFiveInfo();
+    QCOMPARE(fastest.size(), 5);
+    QCOMPARE(fastest.first().toMap().value("name").toString(), QStringLiteral("李明"));
+    QCOMPARE(fastest.first().toMap().value("group").toString(), QStringLiteral("第一组"));
+    QCOMPARE(fastest.first().toMap().value("icon").toString(), QStringLiteral("student_20001.png"));
+    QCOMPARE(fastest.at(2).toMap().value("right").toBool(), false);
+    const QJsonArray rank = m_support->getRankInfo();
+    QCOMPARE(rank.size(), 2);
+    const QJsonArray groups = rank.at(1).toArray();
+    QCOMPARE(groups.size(), 2);
+    QCOMPARE(groups.at(0).toObject().value("name").toString(), QStringLiteral("第一组"));
+    QCOMPARE(groups.at(0).toObject().value("perc").toDouble(), 67.0);
+    QCOMPARE(groups.at(1).toObject().value("perc").toDouble(), 0.0);
+}
+
+QTEST_MAIN(TestQuickTestSupport)
+#include "tst_quicktestsupport.moc"
