@@ -1,6 +1,8 @@
 #include "kvbasicframe.h"
 #include "ui_kvbasicframe.h"
 
+#include "kvdevicecontroller.h"
+
 #include "chatwidget.h"
 #include "classchannelbinding.h"
 #include "classloader.h"
@@ -105,6 +107,7 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
             Qt::UniqueConnection);
     connect(media, &AgoraManager::studentViewsReleased, this, &KvBasicFrame::removeAllStudentViews,
             Qt::UniqueConnection);
+    buildDeviceHandling();
     StudentViewManager *views = StudentViewManager::instance();
     connect(views, &StudentViewManager::openTeacherCamera, media, &AgoraManager::onOpenCamera, Qt::UniqueConnection);
     connect(views, &StudentViewManager::closeTeacherCamera, media, &AgoraManager::onCloseCamera, Qt::UniqueConnection);
@@ -514,9 +517,105 @@ void KvBasicFrame::InitLectureView()
     m_studentTree->reset();
 
     client->ReLoad();
+    // Told only to a teacher still in the class.
+    QTimer::singleShot(2000, this, [this] {
+        if (ui->stackedWidget->currentWidget() == ui->pageMain)
+            onCheckDeiceValidate();
+    });
     initGiftInfo();
     qDebug() << "[KvBasicFrame] InitLectureView end...";
     replaceActivities(client);
+}
+
+void KvBasicFrame::buildDeviceHandling()
+{
+    m_devices = new KvDeviceController(this, {ui->btnMic, ui->btnCamera, ui->btnRefreshCamera},
+                                       [this] { return m_classStarted; });
+    connect(m_devices, &KvDeviceController::cameraMenuHide, this, &KvBasicFrame::cameraMenuHide);
+    connect(m_devices, &KvDeviceController::micMenuHide, this, &KvBasicFrame::micMenuHide);
+    connect(m_devices, &KvDeviceController::initCameraError, this, &KvBasicFrame::onInitCameraError);
+    connect(m_devices, &KvDeviceController::initAudioError, this, &KvBasicFrame::onInitAudioError);
+    m_devices->initDeviceMenus();
+    AgoraMainView *events = ui->widgetAgoraMsg;
+    connect(events, &AgoraMainView::cameraPlugIn, this, &KvBasicFrame::onCameraPlugIn, Qt::UniqueConnection);
+    connect(events, &AgoraMainView::cameraPlugOut, this, &KvBasicFrame::onCameraPlugOut, Qt::UniqueConnection);
+    connect(events, &AgoraMainView::micPlugIn, this, &KvBasicFrame::onMicPhonePlugIn, Qt::UniqueConnection);
+    connect(events, &AgoraMainView::micPlugOut, this, &KvBasicFrame::onMicPhonePlugOut, Qt::UniqueConnection);
+}
+
+QString KvBasicFrame::getCurCameraDeviceID() const
+{
+    return m_devices->getCurCameraDeviceID();
+}
+
+QString KvBasicFrame::getCurCameraDeviceName() const
+{
+    return m_devices->getCurCameraDeviceName();
+}
+
+void KvBasicFrame::on_btnMic_clicked()
+{
+    m_devices->popMicMenu(ui->btnMic, true);
+}
+
+void KvBasicFrame::on_btnCamera_clicked()
+{
+    m_devices->popCameraMenu(ui->btnCamera, true);
+}
+
+void KvBasicFrame::on_btnRefreshCamera_clicked()
+{
+    m_devices->onRefreshCamera();
+}
+
+void KvBasicFrame::onPopCameraMenu()
+{
+    m_devices->popCameraMenu(qobject_cast<QWidget *>(sender()), false);
+}
+
+void KvBasicFrame::onPopMicMenu()
+{
+    m_devices->popMicMenu(qobject_cast<QWidget *>(sender()), false);
+}
+
+void KvBasicFrame::onOpenCloseCamera()
+{
+    m_devices->onOpenCloseCamera();
+}
+
+void KvBasicFrame::onOpenCloseAudio()
+{
+    m_devices->onOpenCloseAudio();
+}
+
+void KvBasicFrame::onCameraPlugIn(const QString &devID)
+{
+    m_devices->onCameraPlugIn(devID);
+}
+
+void KvBasicFrame::onCameraPlugOut(const QString &devID)
+{
+    m_devices->onCameraPlugOut(devID);
+}
+
+void KvBasicFrame::onMicPhonePlugIn(const QString &devID)
+{
+    m_devices->onMicPhonePlugIn(devID);
+}
+
+void KvBasicFrame::onMicPhonePlugOut(const QString &devID)
+{
+    m_devices->onMicPhonePlugOut(devID);
+}
+
+void KvBasicFrame::onCheckDeiceValidate()
+{
+    m_devices->onCheckDeiceValidate();
+}
+
+void KvBasicFrame::onToastCurDevice()
+{
+    m_devices->onToastCurDevice();
 }
 
 void KvBasicFrame::replaceActivities(TzWebsocketClient *client)

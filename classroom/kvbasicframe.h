@@ -22,6 +22,7 @@ class ClassroomCalendarServices;
 class ClassroomTileServices;
 class FlowerCounter;
 class KvCourseList;
+class KvDeviceController;
 class KvShareWindow;
 class LiveTileLayouts;
 class NetWorkTips;
@@ -79,6 +80,10 @@ public:
     KvCourseList *courseList() const { return m_courseList; }
     StudentInfoList *studentInfoList() const { return m_studentList; }
     ChatWidget *chatWidget() const { return m_chat; }
+    // The camera and microphone menus, the device test page and the plug notices.
+    KvDeviceController *deviceController() const { return m_devices; }
+    QString getCurCameraDeviceID() const;
+    QString getCurCameraDeviceName() const;
     NetWorkTips *networkTips() const;
     // The record of the last class entered (for tests).
     const LessonRecord &lastLesson() const { return m_lastLesson; }
@@ -188,6 +193,17 @@ public slots:
     void notifyReShareWnd(const QString &channelId);
     void on_btnCopyLink_clicked();
     void copyLinkTips(QToolButton *button);
+    // The camera and microphone (the share bar pops the menus below its buttons).
+    void onPopCameraMenu();
+    void onPopMicMenu();
+    void onOpenCloseCamera();
+    void onOpenCloseAudio();
+    void onCameraPlugIn(const QString &devID);
+    void onCameraPlugOut(const QString &devID);
+    void onMicPhonePlugIn(const QString &devID);
+    void onMicPhonePlugOut(const QString &devID);
+    void onCheckDeiceValidate();
+    void onToastCurDevice();
 
 private slots:
     void on_btnMin_clicked();
@@ -207,6 +223,9 @@ private slots:
     void onConnectErrorMsg(const QString &type, int uid, int token);
     void on_splitter_splitterMoved(int pos, int index);
     void on_btnTest_clicked();
+    void on_btnMic_clicked();
+    void on_btnCamera_clicked();
+    void on_btnRefreshCamera_clicked();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -218,6 +237,8 @@ private:
     void buildChatPanel();
     void logBuildVersion();
     void buildClassLoader();
+    // The camera and microphone menus, their test page and the plug events.
+    void buildDeviceHandling();
     // Back on the course list, visible, after a class was left or could not be loaded.
     void showCourseListPage();
     void setupLivePage();
@@ -263,4 +284,5 @@ private:
     LessonRecord m_lastLesson;
     std::unique_ptr<ClassroomTileServices> m_tileServices;
     std::unique_ptr<ClassroomCalendarServices> m_calendarServices;
+    KvDeviceController *m_devices = nullptr;
 };

@@ -17,6 +17,7 @@ packages=(
     qttranslations5-l10n
     libbenchmark-dev
     openssl
+    pulseaudio pulseaudio-utils
     nodejs npm
 )
 

@@ -641,7 +641,7 @@ bool LocalRtcEngine::wantsRealCamera() const
     if (!isLocalVideoActive() || m_capture || m_cameraIndex == NoCameraIndex)
         return false;
     const QString camera = currentDevice(DeviceKind::Camera);
-    return !camera.isEmpty() && camera != RtcDeviceLister::VirtualCameraId;
+    return !camera.isEmpty() && !m_devices.isPictureOnlyCamera(camera);
 }
 
 QImage LocalRtcEngine::produceLocalFrame()

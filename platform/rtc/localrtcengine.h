@@ -96,6 +96,7 @@ public:
     uid_t localUid() const { return m_uid; }
     bool isPreviewing() const { return m_previewing; }
     bool isVideoEnabled() const { return m_videoEnabled; }
+    bool isLocalAudioEnabled() const { return m_localAudioEnabled; }
     bool isLocalVideoActive() const;
     bool isCapturing() const { return m_capture != nullptr; }
     bool isLastmileTestOn() const { return m_lastmileTimer.isActive(); }

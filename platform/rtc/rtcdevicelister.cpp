@@ -5,6 +5,8 @@
 #include <QAudioDeviceInfo>
 #include <QCameraInfo>
 
+#include <algorithm>
+
 namespace rtc {
 
 const QString RtcDeviceLister::VirtualCameraId = QStringLiteral("orbel-test-picture");
@@ -26,6 +28,18 @@ void reportChanges(const QList<RtcDevice> &before, const QList<RtcDevice> &after
     }
 }
 
+// ALSA's rate converters, channel mixers and bridges to other sound
+// systems, which Qt lists beside the cards: none of them is a microphone.
+bool isAlsaConverter(const QString &name)
+{
+    static const QStringList converters = {
+        QStringLiteral("lavrate"), QStringLiteral("samplerate"), QStringLiteral("speexrate"),
+        QStringLiteral("speex"), QStringLiteral("upmix"), QStringLiteral("vdownmix"),
+        QStringLiteral("jack"), QStringLiteral("oss"), QStringLiteral("pulse"), QStringLiteral("null"),
+    };
+    return converters.contains(name);
+}
+
 } // namespace
 
 RtcDeviceLister::RtcDeviceLister(QObject *parent)
@@ -45,6 +59,7 @@ QList<RtcDevice> RtcDeviceLister::cameras() const
     QList<RtcDevice> devices;
     for (const QCameraInfo &camera : QCameraInfo::availableCameras())
         devices.append(RtcDevice{camera.deviceName(), camera.description()});
+    devices.append(m_simulatedCameras);
     if (m_virtualDevices)
         devices.append(RtcDevice{VirtualCameraId, QStringLiteral("Test Picture Camera")});
     return devices;
@@ -53,14 +68,48 @@ QList<RtcDevice> RtcDeviceLister::cameras() const
 QList<RtcDevice> RtcDeviceLister::microphones() const
 {
     QList<RtcDevice> devices;
-    for (const QAudioDeviceInfo &input : QAudioDeviceInfo::availableDevices(QAudio::AudioInput)) {
+    const QList<QAudioDeviceInfo> inputs = QAudioDeviceInfo::availableDevices(QAudio::AudioInput);
+    // With a sound server its sources are the machine's microphones, and
+    // ALSA's names are only other ways to the same sound.
+    const bool soundServer = std::any_of(inputs.begin(), inputs.end(), [](const QAudioDeviceInfo &input) {
+        return input.realm() != QLatin1String("alsa") && !input.deviceName().isEmpty();
+    });
+    for (const QAudioDeviceInfo &input : inputs) {
         // Without a sound server Qt lists a nameless stand-in: no device.
-        if (!input.isNull() && !input.deviceName().isEmpty())
-            devices.append(RtcDevice{input.deviceName(), input.deviceName()});
+        if (input.isNull() || input.deviceName().isEmpty())
+            continue;
+        if (input.realm() == QLatin1String("alsa") && (soundServer || isAlsaConverter(input.deviceName())))
+            continue;
+        devices.append(RtcDevice{input.deviceName(), input.deviceName()});
     }
+    devices.append(m_simulatedMicrophones);
     if (m_virtualDevices)
         devices.append(RtcDevice{VirtualMicrophoneId, QStringLiteral("Silent Microphone")});
     return devices;
+}
+
+void RtcDeviceLister::plugInSimulated(bool camera, const RtcDevice &device)
+{
+    QList<RtcDevice> &simulated = camera ? m_simulatedCameras : m_simulatedMicrophones;
+    if (device.id.isEmpty() || simulated.contains(device))
+        return;
+    simulated.append(device);
+    if (m_watch.isActive())
+        pollNow();
+}
+
+void RtcDeviceLister::unplugSimulated(bool camera, const QString &id)
+{
+    QList<RtcDevice> &simulated = camera ? m_simulatedCameras : m_simulatedMicrophones;
+    if (!simulated.removeAll(RtcDevice{id, QString()}))
+        return;
+    if (m_watch.isActive())
+        pollNow();
+}
+
+bool RtcDeviceLister::isPictureOnlyCamera(const QString &id) const
+{
+    return id == VirtualCameraId || m_simulatedCameras.contains(RtcDevice{id, QString()});
 }
 
 void RtcDeviceLister::startWatching(int interval)

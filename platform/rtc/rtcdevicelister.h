@@ -36,6 +36,14 @@ public:
     QList<RtcDevice> cameras() const;
     QList<RtcDevice> microphones() const;
 
+    // Devices that exist only for tests and demos, plugged in and out at
+    // will. The change is looked at once (when watching), so it is reported
+    // like a real device's. A simulated camera sends the test picture.
+    void plugInSimulated(bool camera, const RtcDevice &device);
+    void unplugSimulated(bool camera, const QString &id);
+    // The camera sends the test picture: the virtual or a simulated one.
+    bool isPictureOnlyCamera(const QString &id) const;
+
     // Looks again every `interval` ms and reports the differences.
     void startWatching(int interval = 2000);
     void stopWatching();
@@ -49,6 +57,8 @@ private:
     QTimer m_watch;
     QList<RtcDevice> m_knownCameras;
     QList<RtcDevice> m_knownMicrophones;
+    QList<RtcDevice> m_simulatedCameras;
+    QList<RtcDevice> m_simulatedMicrophones;
     bool m_virtualDevices = false;
 };
 

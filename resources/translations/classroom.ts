@@ -179,6 +179,22 @@
         <translation>摄像头设备初始化失败！</translation>
     </message>
     <message>
+        <source>no camera device</source>
+        <translation>没有检测到摄像头</translation>
+    </message>
+    <message>
+        <source>no mic device</source>
+        <translation>没有检测到麦克风</translation>
+    </message>
+    <message>
+        <source>now using cameara</source>
+        <translation>正在使用摄像头</translation>
+    </message>
+    <message>
+        <source>now using mic</source>
+        <translation>正在使用麦克风</translation>
+    </message>
+    <message>
         <source>tips</source>
         <translation>提示</translation>
     </message>

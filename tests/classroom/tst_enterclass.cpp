@@ -42,6 +42,8 @@
 #include <QTranslator>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace {
 
 using WidgetLookup::child;
@@ -423,7 +425,11 @@ private slots:
             QVERIFY(enter(frame, round % 2 ? other : m_lesson));
             QVERIFY(leave(frame));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            widgetCounts << QApplication::allWidgets().size();
+            // Notices about the devices close themselves: they do not count.
+            const QWidgetList widgets = QApplication::allWidgets();
+            widgetCounts << int(std::count_if(widgets.begin(), widgets.end(), [](QWidget *widget) {
+                return !qobject_cast<KvAnimationTip *>(widget->window());
+            }));
         }
         QCOMPARE(widgetCounts, QVector<int>(10, widgetCounts.first()).toList());
 

@@ -363,6 +363,44 @@ private slots:
         QTRY_VERIFY(log.contains(QStringLiteral("microphone orbel-silent-microphone 1 4")));
     }
 
+    void simulatedDevicesArePluggedInAndOut()
+    {
+        LocalRtcEngine engine;
+        EventLog log;
+        engine.initialize(contextFor(&log));
+        RtcDeviceLister *lister = engine.deviceLister();
+        const RtcDevice camera{QStringLiteral("usb-cam-2"), QStringLiteral("USB Camera")};
+        const RtcDevice microphone{QStringLiteral("usb-mic-2"), QStringLiteral("USB Microphone")};
+
+        lister->plugInSimulated(true, camera);
+        lister->plugInSimulated(false, microphone);
+        QTRY_VERIFY(log.contains(QStringLiteral("camera usb-cam-2 3 1")));
+        QTRY_VERIFY(log.contains(QStringLiteral("microphone usb-mic-2 1 1")));
+        QVERIFY(engine.devices(LocalRtcEngine::DeviceKind::Camera).contains(camera));
+        QVERIFY(engine.devices(LocalRtcEngine::DeviceKind::Microphone).contains(microphone));
+
+        // Chosen, it sends the test picture.
+        QCOMPARE(engine.selectDevice(LocalRtcEngine::DeviceKind::Camera, camera.id), int(ERR_OK));
+        QVERIFY(lister->isPictureOnlyCamera(camera.id));
+        engine.startPreview();
+        engine.enableVideo();
+        QTRY_VERIFY(!engine.localFrame().isNull());
+
+        lister->unplugSimulated(true, camera.id);
+        lister->unplugSimulated(false, microphone.id);
+        QTRY_VERIFY(log.contains(QStringLiteral("camera usb-cam-2 3 8")));
+        QTRY_VERIFY(log.contains(QStringLiteral("microphone usb-mic-2 1 4")));
+        QVERIFY(!engine.devices(LocalRtcEngine::DeviceKind::Camera).contains(camera));
+        QVERIFY(!engine.devices(LocalRtcEngine::DeviceKind::Microphone).contains(microphone));
+
+        // Unplugging what is not there reports nothing.
+        const int reported = log.events().size();
+        lister->unplugSimulated(true, camera.id);
+        QTest::qWait(50);
+        QCOMPARE(log.events().filter(QStringLiteral("usb-cam-2")).size(), 2);
+        QVERIFY(log.events().size() >= reported);
+    }
+
     void nothingIsReportedAfterRelease()
     {
         auto engine = std::make_unique<LocalRtcEngine>();

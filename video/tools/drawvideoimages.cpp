@@ -134,6 +134,89 @@ void chevron(const QString &name, int width, int height, Qt::ArrowType direction
     });
 }
 
+// The device test page ----------------------------------------------------
+
+const QColor kGrey(0x99, 0x9e, 0xa5);
+const QColor kPale(0xd8, 0xdc, 0xe2);
+const QColor kBlue(0x19, 0x8f, 0xee);
+const QColor kGreen(0x2c, 0xc1, 0x6a);
+const QColor kRed(0xed, 0x10, 0x2a);
+
+// The page's close button: a thin grey cross.
+void deviceClose()
+{
+    draw(QStringLiteral("device/close.png"), 20, 20, [](QPainter &p) {
+        p.setPen(roundPen(kGrey, 1.6));
+        p.drawLine(QPointF(5, 5), QPointF(15, 15));
+        p.drawLine(QPointF(15, 5), QPointF(5, 15));
+    });
+}
+
+// The small icons of the two tab buttons, 20 x 20 (shown at 10 x 10).
+void deviceTabIcons()
+{
+    draw(QStringLiteral("device/camera.png"), 20, 20, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x66, 0x66, 0x66));
+        p.drawRoundedRect(QRectF(1, 5, 13, 10), 2, 2);
+        p.drawPolygon(QPolygonF({QPointF(14, 9), QPointF(19, 6), QPointF(19, 14), QPointF(14, 11)}));
+    });
+    draw(QStringLiteral("device/mic.png"), 20, 20, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x66, 0x66, 0x66));
+        p.drawRoundedRect(QRectF(7, 1, 6, 11), 3, 3);
+        p.setPen(roundPen(QColor(0x66, 0x66, 0x66), 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(4, 5, 12, 10), 180 * 16, 180 * 16);
+        p.drawLine(QPointF(10, 15), QPointF(10, 18.5));
+    });
+}
+
+// The microphone meter, 150 x 80: a microphone and three bars of rising
+// height beside it. `level` -1 is the meter before any sound (all grey);
+// 0 to 3 light the microphone and that many bars.
+void micMeter(const QString &name, int level)
+{
+    draw(name, 150, 80, [level](QPainter &p) {
+        const QColor body = level < 0 ? kGrey : kBlue;
+        p.setPen(Qt::NoPen);
+        p.setBrush(body);
+        p.drawRoundedRect(QRectF(36, 10, 18, 34), 9, 9);
+        p.setPen(roundPen(body, 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(28, 22, 34, 32), 180 * 16, 180 * 16);
+        p.drawLine(QPointF(45, 54), QPointF(45, 64));
+        p.drawLine(QPointF(36, 66), QPointF(54, 66));
+        for (int bar = 0; bar < 3; ++bar) {
+            const double height = 18 + bar * 14;
+            const QRectF rect(76 + bar * 16, 58 - height, 10, height);
+            p.setPen(Qt::NoPen);
+            p.setBrush(bar < level ? kGreen : kPale);
+            p.drawRoundedRect(rect, 3, 3);
+        }
+    });
+}
+
+// The result marks beside the microphone tip, 20 x 20.
+void resultMarks()
+{
+    draw(QStringLiteral("device/detectionfinished.png"), 20, 20, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kGreen);
+        p.drawEllipse(QRectF(1, 1, 18, 18));
+        p.setPen(roundPen(kWhite, 2));
+        p.drawPolyline(QPolygonF({QPointF(5.5, 10), QPointF(8.5, 13), QPointF(14.5, 7)}));
+    });
+    draw(QStringLiteral("device/wrong.png"), 20, 20, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kRed);
+        p.drawEllipse(QRectF(1, 1, 18, 18));
+        p.setPen(roundPen(kWhite, 2));
+        p.drawLine(QPointF(6.5, 6.5), QPointF(13.5, 13.5));
+        p.drawLine(QPointF(13.5, 6.5), QPointF(6.5, 13.5));
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -161,5 +244,11 @@ int main(int argc, char *argv[])
     chevron(QStringLiteral("down-arrow.png"), 9, 9, Qt::DownArrow, 1.2);
     chevron(QStringLiteral("left-arrow.png"), 9, 9, Qt::LeftArrow, 1.2);
     chevron(QStringLiteral("right-arrow.png"), 9, 9, Qt::RightArrow, 1.2);
+    deviceClose();
+    deviceTabIcons();
+    micMeter(QStringLiteral("device/mic_animation.png"), -1);
+    for (int level = 0; level <= 3; ++level)
+        micMeter(QStringLiteral("device/mic_animation%1.png").arg(level), level);
+    resultMarks();
     return 0;
 }

@@ -1,0 +1,337 @@
+// The teacher's cameras and microphones in the main window, against the
+// stand-in server and the engine of this machine (with its test devices):
+// what the teacher is told after entering a class, both menus from the
+// bottom bar, devices plugged in and out through the engine's device
+// events, the camera restart before and during the class, and switching
+// the teacher's camera and microphone. Screenshots of both menus open and
+// of a plug notice.
+
+#include "classroom/kvbasicframe.h"
+#include "classroom/kvdevicecontroller.h"
+#include "core/kvconfig.h"
+#include "devserver/devserverfixture.h"
+#include "platform/rtc/localrtcengine.h"
+#include "platform/rtc/rtcfactory.h"
+#include "video/agorarenderview.h"
+#include "video/kvaudiomenu.h"
+#include "video/kvcameramenu.h"
+#include "video/kvdevicecheckbox.h"
+#include "video/kvdevicesetting.h"
+#include "video/studentviewmanager.h"
+
+#include "modalanswer.h"
+#include "picturecheck.h"
+#include "testsupport.h"
+#include "toastlog.h"
+#include "widgetlookup.h"
+
+#include <QAction>
+#include <QDir>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include <functional>
+#include <memory>
+
+using WidgetLookup::child;
+
+namespace {
+
+constexpr int kWait = 15000;
+const int Teacher = 900000;
+const rtc::RtcDevice UsbCamera{QStringLiteral("usb-cam-7"), QStringLiteral("USB Camera")};
+
+QAction *entry(QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+QList<KvDeviceCheckBox *> rowsOf(QMenu *menu)
+{
+    QList<KvDeviceCheckBox *> rows;
+    for (QAction *action : menu->actions()) {
+        if (auto *widgetAction = qobject_cast<QWidgetAction *>(action))
+            rows << static_cast<KvDeviceCheckBox *>(widgetAction->defaultWidget());
+    }
+    return rows;
+}
+
+QImage iconImage(const QIcon &icon)
+{
+    return icon.pixmap(QSize(36, 36), QIcon::Normal, QIcon::Off).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+class TestClassDevices : public QObject
+{
+    Q_OBJECT
+
+private:
+    DevServerFixture m_server;
+    KvBasicFrame *m_frame = nullptr;
+    rtc::LocalRtcEngine *m_engine = nullptr;
+    std::unique_ptr<ToastLog> m_entryToasts;
+
+    QToolButton *button(const char *name) const { return child<QToolButton>(m_frame, name); }
+    KvCameraMenu *cameraMenu() const { return m_frame->deviceController()->cameraMenu(); }
+    KvAudioMenu *audioMenu() const { return m_frame->deviceController()->audioMenu(); }
+    AgoraRenderView *teacher() const { return StudentViewManager::instance()->teacherView(); }
+
+    QImage grabScreen() const
+    {
+        QCoreApplication::processEvents();
+        return m_frame->screen()->grabWindow(0).toImage();
+    }
+
+    void saveShot(const QImage &image, const QString &name) const
+    {
+        const QString folder = TestSupport::outputFolder() + QStringLiteral("/classroom");
+        QDir().mkpath(folder);
+        QVERIFY(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+    // Clicks a bottom-bar button and runs `inside` with its menu open.
+    void withMenuOf(const char *buttonName, QMenu *menu, const std::function<void()> &inside)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, menu, [&] {
+            if (QTest::qWaitFor([&] { return menu->isVisible(); }, kWait)) {
+                QTest::qWait(150);
+                inside();
+                ran = true;
+            }
+            menu->close();
+        });
+        QTest::mouseClick(button(buttonName), Qt::LeftButton);
+        QVERIFY(ran);
+    }
+
+    // The teacher's tile shows a picture that changes.
+    bool teacherVideoMoves() const
+    {
+        AgoraRenderView *tile = teacher();
+        QWidget *video = tile ? tile->findChild<QWidget *>(QStringLiteral("frameMain")) : nullptr;
+        if (!video)
+            return false;
+        const QRect area = QRect(video->mapTo(m_frame, QPoint(0, 0)), video->size()).adjusted(4, 4, -4, -4);
+        QImage first;
+        const auto grab = [this] { return m_frame->screen()->grabWindow(m_frame->winId()).toImage(); };
+        if (!QTest::qWaitFor([&] {
+                first = grab();
+                return PictureCheck::distinctColours(first, area) > 6;
+            }, kWait))
+            return false;
+        return QTest::qWaitFor([&] { return grab().copy(area) != first.copy(area); }, kWait);
+    }
+
+    bool startClass()
+    {
+        QTest::mouseClick(child<QPushButton>(m_frame, "btnStartClass"), Qt::LeftButton);
+        return m_frame->isClassStarted()
+            && QTest::qWaitFor([this] { return !m_engine->publishUrls().isEmpty(); }, kWait);
+    }
+
+    bool endClass()
+    {
+        if (!m_frame->isClassStarted())
+            return true;
+        ModalAnswer::clickButton(QStringLiteral("pushButton_OK"), kWait);
+        QTest::mouseClick(child<QPushButton>(m_frame, "btnExitClass"), Qt::LeftButton);
+        return !m_frame->isClassStarted();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // A test camera and a silent microphone beside what this machine has.
+        qputenv("ORBEL_RTC_VIRTUAL_DEVICES", "1");
+        QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
+        m_server.signInClient();
+        QJsonObject lesson;
+        for (const QJsonObject &candidate : m_server.data().lessons()) {
+            if (m_server.data().lessonDate(candidate) == QDate::currentDate() && candidate.value("class_id").toInt() == 301)
+                lesson = candidate;
+        }
+        QVERIFY(!lesson.isEmpty());
+
+        m_frame = new KvBasicFrame;
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
+        m_engine = rtc::localRtcEngine();
+        QVERIFY(m_engine && m_engine->isInitialized());
+        m_entryToasts = std::make_unique<ToastLog>(m_frame);
+        LessonRecord record;
+        record.planId = lesson.value("plan_id").toInt();
+        record.classId = 301;
+        record.courseId = lesson.value("course_id").toInt();
+        record.multiPlay = true;
+        QVERIFY(m_frame->GoToClassRoom(record));
+        QTRY_VERIFY_WITH_TIMEOUT(m_frame->isVisible() && teacher(), kWait);
+        m_frame->resize(1400, 860);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->isPreviewing(), kWait);
+    }
+
+    void cleanupTestCase()
+    {
+        endClass();
+        delete m_frame;
+    }
+
+    void enteringTellsTheDevicesInUse()
+    {
+        const QString camera = cameraMenu()->getCurDeviceName();
+        const QString mic = audioMenu()->getCurDeviceName();
+        QCOMPARE(camera, QStringLiteral("Test Picture Camera"));
+        QVERIFY(!mic.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(m_entryToasts->texts(),
+                                  (QStringList{QStringLiteral("now using cameara: ") + camera,
+                                               QStringLiteral("now using mic: ") + mic}),
+                                  kWait);
+        QVERIFY(button("btnCamera")->isEnabled());
+        QVERIFY(button("btnMic")->isEnabled());
+        m_entryToasts.reset();
+    }
+
+    void bothMenusOpenFromTheBottomBar()
+    {
+        withMenuOf("btnCamera", cameraMenu(), [&] {
+            const QList<KvDeviceCheckBox *> rows = rowsOf(cameraMenu());
+            QVERIFY(!rows.isEmpty());
+            QCOMPARE(rows.last()->getDeviceID(), rtc::RtcDeviceLister::VirtualCameraId);
+            QVERIFY(rows.last()->isChecked());
+            QVERIFY(!entry(cameraMenu(), QStringLiteral("close camera"))->isEnabled());
+            QVERIFY(entry(cameraMenu(), QStringLiteral("device test"))->isEnabled());
+            QCOMPARE(cameraMenu()->geometry().bottom() + 1, button("btnCamera")->mapToGlobal(QPoint(0, 0)).y());
+            saveShot(grabScreen().copy(m_frame->frameGeometry()), QStringLiteral("main-menu-camera"));
+        });
+        withMenuOf("btnMic", audioMenu(), [&] {
+            QVERIFY(rowsOf(audioMenu()).size() >= 1);
+            QVERIFY(entry(audioMenu(), QStringLiteral("device test"))->isEnabled());
+            saveShot(grabScreen().copy(m_frame->frameGeometry()), QStringLiteral("main-menu-microphone"));
+        });
+    }
+
+    void deviceTestFromTheCameraMenu()
+    {
+        withMenuOf("btnCamera", cameraMenu(), [&] { entry(cameraMenu(), QStringLiteral("device test"))->trigger(); });
+        KvDeviceSetting *page = m_frame->deviceController()->deviceSetting();
+        QTRY_VERIFY(page->isVisible());
+        QCOMPARE(child<QStackedWidget>(page, "stackedWidget")->currentIndex(), 0);
+        // The preview gave the camera to the page.
+        QVERIFY(!m_engine->isPreviewing());
+        QTest::mouseClick(child<QPushButton>(page, "btnClose"), Qt::LeftButton);
+        QVERIFY(page->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->isPreviewing(), kWait);
+        QVERIFY(teacherVideoMoves());
+    }
+
+    void plugsArriveThroughTheEnginesEvents()
+    {
+        rtc::RtcDeviceLister *devices = m_engine->deviceLister();
+        ToastLog toasts(m_frame);
+
+        // A camera comes: it is listed and can be chosen.
+        devices->plugInSimulated(true, UsbCamera);
+        QTRY_COMPARE_WITH_TIMEOUT(cameraMenu()->deviceCount(), 2, kWait);
+        cameraMenu()->rebuildEntries();
+        KvDeviceCheckBox *usb = nullptr;
+        for (KvDeviceCheckBox *row : rowsOf(cameraMenu())) {
+            if (row->getDeviceID() == UsbCamera.id)
+                usb = row;
+        }
+        QVERIFY(usb);
+        usb->click();
+        QCOMPARE(m_engine->currentDevice(rtc::LocalRtcEngine::DeviceKind::Camera), UsbCamera.id);
+        QCOMPARE(KvConfig::instance()->getCurCameraId(), UsbCamera.id);
+
+        // The chosen camera goes: the one left takes over, nobody is bothered.
+        devices->unplugSimulated(true, UsbCamera.id);
+        QTRY_COMPARE_WITH_TIMEOUT(KvConfig::instance()->getCurCameraId(), rtc::RtcDeviceLister::VirtualCameraId, kWait);
+        QCOMPARE(m_engine->currentDevice(rtc::LocalRtcEngine::DeviceKind::Camera), rtc::RtcDeviceLister::VirtualCameraId);
+        QVERIFY(button("btnCamera")->isEnabled());
+        QVERIFY2(toasts.size() == 0, qPrintable(toasts.texts().join('|')));
+
+        // The last camera goes: the teacher is told, the button gives up.
+        devices->setVirtualDevicesEnabled(false);
+        devices->pollNow();
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.texts().value(0), QStringLiteral("no camera device"), kWait);
+        QTRY_VERIFY(!button("btnCamera")->isEnabled());
+        QTest::qWait(700);
+        saveShot(grabScreen().copy(m_frame->frameGeometry()), QStringLiteral("main-plug-notice"));
+
+        // Back again: listed, the button works, no notice.
+        const int told = toasts.size();
+        devices->setVirtualDevicesEnabled(true);
+        devices->pollNow();
+        QTRY_VERIFY_WITH_TIMEOUT(button("btnCamera")->isEnabled(), kWait);
+        QTRY_VERIFY(cameraMenu()->deviceCount() >= 1);
+        QTest::qWait(300);
+        QCOMPARE(toasts.texts().filter(QStringLiteral("no camera device")).size(), told);
+        // The preview comes back with the camera chosen again.
+        cameraMenu()->resetValidateCamera();
+        QTest::mouseClick(button("btnRefreshCamera"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->isPreviewing(), kWait);
+        QVERIFY(teacherVideoMoves());
+    }
+
+    void cameraRestartsBeforeAndDuringTheClass()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->isPreviewing(), kWait);
+        QTest::mouseClick(button("btnRefreshCamera"), Qt::LeftButton);
+        QVERIFY(!m_engine->isPreviewing());
+        QVERIFY(button("btnRefreshCamera")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->isPreviewing(), kWait);
+        QVERIFY(teacherVideoMoves());
+
+        QVERIFY(startClass());
+        QTest::mouseClick(button("btnRefreshCamera"), Qt::LeftButton);
+        QVERIFY(m_engine->isJoined());
+        QTest::qWait(700);
+        QVERIFY(!teacher()->isVideoMuted());
+        QVERIFY(m_engine->isLocalVideoActive());
+        QVERIFY(teacherVideoMoves());
+    }
+
+    void cameraAndMicrophoneSwitchDuringTheClass()
+    {
+        if (!m_frame->isClassStarted())
+            QVERIFY(startClass());
+        const QImage cameraOn = iconImage(button("btnCamera")->icon());
+        withMenuOf("btnCamera", cameraMenu(), [&] {
+            QAction *close = entry(cameraMenu(), QStringLiteral("close camera"));
+            QVERIFY(close && close->isEnabled());
+            QVERIFY(!entry(cameraMenu(), QStringLiteral("device test"))->isEnabled());
+            close->trigger();
+        });
+        QVERIFY(teacher()->isVideoMuted());
+        QCOMPARE(m_engine->parameters().value(QStringLiteral("rtc.video.mute_me")).toBool(), true);
+        QCOMPARE(iconImage(button("btnCamera")->icon()), iconImage(QIcon(QStringLiteral(":/img/bottombar/no_camera.png"))));
+
+        withMenuOf("btnMic", audioMenu(), [&] { entry(audioMenu(), QStringLiteral("close mic"))->trigger(); });
+        QVERIFY(teacher()->isAudioMuted());
+        QVERIFY(!m_engine->isLocalAudioEnabled());
+        QCOMPARE(iconImage(button("btnMic")->icon()), iconImage(QIcon(QStringLiteral(":/img/bottombar/no_mic.png"))));
+
+        withMenuOf("btnCamera", cameraMenu(), [&] { entry(cameraMenu(), QStringLiteral("open camera"))->trigger(); });
+        withMenuOf("btnMic", audioMenu(), [&] { entry(audioMenu(), QStringLiteral("open mic"))->trigger(); });
+        QVERIFY(!teacher()->isVideoMuted());
+        QVERIFY(!teacher()->isAudioMuted());
+        QCOMPARE(m_engine->parameters().value(QStringLiteral("rtc.video.mute_me")).toBool(), false);
+        QVERIFY(m_engine->isLocalAudioEnabled());
+        QCOMPARE(iconImage(button("btnCamera")->icon()), cameraOn);
+        QVERIFY(teacherVideoMoves());
+        QVERIFY(endClass());
+    }
+};
+
+QTEST_MAIN(TestClassDevices)
+#include "tst_classdevices.moc"

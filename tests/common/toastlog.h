@@ -1,0 +1,59 @@
+#pragma once
+
+// The notices (toasts) a window shows, in the order they appear, with when
+// they appeared, for tests of what the teacher is told.
+
+#include "core/kvanimationtip.h"
+
+#include "widgetlookup.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+// The notices shown over a window from now on, in order, with when they came.
+class ToastLog : public QObject
+{
+public:
+    explicit ToastLog(QWidget *window)
+        : m_window(window)
+    {
+        // Those already up belong to what came before.
+        for (KvAnimationTip *tip : m_window->findChildren<KvAnimationTip *>())
+            m_seen.append(tip);
+        m_clock.start();
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, this, [this] { look(); });
+        m_poll.start();
+    }
+
+    QStringList texts() const
+    {
+        QStringList texts;
+        for (const auto &toast : m_toasts)
+            texts << toast.first;
+        return texts;
+    }
+    qint64 at(int index) const { return m_toasts.value(index).second; }
+    int size() const { return m_toasts.size(); }
+
+private:
+    void look()
+    {
+        for (KvAnimationTip *tip : m_window->findChildren<KvAnimationTip *>()) {
+            if (!m_seen.contains(tip) && tip->isVisible()) {
+                m_seen.append(tip);
+                m_toasts.append({WidgetLookup::texts(tip), m_clock.elapsed()});
+            }
+        }
+    }
+
+    QWidget *m_window;
+    QElapsedTimer m_clock;
+    QTimer m_poll;
+    QList<QPointer<KvAnimationTip>> m_seen;
+    QList<QPair<QString, qint64>> m_toasts;
+};

@@ -1,0 +1,221 @@
+#include "kvdevicemenu.h"
+
+#include "agoraengineholder.h"
+#include "cagoradevicemanager.h"
+#include "kvdevicecheckbox.h"
+
+#include "core/kvconfig.h"
+#include "core/kvmessagebox.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QWidgetAction>
+
+namespace {
+
+constexpr int RowHeight = 40;
+
+} // namespace
+
+KvDeviceMenu::KvDeviceMenu(const char *className, QWidget *parent)
+    : KvMenu(parent)
+    , m_className(className)
+{
+    setProperty("deviceMenu", true);
+}
+
+int KvDeviceMenu::deviceCount() const
+{
+    return manager()->GetDeviceCount();
+}
+
+QString KvDeviceMenu::getCurDeviceID() const
+{
+    return manager()->GetCurDeviceID();
+}
+
+QString KvDeviceMenu::getCurDeviceName() const
+{
+    return nameOf(getCurDeviceID());
+}
+
+QString KvDeviceMenu::text(const char *sourceText) const
+{
+    return QCoreApplication::translate(m_className, sourceText);
+}
+
+bool KvDeviceMenu::openManager(const char *managerName)
+{
+    const bool created = manager()->Create(AgoraEngineHolder::getEngine());
+    qDebug().noquote() << logName() << managerName << "Create:" << int(created);
+    return created;
+}
+
+void KvDeviceMenu::reset()
+{
+    CAgoraDeviceManager *devices = manager();
+    devices->Close();
+    if (devices->Create(AgoraEngineHolder::getEngine())) {
+        qDebug().noquote() << logName() << "reset GetCurDeviceID:" << devices->GetCurDeviceID()
+                           << " iniconfig curdeviceid:" << configuredId();
+    } else {
+        qCritical().noquote() << logName() << "device manager Create pRtcEngine failed!";
+    }
+}
+
+QString KvDeviceMenu::nameOf(const QString &id, bool *listed) const
+{
+    CAgoraDeviceManager *devices = manager();
+    for (int i = 0; i < devices->GetDeviceCount(); ++i) {
+        QString name;
+        QString deviceId;
+        if (devices->GetDevice(i, name, deviceId) && deviceId == id) {
+            if (listed)
+                *listed = true;
+            return name;
+        }
+    }
+    if (listed)
+        *listed = false;
+    return QString();
+}
+
+bool KvDeviceMenu::isListed(const QString &id) const
+{
+    bool listed = false;
+    nameOf(id, &listed);
+    return listed;
+}
+
+QString KvDeviceMenu::firstDevice(QString *name) const
+{
+    QString id;
+    manager()->GetDevice(0, *name, id);
+    return id;
+}
+
+void KvDeviceMenu::applyConfiguredDevice()
+{
+    CAgoraDeviceManager *devices = manager();
+    const QString configured = configuredId();
+    qDebug().noquote() << logName() << "initDafault configured device:" << configured;
+    const int count = devices->GetDeviceCount();
+    if (configured.isEmpty()) {
+        const QString current = count > 0 ? devices->GetCurDeviceID() : QString();
+        if (count < 1) {
+            qCritical().noquote() << logName() << "no validate device...";
+        } else if (!current.isEmpty()) {
+            qDebug().noquote() << logName() << "initDafault curDeviceID :" << current;
+            adoptChoice(current, nameOf(current));
+            KvConfig::instance()->save();
+        }
+    } else if (isListed(configured)) {
+        devices->SetCurDevice(configured);
+        qDebug().noquote() << logName() << "SetCurDevice :" << nameOf(configured);
+    } else if (count > 0) {
+        // The remembered device is gone: the first one present serves.
+        QString name;
+        const QString first = firstDevice(&name);
+        qWarning().noquote() << logName() << "configured device" << configured
+                             << "is not present, falling back to" << name << first;
+        devices->SetCurDevice(first);
+        storeChoice(first, name);
+        KvConfig::instance()->save();
+    } else {
+        qWarning().noquote() << logName() << "configured device" << configured << "is not present, no device left";
+    }
+    qDebug().noquote() << logName() << "end...";
+}
+
+void KvDeviceMenu::fallBackToFirst(const char *operation, const char *managerName)
+{
+    CAgoraDeviceManager *devices = manager();
+    devices->Close();
+    const bool created = devices->Create(AgoraEngineHolder::getEngine());
+    qDebug().noquote() << logName() << operation << managerName << "Create:" << int(created);
+    if (devices->GetDeviceCount() == 0) {
+        KvMessageBox::showMessage(parentWidget(), text("tip"), text("no device, please plug-in a device!"),
+                                  QMessageBox::Ok);
+        storeChoice(QString(), QString());
+    } else {
+        QString name;
+        const QString id = firstDevice(&name);
+        qWarning().noquote() << logName() << operation << "device name:" << name << " id:" << id;
+        devices->SetCurDevice(id);
+        storeChoice(id, name);
+    }
+    KvConfig::instance()->save();
+}
+
+void KvDeviceMenu::onDeviceSelect(int state)
+{
+    // Only the row that became checked chooses: in an exclusive group the
+    // previous row's uncheck may be reported after the new row's check.
+    if (state != Qt::Checked)
+        return;
+    auto *row = dynamic_cast<KvDeviceCheckBox *>(sender());
+    if (!row) {
+        qCritical().noquote() << logName() << "onDeviceSelect: the sender is no device row";
+        return;
+    }
+    manager()->SetCurDevice(row->getDeviceID());
+    storeChoice(row->getDeviceID(), row->getDeviceName());
+    KvConfig::instance()->save();
+}
+
+void KvDeviceMenu::rebuildEntries()
+{
+    clear();
+    if (manager()->GetDeviceCount() == 0) {
+        addAction(text("NULL"));
+        addSeparator();
+        return;
+    }
+    addLeadingEntries();
+    addDeviceRows();
+    addSeparator();
+    addTestEntry();
+}
+
+void KvDeviceMenu::addDeviceRows()
+{
+    CAgoraDeviceManager *devices = manager();
+    const QString current = devices->GetCurDeviceID();
+    // The rows of an earlier pop-up went with clear(); so does their group.
+    delete m_rows;
+    m_rows = new QButtonGroup(this);
+    m_rows->setExclusive(true);
+    for (int i = 0; i < devices->GetDeviceCount(); ++i) {
+        QString name;
+        QString id;
+        devices->GetDevice(i, name, id);
+        qWarning().noquote() << logName() << "device name:" << name << " id:" << id;
+        auto *row = new KvDeviceCheckBox;
+        row->setFixedHeight(RowHeight);
+        connect(row, &QCheckBox::stateChanged, this, &KvDeviceMenu::onDeviceSelect);
+        m_rows->addButton(row);
+        row->setChecked(false);
+        KvConfig::loadQss(row, QStringLiteral(":/qss/KvMenu.qss"));
+        row->setText(name);
+        row->setDeviceName(name);
+        row->setDeviceID(id);
+        auto *action = new QWidgetAction(this);
+        action->setDefaultWidget(row);
+        addAction(action);
+        // Checked once connected: the device in use is chosen (and saved) again.
+        if (id == current)
+            row->setChecked(true);
+    }
+}
+
+QPoint KvDeviceMenu::popupPosition(QPoint pt, bool above) const
+{
+    return above ? QPoint(pt.x(), pt.y() - sizeHint().height()) : pt;
+}
+
+void KvDeviceMenu::updateMenu(QPoint pt, bool above)
+{
+    rebuildEntries();
+    exec(popupPosition(pt, above));
+}

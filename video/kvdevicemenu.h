@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/kvmenu.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+
+class CAgoraDeviceManager;
+class KvDeviceCheckBox;
+class QButtonGroup;
+
+// What the camera and the microphone menu share: the engine's devices of
+// one kind as exclusive check rows, the choice made there passed to the
+// engine and kept in "config.ini", the start-up choice, and reopening the
+// device list after a device was plugged in or out. The subclasses own the
+// device manager and add their own entries.
+class KvDeviceMenu : public KvMenu
+{
+    Q_OBJECT
+
+public:
+    // Reopens the device list after a device was plugged in or out; the
+    // choice stays.
+    void reset();
+    int deviceCount() const;
+    QString getCurDeviceID() const;
+    // The name of the listed device in use; empty when none matches.
+    QString getCurDeviceName() const;
+
+    // Rebuilds the entries from the manager's list, then runs the menu
+    // modally at `pt` (global), or with its bottom edge on `pt` when `above`.
+    void updateMenu(QPoint pt, bool above);
+    // The entries for the current device list, without showing the menu.
+    void rebuildEntries();
+    // Where the menu opens for `pt` and `above`.
+    QPoint popupPosition(QPoint pt, bool above) const;
+
+public slots:
+    // A row was checked: its device becomes the engine's and the configured
+    // one. Unchecks choose nothing.
+    void onDeviceSelect(int state);
+
+protected:
+    KvDeviceMenu(const char *className, QWidget *parent);
+
+    virtual CAgoraDeviceManager *manager() const = 0;
+    virtual QString configuredId() const = 0;
+    // Into the cached configuration; the caller saves.
+    virtual void storeChoice(const QString &id, const QString &name) const = 0;
+    // The engine's own device taken over at a first start.
+    virtual void adoptChoice(const QString &id, const QString &name) const { storeChoice(id, name); }
+    // Entries above the device rows (none by default).
+    virtual void addLeadingEntries() {}
+    virtual void addTestEntry() = 0;
+
+    // Texts in the context of the concrete menu.
+    QString text(const char *sourceText) const;
+    QString logName() const { return QLatin1Char('[') + QLatin1String(m_className) + QLatin1Char(']'); }
+
+    // Creates the manager on the process's engine and logs the result.
+    bool openManager(const char *managerName);
+    // Start-up: the configured device, the engine's own when none is
+    // configured; a configured device that is gone gives way to the first one.
+    void applyConfiguredDevice();
+    // After the device in use went away: the first one left, or the tip
+    // that there is none.
+    void fallBackToFirst(const char *operation, const char *managerName);
+    // The first device's id, name into `name`; empty without devices.
+    QString firstDevice(QString *name) const;
+    // The listed name of the device `id`; `listed` tells whether it is there.
+    QString nameOf(const QString &id, bool *listed = nullptr) const;
+    bool isListed(const QString &id) const;
+
+private:
+    void addDeviceRows();
+
+    const char *m_className;
+    QPointer<QButtonGroup> m_rows;
+};

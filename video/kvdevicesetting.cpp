@@ -1,0 +1,388 @@
+#include "kvdevicesetting.h"
+#include "ui_kvdevicesetting.h"
+
+#include "cagoraaudinputmanager.h"
+#include "cagoracameramanager.h"
+#include "cameraprobe.h"
+#include "kviodevice.h"
+#include "kvspeakertest.h"
+
+#include "core/kvconfig.h"
+#include "core/kvframelesshelper.h"
+#include "service/tzglobalvalue.h"
+
+#include <QAudioDeviceInfo>
+#include <QAudioInput>
+#include <QButtonGroup>
+#include <QCameraInfo>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDebug>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace {
+
+constexpr int MicTestDelayMs = 1000;
+// Above this (level x 100) the microphone counts as working.
+constexpr int MicOkValue = 10;
+
+// The manager's devices as items (name, id as data), the one in use current.
+void fillDeviceList(QComboBox *list, CAgoraDeviceManager *manager)
+{
+    const QString current = manager->GetCurDeviceID();
+    int currentIndex = 0;
+    for (int i = 0; i < manager->GetDeviceCount(); ++i) {
+        QString name;
+        QString id;
+        manager->GetDevice(i, name, id);
+        list->addItem(name, id);
+        if (id == current)
+            currentIndex = i;
+    }
+    list->setCurrentIndex(currentIndex);
+}
+
+QString modeText(int width, int height, double rate)
+{
+    return QStringLiteral("%1x%2,%3FPS").arg(width).arg(height).arg(QString::number(rate, 'g', 6));
+}
+
+} // namespace
+
+KvDeviceSetting::KvDeviceSetting(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::KvDeviceSetting>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setWindowModality(Qt::ApplicationModal);
+    setAttribute(Qt::WA_TranslucentBackground);
+    new KvFramelessHelper(this, false);
+
+    auto *pages = new QButtonGroup(this);
+    pages->addButton(ui->btnCamera);
+    pages->addButton(ui->btnAudio);
+    auto *mirror = new QButtonGroup(this);
+    mirror->addButton(ui->radioYes);
+    mirror->addButton(ui->radioNo);
+    connect(ui->radioYes, &QRadioButton::toggled, ui->widgetPreview, &KvCameraPreview::setMirrored);
+    ui->label->hide();
+    ui->widget->hide();
+
+    m_format.setSampleRate(8000);
+    m_format.setChannelCount(1);
+    m_format.setSampleSize(16);
+    m_format.setSampleType(QAudioFormat::SignedInt);
+    m_format.setByteOrder(QAudioFormat::LittleEndian);
+    m_format.setCodec(QStringLiteral("audio/pcm"));
+
+    m_speakerTest = new KvSpeakerTest(this);
+    connect(m_speakerTest, &KvSpeakerTest::finished, this, &KvDeviceSetting::onSpeakerTestFinished);
+}
+
+KvDeviceSetting::~KvDeviceSetting()
+{
+    stopMicTest();
+}
+
+void KvDeviceSetting::showTestPage(int page)
+{
+    ui->btnAudio->setEnabled(true);
+    ui->btnCamera->setEnabled(true);
+    ui->stackedWidget->setCurrentIndex(page);
+    if (page == 0) {
+        initCameraPage();
+        ui->btnAudio->setEnabled(false);
+        ui->btnCamera->setChecked(true);
+    } else {
+        initMicPage();
+        ui->btnCamera->setEnabled(false);
+        ui->btnAudio->setChecked(true);
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void KvDeviceSetting::on_btnCamera_clicked(bool checked)
+{
+    if (checked)
+        ui->stackedWidget->setCurrentIndex(0);
+}
+
+void KvDeviceSetting::on_btnAudio_clicked(bool checked)
+{
+    if (checked)
+        ui->stackedWidget->setCurrentIndex(1);
+}
+
+// Camera page ---------------------------------------------------------------------
+
+void KvDeviceSetting::initCameraPage()
+{
+    {
+        const QSignalBlocker cameras(ui->cbCameraList);
+        const QSignalBlocker modes(ui->cbResolution);
+        ui->cbCameraList->clear();
+        if (KvConfig::instance()->getMirrorMode())
+            ui->radioYes->setChecked(true);
+        else
+            ui->radioNo->setChecked(true);
+        ui->widgetPreview->setMirrored(ui->radioYes->isChecked());
+
+        const int count = m_cameraManager ? m_cameraManager->GetDeviceCount() : 0;
+        if (count == 0) {
+            ui->cbCameraList->addItem(tr("NULL"));
+        } else {
+            fillDeviceList(ui->cbCameraList, m_cameraManager);
+            loadSelectCameraResolution();
+        }
+    }
+    startCameraPreview();
+}
+
+void KvDeviceSetting::startCameraPreview()
+{
+    const QString id = ui->cbCameraList->currentData().toString();
+    if (id.isEmpty())
+        ui->widgetPreview->stop();
+    else
+        ui->widgetPreview->start(id);
+}
+
+QList<QPair<QString, double>> KvDeviceSetting::captureModeItems(const QList<QCameraViewfinderSettings> &settings)
+{
+    QList<QPair<QString, double>> items;
+    for (int i = 0; i < settings.size(); ++i) {
+        const QCameraViewfinderSettings &setting = settings.at(i);
+        qDebug() << i << " max rate = " << setting.maximumFrameRate() << "min rate = " << setting.minimumFrameRate()
+                 << "resolution " << setting.resolution() << "Format=" << setting.pixelFormat()
+                 << setting.pixelAspectRatio();
+        if (setting.pixelFormat() != QVideoFrame::Format_YUYV) {
+            qDebug() << "skip not yuyv format...";
+            continue;
+        }
+        items.append({modeText(setting.resolution().width(), setting.resolution().height(),
+                               setting.maximumFrameRate()),
+                      setting.maximumFrameRate()});
+    }
+    return items;
+}
+
+void KvDeviceSetting::loadSelectCameraResolution()
+{
+    ui->cbResolution->clear();
+    const QString id = ui->cbCameraList->currentData().toString();
+    qDebug() << "loadSelectCameraResolution name:" << ui->cbCameraList->currentText() << " device id:" << id;
+
+    // The system camera behind the engine's id: the last whose name holds it.
+    QCameraInfo chosen = QCameraInfo::defaultCamera();
+    const QList<QCameraInfo> cameras = QCameraInfo::availableCameras();
+    for (const QCameraInfo &camera : cameras) {
+        if (!id.isEmpty() && camera.deviceName().contains(id))
+            chosen = camera;
+    }
+    // The preview lets go of the camera while its modes are read.
+    const bool previewing = ui->widgetPreview->isRunning();
+    ui->widgetPreview->stop();
+    const QList<QCameraViewfinderSettings> settings = CameraProbe::supportedSettings(chosen, this);
+    qDebug() << "[KvDeviceSetting] loadSelectCameraResolution defaultCamera viewfinderResolutions sizes.len = "
+             << settings.size();
+    for (const auto &item : captureModeItems(settings))
+        ui->cbResolution->addItem(item.first, item.second);
+    if (previewing)
+        startCameraPreview();
+
+    if (cameras.isEmpty())
+        return;
+    KvConfig *config = KvConfig::instance();
+    const QString configured = modeText(config->getCameraResolution().width(),
+                                        config->getCameraResolution().height(), config->getCameraRate());
+    qDebug() << "configValue:" << configured;
+    const int found = ui->cbResolution->findText(configured, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (found >= 0)
+        ui->cbResolution->setCurrentIndex(found);
+}
+
+void KvDeviceSetting::on_cbCameraList_currentIndexChanged(int index)
+{
+    if (index == -1)
+        return;
+    qDebug() << "[KvDeviceSetting] change to device:" << ui->cbCameraList->itemText(index)
+             << " id:" << ui->cbCameraList->itemData(index).toString();
+    loadSelectCameraResolution();
+    startCameraPreview();
+}
+
+void KvDeviceSetting::on_cbResolution_currentIndexChanged(int index)
+{
+    if (index == -1)
+        return;
+    qDebug() << "--on_cbResolution_currentIndexChanged--index:" << index;
+    const QString text = ui->cbResolution->itemText(index);
+    const int rate = qRound(ui->cbResolution->itemData(index).toDouble());
+    qDebug() << "currentText:" << text << " frameRate:" << rate;
+    const QStringList size = text.split(QLatin1Char(',')).value(0).split(QLatin1Char('x'));
+    const QSize resolution(size.value(0).toInt(), size.value(1).toInt());
+    KvConfig::instance()->setCameraResolution(resolution);
+    KvConfig::instance()->setCameraRate(rate);
+    qDebug() << "[KvDeviceSetting] change " << text << " resolution " << resolution << " frameRate:" << rate;
+}
+
+// Microphone page -----------------------------------------------------------------
+
+void KvDeviceSetting::initMicPage()
+{
+    const QSignalBlocker blocker(ui->cbMicList);
+    ui->cbMicList->clear();
+    if (!m_micTestBuilt) {
+        m_micTestBuilt = true;
+        m_sink = new KvIODevice(m_format, this);
+        connect(m_sink, &KvIODevice::update, this, &KvDeviceSetting::refreshDisplay);
+    }
+    ui->labelMic->setProperty("level", QVariant());
+    RefreshStyle(ui->labelMic);
+    ui->btnSpeaker->setEnabled(true);
+
+    const int count = m_audioManager ? m_audioManager->GetDeviceCount() : 0;
+    if (count == 0) {
+        ui->cbMicList->addItem(tr("NULL"));
+        ui->label_5->hide();
+        showTip("error", tr("please check micphone device!"));
+        return;
+    }
+    ui->label_5->show();
+    fillDeviceList(ui->cbMicList, m_audioManager);
+    ui->widgetTip->hide();
+    scheduleMicTest();
+}
+
+void KvDeviceSetting::on_cbMicList_currentIndexChanged(int index)
+{
+    if (index == -1)
+        return;
+    ui->widgetTip->hide();
+    ui->label_5->show();
+    ui->labelMic->setProperty("level", QStringLiteral("0"));
+    RefreshStyle(ui->labelMic);
+    scheduleMicTest();
+}
+
+void KvDeviceSetting::scheduleMicTest()
+{
+    const int generation = ++m_micTestGeneration;
+    QTimer::singleShot(MicTestDelayMs, this, [this, generation] {
+        // A page closed (or another microphone chosen) in the meantime wants no test.
+        if (generation == m_micTestGeneration && isVisible())
+            onStartTestMic();
+    });
+}
+
+void KvDeviceSetting::onStartTestMic()
+{
+    const QString current = ui->cbMicList->currentText();
+    QAudioDeviceInfo chosen;
+    for (const QAudioDeviceInfo &info : QAudioDeviceInfo::availableDevices(QAudio::AudioInput)) {
+        qDebug() << "onStartTestMic info:" << info.deviceName() << " curMIC:" << current;
+        // The two sides may shorten names differently.
+        if (!info.deviceName().isEmpty()
+            && (current.contains(info.deviceName()) || info.deviceName().contains(current))) {
+            chosen = info;
+            break;
+        }
+    }
+    qDebug() << "start to test device [" << chosen.deviceName() << "]...";
+    if (m_audioInput) {
+        m_audioInput->stop();
+        delete m_audioInput;
+    }
+    if (chosen.isNull())
+        qWarning() << "[KvDeviceSetting] no audio input matches" << current << ", no level will come";
+    m_audioInput = new QAudioInput(chosen, m_format, this);
+    m_sink->start();
+    m_audioInput->start(m_sink);
+}
+
+QString KvDeviceSetting::meterLevel(double level)
+{
+    const int value = int(level * 100);
+    if (value <= 9)
+        return QStringLiteral("0");
+    if (value <= 30)
+        return QStringLiteral("1");
+    if (value <= 60)
+        return QStringLiteral("2");
+    return QStringLiteral("3");
+}
+
+void KvDeviceSetting::refreshDisplay()
+{
+    const double level = m_sink ? m_sink->level() : 0;
+    const int value = int(level * 100);
+    qDebug() << "level:" << level << " value:" << value;
+    ui->labelMic->setProperty("level", meterLevel(level));
+    RefreshStyle(ui->labelMic);
+    if (value > MicOkValue)
+        showTip("ok", tr("micphone device ok!"));
+}
+
+void KvDeviceSetting::showTip(const char *state, const QString &text)
+{
+    ui->widgetTip->show();
+    ui->labelTip->setProperty("state", QString::fromLatin1(state));
+    RefreshStyle(ui->labelTip);
+    ui->labelTipContent->setText(text);
+}
+
+void KvDeviceSetting::stopMicTest()
+{
+    ++m_micTestGeneration;
+    if (m_sink)
+        m_sink->stop();
+    if (m_audioInput) {
+        m_audioInput->stop();
+        delete m_audioInput;
+    }
+}
+
+void KvDeviceSetting::on_btnSpeaker_clicked()
+{
+    ui->btnSpeaker->setEnabled(false);
+    ui->btnSpeaker->setText(tr("playing..."));
+    m_speakerTest->play();
+}
+
+void KvDeviceSetting::onSpeakerTestFinished(const QString &error)
+{
+    ui->btnSpeaker->setEnabled(true);
+    ui->btnSpeaker->setText(tr("speaker test"));
+    if (!error.isEmpty())
+        showTip("error", tr("please check speaker device!"));
+}
+
+// Closing -------------------------------------------------------------------------
+
+void KvDeviceSetting::on_btnClose_clicked()
+{
+    hide();
+    m_speakerTest->stop();
+    ui->btnSpeaker->setEnabled(true);
+    ui->btnSpeaker->setText(tr("speaker test"));
+    // Whatever page was open, camera and microphone are let go.
+    ui->widgetPreview->stop();
+    stopMicTest();
+    if (ui->stackedWidget->currentIndex() == 0) {
+        KvConfig::instance()->setMirrorMode(ui->radioYes->isChecked());
+        emit reloadCamera();
+    }
+    KvConfig::instance()->save();
+}
+
+void KvDeviceSetting::closeEvent(QCloseEvent *event)
+{
+    // The page stays for the next opening; a close from outside is the close button.
+    event->ignore();
+    if (isVisible())
+        on_btnClose_clicked();
+}
