@@ -103,6 +103,8 @@ void StudentInfoList::onCheckForbidHandsUp(int state)
     const QJsonObject reply = state == Qt::Checked
         ? TzHttpFnc::instance()->SendMessageDisableAll(TzGlobalValue::GetPlanId(), QString(), QString(), errorText)
         : TzHttpFnc::instance()->SendMessageEnableAll(TzGlobalValue::GetPlanId(), QString(), QString(), errorText);
-    qDebug() << "[StudentInfoList] onCheckForbidHandsUp reply:"
-             << QJsonDocument(reply).toJson(QJsonDocument::Compact) << errorText;
+    if (!errorText.isEmpty())
+        qWarning() << "[StudentInfoList] forbidding hands up failed:" << errorText;
+    else
+        qDebug() << "[StudentInfoList] onCheckForbidHandsUp reply:" << QJsonDocument(reply).toJson(QJsonDocument::Compact);
 }
