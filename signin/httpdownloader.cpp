@@ -172,6 +172,9 @@ void HttpDownloader::httpReqFinished()
     d->file->flush();
     releaseReply();
     if (!digestMatches()) {
+        qWarning().noquote() << "[HttpDownloader] the SHA-1 of" << url().toString() << "is"
+                             << receivedDigest().toHex() << "after" << d->file->size() << "bytes, the list says"
+                             << expectedDigest().toHex();
         cleanupFailedDownload();
         const QString message = tr("Cryptographic hashes do not match.");
         emit downloadStatus(message);
@@ -234,6 +237,7 @@ QString HttpDownloader::answerProblem() const
 
 void HttpDownloader::fail(const QString &message)
 {
+    qWarning().noquote() << "[HttpDownloader]" << message;
     releaseReply();
     cleanupFailedDownload();
     resetDigest();
