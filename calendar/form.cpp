@@ -1,9 +1,9 @@
 #include "form.h"
 #include "ui_form.h"
 
+#include "calendarservices.h"
 #include "lessonjson.h"
 
-#include "classroom/kvbasicframe.h"
 #include "core/kvconfig.h"
 #include "core/kvimagehelper.h"
 
@@ -116,12 +116,7 @@ void Form::setButtonState(const LessonRecord &record)
 
 void Form::StartClass()
 {
-    KvBasicFrame *frame = KvBasicFrame::instance();
-    if (!frame) {
-        qWarning() << "[Form] no main window to enter the class of plan" << m_record.planId;
-        return;
-    }
-    frame->GoToClassRoom(m_record);
+    CalendarServices::instance()->enterClass(m_record);
 }
 
 void Form::FinishPictureLoad(const QUrl &url)

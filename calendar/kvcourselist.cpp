@@ -1,15 +1,14 @@
 #include "kvcourselist.h"
 #include "ui_kvcourselist.h"
 
+#include "calendarservices.h"
 #include "courseofteacherinfodata.h"
 #include "widget.h"
 
-#include "classroom/kvbasicframe.h"
 #include "core/kvconfig.h"
 #include "core/kvglobalconfig.h"
 #include "core/kvimagehelper.h"
 #include "core/kvmessagebox.h"
-#include "signin/upgrademanager.h"
 
 #include <QButtonGroup>
 #include <QDebug>
@@ -145,14 +144,12 @@ void KvCourseList::on_pushButton_exit_clicked()
     ResetSettings();
     ui->checkBox_autoLogin->setChecked(false);
     SaveSettings();
-    if (KvBasicFrame *frame = KvBasicFrame::instance())
-        frame->confirmExit(true);
+    CalendarServices::instance()->confirmExit(true);
 }
 
 void KvCourseList::on_pushButton_upgrade_clicked()
 {
-    UpgradeManager upgrade(m_accountType, nullptr);
-    upgrade.checkUpgrade();
+    CalendarServices::instance()->checkUpgrade(m_accountType);
 }
 
 void KvCourseList::ShowUpgradeInfoPage()
@@ -168,14 +165,13 @@ void KvCourseList::LanguageSet(const QString &language)
     const QString code = ui->comboBox->currentData().toString();
     Q_UNUSED(code)
     SaveSettings();
-    if (KvBasicFrame *frame = KvBasicFrame::instance())
-        frame->confirmRestart(true);
+    CalendarServices::instance()->confirmRestart(true);
 }
 
 void KvCourseList::WentToClassRoom(double courseId, double classId, double planId)
 {
     if (courseId <= 0 || classId <= 0 || planId <= 0)
-        KvMessageBox::showMessage(KvBasicFrame::instance(), QStringLiteral("错误"), QStringLiteral("课程id错误！"),
+        KvMessageBox::showMessage(CalendarServices::instance()->dialogParent(), QStringLiteral("错误"), QStringLiteral("课程id错误！"),
                                   QMessageBox::Ok);
 }
 

@@ -14,6 +14,17 @@ bool ClassroomTileServices::isClassStarted() const
     return frame && frame->isClassStarted();
 }
 
+int ClassroomTileServices::layoutType() const
+{
+    KvBasicFrame *frame = KvBasicFrame::instance();
+    return frame ? frame->layoutType() : 0;
+}
+
+QWidget *ClassroomTileServices::dialogParent() const
+{
+    return KvBasicFrame::instance();
+}
+
 bool ClassroomTileServices::isClassInProgress() const
 {
     return TzWebsocketMode::instance()->isClassBegined();

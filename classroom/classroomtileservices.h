@@ -10,6 +10,8 @@ class ClassroomTileServices : public VideoTileServices
 {
 public:
     bool isClassStarted() const override;
+    int layoutType() const override;
+    QWidget *dialogParent() const override;
     bool isClassInProgress() const override;
     QString studentThumb(int uid) const override;
     QString teacherPicture() const override;

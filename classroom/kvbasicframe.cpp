@@ -2,10 +2,20 @@
 #include "ui_kvbasicframe.h"
 
 #include "chatwidget.h"
+#include "classchannelbinding.h"
+#include "classloader.h"
+#include "classroomcalendarservices.h"
 #include "classroomtileservices.h"
+#include "classsession.h"
+#include "flowercounter.h"
+#include "livetilelayouts.h"
+#include "networkqualitymeter.h"
 #include "networktips.h"
+#include "rightcolumnsplitter.h"
 #include "sqltreemodel.h"
+#include "windowchrome.h"
 #include "studentinfolist.h"
+#include "studenttreerefresher.h"
 
 #include "activities/quicktest.h"
 #include "activities/sheetmode.h"
@@ -33,22 +43,15 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QJsonDocument>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QScopeGuard>
-#include <QPropertyAnimation>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QSplitterHandle>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
-
-#include <iterator>
 
 namespace {
 
@@ -56,37 +59,9 @@ KvBasicFrame *s_instance = nullptr;
 
 // When this build was made, as the version line of the log shows it.
 const char BuildStamp[] = "03-25 15:21";
-// The busy name that keeps a second class load from starting.
-const QString ClassLoadBusyName = QStringLiteral("GoToCourseList");
-constexpr int ClassLoadSteps = 3;
 constexpr int MediaStartDelayMs = 3000;
-constexpr int DefaultWidth = 1280;
 constexpr int DefaultHeight = 800;
-// The splitter's handle takes this much of its height.
-constexpr int SplitterHandle = 2;
-constexpr double Folded = -1.0;
-constexpr double SixteenthsAll = 16.0;
-constexpr int MaxRememberedRows = 500;
-constexpr int TreeRefreshDelayMs = 500;
 constexpr int ExpandAllBelowRows = 100;
-
-// The server's code 3002 ("no data") counts as success for the class's
-// groups and students.
-bool isLoadSuccess(const QString &errorText, const QJsonObject &reply = QJsonObject())
-{
-    return errorText.isEmpty() || errorText.trimmed() == QLatin1String("3002")
-        || reply.value(QStringLiteral("code")).toInt() == 3002;
-}
-
-int intOf(const QJsonValue &value)
-{
-    return value.isString() ? value.toString().toInt() : value.toInt();
-}
-
-bool isFolded(double factor)
-{
-    return factor < 0;
-}
 
 } // namespace
 
@@ -95,21 +70,35 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
     , ui(std::make_unique<Ui::KvBasicFrame>())
 {
     ui->setupUi(this);
+    m_splitter = std::make_unique<RightColumnSplitter>(ui->splitter, ui->verticalLayout_right);
+    m_flowers = new FlowerCounter(ui->label_flower, this);
+    m_tiles = std::make_unique<LiveTileLayouts>(ui->stackedLayoutMode, ui->pageSpeaker, ui->pageGallery,
+                                                ui->btnGallery, TeacherUid);
     new KvFramelessHelper(this, false);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
     s_instance = this;
     m_tileServices = std::make_unique<ClassroomTileServices>();
     VideoTileServices::setInstance(m_tileServices.get());
+    m_calendarServices = std::make_unique<ClassroomCalendarServices>();
+    CalendarServices::setInstance(m_calendarServices.get());
 
     ui->labelTitle->hide();
     ui->btnExitClass->hide();
     initUI();
+    buildClassLoader();
     buildStudentPanel();
     buildChatPanel();
 
     AgoraManager *media = AgoraManager::instance();
     media->init(ui->widgetAgoraMsg);
+    connect(ui->widgetAgoraMsg, &AgoraMainView::userLeaveChannel, this, &KvBasicFrame::onUserLeave, Qt::UniqueConnection);
+    connect(media, &AgoraManager::updateNetQuality, this, &KvBasicFrame::onUpdateNetQuality, Qt::UniqueConnection);
+    connect(media, &AgoraManager::teacherLeave, this, &KvBasicFrame::onLeave, Qt::UniqueConnection);
+    connect(media, &AgoraManager::enableTopLayout, this, &KvBasicFrame::onEnableSpeakerPageTopLayout,
+            Qt::UniqueConnection);
+    connect(media, &AgoraManager::studentViewsReleased, this, &KvBasicFrame::removeAllStudentViews,
+            Qt::UniqueConnection);
     StudentViewManager *views = StudentViewManager::instance();
     connect(views, &StudentViewManager::openTeacherCamera, media, &AgoraManager::onOpenCamera, Qt::UniqueConnection);
     connect(views, &StudentViewManager::closeTeacherCamera, media, &AgoraManager::onCloseCamera, Qt::UniqueConnection);
@@ -138,6 +127,8 @@ KvBasicFrame::~KvBasicFrame()
     delete m_sheetMode.data();
     if (VideoTileServices::instance() == m_tileServices.get())
         VideoTileServices::setInstance(nullptr);
+    if (CalendarServices::instance() == m_calendarServices.get())
+        CalendarServices::setInstance(nullptr);
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -157,6 +148,11 @@ QuickTest *KvBasicFrame::quickTest() const
     return m_quickTest;
 }
 
+int KvBasicFrame::layoutType() const
+{
+    return m_tiles->layoutType();
+}
+
 NetWorkTips *KvBasicFrame::networkTips() const
 {
     return m_networkTips;
@@ -172,14 +168,11 @@ void KvBasicFrame::initUI()
     courseLayout->addWidget(m_courseList);
     ui->stackedWidget->setCurrentWidget(ui->pageCourseList);
 
-    m_classClock = new QTimer(this);
-    connect(m_classClock, &QTimer::timeout, this, &KvBasicFrame::onUpdateClock);
+    m_session = new ClassSession(ui->label_time, this);
     m_networkTips = new NetWorkTips(this);
     m_networkTips->hide();
     ui->netProgressBar->hide();
-    m_treeRefreshTimer = new QTimer(this);
-    m_treeRefreshTimer->setSingleShot(true);
-    connect(m_treeRefreshTimer, &QTimer::timeout, this, &KvBasicFrame::UpdateSdtTree);
+    m_netQuality = std::make_unique<NetworkQualityMeter>(ui->netProgressBar, m_networkTips, ui->widgetBottombar);
     m_mediaTimer = new QTimer(this);
     m_mediaTimer->setSingleShot(true);
     connect(m_mediaTimer, &QTimer::timeout, this, [this] {
@@ -206,6 +199,7 @@ void KvBasicFrame::initUI()
 void KvBasicFrame::buildStudentPanel()
 {
     m_studentList = new StudentInfoList(nullptr);
+    m_studentTree = new StudentTreeRefresher(m_studentList->studentTreeView(), this);
     auto *layout = new QVBoxLayout(ui->widgetStudentList);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_studentList);
@@ -240,15 +234,7 @@ void KvBasicFrame::buildChatPanel()
 
 void KvBasicFrame::initWindowGeometry()
 {
-    resize(DefaultWidth, DefaultHeight);
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
-    const int width = available.width() < DefaultWidth ? available.width() * 4 / 5 : DefaultWidth;
-    const int height = available.height() < DefaultHeight ? available.height() * 4 / 5 : DefaultHeight;
-    resize(width, height);
-    move(available.x() + (available.width() - width) / 2, available.y() + (available.height() - height) / 2);
+    WindowChrome::placeOnScreen(this);
 }
 
 void KvBasicFrame::logBuildVersion()
@@ -291,12 +277,7 @@ void KvBasicFrame::showCourseListPage()
 
 void KvBasicFrame::fadeIn(int ms)
 {
-    auto *animation = new QPropertyAnimation(this, "windowOpacity", this);
-    animation->setDuration(ms);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setEasingCurve(QEasingCurve::OutCurve);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    WindowChrome::fadeIn(this, ms);
 }
 
 void KvBasicFrame::confirmRestart(bool relaunch)
@@ -321,12 +302,7 @@ void KvBasicFrame::confirmClose(const QString &title, const QString &text, bool 
 
 void KvBasicFrame::relaunchAfterExit()
 {
-    // The application object releases the single-instance guard in its
-    // destructor, before it announces its own destruction.
-    const QString program = QCoreApplication::applicationFilePath();
-    connect(QCoreApplication::instance(), &QObject::destroyed, [program] {
-        QProcess::startDetached(program, {QFileInfo(program).absolutePath()});
-    });
+    WindowChrome::relaunchAfterExit();
 }
 
 bool KvBasicFrame::eventFilter(QObject *watched, QEvent *event)
@@ -402,8 +378,8 @@ void KvBasicFrame::on_btnClose_clicked()
         on_btnExitClass_clicked();
         return;
     }
-    m_classClock->stop();
-    TzWebsocketMode::instance()->DisconnectWebsocketClient(TzGlobalValue::GetWebsocketClient());
+    m_session->pauseClock();
+    ClassChannelBinding::unbind();
     resetClassRoomPage();
     ui->stackedWidget->setCurrentWidget(ui->pageCourseList);
     AgoraManager::instance()->endClassSession();
@@ -452,81 +428,35 @@ bool KvBasicFrame::GoToClassRoom(LessonRecord record)
 
 bool KvBasicFrame::loadClassInfo(LessonRecord record)
 {
-    if (!TzHttpFnc::LockIfUnlocked(ClassLoadBusyName))
-        return false;
-    m_loadStepsLeft = ClassLoadSteps;
-    m_classTitle.clear();
-    ui->labelTitle->hide();
-    TzHttpFnc *http = TzHttpFnc::instance();
+    return m_loader->load(record);
+}
 
-    qDebug() << "[KvBasicFrame] start to get course info ....";
-    QString errorText;
-    const QJsonObject course = TzHttpFnc::GetResultObject(http->GetCourseInfo(record.planId, errorText));
-    finishLoadStep();
-    qDebug() << "[KvBasicFrame] GetCourseInfo error:" << errorText;
-    if (errorText.isEmpty()) {
-        TzGlobalValue::SetTeacherId(intOf(course.value(QStringLiteral("teacherId"))));
-        m_classTitle = classTitleText(course.value(QStringLiteral("courseName")).toString(),
-                                      course.value(QStringLiteral("className")).toString(),
-                                      course.value(QStringLiteral("sectionName")).toString());
-        ui->labelTitle->setText(m_classTitle);
-        ui->labelTitle->show();
-        emit classTitleName(m_classTitle);
-    } else {
-        KvMessageBox::showMessage(this, tr("error"), tr("The title is not available"), QMessageBox::Ok);
-    }
-
-    qDebug() << "[KvBasicFrame] start to getStudentGroupInfoSync ....";
-    errorText.clear();
-    const QJsonObject groups = http->getStudentGroupInfoSync(record.classId, errorText);
-    finishLoadStep();
-    if (isLoadSuccess(errorText, groups)) {
-        TzWebsocketMode::instance()->LoadStudentGroups(TzHttpFnc::GetResultArray(groups));
-    } else {
-        qWarning() << "[KvBasicFrame] getStudentGroupInfoSync is error:" + errorText;
-        KvMessageBox::showMessage(this, QStringLiteral("错误"), QStringLiteral("学生分组信息初始化失败。"), QMessageBox::Ok);
-    }
-
-    qDebug() << "[KvBasicFrame] start to GetStudentListAsync ....";
-    QPointer<KvBasicFrame> self(this);
-    http->GetStudentListAsync(record.classId, [self, record](const QJsonObject &reply, const QString &errorText) {
-        if (!self) {
-            TzHttpFnc::Unlock(ClassLoadBusyName);
-            return;
-        }
-        self->onStudentListReply(record, reply, errorText);
+void KvBasicFrame::buildClassLoader()
+{
+    m_loader = new ClassLoader(this);
+    connect(m_loader, &ClassLoader::started, this, [this] {
+        m_classTitle.clear();
+        ui->labelTitle->hide();
     });
-    return true;
-}
-
-void KvBasicFrame::finishLoadStep()
-{
-    if (m_loadStepsLeft > 0 && --m_loadStepsLeft == 0)
-        TzHttpFnc::Unlock(ClassLoadBusyName);
-}
-
-void KvBasicFrame::onStudentListReply(const LessonRecord &record, const QJsonObject &reply, const QString &errorText)
-{
-    finishLoadStep();
-    qDebug() << "[KvBasicFrame] GetStudentListAsync obj:" << reply;
-    qDebug() << "[KvBasicFrame] GetStudentListAsync err:" << errorText;
-    const QJsonArray students = TzHttpFnc::GetResultArray(reply);
-    if (!isLoadSuccess(errorText)) {
-        qWarning() << "[KvBasicFrame] GetStudentListAsync is error: " + errorText;
+    connect(m_loader, &ClassLoader::titleLoaded, this,
+            [this](const QString &courseName, const QString &className, const QString &sectionName) {
+                m_classTitle = classTitleText(courseName, className, sectionName);
+                ui->labelTitle->setText(m_classTitle);
+                ui->labelTitle->show();
+                emit classTitleName(m_classTitle);
+            });
+    connect(m_loader, &ClassLoader::titleFailed, this, [this] {
+        KvMessageBox::showMessage(this, tr("error"), tr("The title is not available"), QMessageBox::Ok);
+    });
+    connect(m_loader, &ClassLoader::studentsFailed, this, [this] {
         m_mediaTimer->stop();
         KvMessageBox::showMessage(this, QStringLiteral("错误"), QStringLiteral("学生信息初始化失败。"), QMessageBox::Ok);
         // No class without its students: back to the calendar.
         m_classTitle.clear();
         ui->labelTitle->hide();
         showCourseListPage();
-        return;
-    }
-    TzGlobalValue::SetPlanId(record.planId);
-    TzGlobalValue::SetClassId(record.classId);
-    TzGlobalValue::SetCourseId(record.courseId);
-    TzGlobalValue::SetPlayMode(record.multiPlay ? 1 : 0);
-    TzWebsocketMode::instance()->LoadStudentsData(students);
-    setupLivePage();
+    });
+    connect(m_loader, &ClassLoader::studentsLoaded, this, &KvBasicFrame::setupLivePage);
 }
 
 void KvBasicFrame::setupLivePage()
@@ -537,10 +467,7 @@ void KvBasicFrame::setupLivePage()
     on_btnMax_clicked();
     InitLectureView();
 
-    ui->stackedLayoutMode->setCurrentWidget(ui->pageSpeaker);
-    ui->pageSpeaker->setStudentsVisible(false);
-    m_layoutType = 0;
-    ui->pageSpeaker->addUser(TeacherUid);
+    m_tiles->enterClass();
     QTimer::singleShot(1000, AgoraManager::instance(), &AgoraManager::updateLocalPreview);
 
     forbidHandsUpUntilStart();
@@ -560,24 +487,8 @@ void KvBasicFrame::setupLivePage()
 void KvBasicFrame::InitLectureView()
 {
     qDebug() << "[KvBasicFrame] InitLectureView...";
-    const int uid = GetUserDataUid().toInt();
-    const QString token = GetUserDataToken();
-    const int planId = TzGlobalValue::GetPlanId();
-    TzWebsocketClient *client = TzGlobalValue::GetWebsocketClient();
-    if (!TzGlobalValue::HasWebsocketClient()) {
-        client = new TzWebsocketClient(GetWebSocketUrl(), uid, token, planId);
-        TzGlobalValue::SetWebsocketClient(client);
-    } else {
-        client->SetUserFlagFrom(token);
-        client->SetUserIdFrom(uid);
-        client->SetPlanId(planId);
-    }
-
+    TzWebsocketClient *client = ClassChannelBinding::bind();
     TzWebsocketMode *mode = TzWebsocketMode::instance();
-    // Wired once, however the previous class was left.
-    mode->DisconnectWebsocketClient(client);
-    mode->ConnectWebsocketClient(client);
-    SqlTreeModel::instance()->ConnectRoster();
 
     const auto unique = Qt::UniqueConnection;
     connect(mode, &TzWebsocketMode::listChanged, this, &KvBasicFrame::onRefreshStudentList, unique);
@@ -593,8 +504,7 @@ void KvBasicFrame::InitLectureView()
     m_chat->bindChannel(client);
     emit bindTopBarChatWS();
 
-    m_expandedRows.clear();
-    m_studentList->studentTreeView()->setModel(SqlTreeModel::instance());
+    m_studentTree->reset();
 
     client->ReLoad();
     initGiftInfo();
@@ -615,27 +525,13 @@ void KvBasicFrame::replaceActivities(TzWebsocketClient *client)
 
 void KvBasicFrame::UpdateSdtTree()
 {
-    QTreeView *tree = m_studentList->studentTreeView();
-    tree->setModel(nullptr);
-    tree->setModel(SqlTreeModel::instance());
-    tree->update();
-    for (int row : qAsConst(m_expandedRows))
-        tree->expand(SqlTreeModel::instance()->index(row, 0));
+    m_studentTree->refreshNow();
 }
 
 void KvBasicFrame::onRefreshStudentList()
 {
     qDebug() << "[KvBasicFrame] --onRefreshStudentList--";
-    if (m_expandedRows.size() > MaxRememberedRows)
-        return;
-    QTreeView *tree = m_studentList->studentTreeView();
-    if (QAbstractItemModel *model = tree->model()) {
-        for (int row = 0; row < model->rowCount(); ++row) {
-            if (tree->isExpanded(model->index(row, 0)) && !m_expandedRows.contains(row))
-                m_expandedRows.append(row);
-        }
-    }
-    m_treeRefreshTimer->start(TreeRefreshDelayMs);
+    m_studentTree->refreshSoon();
 }
 
 void KvBasicFrame::onUpdateStudentTreeView()
@@ -646,27 +542,12 @@ void KvBasicFrame::onUpdateStudentTreeView()
 
 bool KvBasicFrame::checkPrice()
 {
-    QString errorText;
-    const QJsonObject reply = TzHttpFnc::instance()->IsHavePrice(errorText);
-    if (!errorText.isEmpty() && !reply.contains(QStringLiteral("code")))
-        qWarning() << "[KvBasicFrame] the balance is unknown, the class may start:" << errorText;
-    if (reply.value(QStringLiteral("code")).toInt() == 0) {
-        qDebug() << "class have enough price...";
-        return true;
-    }
-    qDebug() << "class don't have price...";
-    return false;
+    return ClassSession::hasBalance();
 }
 
 bool KvBasicFrame::hasAnyDevice() const
 {
-    // A fresh look at the engine's lists: one device of either kind will do.
-    rtc::IRtcEngine *engine = AgoraEngineHolder::getEngine();
-    CAgoraCameraManager cameras;
-    CAgoraAudInputManager microphones;
-    cameras.Create(engine);
-    microphones.Create(engine);
-    return cameras.GetDeviceCount() > 0 || microphones.GetDeviceCount() > 0;
+    return ClassSession::hasAnyDevice();
 }
 
 void KvBasicFrame::on_btnStartClass_clicked()
@@ -691,8 +572,7 @@ void KvBasicFrame::on_btnStartClass_clicked()
     if (m_classStarted) {
         // A class that is started while its start button shows: it is closed again.
         QString errorText;
-        TzHttpFnc::instance()->SendMessageClose(errorText);
-        if (!errorText.isEmpty())
+        if (!ClassSession::close(errorText))
             KvMessageBox::showMessage(this, tr("visiting ending_class interface failed"), errorText, QMessageBox::Ok);
         m_classStarted = false;
         mode->setClassBeginFlagManual(false);
@@ -708,16 +588,13 @@ void KvBasicFrame::on_btnStartClass_clicked()
     mode->setClassBeginFlagManual(true);
     AgoraManager::instance()->joinClass();
     KvProcessManage::instance()->startWndShareExe();
-    m_classClock->start(1000);
-    m_classStartTime = QTime::currentTime();
-    onUpdateClock();
+    m_session->startClock();
 }
 
 bool KvBasicFrame::onStreamingStarted()
 {
     QString errorText;
-    TzHttpFnc::instance()->SendMessageOpen(errorText);
-    if (!errorText.isEmpty()) {
+    if (!ClassSession::open(errorText)) {
         KvMessageBox::showMessage(this, tr("error"), tr("Visit class interface failed ") + errorText, QMessageBox::Ok);
         return false;
     }
@@ -727,10 +604,7 @@ bool KvBasicFrame::onStreamingStarted()
 
 void KvBasicFrame::postStartClassAgora()
 {
-    qDebug() << "[KvBasicFrame] postStartClassAgora...";
-    QString errorText;
-    const QJsonObject reply = TzHttpFnc::instance()->SendMessageStart(errorText);
-    qDebug() << "postStartClassAgora result:" << QJsonDocument(reply).toJson(QJsonDocument::Indented);
+    ClassSession::start();
     ui->btnStartClass->hide();
     ui->btnExitClass->show();
 }
@@ -742,28 +616,17 @@ void KvBasicFrame::onClassStart()
     m_studentList->forbidHandsUpCheckBox()->setEnabled(true);
     m_studentList->setFinishAllEnabled(true);
     ui->btnGallery->setEnabled(true);
-    if (m_layoutType != 1)
-        return;
-    m_layoutType = 0;
-    qDebug() << "[KvBasicFrame] change to speaker mode...";
-    ui->stackedLayoutMode->setCurrentWidget(ui->pageSpeaker);
-    ui->btnGallery->setText(tr("gallery mode"));
-    ui->pageGallery->removeStudent(TeacherUid);
-    ui->pageSpeaker->setStudentsVisible(true);
-    ui->pageSpeaker->addUser(TeacherUid);
-    bindAgoraRederView(TeacherUid);
+    m_tiles->classStarted();
 }
 
 void KvBasicFrame::onUpdateClock()
 {
-    const int elapsed = m_classStartTime.isValid() ? m_classStartTime.msecsTo(QTime::currentTime()) : 0;
-    ui->label_time->setText(QTime(0, 0).addMSecs(elapsed).toString(QStringLiteral("hh:mm:ss")));
+    m_session->updateClock();
 }
 
 void KvBasicFrame::stopClassClock()
 {
-    m_classClock->stop();
-    ui->label_time->setText(QStringLiteral("00:00:00"));
+    m_session->stopClock();
 }
 
 bool KvBasicFrame::canFinishClass()
@@ -807,15 +670,11 @@ bool KvBasicFrame::onExitQuestion(bool ask)
             != QMessageBox::Ok)
         return false;
     QString errorText;
-    TzHttpFnc::instance()->SendMessageClose(errorText);
-    if (!errorText.isEmpty()) {
+    if (!ClassSession::close(errorText)) {
         KvMessageBox::showMessage(this, tr("visiting ending_class interface failed"), errorText, QMessageBox::Ok);
         return false;
     }
-    if (!TzWebsocketMode::instance()->GetSpeakingUids().isEmpty()) {
-        QString finishError;
-        TzHttpFnc::instance()->SendMessageFinishAll(finishError);
-    }
+    ClassSession::finishAllSpeaking();
     AgoraManager::instance()->exitClass();
     onClassStop();
     return true;
@@ -858,74 +717,16 @@ void KvBasicFrame::galleryClicked(bool needSpeakers)
         // The layout request below runs a local event loop.
         const QSignalBlocker exitBlocker(ui->btnExitClass);
         const QSignalBlocker startBlocker(ui->btnStartClass);
-        qDebug() << "[KvBasicFrame] --galleryClicked--nLayoutType:" << m_layoutType
-                 << " isClassBegin_webrtc:" << m_classStarted;
-        const QStringList states = m_classStarted ? StudentViewManager::instance()->getViewStates() : QStringList();
-        if (m_layoutType == 0) {
-            m_layoutType = 1;
-            qDebug() << "[KvBasicFrame] change to gallery mode...";
-            ui->stackedLayoutMode->setCurrentWidget(ui->pageGallery);
-            ui->btnGallery->setText(tr("speaker mode"));
-            if (!m_classStarted) {
-                ui->pageSpeaker->removeStudent(TeacherUid);
-                ui->pageGallery->showLocalTeacherView();
-            } else {
-                ui->pageSpeaker->removeAllStudents(true);
-                restoreTiles(states, [this](int uid) { ui->pageGallery->addUser(uid); });
-            }
-        } else {
-            m_layoutType = 0;
-            qDebug() << "[KvBasicFrame] galleryClicked change to speaker mode...";
-            ui->stackedLayoutMode->setCurrentWidget(ui->pageSpeaker);
-            ui->btnGallery->setText(tr("gallery mode"));
-            if (!m_classStarted) {
-                ui->pageGallery->removeStudent(TeacherUid);
-                ui->pageSpeaker->showLocalTeacherView();
-            } else {
-                ui->pageGallery->removeAllStudents(true);
-                ui->pageSpeaker->setStudentsVisible(speakers > 0);
-                restoreTiles(states, [this](int uid) { ui->pageSpeaker->addUser(uid); });
-            }
-        }
-        if (!m_classStarted)
-            QTimer::singleShot(500, AgoraManager::instance(), &AgoraManager::updateLocalPreview);
-        else
-            AgoraManager::instance()->pushCameraLayout_webrtc(m_layoutType);
+        m_tiles->toggle(m_classStarted, speakers);
     }
     ui->btnGallery->setEnabled(true);
-}
-
-void KvBasicFrame::restoreTiles(const QStringList &states, const std::function<void(int)> &addUser)
-{
-    for (const QString &state : states) {
-        const QStringList fields = state.split(QLatin1Char('-'));
-        const int uid = fields.value(0).toInt();
-        const bool videoMuted = fields.value(1).toInt() != 0;
-        const bool audioMuted = fields.value(2).toInt() != 0;
-        const bool loading = fields.value(3).toInt() != 0;
-        qDebug() << "[KvBasicFrame] ---galleryClicked userInfo:" << state << " uid:" << uid
-                 << " muteVedio:" << videoMuted << " muteAudio:" << audioMuted << " bPaintLoading:" << loading;
-        addUser(uid);
-        if (AgoraRenderView *tile = StudentViewManager::instance()->findView(uid)) {
-            tile->muteMic(audioMuted);
-            tile->muteVideo(videoMuted);
-            tile->setLoading(loading);
-            tile->update();
-            tile->repaint();
-        }
-        if (videoMuted)
-            unBindAgoraRederView(uid);
-        else
-            bindAgoraRederView(uid);
-    }
-    qDebug() << "[KvBasicFrame] galleryClicked----end----";
 }
 
 // Leaving a class -------------------------------------------------------------
 
 void KvBasicFrame::resetClassRoomPage()
 {
-    if (m_layoutType == 1)
+    if (m_tiles->layoutType() == LiveTileLayouts::Gallery)
         galleryClicked(false);
     ui->pageSpeaker->removeStudent(TeacherUid);
     AgoraManager::instance()->stopLocalPreview();
@@ -970,41 +771,20 @@ void KvBasicFrame::forbidHandsUpUntilStart()
 
 void KvBasicFrame::initGiftInfo()
 {
-    m_flowerCount = 0;
-    showFlowers();
-    ui->label_flower->show();
     TzWebsocketClient *client = TzGlobalValue::GetWebsocketClient();
-    const int planId = TzGlobalValue::GetPlanId();
-    QPointer<KvBasicFrame> self(this);
-    TzHttpFnc::instance()->GetGiftListAsync(
-        planId, client ? client->GetUserIdFrom() : 0, [self, planId](const QJsonObject &reply, const QString &errorText) {
-            // A reply for a class the teacher has left since counts for nothing.
-            if (!self || planId != TzGlobalValue::GetPlanId())
-                return;
-            if (!errorText.isEmpty()) {
-                KvMessageBox::showMessage(self, QStringLiteral("错误"),
-                                          QStringLiteral("获取鲜花总数错误[%1]").arg(errorText), QMessageBox::Ok);
-                return;
-            }
-            const QJsonValue sum = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("giftSum"));
-            self->m_flowerCount = sum.toVariant().toString().toInt();
-            self->showFlowers();
-        });
+    m_flowers->load(TzGlobalValue::GetPlanId(), client ? client->GetUserIdFrom() : 0);
     if (client)
         connect(client, &TzWebsocketClient::receiveFlower, this, &KvBasicFrame::receivedFlower, Qt::UniqueConnection);
 }
 
 void KvBasicFrame::receivedFlower(const QList<QPair<QString, int>> &flowers)
 {
-    for (const QPair<QString, int> &flower : flowers)
-        m_flowerCount += flower.second;
-    showFlowers();
+    m_flowers->add(flowers);
 }
 
-void KvBasicFrame::showFlowers()
+int KvBasicFrame::flowerCount() const
 {
-    ui->label_flower->setText(
-        QStringLiteral("本节收到<img src=':/img/flower.png'/>：<font color='#fe8135'>%1</font>").arg(m_flowerCount));
+    return m_flowers->count();
 }
 
 // Classroom events ----------------------------------------------------------------
@@ -1066,12 +846,7 @@ void KvBasicFrame::onOpenSpeeking(int uid)
     qDebug() << "[KvBasicFrame] onOpenSpeeking uid:" << uid;
     if (uid == TeacherUid || uid == ShareUid)
         return;
-    if (m_layoutType == 0) {
-        ui->pageSpeaker->setStudentsVisible(true);
-        ui->pageSpeaker->addUser(uid);
-    } else {
-        ui->pageGallery->addUser(uid);
-    }
+    m_tiles->addStudent(uid);
     bindAgoraRederView(uid);
 }
 
@@ -1147,7 +922,7 @@ void KvBasicFrame::onUserLeave(rtc::uid_t uid)
     }
     qWarning() << "[KvBasicFrame] --onUserLeave-- setUserLayout";
     AgoraManager::instance()->setUserLayout();
-    AgoraManager::instance()->pushCameraLayout_webrtc(m_layoutType);
+    AgoraManager::instance()->pushCameraLayout_webrtc(m_tiles->layoutType());
 }
 
 void KvBasicFrame::onLeave()
@@ -1160,18 +935,12 @@ void KvBasicFrame::onLeave()
 
 void KvBasicFrame::removeTile(int uid)
 {
-    if (m_layoutType == 0)
-        ui->pageSpeaker->removeStudent(uid);
-    else
-        ui->pageGallery->removeStudent(uid);
+    m_tiles->removeTile(uid);
 }
 
 void KvBasicFrame::removeAllStudentViews()
 {
-    if (m_layoutType == 1)
-        ui->pageGallery->removeAllStudents(false);
-    else
-        ui->pageSpeaker->removeAllStudents(false);
+    m_tiles->removeAllStudents();
 }
 
 void KvBasicFrame::bindAgoraRederView(int uid)
@@ -1189,8 +958,7 @@ void KvBasicFrame::unBindAgoraRederView(int uid)
 
 void KvBasicFrame::onEnableSpeakerPageTopLayout()
 {
-    if (m_layoutType == 0)
-        ui->pageSpeaker->setStudentsVisible(false);
+    m_tiles->hideSpeakerRow();
 }
 
 void KvBasicFrame::onCmdAddUser()
@@ -1198,12 +966,7 @@ void KvBasicFrame::onCmdAddUser()
     // Debug tiles are numbered on from 100 for the whole process.
     static int nextUid = 100;
     qDebug() << "[KvBasicFrame] onCmdAddUser uid:" << nextUid;
-    if (m_layoutType == 0) {
-        ui->pageSpeaker->setStudentsVisible(true);
-        ui->pageSpeaker->addUser(nextUid);
-    } else {
-        ui->pageGallery->addUser(nextUid);
-    }
+    m_tiles->addStudent(nextUid);
     ++nextUid;
 }
 
@@ -1219,28 +982,7 @@ void KvBasicFrame::onUpdateNetQuality(int quality)
 {
     if (ui->stackedWidget->currentWidget() == ui->pageCourseList)
         return;
-    struct Level
-    {
-        const char *state;
-        int value;
-        const char *tip;
-    };
-    static const Level levels[] = {
-        {"bad", 1, QT_TR_NOOP("net is bad...")},   {"good", 10, nullptr},
-        {"good", 8, nullptr},                      {"poor", 6, QT_TR_NOOP("net is poor...")},
-        {"poor", 4, QT_TR_NOOP("net is poor...")}, {"bad", 2, QT_TR_NOOP("net is bad...")},
-        {"bad", 1, QT_TR_NOOP("net is bad...")},   {"bad", 1, QT_TR_NOOP("net is bad...")},
-    };
-    if (quality >= 0 && quality < int(std::size(levels))) {
-        const Level &level = levels[quality];
-        ui->netProgressBar->setProperty("state", QString::fromLatin1(level.state));
-        ui->netProgressBar->setValue(level.value);
-        if (m_networkTips && level.tip)
-            m_networkTips->showTip(tr(level.tip), ui->widgetBottombar);
-        else if (m_networkTips)
-            m_networkTips->hide();
-    }
-    RefreshStyle(ui->netProgressBar);
+    m_netQuality->show(quality);
 }
 
 void KvBasicFrame::onShowReconnectDialog()
@@ -1260,7 +1002,7 @@ void KvBasicFrame::onShowReconnectDialog()
             m_chat->ClearAll();
             m_chat->unbindChannel();
             emit unBindTopBarChatWS();
-            TzWebsocketMode::instance()->DisconnectWebsocketClient(TzGlobalValue::GetWebsocketClient());
+            ClassChannelBinding::unbind();
             KvProcessManage::instance()->closeWndShareExe();
         }
         relaunchAfterExit();
@@ -1328,123 +1070,51 @@ void KvBasicFrame::collpaseTestWidget()
 
 // The right-hand column ------------------------------------------------------------
 
-int KvBasicFrame::usableSplitterHeight() const
-{
-    return std::max(0, ui->splitter->height() - SplitterHandle);
-}
-
 void KvBasicFrame::initDefaultSplitter()
 {
-    qDebug() << "[KvBasicFrame] initDefaultSplitter splitter:" << ui->splitter->geometry()
-             << " sizes:" << ui->splitter->sizes();
-    m_splitterHeight = usableSplitterHeight();
-    m_studentStretchFactor = 8.0;
-    m_chatStretchFactor = 8.0;
-    calcSplitterChildrenHeight();
-    ui->verticalLayout_right->setStretch(0, 1);
-    ui->verticalLayout_right->setStretch(1, 0);
-    onBackupChatPercent();
-    onBackupStudentPercent();
-    m_collapsedHeight = 25;
-    ui->splitter->handle(1)->setEnabled(true);
+    m_splitter->initDefault();
 }
 
 void KvBasicFrame::calcSplitterChildrenHeight()
 {
-    qDebug() << "[KvBasicFrame] calcSplitterChildrenHeight mStudentStretchFacer:" << m_studentStretchFactor
-             << " mChatStretchFacer:" << m_chatStretchFactor;
-    const int total = m_splitterHeight;
-    int student = isFolded(m_studentStretchFactor) ? m_collapsedHeight
-                                                   : int(m_studentStretchFactor * 0.0625 * total);
-    int chat = total - student;
-    if (isFolded(m_chatStretchFactor)) {
-        chat = m_collapsedHeight;
-        if (!isFolded(m_studentStretchFactor))
-            student = total - m_collapsedHeight;
-    }
-    if (m_studentPercent + m_chatPercent > 1.0) {
-        m_studentPercent = m_chatPercent = 0.5;
-        m_studentStretchFactor = m_chatStretchFactor = 8.0;
-        student = chat = total / 2;
-    }
-    const QList<int> sizes{std::max(0, student), std::max(0, chat)};
-    ui->splitter->setSizes(sizes);
-    qDebug() << "[KvBasicFrame] calcSplitterChildrenHeight list:" << sizes;
+    m_splitter->calcChildrenHeight();
 }
 
 void KvBasicFrame::onBackupStudentPercent()
 {
-    const int usable = usableSplitterHeight();
-    m_studentHeight = ui->splitter->sizes().value(0);
-    m_studentPercent = usable > 0 ? double(m_studentHeight) / usable : 0;
+    m_splitter->backupStudentPercent();
 }
 
 void KvBasicFrame::onBackupChatPercent()
 {
-    const int usable = usableSplitterHeight();
-    m_chatHeight = ui->splitter->sizes().value(1);
-    m_chatPercent = usable > 0 ? double(m_chatHeight) / usable : 0;
+    m_splitter->backupChatPercent();
 }
 
 void KvBasicFrame::on_splitter_splitterMoved(int pos, int index)
 {
     Q_UNUSED(pos)
     Q_UNUSED(index)
-    const QList<int> sizes = ui->splitter->sizes();
-    m_studentHeight = sizes.value(0);
-    m_chatHeight = sizes.value(1);
-    const int usable = usableSplitterHeight();
-    m_studentPercent = usable > 0 ? double(m_studentHeight) / usable : 0;
-    m_chatPercent = 1 - m_studentPercent;
-    m_studentStretchFactor = m_studentPercent * SixteenthsAll;
-    m_chatStretchFactor = SixteenthsAll - m_studentStretchFactor;
+    m_splitter->splitterMoved();
 }
 
 void KvBasicFrame::onChatCollapseFinished()
 {
-    panelFolded(m_chatStretchFactor, m_studentStretchFactor, m_studentList->isCollapsed());
+    m_splitter->chatFolded(m_studentList->isCollapsed());
 }
 
 void KvBasicFrame::onStudentListCollapseFinished()
 {
-    panelFolded(m_studentStretchFactor, m_chatStretchFactor, m_chat->isExpanded());
+    m_splitter->studentListFolded(m_chat->isExpanded());
 }
 
 void KvBasicFrame::onChatExpandFinished()
 {
-    panelUnfolded(m_chatStretchFactor, m_studentStretchFactor, m_chatPercent, m_studentList->isCollapsed());
+    m_splitter->chatUnfolded(m_studentList->isCollapsed());
 }
 
 void KvBasicFrame::onStudentListExpandFinished()
 {
-    panelUnfolded(m_studentStretchFactor, m_chatStretchFactor, m_studentPercent, m_chat->isExpanded());
-}
-
-void KvBasicFrame::panelFolded(double &own, double &other, bool otherShown)
-{
-    own = Folded;
-    other = otherShown ? SixteenthsAll : Folded;
-    // With both panels folded the spacer below them takes the height.
-    ui->verticalLayout_right->setStretch(0, otherShown ? 1 : 0);
-    ui->verticalLayout_right->setStretch(1, otherShown ? 0 : 1);
-    calcSplitterChildrenHeight();
-    ui->splitter->handle(1)->setEnabled(false);
-}
-
-void KvBasicFrame::panelUnfolded(double &own, double &other, double ownPercent, bool otherShown)
-{
-    if (otherShown) {
-        // Back to the share it had before it was folded.
-        own = ownPercent * SixteenthsAll;
-        other = SixteenthsAll - own;
-        ui->splitter->handle(1)->setEnabled(true);
-    } else {
-        own = SixteenthsAll;
-        other = Folded;
-    }
-    ui->verticalLayout_right->setStretch(0, 1);
-    ui->verticalLayout_right->setStretch(1, 0);
-    calcSplitterChildrenHeight();
+    m_splitter->studentListUnfolded(m_chat->isExpanded());
 }
 
 void KvBasicFrame::on_btnExpandCollapse_clicked()
@@ -1458,7 +1128,7 @@ void KvBasicFrame::on_btnExpandCollapse_clicked()
         widget->setVisible(!collapse);
     RefreshStyle(ui->btnExpandCollapse);
     QTimer::singleShot(200, this, [this] {
-        if (m_layoutType == 1)
+        if (m_tiles->layoutType() == LiveTileLayouts::Gallery)
             emit rightControlReSizeGallery();
         else
             emit rightControlResizeSpeaker();

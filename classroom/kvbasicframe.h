@@ -15,14 +15,22 @@
 #include <memory>
 
 class ChatWidget;
+class ClassLoader;
+class ClassSession;
+class ClassroomCalendarServices;
 class ClassroomTileServices;
+class FlowerCounter;
 class KvConfirmDialog;
 class KvCourseList;
 class KvShareWindow;
+class LiveTileLayouts;
 class NetWorkTips;
+class NetworkQualityMeter;
 class QuickTest;
+class RightColumnSplitter;
 class SheetMode;
 class StudentInfoList;
+class StudentTreeRefresher;
 class TzWebsocketClient;
 class QTimer;
 
@@ -53,9 +61,9 @@ public:
     bool isClassStarted() const { return m_classStarted; }
     // The class media started (3000 ms after a class was entered).
     bool isMediaStarted() const { return m_mediaStarted; }
-    int layoutType() const { return m_layoutType; }
+    int layoutType() const;
     QString classTitle() const { return m_classTitle; }
-    int flowerCount() const { return m_flowerCount; }
+    int flowerCount() const;
     KvCourseList *courseList() const { return m_courseList; }
     StudentInfoList *studentInfoList() const { return m_studentList; }
     ChatWidget *chatWidget() const { return m_chat; }
@@ -190,9 +198,7 @@ private:
     void buildStudentPanel();
     void buildChatPanel();
     void logBuildVersion();
-    void onStudentListReply(const LessonRecord &record, const QJsonObject &reply, const QString &errorText);
-    // One of the three class-loading steps is done; the last frees the busy name.
-    void finishLoadStep();
+    void buildClassLoader();
     // Back on the course list, visible, after a class was left or could not be loaded.
     void showCourseListPage();
     void setupLivePage();
@@ -200,52 +206,40 @@ private:
     void forbidHandsUpUntilStart();
     void replaceActivities(TzWebsocketClient *client);
     void removeTile(int uid);
-    // Rebuilds the live tiles from their states on the page `addUser` fills.
-    void restoreTiles(const QStringList &states, const std::function<void(int)> &addUser);
     // Any camera or microphone the engine lists.
     bool hasAnyDevice() const;
     void stopClassClock();
-    void showFlowers();
     void confirmClose(const QString &title, const QString &text, bool relaunch);
     void relaunchAfterExit();
-    int usableSplitterHeight() const;
-    // One panel of the right-hand column folded or unfolded; the other
-    // panel is shown or folded.
-    void panelFolded(double &own, double &other, bool otherShown);
-    void panelUnfolded(double &own, double &other, double ownPercent, bool otherShown);
 
     std::unique_ptr<Ui::KvBasicFrame> ui;
     KvCourseList *m_courseList = nullptr;
     StudentInfoList *m_studentList = nullptr;
     ChatWidget *m_chat = nullptr;
     bool m_classStarted = false;
-    int m_layoutType = 0;
-    QList<int> m_expandedRows;
     KvShareWindow *m_shareWindow = nullptr;
-    QTimer *m_treeRefreshTimer = nullptr;
+    // The student panel's tree, refreshed after roster changes.
+    StudentTreeRefresher *m_studentTree = nullptr;
     QString m_classTitle;
-    // The splitter of the right-hand column, in sixteenths of its usable
-    // height (-1: folded to the collapsed height), and the shares backed up
-    // before a panel folds.
-    double m_studentStretchFactor = 5.0;
-    double m_chatStretchFactor = 5.0;
-    double m_studentPercent = 0;
-    double m_chatPercent = 0;
-    int m_studentHeight = 0;
-    int m_chatHeight = 0;
-    int m_splitterHeight = 0;
-    int m_collapsedHeight = 25;
+    // The student panel's and the chat's shares of the right-hand column.
+    std::unique_ptr<RightColumnSplitter> m_splitter;
+    // The speaker and gallery layouts of the class video and their tiles.
+    std::unique_ptr<LiveTileLayouts> m_tiles;
     std::unique_ptr<KvConfirmDialog> m_reconnectDialog;
     bool m_mediaStarted = false;
     QPointer<SheetMode> m_sheetMode;
     QPointer<QuickTest> m_quickTest;
-    int m_flowerCount = 0;
-    QTime m_classStartTime;
-    QTimer *m_classClock = nullptr;
+    // The flowers of the class on the bottom bar.
+    FlowerCounter *m_flowers = nullptr;
+    // The class on the server from start to end, and its clock.
+    ClassSession *m_session = nullptr;
     QPointer<NetWorkTips> m_networkTips;
+    std::unique_ptr<NetworkQualityMeter> m_netQuality;
     // Starts the class media 3000 ms after a class was entered.
     QTimer *m_mediaTimer = nullptr;
-    int m_loadStepsLeft = 0;
+    // Course information, groups and students of the class being entered.
+    ClassLoader *m_loader = nullptr;
     LessonRecord m_lastLesson;
     std::unique_ptr<ClassroomTileServices> m_tileServices;
+    std::unique_ptr<ClassroomCalendarServices> m_calendarServices;
 };

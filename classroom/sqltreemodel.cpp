@@ -2,6 +2,7 @@
 
 #include "service/tzhttpfnc.h"
 #include "service/tzwebsocketmode.h"
+#include "video/studentviewmanager.h"
 
 #include <QBrush>
 #include <QColor>
@@ -15,7 +16,13 @@ constexpr quintptr StudentMark = 1;
 
 SqlTreeModel *SqlTreeModel::instance()
 {
-    static SqlTreeModel *model = new SqlTreeModel;
+    static SqlTreeModel *model = [] {
+        auto *created = new SqlTreeModel;
+        // A tile's "cancel speaking" sends the student's signal through the model.
+        QObject::connect(StudentViewManager::instance(), &StudentViewManager::studentSignalRequested, created,
+                         &SqlTreeModel::SendStudentSignal);
+        return created;
+    }();
     return model;
 }
 

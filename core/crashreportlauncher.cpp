@@ -2,8 +2,6 @@
 
 #include "kvconfig.h"
 
-#include "service/tzendpoints.h"
-
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -20,6 +18,12 @@ const QString kMailAccount = QStringLiteral("crash-report@vesta-edu.cn");
 const QString kMailPassword = QStringLiteral("7e41c0d2-93ab-4f58-b6e7-0a2c9d5f1834");
 
 } // namespace
+
+QString CrashReportLauncher::receivers()
+{
+    return KvConfig::getStringOrDefault(QStringLiteral("HttpUrl"), QStringLiteral("crash_receivers"),
+                                        QStringLiteral("client-crash@vesta-edu.cn"));
+}
 
 CrashReportLauncher *CrashReportLauncher::instance()
 {
@@ -63,7 +67,7 @@ QStringList CrashReportLauncher::buildArguments(QStringList contentLines, bool a
         QStringLiteral("--sender"), kMailAccount,
         QStringLiteral("--password"), kMailPassword,
         QStringLiteral("--subject"), automatic ? QStringLiteral("自动提交报告") : QStringLiteral("用户提交报告"),
-        QStringLiteral("--receivers"), GetCrashReceivers(),
+        QStringLiteral("--receivers"), receivers(),
         QStringLiteral("--content"), contentLines.join(QStringLiteral("<br/>")),
         QStringLiteral("--dettachment"), attachments.join(QLatin1Char(';')),
         QStringLiteral("--homepath"), home,

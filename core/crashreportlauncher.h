@@ -17,6 +17,10 @@ public:
     void start(const QStringList &contentLines, bool automatic);
     QStringList buildArguments(QStringList contentLines, bool automatic) const;
 
+    // Whom the reporter mails: "crash_receivers" of the endpoint table's
+    // group in "config.ini", written with the default when missing.
+    static QString receivers();
+
     // "<base>/vesta/OrbelClient", the folder of the "crash", "log" and "share" folders.
     static QString homeFolder();
 

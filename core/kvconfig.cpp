@@ -1,7 +1,6 @@
 #include "kvconfig.h"
 
 #include "kvtipmessagebox.h"
-#include "service/tzhttpfnc.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -266,6 +265,14 @@ bool KvConfig::contains(const QString &group, const QString &key)
     return result;
 }
 
+QString KvConfig::getStringOrDefault(const QString &group, const QString &key, const QString &def)
+{
+    if (contains(group, key))
+        return getString(group, key);
+    setString(group, key, def);
+    return def;
+}
+
 QString KvConfig::getString(const QString &group, const QString &key)
 {
     return getValue(group, key).toString();
@@ -309,11 +316,30 @@ void KvConfig::loadQss(QWidget *widget, const QString &resourcePath)
     widget->setStyleSheet(sheet);
 }
 
+namespace {
+
+KvConfig::VersionInfoFetch &versionInfoFetch()
+{
+    static KvConfig::VersionInfoFetch fetch;
+    return fetch;
+}
+
+} // namespace
+
+void KvConfig::setVersionInfoFetch(VersionInfoFetch fetch)
+{
+    versionInfoFetch() = std::move(fetch);
+}
+
 void KvConfig::checkUpdate(QString &error)
 {
     error.clear();
-    const QJsonObject result =
-        TzHttpFnc::GetResultObject(TzHttpFnc::instance()->GetVersionInfo(QStringLiteral("teacher_2"), error));
+    if (!versionInfoFetch()) {
+        error = QStringLiteral("no version service");
+        qWarning() << "[checkUpdate] no version service installed";
+        return;
+    }
+    const QJsonObject result = versionInfoFetch()(QStringLiteral("teacher_2"), error);
     if (!error.isEmpty()) {
         qDebug() << "[checkUpdate] get version info failed! err:" << error;
         return;

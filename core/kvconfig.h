@@ -5,6 +5,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
+class QJsonObject;
+
 class QWidget;
 
 // "config.ini" beside the program: a process-wide object that caches the
@@ -53,6 +57,8 @@ public:
     void setLastSavePath(const QString &path) { m_lastSavePath = path; }
 
     static bool contains(const QString &group, const QString &key);
+    // The key's value; a missing key is written with `def` first.
+    static QString getStringOrDefault(const QString &group, const QString &key, const QString &def);
     static QString getString(const QString &group, const QString &key);
     static QVariant getValue(const QString &group, const QString &key);
     static void setString(const QString &group, const QString &key, const QString &value);
@@ -66,6 +72,11 @@ public:
     // version of channel "teacher_2" and, when it is newer, points the user to
     // the download page. `error` gets the request's error text.
     void checkUpdate(QString &error);
+    // How checkUpdate() asks the server: the version record ("result") of a
+    // channel, `error` set when the request failed. The service layer
+    // installs it at start-up (TzHttpFnc::installVersionCheck()).
+    using VersionInfoFetch = std::function<QJsonObject(const QString &channel, QString &error)>;
+    static void setVersionInfoFetch(VersionInfoFetch fetch);
     // True when `newVersion` ("x.y.z") is newer than the program's version.
     bool isNeedUpdate(const QString &newVersion) const;
 

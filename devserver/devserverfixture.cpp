@@ -53,3 +53,27 @@ void DevServerFixture::signInAsTeacher()
     KvConfig::setString(group, QStringLiteral("server"), stream.value(QStringLiteral("server")).toString());
     KvConfig::setString(group, QStringLiteral("stream"), stream.value(QStringLiteral("stream")).toString());
 }
+
+void DevServerFixture::signInClient()
+{
+    pointClientAt();
+    signInAsTeacher();
+}
+
+void DevServerFixture::resetHttp()
+{
+    m_server.http().clearFaults();
+    m_server.http().clearRecords();
+}
+
+void DevServerFixture::sendStudentSignal(int planId, int uid, int type, const QString &content)
+{
+    const QJsonObject student = m_server.data().studentByUid(QString::number(uid));
+    m_server.channel().acceptMessage(QJsonObject{{QStringLiteral("plan_id"), planId},
+                                                 {QStringLiteral("user_from_id"), uid},
+                                                 {QStringLiteral("user_from_token"), student.value(QStringLiteral("token")).toString()},
+                                                 {QStringLiteral("message_type"), QStringLiteral("signal")},
+                                                 {QStringLiteral("type"), type},
+                                                 {QStringLiteral("content"), content}},
+                                     6); // the device type of a student's browser
+}

@@ -8,8 +8,9 @@
 //
 //     DevServerFixture fixture;            // starts on free loopback ports
 //     QVERIFY2(fixture.isRunning(), qPrintable(fixture.errorString()));
-//     fixture.pointClientAt();             // [HttpUrl] of config.ini -> the server
-//     fixture.signInAsTeacher();           // [UserData] as a sign-in writes it
+//     fixture.signInClient();              // [HttpUrl] of config.ini -> the server,
+//                                          // [UserData] as a sign-in writes it
+//     fixture.resetHttp();                 // in init(): no faults, no records
 //     fixture.http().injectFault(QStringLiteral("course/teachertable"), DevFault::httpStatus(500), 3);
 //     ... call TzHttpFnc ...
 //     fixture.http().hits(QStringLiteral("course/teachertable"));
@@ -35,6 +36,14 @@ public:
     void pointClientAt();
     // Writes the data set's teacher into [UserData] as the sign-in would.
     void signInAsTeacher();
+    // Both of the above: the client as a signed-in teacher meets this server.
+    void signInClient();
+    // Drops the injected faults and the recorded requests of the HTTP side,
+    // so that a test function starts afresh.
+    void resetHttp();
+    // A signal of the data set's student `uid` to the class `planId`, as
+    // the student's browser sends it to the channel.
+    void sendStudentSignal(int planId, int uid, int type, const QString &content);
 
 private:
     DevServer m_server;

@@ -1,5 +1,6 @@
 #include "tzendpoints.h"
 
+#include "core/crashreportlauncher.h"
 #include "core/kvconfig.h"
 
 #include <QDebug>
@@ -17,7 +18,6 @@ const QString kChannelDomain = QStringLiteral("vesta-edu.cn");
 const QString kDefaultScheme = QStringLiteral("http://127.0.0.1:18080/");
 const QString kDefaultHost = QStringLiteral("127.0.0.1");
 const QString kDefaultWsPort = QStringLiteral("18081");
-const QString kDefaultCrashReceivers = QStringLiteral("client-crash@vesta-edu.cn");
 
 QString httpValue(const char *key, const QString &def)
 {
@@ -82,10 +82,7 @@ const QVector<TzEndpointDefault> &TzHttpEndpoints()
 
 QString GetConfigValueOrDefault(const QString &group, const QString &key, const QString &def)
 {
-    if (KvConfig::contains(group, key))
-        return KvConfig::getString(group, key);
-    KvConfig::setString(group, key, def);
-    return def;
+    return KvConfig::getStringOrDefault(group, key, def);
 }
 
 QString BuildHttpUrl(const QString &path)
@@ -120,7 +117,7 @@ QString GetSecondPathUrl() { return httpValue("SecondPathUrl", QStringLiteral("i
 QString GetWsPort() { return httpValue("wsPort", kDefaultWsPort); }
 // Unless set on its own, the download host is the API server's "download/".
 QString GetVersionInfoDownloadHostUrl() { return httpValue("VersionInfoDownloadHostUrl", GetHttpScheme() + QStringLiteral("download")); }
-QString GetCrashReceivers() { return httpValue("crash_receivers", kDefaultCrashReceivers); }
+QString GetCrashReceivers() { return CrashReportLauncher::receivers(); }
 
 QString GetAnswerStatusUrl() { return endpointUrl("GetAnswerStatus"); }
 QString GetCopyUrl() { return endpointUrl("CopyUrl"); }

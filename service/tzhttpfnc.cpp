@@ -4,6 +4,7 @@
 #include "tzeventloopwrap.h"
 #include "tzglobalvalue.h"
 #include "tznetworkcookiejar.h"
+#include "tzsignalcode.h"
 #include "tzwebsocketclient.h"
 #include "tzwebsocketmode.h"
 
@@ -97,6 +98,13 @@ TzHttpFnc *TzHttpFnc::instance()
         }
     }
     return g_instance;
+}
+
+void TzHttpFnc::installVersionCheck()
+{
+    KvConfig::setVersionInfoFetch([](const QString &channel, QString &error) {
+        return GetResultObject(instance()->GetVersionInfo(channel, error));
+    });
 }
 
 void TzHttpFnc::OnAppAboutToQuit()
@@ -450,63 +458,63 @@ QJsonObject TzHttpFnc::SendMessageDisableAll(int planId, const QString &toId, co
                                              QString &errorText)
 {
     return sendCommand({{QStringLiteral("user_to_id"), toId}, {QStringLiteral("user_to_token"), toToken}},
-                       planId, 1004, QStringLiteral("disable_all"), errorText);
+                       planId, TzSignal::Speaking, QStringLiteral("disable_all"), errorText);
 }
 
 QJsonObject TzHttpFnc::SendMessageEnableAll(int planId, const QString &toId, const QString &toToken,
                                             QString &errorText)
 {
     return sendCommand({{QStringLiteral("user_to_id"), toId}, {QStringLiteral("user_to_token"), toToken}},
-                       planId, 1004, QStringLiteral("enable_all"), errorText);
+                       planId, TzSignal::Speaking, QStringLiteral("enable_all"), errorText);
 }
 
 QJsonObject TzHttpFnc::SendMessageStart(QString &errorText)
 {
-    return sendCommand({}, TzGlobalValue::GetPlanId(), 1009, QStringLiteral("start"), errorText);
+    return sendCommand({}, TzGlobalValue::GetPlanId(), TzSignal::ClassStart, QStringLiteral("start"), errorText);
 }
 
 QJsonObject TzHttpFnc::SendMessageOpen(QString &errorText)
 {
-    return sendCommand({}, TzGlobalValue::GetPlanId(), 1100, QStringLiteral("open"), errorText);
+    return sendCommand({}, TzGlobalValue::GetPlanId(), TzSignal::ClassOpenClose, QStringLiteral("open"), errorText);
 }
 
 QJsonObject TzHttpFnc::SendMessageClose(QString &errorText)
 {
-    return sendCommand({}, TzGlobalValue::GetPlanId(), 1100, QStringLiteral("close"), errorText);
+    return sendCommand({}, TzGlobalValue::GetPlanId(), TzSignal::ClassOpenClose, QStringLiteral("close"), errorText);
 }
 
 QJsonObject TzHttpFnc::SendMessageFinishAll(QString &errorText)
 {
-    return sendCommand({}, TzGlobalValue::GetPlanId(), 1104, QStringLiteral("finishAll"), errorText);
+    return sendCommand({}, TzGlobalValue::GetPlanId(), TzSignal::FinishAllSpeaking, QStringLiteral("finishAll"), errorText);
 }
 
 QJsonObject TzHttpFnc::SendMessageMuteAll(QString &errorText)
 {
-    return sendCommand({}, TzGlobalValue::GetPlanId(), 1102, QStringLiteral("muteAll"), errorText);
+    return sendCommand({}, TzGlobalValue::GetPlanId(), TzSignal::AllMute, QStringLiteral("muteAll"), errorText);
 }
 
 QJsonObject TzHttpFnc::SendMessageUnmuteAll(QString &errorText)
 {
-    return sendCommand({}, TzGlobalValue::GetPlanId(), 1102, QStringLiteral("unmuteAll"), errorText);
+    return sendCommand({}, TzGlobalValue::GetPlanId(), TzSignal::AllMute, QStringLiteral("unmuteAll"), errorText);
 }
 
 QJsonObject TzHttpFnc::SendMessageMute(int uid, int token, QString &errorText)
 {
     return sendCommand({{QStringLiteral("user_to_id"), QString::number(uid)},
                         {QStringLiteral("user_to_token"), tokenHex(token)}},
-                       TzGlobalValue::GetPlanId(), 1101, QStringLiteral("mute"), errorText);
+                       TzGlobalValue::GetPlanId(), TzSignal::StudentMute, QStringLiteral("mute"), errorText);
 }
 
 QJsonObject TzHttpFnc::SendMessageUnmute(int uid, int token, QString &errorText)
 {
     return sendCommand({{QStringLiteral("user_to_id"), QString::number(uid)},
                         {QStringLiteral("user_to_token"), tokenHex(token)}},
-                       TzGlobalValue::GetPlanId(), 1101, QStringLiteral("unmute"), errorText);
+                       TzGlobalValue::GetPlanId(), TzSignal::StudentMute, QStringLiteral("unmute"), errorText);
 }
 
 QJsonObject TzHttpFnc::SendMessageCameraLayout(int layout, const QString &cameras, QString &errorText)
 {
-    return sendCommand({}, TzGlobalValue::GetPlanId(), 1103, QStringLiteral("%1,%2").arg(layout).arg(cameras),
+    return sendCommand({}, TzGlobalValue::GetPlanId(), TzSignal::CameraLayout, QStringLiteral("%1,%2").arg(layout).arg(cameras),
                        errorText);
 }
 
@@ -564,7 +572,7 @@ void TzHttpFnc::SendSurveyAsync(int planId, const QString &content, TzHttpCallba
 {
     TzRequestParams params = senderParams();
     params.insert(QStringLiteral("plan_id"), planId);
-    params.insert(QStringLiteral("type"), 1016);
+    params.insert(QStringLiteral("type"), TzSignal::QuestionPosted);
     params.insert(QStringLiteral("phrase_id"), phraseId);
     params.insert(QStringLiteral("answer_right"), QString());
     params.insert(QStringLiteral("content"), content);
@@ -580,13 +588,13 @@ void TzHttpFnc::PublishAnswerAsync(int planId, const QJsonObject &answer, TzHttp
 void TzHttpFnc::PublishAnswerAsync(int planId, const QString &content, const QJsonValue &data,
                                    TzHttpCallback callback)
 {
-    publishAnswer(planId, 1017, content, data, std::move(callback));
+    publishAnswer(planId, TzSignal::AnswersPublished, content, data, std::move(callback));
 }
 
 void TzHttpFnc::PublishTakebackAsync(int planId, const QString &data, const QString &content,
                                      TzHttpCallback callback)
 {
-    publishAnswer(planId, 1019, content, data, std::move(callback));
+    publishAnswer(planId, TzSignal::QuestionTakenBack, content, data, std::move(callback));
 }
 
 void TzHttpFnc::publishAnswer(int planId, int type, const QString &content, const QJsonValue &data,
@@ -730,17 +738,17 @@ void TzHttpFnc::sendFixedSignal(const QVariantMap &fields)
 
 void TzHttpFnc::SendTestMicSignal(int uid, const QString &token)
 {
-    sendFixedSignal(signalTo(uid, token, 700, QStringLiteral("free")));
+    sendFixedSignal(signalTo(uid, token, TzSignal::MicTest, QStringLiteral("free")));
 }
 
 void TzHttpFnc::SendDisableSendMsgSignal(int uid, const QString &token)
 {
-    sendFixedSignal(signalTo(uid, token, 1014, QStringLiteral("forbid")));
+    sendFixedSignal(signalTo(uid, token, TzSignal::ChatPermission, QStringLiteral("forbid")));
 }
 
 void TzHttpFnc::SendEnableSendMsgSignal(int uid, const QString &token)
 {
-    sendFixedSignal(signalTo(uid, token, 1014, QStringLiteral("free")));
+    sendFixedSignal(signalTo(uid, token, TzSignal::ChatPermission, QStringLiteral("free")));
 }
 
 void TzHttpFnc::SendCheckAttendanceSignal(int uid, const QString &token)
@@ -753,47 +761,47 @@ void TzHttpFnc::SendCheckAttendanceSignal(int uid, const QString &token)
 
 void TzHttpFnc::SendNormalSignal()
 {
-    sendFixedSignal(signalToClass(1010, QStringLiteral("normal")));
+    sendFixedSignal(signalToClass(TzSignal::ChatMode, QStringLiteral("normal")));
 }
 
 void TzHttpFnc::SendNotalkSignal()
 {
-    sendFixedSignal(signalToClass(1010, QStringLiteral("notalk")));
+    sendFixedSignal(signalToClass(TzSignal::ChatMode, QStringLiteral("notalk")));
 }
 
 void TzHttpFnc::SendReplySignal()
 {
-    sendFixedSignal(signalToClass(1010, QStringLiteral("reply")));
+    sendFixedSignal(signalToClass(TzSignal::ChatMode, QStringLiteral("reply")));
 }
 
 void TzHttpFnc::SendSpeakingSignal(int uid, const QString &token, const QString &content)
 {
-    sendFixedSignal(signalTo(uid, token, 1004, content));
+    sendFixedSignal(signalTo(uid, token, TzSignal::Speaking, content));
 }
 
 void TzHttpFnc::SendStopSpeakingSignal(int uid, const QString &token)
 {
-    sendFixedSignal(signalTo(uid, token, 1004, QStringLiteral("stop")));
+    sendFixedSignal(signalTo(uid, token, TzSignal::Speaking, QStringLiteral("stop")));
 }
 
 void TzHttpFnc::SendPostQuestionSignal(const QString &content)
 {
-    sendFixedSignal(signalToClass(1016, content));
+    sendFixedSignal(signalToClass(TzSignal::QuestionPosted, content));
 }
 
 void TzHttpFnc::SendPublishAnswerSignal(const QString &content)
 {
-    sendFixedSignal(signalToClass(1017, content));
+    sendFixedSignal(signalToClass(TzSignal::AnswersPublished, content));
 }
 
 void TzHttpFnc::SendTakebackSignal(const QString &content)
 {
-    sendFixedSignal(signalToClass(1019, content));
+    sendFixedSignal(signalToClass(TzSignal::QuestionTakenBack, content));
 }
 
 void TzHttpFnc::SendThumbUpMessage(int uid)
 {
-    QVariantMap fields = channelEnvelope(QStringLiteral("good"), 100);
+    QVariantMap fields = channelEnvelope(QStringLiteral("good"), TzSignal::ThumbUp);
     fields.insert(QStringLiteral("user_to_id"), uid);
     fields.insert(QStringLiteral("content"), QStringLiteral("1"));
     sendFixedSignal(fields);
@@ -810,7 +818,7 @@ void TzHttpFnc::SendSignalMessage(int type, const QString &messageType, const QS
 void TzHttpFnc::SendResponderSignal(int state)
 {
     static const QStringList words = {QStringLiteral("prepare"), QStringLiteral("start"), QStringLiteral("end")};
-    SendSignalMessage(1800, QStringLiteral("signal"), words.value(state));
+    SendSignalMessage(TzSignal::Responder, QStringLiteral("signal"), words.value(state));
 }
 
 void TzHttpFnc::SendRandomCallSignal(int state, const QString &name, const QString &thumb, const QString &group,
@@ -823,18 +831,18 @@ void TzHttpFnc::SendRandomCallSignal(int state, const QString &name, const QStri
          QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("thumb"), thumb}, {QStringLiteral("group"), group}}},
         {QStringLiteral("candidates"), candidates},
     };
-    SendSignalMessage(1900, QStringLiteral("signal"),
+    SendSignalMessage(TzSignal::RandomCall, QStringLiteral("signal"),
                       QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Indented)));
 }
 
 void TzHttpFnc::SendChatText(const QString &text)
 {
-    SendSignalMessage(1, QStringLiteral("text"), text);
+    SendSignalMessage(TzSignal::ChatText, QStringLiteral("text"), text);
 }
 
 void TzHttpFnc::SendRedPacketSignal(int redPacketId, int points, int count)
 {
-    SendSignalMessage(1500, QStringLiteral("signal"),
+    SendSignalMessage(TzSignal::RedPacketSent, QStringLiteral("signal"),
                       QStringLiteral("{\"redPacketId\":%1, \"points\":%2, \"count\":%3}")
                           .arg(redPacketId)
                           .arg(points)
@@ -843,5 +851,5 @@ void TzHttpFnc::SendRedPacketSignal(int redPacketId, int points, int count)
 
 void TzHttpFnc::SendStopRedPacketSignal()
 {
-    SendSignalMessage(1501, QStringLiteral("signal"), QStringLiteral("{}"));
+    SendSignalMessage(TzSignal::RedPacketStopped, QStringLiteral("signal"), QStringLiteral("{}"));
 }

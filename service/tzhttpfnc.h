@@ -45,6 +45,9 @@ public:
     static TzHttpFnc *instance();
     // Drops the pending requests without calling them back and deletes the service.
     static void OnAppAboutToQuit();
+    // Lets the configuration's version check (KvConfig::checkUpdate) ask the
+    // server through this service; the program calls it at start-up.
+    static void installVersionCheck();
 
     QNetworkReply *PostRequest(const QString &url, const QString &token, const TzRequestParams &params);
     void AddPendingCallback(QNetworkReply *reply, TzHttpCallback callback, int id, int retries);

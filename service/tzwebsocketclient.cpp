@@ -3,7 +3,9 @@
 #include "tzchannellogging.h"
 #include "tzendpoints.h"
 #include "tzglobalvalue.h"
+#include "tzjsonfields.h"
 #include "tzmessagekeywords.h"
+#include "tzsignalcode.h"
 #include "tzwebsocketmode.h"
 #include "tzwrapwebsocket.h"
 
@@ -23,18 +25,7 @@ const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 // frame cannot flood the log file.
 constexpr int MaxLoggedChars = 4096;
 
-enum SignalCode {
-    QuestionPosted = 1016,
-    QuestionAnswered = 1018,
-    AnswersPublished = 1017,
-    QuestionTakenBack = 1019,
-    MessageDeleted = 1022,
-    Announcement = 1030,
-    Flowers = 1040,
-    RedPacketSent = 1500,
-    RedPacketStopped = 1501,
-    RedPacketShare = 1502,
-};
+using namespace TzSignal;
 
 QString elided(const QString &text)
 {
@@ -67,17 +58,10 @@ private:
 // Content texts that carry an object; anything else reads as an empty one.
 QJsonObject contentObject(const QJsonObject &message)
 {
-    const QJsonValue content = message.value(TzKeyword::Content);
-    if (content.isObject())
-        return content.toObject();
-    return QJsonDocument::fromJson(content.toString().toUtf8()).object();
+    return TzJson::contentObject(message.value(TzKeyword::Content));
 }
 
-// A number that may also come as decimal text.
-int intValue(const QJsonValue &value)
-{
-    return value.isString() ? value.toString().toInt() : value.toInt();
-}
+using TzJson::intValue;
 
 } // namespace
 

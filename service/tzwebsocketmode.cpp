@@ -4,7 +4,9 @@
 #include "tzendpoints.h"
 #include "tzglobalvalue.h"
 #include "tzhttpfnc.h"
+#include "tzjsonfields.h"
 #include "tzmessagekeywords.h"
+#include "tzsignalcode.h"
 #include "tzwebsocketclient.h"
 
 #include "core/kvconfig.h"
@@ -17,39 +19,10 @@
 
 namespace {
 
-enum SignalCode {
-    CallReply = 6,
-    CallFinished = 7,
-    MicTest = 700,
-    ReportValue = 800,
-    HandsUp = 1002,
-    Speaking = 1004,
-    Presence = 1006,
-    ClassState = 1008,
-    ChatMode = 1010,
-    MicTestResult = 1012,
-    ChatPermission = 1014,
-    VideoSwitch = 1026,
-    RecessFinished = 1045,
-    ClassList = 1200,
-    QrLoginRequest = 1700,
-    QrLoginAnswered = 1701,
-    RaceToAnswer = 1801,
-    NameChanged = 2100,
-};
+using namespace TzSignal;
 
-// Ids may come as decimal text or as numbers.
-int intValue(const QJsonValue &value)
-{
-    return value.isString() ? value.toString().toInt() : value.toInt();
-}
-
-QJsonObject contentObject(const QJsonValue &content)
-{
-    if (content.isObject())
-        return content.toObject();
-    return QJsonDocument::fromJson(content.toString().toUtf8()).object();
-}
+using TzJson::contentObject;
+using TzJson::intValue;
 
 int userType()
 {

@@ -6,8 +6,8 @@
 #include "cameraprobe.h"
 #include "studentviewmanager.h"
 #include "transcodinglayout.h"
+#include "videotileservices.h"
 
-#include "classroom/kvbasicframe.h"
 #include "core/kvconfig.h"
 #include "core/kvmessagebox.h"
 #include "service/tzendpoints.h"
@@ -71,20 +71,17 @@ rtc::IRtcEngine *AgoraManager::engine() const
 
 bool AgoraManager::isClassStarted()
 {
-    KvBasicFrame *frame = KvBasicFrame::instance();
-    return frame && frame->isClassStarted();
+    return VideoTileServices::instance()->isClassStarted();
 }
 
 int AgoraManager::layoutType()
 {
-    KvBasicFrame *frame = KvBasicFrame::instance();
-    return frame ? frame->layoutType() : 0;
+    return VideoTileServices::instance()->layoutType();
 }
 
 void AgoraManager::init(AgoraMainView *view)
 {
     m_view = view;
-    KvBasicFrame *frame = KvBasicFrame::instance();
     const auto unique = Qt::UniqueConnection;
     if (view) {
         connect(view, &AgoraMainView::joinSuccessed, this, &AgoraManager::onJoinSuccess, unique);
@@ -97,19 +94,12 @@ void AgoraManager::init(AgoraMainView *view)
         connect(view, &AgoraMainView::firstRemoteAudioFrame, this, &AgoraManager::firstRemoteAudioFrame, unique);
         // The teacher's microphone level on the teacher's tile.
         connect(view, &AgoraMainView::volumeChanged, this, &AgoraManager::onVolumeChanged, unique);
-        if (frame)
-            connect(view, &AgoraMainView::userLeaveChannel, frame, &KvBasicFrame::onUserLeave, unique);
-    }
-    if (frame) {
-        connect(this, &AgoraManager::updateNetQuality, frame, &KvBasicFrame::onUpdateNetQuality, unique);
-        connect(this, &AgoraManager::teacherLeave, frame, &KvBasicFrame::onLeave, unique);
-        connect(this, &AgoraManager::enableTopLayout, frame, &KvBasicFrame::onEnableSpeakerPageTopLayout, unique);
     }
 
     const QString appId = AgoraEngineHolder::appId();
     if (appId.isEmpty()) {
         qCritical() << "[AgoraManager] Agora APP_ID is invalidate, client exit......";
-        KvMessageBox::showMessage(frame, tr("critical"), tr("Please define your own APP_ID in source code"),
+        KvMessageBox::showMessage(VideoTileServices::instance()->dialogParent(), tr("critical"), tr("Please define your own APP_ID in source code"),
                                   QMessageBox::Ok);
         // Through the event loop, so that the program still ends through its destructors.
         QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
@@ -187,8 +177,7 @@ void AgoraManager::exitClass()
     removePublishStreamUrl();
     if (m_holder)
         m_holder->leaveChannel();
-    if (KvBasicFrame *frame = KvBasicFrame::instance())
-        frame->removeAllStudentViews();
+    emit studentViewsReleased();
     QTimer::singleShot(PreviewRestoreDelayMs, this, &AgoraManager::updateLocalPreview);
 }
 
@@ -234,7 +223,7 @@ QCameraViewfinderSettings AgoraManager::getCameraResolution()
     }
 
     const QList<QCameraViewfinderSettings> modes =
-        CameraProbe::supportedSettings(chosen, KvBasicFrame::instance());
+        CameraProbe::supportedSettings(chosen, VideoTileServices::instance()->dialogParent());
     QCameraViewfinderSettings result = CameraProbe::preferredSetting(modes);
     qDebug() << "[AgoraManager] defaultCamera maxResolutionSettings resolution:" << result.resolution()
              << " rate:" << result.maximumFrameRate();

@@ -68,6 +68,8 @@ signals:
     void enableTopLayout();
     void firstRemoteAudioFrame(rtc::uid_t uid);
     void updateNetQuality(int quality);
+    // The class's channel was left: the student tiles go.
+    void studentViewsReleased();
 
 public slots:
     void onJoinSuccess();

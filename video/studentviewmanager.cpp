@@ -2,7 +2,6 @@
 
 #include "agorarenderview.h"
 
-#include "classroom/sqltreemodel.h"
 #include "service/tzhttpfnc.h"
 #include "service/tzwebsocketmode.h"
 
@@ -104,7 +103,7 @@ void StudentViewManager::cancelSpeaking(int uid)
 {
     const int token = TzWebsocketMode::instance()->GetSpeakingToken(uid);
     if (token != -1)
-        SqlTreeModel::instance()->SendStudentSignal(uid, token, true);
+        emit studentSignalRequested(uid, token, true);
 }
 
 void StudentViewManager::enableAudioStudent(int uid)

@@ -41,6 +41,9 @@ signals:
     void showUserInfoLayout(int uid);
     void hideUserInfoLayout(int uid);
     void resortAllTopView();
+    // A tile's speaking is to be cancelled: the messaging model sends the
+    // student's signal with the speaking token.
+    void studentSignalRequested(int uid, int token, bool noNeedRejoin);
 
 public slots:
     void onEnableAudioAll();

@@ -3,9 +3,12 @@
 #include <QPixmap>
 #include <QString>
 
-// What a video tile reads of the classroom around it: the class state of the
-// main window and of the messaging model, the roster's and the signed-in
-// account's pictures, and the image loader. The classroom window installs
+class QWidget;
+
+// What a video tile and the class media control read of the classroom around
+// them: the class state and layout of the main window and of the messaging
+// model, the roster's and the signed-in account's pictures, the image loader
+// and the window their dialogs belong to. The classroom window installs
 // its own answers; until then these neutral ones apply (no class running,
 // no pictures, a drawn stand-in avatar).
 class VideoTileServices
@@ -15,6 +18,10 @@ public:
 
     // The main window's "class started" flag.
     virtual bool isClassStarted() const { return false; }
+    // The main window's layout (0 gallery, 1 speaker).
+    virtual int layoutType() const { return 0; }
+    // The window that owns the media control's dialogs; may be null.
+    virtual QWidget *dialogParent() const { return nullptr; }
     // The messaging model's class-in-progress flag (the tile menu's guard).
     virtual bool isClassInProgress() const { return false; }
     // The picture address of a student in the roster; empty when unknown.

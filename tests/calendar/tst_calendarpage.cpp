@@ -135,8 +135,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-        m_server.pointClientAt();
-        m_server.signInAsTeacher();
+        m_server.signInClient();
         const QString cache = TestSupport::sandbox() + QStringLiteral("/pictures");
         QDir().mkpath(cache);
         KvImageHelper::SetCacheDir(cache);
@@ -144,8 +143,7 @@ private slots:
 
     void init()
     {
-        m_server.http().clearFaults();
-        m_server.http().clearRecords();
+        m_server.resetHttp();
         m_page = std::make_unique<Widget>();
         m_finished = std::make_unique<QSignalSpy>(m_page->GetCourseData(), &CourseOfTeacherInfoData::dataquestfinished);
         m_page->resize(1100, 700);

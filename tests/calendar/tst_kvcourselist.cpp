@@ -80,14 +80,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-        m_server.pointClientAt();
-        m_server.signInAsTeacher();
+        m_server.signInClient();
     }
 
     void init()
     {
-        m_server.http().clearFaults();
-        m_server.http().clearRecords();
+        m_server.resetHttp();
     }
 
     void afterConstruction()

@@ -176,8 +176,7 @@ private slots:
     {
         DevServerFixture server;
         QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
-        server.pointClientAt();
-        server.signInAsTeacher();
+        server.signInClient();
         const QDate today = server.data().today();
 
         CourseOfTeacherInfoData data;
@@ -217,8 +216,7 @@ private slots:
     {
         DevServerFixture server;
         QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
-        server.pointClientAt();
-        server.signInAsTeacher();
+        server.signInClient();
         QSignalSpy replied(TzHttpFnc::instance(), &TzHttpFnc::finished);
         {
             CourseOfTeacherInfoData data;

@@ -107,14 +107,7 @@ private:
 
     void studentSignal(int uid, int type, const QString &content)
     {
-        const QJsonObject student = m_server.data().studentByUid(QString::number(uid));
-        m_server.channel().acceptMessage(QJsonObject{{"plan_id", m_planId},
-                                                     {"user_from_id", uid},
-                                                     {"user_from_token", student.value("token").toString()},
-                                                     {"message_type", "signal"},
-                                                     {"type", type},
-                                                     {"content", content}},
-                                         6);
+        m_server.sendStudentSignal(m_planId, uid, type, content);
     }
 
     static bool isOnline(int uid)
@@ -237,8 +230,7 @@ private slots:
         // A camera and a microphone for a machine without them: the camera sends the test picture.
         qputenv("ORBEL_RTC_VIRTUAL_DEVICES", "1");
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-        m_server.pointClientAt();
-        m_server.signInAsTeacher();
+        m_server.signInClient();
         connect(&m_server.http(), &DevHttpServer::apiRequestReceived, this, [this](const QString &path) {
             if (path != QLatin1String("message/add")) {
                 m_requests << path;

@@ -106,18 +106,6 @@ private:
         return m_server.data().document().value("giftSum").toVariant().toString().toInt();
     }
 
-    void studentSignal(int planId, int uid, int type, const QString &content)
-    {
-        const QJsonObject student = m_server.data().studentByUid(QString::number(uid));
-        m_server.channel().acceptMessage(QJsonObject{{"plan_id", planId},
-                                                     {"user_from_id", uid},
-                                                     {"user_from_token", student.value("token").toString()},
-                                                     {"message_type", "signal"},
-                                                     {"type", type},
-                                                     {"content", content}},
-                                         6);
-    }
-
     static bool onLivePage(KvBasicFrame &frame)
     {
         return frame.isVisible()
@@ -158,8 +146,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-        m_server.pointClientAt();
-        m_server.signInAsTeacher();
+        m_server.signInClient();
         for (const QJsonObject &lesson : m_server.data().lessons()) {
             if (m_server.data().lessonDate(lesson) == QDate::currentDate()
                 && lesson.value("start_time").toString() == QLatin1String("08:00-09:30"))
@@ -170,8 +157,7 @@ private slots:
 
     void init()
     {
-        m_server.http().clearFaults();
-        m_server.http().clearRecords();
+        m_server.resetHttp();
     }
 
     void titleOfTheCourseInformation_data()
@@ -267,10 +253,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(frame.flowerCount(), giftSum(), kWait);
 
         // Two students come online and one sends flowers.
-        studentSignal(planId, 20001, 1006, QStringLiteral("online"));
-        studentSignal(planId, 20004, 1006, QStringLiteral("online"));
+        m_server.sendStudentSignal(planId, 20001, 1006, QStringLiteral("online"));
+        m_server.sendStudentSignal(planId, 20004, 1006, QStringLiteral("online"));
         QTRY_COMPARE_WITH_TIMEOUT(roster->GetOnlineCount(), 2, kWait);
-        studentSignal(planId, 20001, 1040, QStringLiteral(R"({"gift":"FLOWER","number":3})"));
+        m_server.sendStudentSignal(planId, 20001, 1040, QStringLiteral(R"({"gift":"FLOWER","number":3})"));
         QTRY_COMPARE_WITH_TIMEOUT(frame.flowerCount(), giftSum() + 3, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(frame.chatWidget()->lineCount() >= 3, kWait);
         frame.resize(1400, 860);
@@ -480,8 +466,8 @@ private slots:
             return found;
         };
         QTRY_COMPARE_WITH_TIMEOUT(frame.flowerCount(), giftSum(), kWait);
-        studentSignal(planId, 20011, 1006, QStringLiteral("online"));
-        studentSignal(planId, 20011, 1040, QStringLiteral(R"({"gift":"FLOWER","number":3})"));
+        m_server.sendStudentSignal(planId, 20011, 1006, QStringLiteral("online"));
+        m_server.sendStudentSignal(planId, 20011, 1040, QStringLiteral(R"({"gift":"FLOWER","number":3})"));
         QTRY_COMPARE_WITH_TIMEOUT(frame.flowerCount(), giftSum() + 3, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(linesAbout(QStringLiteral("周杰")), 1, kWait);
         // Batches of chat lines go out every 200 ms: a second copy would be there by now.

@@ -42,8 +42,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-        m_server.pointClientAt();
-        m_server.signInAsTeacher();
+        m_server.signInClient();
     }
 
     void afterConstruction_data()

@@ -1,6 +1,7 @@
 #include "core/kvconfig.h"
 #include "core/kvtipmessagebox.h"
 #include "devserver/devserverfixture.h"
+#include "service/tzhttpfnc.h"
 #include "modalanswer.h"
 
 #include <QJsonDocument>
@@ -31,9 +32,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-        m_server.pointClientAt();
-        m_server.signInAsTeacher();
+        m_server.signInClient();
         KvConfig::instance()->load(); // program version 1.0.0
+        TzHttpFnc::installVersionCheck();
     }
 
     void aNewerServerVersionPointsToTheDownload_data()

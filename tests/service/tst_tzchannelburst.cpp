@@ -61,8 +61,7 @@ void TestTzChannelBurst::initTestCase()
     // Every message is logged several times over; not here.
     QLoggingCategory::setFilterRules(QStringLiteral("orbel.service.*.debug=false\norbel.service.*.warning=false"));
     QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-    m_server.pointClientAt();
-    m_server.signInAsTeacher();
+    m_server.signInClient();
     TzGlobalValue::SetUserType(4);
     TzGlobalValue::SetPlanId(Plan);
 }

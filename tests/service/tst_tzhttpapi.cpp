@@ -103,8 +103,7 @@ private:
 void TestTzHttpApi::initTestCase()
 {
     QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-    m_server.pointClientAt();
-    m_server.signInAsTeacher();
+    m_server.signInClient();
     m_teacherToken = GetUserDataToken().toUtf8();
     KvConfig::instance()->setLoginUUID(QStringLiteral("test-login-uuid"));
     TzGlobalValue::SetPlanId(7001);

@@ -83,8 +83,7 @@ void TestTzIncomingMessages::initTestCase()
     QLoggingCategory::setFilterRules(QStringLiteral("orbel.service.*.debug=false\norbel.service.roster.warning=false"));
     g_previousHandler = qInstallMessageHandler(countChannelWarnings);
     QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-    m_server.pointClientAt();
-    m_server.signInAsTeacher();
+    m_server.signInClient();
     TzGlobalValue::SetPlanId(7001);
     TzGlobalValue::SetUserType(4);
 }

@@ -105,8 +105,7 @@ void TestTzWebsocketClient::initTestCase()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("orbel.service.*.debug=false\norbel.service.roster.warning=false"));
     QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-    m_server.pointClientAt();
-    m_server.signInAsTeacher();
+    m_server.signInClient();
     TzGlobalValue::SetUserType(4);
 }
 

@@ -104,8 +104,7 @@ void TestTzWebsocketMode::initTestCase()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("orbel.service.*.debug=false\norbel.service.roster.warning=false"));
     QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-    m_server.pointClientAt();
-    m_server.signInAsTeacher();
+    m_server.signInClient();
     KvConfig::setValue(QStringLiteral("connect"), QStringLiteral("max_speak_count"), 5);
     KvConfig::instance()->load();
     TzGlobalValue::SetPlanId(7001);

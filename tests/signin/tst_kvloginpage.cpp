@@ -191,8 +191,7 @@ private slots:
 
     void init()
     {
-        m_server.http().clearFaults();
-        m_server.http().clearRecords();
+        m_server.resetHttp();
         m_server.pointClientAt();
         storeHistory({});
         storePreviousAccount();

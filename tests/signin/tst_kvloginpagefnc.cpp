@@ -72,8 +72,7 @@ private slots:
 
     void init()
     {
-        m_server.http().clearFaults();
-        m_server.http().clearRecords();
+        m_server.resetHttp();
         storePreviousAccount();
     }
 

@@ -104,8 +104,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-        m_server.pointClientAt();
-        m_server.signInAsTeacher();
+        m_server.signInClient();
         // Stored camera settings win over whatever camera the machine has.
         KvConfig::instance()->setCameraResolution(QSize(1280, 720));
         KvConfig::instance()->setCameraRate(30);

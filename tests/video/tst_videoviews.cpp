@@ -80,8 +80,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
-        m_server.pointClientAt();
-        m_server.signInAsTeacher();
+        m_server.signInClient();
         TzGlobalValue::SetPlanId(7001);
         loadClass();
         QCOMPARE(TzWebsocketMode::instance()->GetSpeakingToken(20001), 0x1a2b3);

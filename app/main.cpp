@@ -1,10 +1,10 @@
-#include "clientstartup.h"
-#include "crashfilter.h"
-#include "kvlog.h"
-#include "kvsingleapplication.h"
-#include "kvtipmessagebox.h"
-
 #include "classroom/kvbasicframe.h"
+#include "core/clientstartup.h"
+#include "core/crashfilter.h"
+#include "core/kvlog.h"
+#include "core/kvsingleapplication.h"
+#include "core/kvtipmessagebox.h"
+#include "service/tzhttpfnc.h"
 #include "signin/kvloginpage.h"
 #include "signin/upgrademanager.h"
 
@@ -18,6 +18,7 @@ int main(int argc, char *argv[])
         return CrashFilter::runCrashMode(argc, argv);
 
     KvSingleApplication app(argc, argv, QStringLiteral("RoVavuri"), KvLog::singleInstanceMessageHandler);
+    TzHttpFnc::installVersionCheck();
 
     ClientStartup::Steps steps;
     steps.showAlreadyRunning = [] {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "lessonrecord.h"
+
+class QWidget;
+
+// What the course-list pages ask of the window around them: entering a
+// lesson's class, leaving or restarting the program, the self-update check,
+// and the window their messages belong to. The classroom window installs its
+// own answers; until then these neutral ones apply (nothing happens, logged).
+class CalendarServices
+{
+public:
+    virtual ~CalendarServices() = default;
+
+    // Enters the live class of the lesson (the lesson card's button).
+    virtual void enterClass(const LessonRecord &record);
+    // Asks whether to quit (true) and quits; asks whether to restart.
+    virtual void confirmExit(bool ask);
+    virtual void confirmRestart(bool ask);
+    // The settings page's "check for updates" for the account type.
+    virtual void checkUpgrade(const QString &accountType);
+    // The window that owns the pages' message boxes; may be null.
+    virtual QWidget *dialogParent() const { return nullptr; }
+
+    static CalendarServices *instance();
+    // Not owned; null restores the neutral answers.
+    static void setInstance(CalendarServices *services);
+};
