@@ -341,7 +341,7 @@ void KvConfig::checkUpdate(QString &error)
     }
     const QJsonObject result = versionInfoFetch()(QStringLiteral("teacher_2"), error);
     if (!error.isEmpty()) {
-        qDebug() << "[checkUpdate] get version info failed! err:" << error;
+        qWarning() << "[checkUpdate] the update check failed:" << error;
         return;
     }
 

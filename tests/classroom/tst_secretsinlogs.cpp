@@ -171,6 +171,11 @@ private slots:
         // What was masked was logged: the sign-in reply and the class's commands.
         QVERIFY(logText.contains(R"("token":"******")"));
         QVERIFY(logText.contains("message/add"));
+        // All of it went well: no line reports an error with nothing to say.
+        const QRegularExpression emptyError(QStringLiteral(R"((?i)\berr(or)?\b[^\r\n]*:\s*(\\?"\\?"|0)?\s*\r\n)"));
+        const QRegularExpressionMatch found = emptyError.match(QString::fromUtf8(logText));
+        QVERIFY2(!found.hasMatch(), qPrintable(found.captured()));
+        QVERIFY(!logText.contains("no error occurred"));
 
         for (const QString &path : qAsConst(files)) {
             // The settings file holds the signed-in account: that is its job.
