@@ -21,6 +21,8 @@
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
 #include "modalanswer.h"
+#include "platform/rtc/localrtcengine.h"
+#include "platform/rtc/rtcfactory.h"
 #include "widgetlookup.h"
 #include "testsupport.h"
 
@@ -356,6 +358,31 @@ private slots:
         m_server.http().clearFaults();
         if (live)
             QVERIFY(leave(frame));
+    }
+
+    // The student list fails only after the class media have started (its
+    // attempts take longer than the 3 s): they are stopped again, the
+    // network test with them.
+    void aLateFailureUndoesTheMediaStart()
+    {
+        m_server.http().injectFault(kStudents, DevFault::lateStatus(1200, 500), -1);
+        KvBasicFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QString box;
+        answerNextBox(&box);
+        QVERIFY(frame.GoToClassRoom(record(m_lesson)));
+        rtc::LocalRtcEngine *engine = rtc::localRtcEngine();
+        QVERIFY(engine);
+        QTRY_VERIFY_WITH_TIMEOUT(frame.isMediaStarted(), kWait);
+        QVERIFY(engine->isLastmileTestOn());
+        QTRY_VERIFY_WITH_TIMEOUT(!box.isEmpty(), kWait);
+        QVERIFY2(box.contains(QStringLiteral("学生信息初始化失败。")), qPrintable(box));
+        QTRY_VERIFY_WITH_TIMEOUT(onCourseList(frame), kWait);
+        QVERIFY(!frame.isMediaStarted());
+        QVERIFY(!engine->isLastmileTestOn());
+        m_server.http().clearFaults();
+        QTRY_VERIFY_WITH_TIMEOUT(busyNameFree(), kWait);
     }
 
     // A class without groups or students: the server's "no data" is no error.
