@@ -324,6 +324,8 @@ private slots:
         QTest::newRow("groups server error") << kGroups << 500 << "学生分组信息初始化失败。" << true;
         QTest::newRow("students refused") << kStudents << 0 << "学生信息初始化失败。" << false;
         QTest::newRow("students server error") << kStudents << 500 << "学生信息初始化失败。" << false;
+        // Its attempts take longer than the 3 s to the media start.
+        QTest::newRow("students after the media start") << kStudents << -1 << "学生信息初始化失败。" << false;
     }
 
     void aFailedRequestLeavesAUsablePage()
@@ -332,7 +334,9 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, message);
         QFETCH(bool, live);
-        const DevFault fault = status ? DevFault::httpStatus(status) : DevFault::appError(2001, QStringLiteral("课程不存在"));
+        const DevFault fault = status > 0 ? DevFault::httpStatus(status)
+            : status == 0                ? DevFault::appError(2001, QStringLiteral("课程不存在"))
+                                         : DevFault::lateStatus(1200, 500);
         m_server.http().injectFault(path, fault, -1);
 
         KvBasicFrame frame;
@@ -341,8 +345,20 @@ private slots:
         QString box;
         answerNextBox(&box);
         QVERIFY(frame.GoToClassRoom(record(m_lesson)));
+        rtc::LocalRtcEngine *engine = rtc::localRtcEngine();
+        QVERIFY(engine);
+        if (status < 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(frame.isMediaStarted(), kWait);
+            QVERIFY(engine->isLastmileTestOn());
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!box.isEmpty(), kWait);
         QVERIFY2(box.contains(message), qPrintable(box));
+        if (!live && status < 0) {
+            // The media that had started are stopped again, the network test with them.
+            QTRY_VERIFY_WITH_TIMEOUT(onCourseList(frame), kWait);
+            QVERIFY(!frame.isMediaStarted());
+            QVERIFY(!engine->isLastmileTestOn());
+        }
         if (live) {
             QTRY_VERIFY_WITH_TIMEOUT(onLivePage(frame), kWait);
         } else {
@@ -358,31 +374,6 @@ private slots:
         m_server.http().clearFaults();
         if (live)
             QVERIFY(leave(frame));
-    }
-
-    // The student list fails only after the class media have started (its
-    // attempts take longer than the 3 s): they are stopped again, the
-    // network test with them.
-    void aLateFailureUndoesTheMediaStart()
-    {
-        m_server.http().injectFault(kStudents, DevFault::lateStatus(1200, 500), -1);
-        KvBasicFrame frame;
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        QString box;
-        answerNextBox(&box);
-        QVERIFY(frame.GoToClassRoom(record(m_lesson)));
-        rtc::LocalRtcEngine *engine = rtc::localRtcEngine();
-        QVERIFY(engine);
-        QTRY_VERIFY_WITH_TIMEOUT(frame.isMediaStarted(), kWait);
-        QVERIFY(engine->isLastmileTestOn());
-        QTRY_VERIFY_WITH_TIMEOUT(!box.isEmpty(), kWait);
-        QVERIFY2(box.contains(QStringLiteral("学生信息初始化失败。")), qPrintable(box));
-        QTRY_VERIFY_WITH_TIMEOUT(onCourseList(frame), kWait);
-        QVERIFY(!frame.isMediaStarted());
-        QVERIFY(!engine->isLastmileTestOn());
-        m_server.http().clearFaults();
-        QTRY_VERIFY_WITH_TIMEOUT(busyNameFree(), kWait);
     }
 
     // A class without groups or students: the server's "no data" is no error.

@@ -104,8 +104,11 @@ private slots:
 
 private:
     std::unique_ptr<DevServer> startServer(DevServer::Options options = DevServer::Options());
+    // A server whose students play fast, and the teacher in plan 7001's class.
+    bool startSimulatedClass();
 
     std::unique_ptr<DevServer> m_server;
+    std::unique_ptr<Peer> m_teacher;
 };
 
 std::unique_ptr<DevServer> TestDevChannelServer::startServer(DevServer::Options options)
@@ -115,6 +118,19 @@ std::unique_ptr<DevServer> TestDevChannelServer::startServer(DevServer::Options 
     if (!server->start(options, &error))
         qWarning() << error;
     return server;
+}
+
+bool TestDevChannelServer::startSimulatedClass()
+{
+    DevServer::Options options;
+    options.simulateStudents = true;
+    options.simulationTimeScale = 0.002;
+    m_server = startServer(options);
+    m_teacher = std::make_unique<Peer>(m_server->wsPort());
+    if (!m_teacher->waitConnected())
+        return false;
+    m_teacher->open(7001);
+    return true;
 }
 
 void TestDevChannelServer::init()
@@ -358,14 +374,8 @@ void TestDevChannelServer::simulationRepeatsWithItsSeed()
 
 void TestDevChannelServer::simulatedStudentsReact()
 {
-    DevServer::Options options;
-    options.simulateStudents = true;
-    options.simulationTimeScale = 0.002;
-    m_server = startServer(options);
+    QVERIFY(startSimulatedClass());
     DevChannelServer &channel = m_server->channel();
-    Peer teacher(m_server->wsPort());
-    QVERIFY(teacher.waitConnected());
-    teacher.open(7001);
     const auto countOf = [&channel](int code) {
         int n = 0;
         for (const QJsonObject &m : channel.history(7001).messages())
@@ -394,14 +404,8 @@ void TestDevChannelServer::simulatedStudentsReact()
 
 void TestDevChannelServer::simulatedStudentsObeyTheClass()
 {
-    DevServer::Options options;
-    options.simulateStudents = true;
-    options.simulationTimeScale = 0.002;
-    m_server = startServer(options);
+    QVERIFY(startSimulatedClass());
     DevChannelServer &channel = m_server->channel();
-    Peer teacher(m_server->wsPort());
-    QVERIFY(teacher.waitConnected());
-    teacher.open(7001);
     // What the students said since `first`: "uid code content".
     const auto studentLines = [&channel](int first) {
         QStringList lines;
