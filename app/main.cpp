@@ -14,6 +14,11 @@
 
 int main(int argc, char *argv[])
 {
+    // Every window draws with the raster engine: the X11 platform's OpenGL
+    // integration, and the GL drivers it loads with the first window, would
+    // only slow the start down.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     if (CrashFilter::isCrashMode())
         return CrashFilter::runCrashMode(argc, argv);
 

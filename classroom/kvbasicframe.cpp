@@ -58,6 +58,8 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
+
+#include <utility>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -397,6 +399,15 @@ void KvBasicFrame::on_btnClose_clicked()
     m_mediaStarted = false;
 }
 
+// The media of a class that could not be entered: not started, or stopped
+// again when they already had.
+void KvBasicFrame::stopClassMedia()
+{
+    m_mediaTimer->stop();
+    if (std::exchange(m_mediaStarted, false))
+        AgoraManager::instance()->endClassSession();
+}
+
 // Entering a class ----------------------------------------------------------
 
 QString KvBasicFrame::classTitleText(const QString &courseName, const QString &className, const QString &sectionName)
@@ -459,7 +470,8 @@ void KvBasicFrame::buildClassLoader()
         KvMessageBox::showMessage(this, tr("error"), tr("The title is not available"), QMessageBox::Ok);
     });
     connect(m_loader, &ClassLoader::studentsFailed, this, [this] {
-        m_mediaTimer->stop();
+        // The media may have started while the list was on its way.
+        stopClassMedia();
         KvMessageBox::showMessage(this, QStringLiteral("错误"), QStringLiteral("学生信息初始化失败。"), QMessageBox::Ok);
         // No class without its students: back to the calendar.
         m_classTitle.clear();
@@ -790,11 +802,13 @@ bool KvBasicFrame::onExitQuestion(bool ask)
 
 void KvBasicFrame::onExitRoom()
 {
-    // The buttons change with the class, once it has ended.
+    // The share bar has left the class: the buttons go back first. The
+    // clock is the exit button's own business.
+    ui->btnStartClass->show();
+    ui->btnExitClass->hide();
     if (m_quickTest && m_quickTest->isVisible())
         m_quickTest->hide();
-    if (onExitQuestion(false))
-        stopClassClock();
+    onExitQuestion(false);
 }
 
 void KvBasicFrame::on_btnShareMode_clicked()

@@ -249,6 +249,7 @@ private:
     // Any camera or microphone the engine lists.
     bool hasAnyDevice() const;
     void stopClassClock();
+    void stopClassMedia();
     void confirmClose(const QString &title, const QString &text, bool relaunch);
     void relaunchAfterExit();
 

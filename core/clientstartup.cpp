@@ -35,10 +35,7 @@ int ClientStartup::run(bool anotherInstanceRuns)
     const QString programFolder = QCoreApplication::applicationDirPath();
     qWarning() << "path:" << programFolder;
 
-    m_clientTranslator.load(programFolder + QStringLiteral("/OrbelClient.qm"));
-    m_qtTranslator.load(programFolder + QStringLiteral("/qt_zh_CN.qm"));
-    QCoreApplication::installTranslator(&m_clientTranslator);
-    QCoreApplication::installTranslator(&m_qtTranslator);
+    m_translations.install(programFolder);
 
     if (anotherInstanceRuns) {
         m_steps.showAlreadyRunning();

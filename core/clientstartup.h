@@ -1,8 +1,9 @@
 #pragma once
 
+#include "programtranslations.h"
+
 #include <QObject>
 #include <QString>
-#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -37,6 +38,5 @@ public:
 
 private:
     Steps m_steps;
-    QTranslator m_clientTranslator;
-    QTranslator m_qtTranslator;
+    ProgramTranslations m_translations;
 };

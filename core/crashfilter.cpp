@@ -3,6 +3,7 @@
 #include "crashreportlauncher.h"
 #include "kvconfig.h"
 #include "kvlog.h"
+#include "programtranslations.h"
 
 #include "platform/crashsignalhandler.h"
 
@@ -81,6 +82,9 @@ void CrashFilter::reportCrash()
 int CrashFilter::runCrashMode(int &argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The box in the program's language, as after a normal start.
+    ProgramTranslations translations;
+    translations.install(QCoreApplication::applicationDirPath());
     reportCrash();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QSettings>
+#include <QTextCodec>
 #include <QWidget>
 
 #include <algorithm>
@@ -21,8 +22,56 @@ QString &configDirectoryOverride()
     return directory;
 }
 
+// True when the bytes are text of settings: no control or invalid bytes, and
+// every line a group header, a "key=value" inside a group, a comment or blank.
+bool isSettingsText(const QByteArray &bytes)
+{
+    QTextCodec::ConverterState state;
+    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0)
+        return false;
+    bool inGroup = false;
+    for (const QString &rawLine : text.split(QLatin1Char('\n'))) {
+        for (const QChar c : rawLine) {
+            if ((c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r')) || c.unicode() == 0x7f)
+                return false;
+        }
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inGroup = true;
+            continue;
+        }
+        if (!inGroup || !line.contains(QLatin1Char('=')))
+            return false;
+    }
+    return true;
+}
+
+// A file that is not a settings file would be read in part and written back
+// mangled: it is kept aside as "config.ini.bad" and the program starts on
+// the defaults, as for an unreadable file.
+void setAsideIfNotSettings(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    if (isSettingsText(file.readAll()))
+        return;
+    file.close();
+    const QString aside = path + QStringLiteral(".bad");
+    QFile::remove(aside);
+    if (QFile::rename(path, aside))
+        qWarning() << "[KvConfig] config.ini holds lines that are not settings; kept it as" << aside
+                   << "and using the defaults";
+    else
+        qWarning() << "[KvConfig] config.ini holds lines that are not settings and cannot be moved aside:" << path;
+}
+
 std::unique_ptr<QSettings> openSettings()
 {
+    setAsideIfNotSettings(KvConfig::filePath());
     auto settings = std::make_unique<QSettings>(KvConfig::filePath(), QSettings::IniFormat);
     settings->setIniCodec("UTF-8");
     return settings;
@@ -292,7 +341,7 @@ void KvConfig::checkUpdate(QString &error)
     }
     const QJsonObject result = versionInfoFetch()(QStringLiteral("teacher_2"), error);
     if (!error.isEmpty()) {
-        qDebug() << "[checkUpdate] get version info failed! err:" << error;
+        qWarning() << "[checkUpdate] the update check failed:" << error;
         return;
     }
 

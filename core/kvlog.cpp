@@ -1,5 +1,7 @@
 #include "kvlog.h"
 
+#include "logredaction.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -73,7 +75,8 @@ void KvLog::appendRecord(const QString &filePath, const QString &line)
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
         return;
     QTextStream stream(&file);
-    stream << line << "\r\n\r\n";
+    // Every record of every log passes here: no secret reaches a file.
+    stream << LogRedaction::redact(line) << "\r\n\r\n";
     stream.flush();
     file.close();
 }

@@ -31,7 +31,7 @@ public:
                                              const QString &message);
 
     // Appends one record ("<line>\r\n\r\n") to the file, creating its folder
-    // when missing. Failures lose the record silently: there is nowhere left
-    // to report them.
+    // when missing, with its secrets masked (LogRedaction). Failures lose
+    // the record silently: there is nowhere left to report them.
     static void appendRecord(const QString &filePath, const QString &line);
 };

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -21,10 +22,69 @@ KvMessageBox::KvMessageBox(QWidget *parent)
     layout->addLayout(m_buttonRow);
 }
 
+namespace {
+
+constexpr int MinTextWidth = 320;
+constexpr int MaxTextWidth = 520;
+
+// Word wrapping only breaks at blanks: a long address or path would run out
+// of the box. In plain text, a word wider than a line gets break
+// opportunities (zero-width spaces) after its separators, or anywhere when it
+// has none.
+QString withBreakOpportunities(const QString &text, const QFontMetrics &metrics, int width)
+{
+    if (Qt::mightBeRichText(text))
+        return text;
+    static const QString separators = QStringLiteral("/\\?&=-_.,:;");
+    QString result;
+    QString word;
+    const auto flush = [&] {
+        if (metrics.horizontalAdvance(word) <= width) {
+            result += word;
+        } else {
+            QString piece;
+            for (const QChar c : qAsConst(word)) {
+                if (metrics.horizontalAdvance(piece + c) > width) {
+                    result += piece + QChar(0x200B);
+                    piece.clear();
+                }
+                piece += c;
+                if (separators.contains(c) && metrics.horizontalAdvance(piece) > width / 3) {
+                    result += piece + QChar(0x200B);
+                    piece.clear();
+                }
+            }
+            result += piece;
+        }
+        word.clear();
+    };
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            flush();
+            result += c;
+        } else {
+            word += c;
+        }
+    }
+    flush();
+    return result;
+}
+
+} // namespace
+
 void KvMessageBox::setTexts(const QString &title, const QString &text)
 {
     m_titleLabel->setText(title);
-    m_messageLabel->setText(text);
+    m_messageLabel->ensurePolished();
+    const QFontMetrics metrics = m_messageLabel->fontMetrics();
+    m_messageLabel->setText(withBreakOpportunities(text, metrics, MaxTextWidth));
+    // The whole text, wrapped: as wide as it needs up to a limit, and as
+    // high as the wrapped lines at that width.
+    const int natural = metrics.boundingRect(QRect(0, 0, MaxTextWidth, 10000), Qt::TextWordWrap, m_messageLabel->text()).width();
+    const int width = qBound(MinTextWidth, natural + 2, MaxTextWidth);
+    m_messageLabel->setFixedWidth(width);
+    m_messageLabel->setMinimumHeight(m_messageLabel->heightForWidth(width));
+    adjustSize();
 }
 
 void KvMessageBox::addButtons(QMessageBox::StandardButtons buttons, const QString &okText)

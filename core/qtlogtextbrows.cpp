@@ -1,5 +1,7 @@
 #include "qtlogtextbrows.h"
 
+#include "logredaction.h"
+
 #include "kvlog.h"
 
 #include <QButtonGroup>
@@ -133,5 +135,5 @@ void QtLogTextBrows::messageHandler(QtMsgType type, const QMessageLogContext &co
 void QtLogTextBrows::handleMessage(QtMsgType type, const QString &text)
 {
     if (accepts(m_level, type))
-        emit msg(formatLine(type, text));
+        emit msg(formatLine(type, LogRedaction::redact(text)));
 }

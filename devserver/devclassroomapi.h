@@ -6,7 +6,8 @@
 
 class DevDataSet;
 
-// Classroom commands ("message/add"), answers to QR sign-ins
+// Classroom commands ("message/add", whose class start and end also set the
+// lesson's state), answers to QR sign-ins
 // ("main/qrauthorize") and the gift count ("gift/getGiftList").
 class DevClassroomApi
 {
@@ -20,6 +21,7 @@ public:
 
 private:
     QJsonObject command(const DevApiRequest &request);
+    void followClassState(const QJsonObject &command);
     QJsonObject qrAuthorize(const DevApiRequest &request);
     QJsonObject giftList(const DevApiRequest &request);
 

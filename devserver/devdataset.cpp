@@ -167,6 +167,18 @@ QJsonObject DevDataSet::lessonByPlanId(int planId) const
     return QJsonObject();
 }
 
+bool DevDataSet::setLessonState(int planId, int type, const QString &status)
+{
+    for (QJsonObject &lesson : m_lessons) {
+        if (lesson.value(QStringLiteral("plan_id")).toInt() != planId)
+            continue;
+        lesson.insert(QStringLiteral("type"), type);
+        lesson.insert(QStringLiteral("status"), status);
+        return true;
+    }
+    return false;
+}
+
 QDate DevDataSet::lessonDate(const QJsonObject &lesson) const
 {
     return QDate::fromString(lesson.value(QStringLiteral("date")).toString(), Qt::ISODate);

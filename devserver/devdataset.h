@@ -61,6 +61,9 @@ public:
     // The lessons with their dates, plan ids and every key the calendar reads.
     const QVector<QJsonObject> &lessons() const { return m_lessons; }
     QJsonObject lessonByPlanId(int planId) const;
+    // The lesson's state as the course pages show it ("type" and "status");
+    // false when no lesson has the plan id.
+    bool setLessonState(int planId, int type, const QString &status);
     QDate lessonDate(const QJsonObject &lesson) const;
 
     // Codes of the sign-in: the picture code per device, the SMS code per mobile.

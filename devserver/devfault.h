@@ -12,12 +12,14 @@ struct DevFault
         RawBody,    // answers HTTP 200 with `body` as it stands (not JSON, an array...)
         Delay,      // answers normally after `value` milliseconds
         AppError,   // answers HTTP 200 with {"code": value, "errMsg": message}
+        LateStatus, // answers with HTTP status `status` after `value` milliseconds
     };
 
     Kind kind = HttpStatus;
     int value = 500;
     QString message;
     QByteArray body;
+    int status = 0;
 
     static DevFault httpStatus(int status) { return {HttpStatus, status, QString(), QByteArray()}; }
     static DevFault noAnswer() { return {NoAnswer, 0, QString(), QByteArray()}; }
@@ -25,4 +27,5 @@ struct DevFault
     static DevFault notJson() { return rawBody(QByteArrayLiteral("<html>this is not JSON</html>")); }
     static DevFault delay(int milliseconds) { return {Delay, milliseconds, QString(), QByteArray()}; }
     static DevFault appError(int code, const QString &message) { return {AppError, code, message, QByteArray()}; }
+    static DevFault lateStatus(int milliseconds, int status) { return {LateStatus, milliseconds, QString(), QByteArray(), status}; }
 };

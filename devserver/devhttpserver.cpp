@@ -142,6 +142,14 @@ void DevHttpServer::handleApi(DevHttpConnection *connection, const DevHttpReques
         log(QStringLiteral("POST %1 -> injected code %2").arg(path).arg(fault.value));
         connection->respond(DevHttpResponse::json(jsonBytes(DevApiRouter::failure(fault.value, fault.message))));
         break;
+    case DevFault::LateStatus: {
+        log(QStringLiteral("POST %1 -> injected HTTP %2 after %3 ms").arg(path).arg(fault.status).arg(fault.value));
+        const int status = fault.status;
+        QTimer::singleShot(fault.value, connection, [connection, status] {
+            connection->respond(DevHttpResponse::text(status, "injected failure\n"));
+        });
+        break;
+    }
     case DevFault::Delay: {
         const QByteArray body = request.body;
         QTimer::singleShot(fault.value, connection, [this, connection, path, body] {

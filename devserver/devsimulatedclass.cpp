@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace {
 
 const QStringList ChatPhrases = {
@@ -134,6 +136,8 @@ void DevSimulatedClass::send(Student &student, const QString &kind, int type, co
 void DevSimulatedClass::goOnline(int index)
 {
     Student &student = m_students[index];
+    if (m_classOver || student.online)
+        return;
     student.online = true;
     send(student, QStringLiteral("signal"), 1006, QStringLiteral("online"));
     after(between(2000, 8000), [this, index] { act(index); });
@@ -142,16 +146,16 @@ void DevSimulatedClass::goOnline(int index)
 void DevSimulatedClass::act(int index)
 {
     Student &student = m_students[index];
-    if (!student.online)
+    if (!student.online || m_classOver)
         return;
     const int roll = between(0, 99);
     if (roll < 35) {
         const QString phrase = ChatPhrases.at(between(0, ChatPhrases.size() - 1));
-        if (m_chatAllowed && !student.chatForbidden)
+        if (m_chatMode == ChatMode::Free && !student.chatForbidden)
             send(student, QStringLiteral("text"), 1, phrase);
     } else if (roll < 55) {
         const int wait = between(6000, 15000);
-        if (!student.handUp && !student.speaking) {
+        if (!student.handUp && !student.speaking && !m_handsForbidden) {
             student.handUp = true;
             send(student, QStringLiteral("signal"), 1002, QStringLiteral("ask"));
             after(wait, [this, index] {
@@ -163,14 +167,44 @@ void DevSimulatedClass::act(int index)
             });
         }
     } else if (roll < 59) {
-        student.online = false;
-        student.handUp = false;
-        student.speaking = false;
-        send(student, QStringLiteral("signal"), 1006, QStringLiteral("offline"));
+        leave(index);
         after(between(4000, 10000), [this, index] { goOnline(index); });
         return;
     }
     after(between(3000, 12000), [this, index] { act(index); });
+}
+
+void DevSimulatedClass::leave(int index)
+{
+    Student &student = m_students[index];
+    student.online = false;
+    student.handUp = false;
+    student.speaking = false;
+    send(student, QStringLiteral("signal"), 1006, QStringLiteral("offline"));
+}
+
+// The class is over: everybody leaves, one after the other.
+void DevSimulatedClass::endOfClass()
+{
+    m_classOver = true;
+    for (int i = 0; i < m_students.size(); ++i) {
+        m_students[i].handUp = false;
+        m_students[i].speaking = false;
+        after(between(300, 2000), [this, i] {
+            if (m_students.at(i).online)
+                leave(i);
+        });
+    }
+}
+
+int DevSimulatedClass::handsUp() const
+{
+    return int(std::count_if(m_students.cbegin(), m_students.cend(), [](const Student &s) { return s.online && s.handUp; }));
+}
+
+int DevSimulatedClass::speaking() const
+{
+    return int(std::count_if(m_students.cbegin(), m_students.cend(), [](const Student &s) { return s.online && s.speaking; }));
 }
 
 int DevSimulatedClass::studentIndex(int uid) const
@@ -199,7 +233,7 @@ void DevSimulatedClass::onMessage(int planId, const QJsonObject &message)
 void DevSimulatedClass::reactToTeacher(int index, int code, const QString &content)
 {
     Student &student = m_students[index];
-    if (!student.online)
+    if (!student.online || m_classOver)
         return;
     switch (code) {
     case 1004: // the floor
@@ -207,7 +241,8 @@ void DevSimulatedClass::reactToTeacher(int index, int code, const QString &conte
             student.speaking = true;
             student.handUp = false;
             after(between(800, 2500), [this, index] {
-                send(m_students[index], QStringLiteral("text"), 1, QStringLiteral("老师，我来回答：答案是 B。"));
+                if (m_chatMode != ChatMode::None && m_students.at(index).speaking)
+                    send(m_students[index], QStringLiteral("text"), 1, QStringLiteral("老师，我来回答：答案是 B。"));
             });
             after(between(6000, 12000), [this, index] {
                 Student &s = m_students[index];
@@ -238,7 +273,7 @@ void DevSimulatedClass::reactToTeacher(int index, int code, const QString &conte
         break;
     }
     case 100: // praise
-        if (chance(50))
+        if (chance(50) && m_chatMode != ChatMode::None)
             after(between(500, 2000), [this, index] { send(m_students[index], QStringLiteral("text"), 1, QStringLiteral("谢谢老师！")); });
         break;
     default:
@@ -251,7 +286,33 @@ void DevSimulatedClass::reactToClass(int code, const QJsonObject &message)
     const QString content = message.value(QStringLiteral("c")).toString();
     switch (code) {
     case 1010: // chat mode
-        m_chatAllowed = content != QLatin1String("notalk");
+        m_chatMode = content == QLatin1String("notalk") ? ChatMode::None
+            : content == QLatin1String("reply")         ? ChatMode::RepliesOnly
+                                                        : ChatMode::Free;
+        break;
+    case 1004: // hands forbidden or allowed for the whole class
+        if (content == QLatin1String("disable_all")) {
+            m_handsForbidden = true;
+            for (Student &student : m_students)
+                student.handUp = false;
+        } else if (content == QLatin1String("enable_all")) {
+            m_handsForbidden = false;
+        }
+        break;
+    case 1104: // end all speaking
+        for (Student &student : m_students)
+            student.speaking = false;
+        break;
+    case 1009: // the class starts (again): who left comes back
+        if (content == QLatin1String("start") && m_classOver) {
+            m_classOver = false;
+            for (int i = 0; i < m_students.size(); ++i)
+                after(between(300, 4000), [this, i] { goOnline(i); });
+        }
+        break;
+    case 1100:
+        if (content == QLatin1String("close"))
+            endOfClass();
         break;
     case 1500: { // a red packet: most grab a share, the server decides who gets one
         const int redPacketId = contentObject(message).value(QStringLiteral("redPacketId")).toInt();

@@ -24,6 +24,12 @@ class DevDataSet;
 // run from an agenda in the simulation's own time, so a run without the
 // teacher's input repeats exactly; the time scale runs it faster for tests
 // (0.01: a simulated second takes 10 ms).
+//
+// They obey the teacher's commands to the whole class as their own clients
+// would: no hands while hands are forbidden, nobody speaks after "end all
+// speaking", no chat in the "notalk" mode and only answers in the "reply"
+// mode; at the end of the class they leave, and come back when it starts
+// again.
 class DevSimulatedClass : public QObject
 {
     Q_OBJECT
@@ -35,6 +41,9 @@ public:
     void start();
     int planId() const { return m_planId; }
     int studentCount() const { return m_students.size(); }
+    // What the students are doing now.
+    int handsUp() const;
+    int speaking() const;
 
 private:
     struct Student
@@ -62,6 +71,8 @@ private:
     void reactToTeacher(int index, int code, const QString &content);
     void reactToClass(int code, const QJsonObject &content);
     void reactToRandomCall(const QJsonObject &call);
+    void endOfClass();
+    void leave(int index);
     int studentIndex(int uid) const;
     int between(int low, int high);
     bool chance(int percent);
@@ -73,9 +84,12 @@ private:
     QRandomGenerator m_random;
     QVector<Student> m_students;
     QStringList m_phrases;
-    bool m_chatAllowed = true;
     // Buzzes count only between the buzzer's "start" and its "end".
     bool m_buzzerOpen = false;
+    enum class ChatMode { Free, RepliesOnly, None };
+    ChatMode m_chatMode = ChatMode::Free;
+    bool m_handsForbidden = false;
+    bool m_classOver = false;
 
     QMultiMap<qint64, std::function<void()>> m_agenda;
     QTimer m_timer;

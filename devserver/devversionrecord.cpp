@@ -89,7 +89,6 @@ DevVersionRecord &DevVersionRecord::setInstallNotice(const QString &minVersion, 
     const QJsonObject build{
         {QStringLiteral("version"), parts(latest)},
         {QStringLiteral("min_version"), parts(minVersion)},
-        {QStringLiteral("download"), QJsonArray{QStringLiteral("http://127.0.0.1:18080/download/")}},
         {QStringLiteral("description"), description},
         {QStringLiteral("dependency"), QJsonObject()},
     };
@@ -98,6 +97,12 @@ DevVersionRecord &DevVersionRecord::setInstallNotice(const QString &minVersion, 
         {QStringLiteral("version"), QJsonArray::fromStringList(versions)},
         {QStringLiteral("data"), QJsonObject{{QStringLiteral("windows"), build}}},
     };
+    return *this;
+}
+
+DevVersionRecord &DevVersionRecord::setDownloadUrl(const QString &url)
+{
+    m_downloadUrl = url;
     return *this;
 }
 
@@ -121,7 +126,14 @@ QJsonObject DevVersionRecord::toJson() const
     document.insert(QStringLiteral("beta_download"), QStringLiteral("https://www.vesta-edu.cn/download/beta"));
     document.insert(QStringLiteral("white_list"), channelJson(m_white, true));
     document.insert(QStringLiteral("black_list"), channelJson(m_black, true));
-    if (!m_install.isEmpty())
-        document.insert(QStringLiteral("install"), m_install);
+    if (!m_install.isEmpty()) {
+        QJsonObject install = m_install;
+        QJsonObject data = install.value(QStringLiteral("data")).toObject();
+        QJsonObject build = data.value(QStringLiteral("windows")).toObject();
+        build.insert(QStringLiteral("download"), QJsonArray{m_downloadUrl});
+        data.insert(QStringLiteral("windows"), build);
+        install.insert(QStringLiteral("data"), data);
+        document.insert(QStringLiteral("install"), install);
+    }
     return document;
 }

@@ -39,6 +39,10 @@ public:
     DevVersionRecord &setInstallNotice(const QString &minVersion, const QStringList &versions,
                                        const QString &latest, const QString &description);
 
+    // Where the notice's download link points: the serving host's own
+    // download folder ("http://127.0.0.1:<port>/download/").
+    DevVersionRecord &setDownloadUrl(const QString &url);
+
     QJsonObject toJson() const;
 
 private:
@@ -49,4 +53,5 @@ private:
     Channel m_white;
     Channel m_black;
     QJsonObject m_install;
+    QString m_downloadUrl = QStringLiteral("http://127.0.0.1:18080/download/");
 };

@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QSaveFile>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -26,6 +27,18 @@ quint16 portOption(const QCommandLineParser &parser, const QString &name, bool *
     const uint port = parser.value(name).toUInt(ok);
     *ok = *ok && port <= 65535;
     return quint16(port);
+}
+
+// Written only once both ports listen, and renamed into place, so that a
+// script waiting for the file never reads half of it nor mistakes another
+// program on the default port for this server.
+bool writeReadyFile(const QString &path, const DevServer &server)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QStringLiteral("http_port=%1\nws_port=%2\n").arg(server.httpPort()).arg(server.wsPort()).toLatin1());
+    return file.commit();
 }
 
 } // namespace
@@ -62,7 +75,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption classSize(QStringLiteral("class-size"),
                                        QStringLiteral("Fill every class up to N generated students (default: as the data has them)."),
                                        QStringLiteral("N"), QStringLiteral("0"));
-    parser.addOptions({httpPort, wsPort, data, today, verbose, upgrade, noStudents, seed, classSize});
+    const QCommandLineOption readyFile(QStringLiteral("ready-file"),
+                                       QStringLiteral("Once both ports listen, write their numbers to this file (\"http_port=N\" and \"ws_port=N\" lines)."),
+                                       QStringLiteral("file"));
+    parser.addOptions({httpPort, wsPort, data, today, verbose, upgrade, noStudents, seed, classSize, readyFile});
     parser.process(app);
 
     DevServer::Options options;
@@ -109,12 +125,18 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "devserver: --upgrade wants none, optional, forced or notice\n");
             return 2;
         }
+        record.setDownloadUrl(server.httpBaseUrl() + DevUpdateHost::prefix().mid(1));
         server.data().setVersionDocument(record.toJson());
     }
     std::fprintf(stderr, "devserver: HTTP API on %s, message channel on ws://127.0.0.1:%u/ (lessons around %s%s)\n",
                  qPrintable(server.httpBaseUrl()), unsigned(server.wsPort()),
                  qPrintable(server.data().today().toString(Qt::ISODate)),
                  options.simulateStudents ? ", simulated students" : "");
+
+    if (parser.isSet(readyFile) && !writeReadyFile(parser.value(readyFile), server)) {
+        std::fprintf(stderr, "devserver: cannot write %s\n", qPrintable(parser.value(readyFile)));
+        return 1;
+    }
 
     // SIGINT and SIGTERM end the event loop, so the server closes cleanly.
     if (::pipe(g_signalPipe) == 0) {

@@ -56,7 +56,24 @@ void writeHexLine(int fd, const char *label, std::uint64_t value)
 {
     char hex[17];
     writeText(fd, label);
+    writeText(fd, "0x");
     writeAll(fd, hex, CrashSignalHandler::formatHex(value, hex));
+    writeText(fd, "\n");
+}
+
+void writeDecimalLine(int fd, const char *label, std::uint64_t value)
+{
+    char digits[21];
+    std::size_t length = 0;
+    char reversed[20];
+    do {
+        reversed[length++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (std::size_t i = 0; i < length; ++i)
+        digits[i] = reversed[length - 1 - i];
+    writeText(fd, label);
+    writeAll(fd, digits, length);
     writeText(fd, "\n");
 }
 
@@ -132,7 +149,7 @@ void onFatalSignal(int signal, siginfo_t *info, void *)
         writeHexLine(dumpFd, "signal: ", std::uint64_t(signal));
         writeHexLine(dumpFd, "code: ", std::uint64_t(std::uint32_t(info ? info->si_code : 0)));
         writeHexLine(dumpFd, "address: ", std::uint64_t(reinterpret_cast<std::uintptr_t>(info ? info->si_addr : nullptr)));
-        writeHexLine(dumpFd, "pid: ", std::uint64_t(::getpid()));
+        writeDecimalLine(dumpFd, "pid: ", std::uint64_t(::getpid()));
         writeText(dumpFd, "backtrace:\n");
         void *frames[64];
         const int depth = ::backtrace(frames, 64);

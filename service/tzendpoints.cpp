@@ -19,7 +19,6 @@ const QString kChannelDomain = QStringLiteral("vesta-edu.cn");
 const QString kDefaultScheme = QStringLiteral("http://127.0.0.1:18080/");
 const QString kDefaultHost = QStringLiteral("127.0.0.1");
 const QString kDefaultWsPort = QStringLiteral("18081");
-const QString kDefaultDownloadHost = QStringLiteral("http://127.0.0.1:18080/download");
 
 QString httpValue(const char *key, const QString &def)
 {
@@ -117,7 +116,8 @@ QString GetHttpScheme() { return httpValue("http", kDefaultScheme); }
 QString GetHostUrl() { return httpValue("HostUrl", kDefaultHost); }
 QString GetSecondPathUrl() { return httpValue("SecondPathUrl", QStringLiteral("interface/")); }
 QString GetWsPort() { return httpValue("wsPort", kDefaultWsPort); }
-QString GetVersionInfoDownloadHostUrl() { return httpValue("VersionInfoDownloadHostUrl", kDefaultDownloadHost); }
+// Unless set on its own, the download host is the API server's "download/".
+QString GetVersionInfoDownloadHostUrl() { return httpValue("VersionInfoDownloadHostUrl", GetHttpScheme() + QStringLiteral("download")); }
 QString GetCrashReceivers() { return CrashReportLauncher::receivers(); }
 
 QString GetAnswerStatusUrl() { return endpointUrl("GetAnswerStatus"); }

@@ -215,17 +215,18 @@ void TzHttpFnc::Onfinished(QNetworkReply *reply)
         const QByteArray bytes = reply->readAll();
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-        qWarning().noquote() << QString::fromUtf8(bytes);
-        qWarning() << "jsonerror:" << parseError.errorString();
+        // The reply once: as a warning with its error when it failed.
         if (parseError.error != QJsonParseError::NoError) {
             errorText = parseError.errorString();
-            qWarning().noquote() << QString::fromUtf8(bytes);
+            qWarning().noquote() << "jsonerror:" << errorText << QString::fromUtf8(bytes);
         } else {
             object = document.object();
             const int code = object.value(QStringLiteral("code")).toInt();
             if (code != 0) {
                 errorText = code == 3002 ? QStringLiteral("3002") : serverErrorText(object, code);
                 qWarning().noquote() << QString::fromUtf8(bytes);
+            } else {
+                qDebug().noquote() << QString::fromUtf8(bytes);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "tzendpoints.h"
 
 #include "core/kvconfig.h"
+#include "core/logredaction.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -16,7 +17,7 @@ namespace {
 // Shared with the school's server; compiled in on purpose, never configured.
 const QByteArray kSigningKey = QByteArrayLiteral("wq5837261");
 
-const QString kMask = QStringLiteral("******");
+const QString kMask = LogRedaction::mask();
 
 QByteArray md5Hex(const QByteArray &data)
 {
@@ -91,7 +92,7 @@ QByteArray BuildSignedBody(const QString &token, const TzRequestParams &params, 
 
 bool IsSecretRequestParam(const QString &key)
 {
-    return key == QLatin1String("password") || key == QLatin1String("verifyCode");
+    return LogRedaction::isSecretKey(key);
 }
 
 QString MaskedRequestBody(const QByteArray &body)
@@ -99,6 +100,10 @@ QString MaskedRequestBody(const QByteArray &body)
     QJsonObject document = QJsonDocument::fromJson(body).object();
     QJsonObject params = document.value(QStringLiteral("params")).toObject();
     bool masked = false;
+    if (!document.value(QStringLiteral("token")).toString().isEmpty()) {
+        document.insert(QStringLiteral("token"), kMask);
+        masked = true;
+    }
     for (auto it = params.begin(); it != params.end(); ++it) {
         if (IsSecretRequestParam(it.key())) {
             it.value() = kMask;

@@ -103,6 +103,10 @@ void TzWebsocketClient::resetStartIds()
 
 void TzWebsocketClient::SetPlanId(int planId)
 {
+    // What was given in another class carries that class's plan: it must
+    // never reach this one's students.
+    if (m_request.value(TzKeyword::PlanId).toInt() != planId)
+        dropHeld("the class changed");
     m_request.insert(TzKeyword::PlanId, planId);
     resetStartIds();
 }
@@ -152,6 +156,8 @@ void TzWebsocketClient::ReLoad()
         m_redPacketId = -1;
         m_topInfo = RedPacketTopInfo();
     }
+    // A held message belongs to its connection attempt.
+    dropHeld("the channel is opened anew");
     ++m_generation;
     m_connected = false;
     // A reconnect of the old socket must not open the new one early.
@@ -301,6 +307,16 @@ void TzWebsocketClient::SendChannelMessage(const QByteArray &data)
                                << m_held.takeFirst();
     }
     qCDebug(lcTzChannel) << "[TzWebsocketClient] channel not open, holding message:" << data;
+}
+
+void TzWebsocketClient::dropHeld(const char *why)
+{
+    if (m_held.isEmpty())
+        return;
+    qCWarning(lcTzChannel) << "[TzWebsocketClient]" << why << "- dropping" << m_held.size() << "held messages";
+    for (const QByteArray &data : qAsConst(m_held))
+        qCDebug(lcTzChannel) << "[TzWebsocketClient] dropped held message:" << data;
+    m_held.clear();
 }
 
 void TzWebsocketClient::sendNow(const QByteArray &data)

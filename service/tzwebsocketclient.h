@@ -41,6 +41,8 @@ public:
     static constexpr int BatchIntervalMs = 200;
     static constexpr int BatchSize = 50;
     // Outgoing messages held while the channel is down; older ones go first.
+    // They belong to their class and connection attempt: a change of plan or
+    // a ReLoad() drops them.
     static constexpr int MaxHeldMessages = 1000;
     // A chat text longer than this is no chat line: it is logged and dropped.
     static constexpr int MaxChatTextLength = 8192;
@@ -115,6 +117,7 @@ private:
     void connectSocket(TzWrapWebSocket *socket);
     void dropSocket();
     void sendNow(const QByteArray &data);
+    void dropHeld(const char *why);
     void handleArray(const QJsonArray &array);
     void handleReply(const QJsonObject &object, const QString &message);
     // Returns false for a signal the client keeps to itself.

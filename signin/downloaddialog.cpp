@@ -185,6 +185,7 @@ void DownloadDialog::fetchNext()
 
 void DownloadDialog::DownloadAborted(const QString &message)
 {
+    qWarning().noquote() << "[DownloadDialog] the update download failed:" << message;
     m_listStage = false;
     releaseDownloader();
     KvMessageBox::execMessage(nullptr, QStringLiteral("错误"), message, QMessageBox::Ok);

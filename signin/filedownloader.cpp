@@ -66,6 +66,11 @@ void FileDownloader::resetDigest()
     d->hash.reset();
 }
 
+QByteArray FileDownloader::receivedDigest() const
+{
+    return d->hash.result();
+}
+
 bool FileDownloader::digestMatches() const
 {
     return d->expectedDigest.isEmpty() || d->expectedDigest == d->hash.result();

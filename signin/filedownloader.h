@@ -77,6 +77,8 @@ protected:
     void addWrittenData(const char *data, qint64 size);
     void resetDigest();
     bool digestMatches() const;
+    // The SHA-1 of the bytes received so far.
+    QByteArray receivedDigest() const;
     void setTransferProgress(qint64 bytesReceived, qint64 bytesTotal);
     qint64 bytesReceived() const;
     qint64 bytesTotal() const;

@@ -134,10 +134,12 @@ void HttpDownloader::httpDone(bool error)
 {
     if (!error)
         return;
-    QString message = d->reply ? d->reply->errorString() : QString();
-    // Some network texts ("Connection closed") do not say what failed.
-    if (!message.contains(url().toString()))
-        message = tr("Cannot download %1: %2").arg(url().toString(), message);
+    // The network's own texts are English and do not always say what
+    // failed: the teacher reads ours, the log gets both.
+    const QString reason = d->reply ? networkProblem(d->reply->error()) : QString();
+    if (d->reply)
+        qWarning() << "[HttpDownloader]" << url() << d->reply->error() << d->reply->errorString();
+    const QString message = tr("Cannot download %1: %2").arg(url().toString(), reason);
     releaseReply();
     cleanupFailedDownload();
     if (d->canceled) {
@@ -170,6 +172,9 @@ void HttpDownloader::httpReqFinished()
     d->file->flush();
     releaseReply();
     if (!digestMatches()) {
+        qWarning().noquote() << "[HttpDownloader] the SHA-1 of" << url().toString() << "is"
+                             << receivedDigest().toHex() << "after" << d->file->size() << "bytes, the list says"
+                             << expectedDigest().toHex();
         cleanupFailedDownload();
         const QString message = tr("Cryptographic hashes do not match.");
         emit downloadStatus(message);
@@ -179,6 +184,32 @@ void HttpDownloader::httpReqFinished()
     finishDownload();
     emit downloadCompleted();
     emit downloadStatus(tr("Download finished."));
+}
+
+QString HttpDownloader::networkProblem(QNetworkReply::NetworkError code)
+{
+    switch (code) {
+    case QNetworkReply::ConnectionRefusedError:
+        return tr("the server refused the connection.");
+    case QNetworkReply::RemoteHostClosedError:
+        return tr("the server closed the connection.");
+    case QNetworkReply::HostNotFoundError:
+        return tr("the server was not found.");
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return tr("the server did not answer in time.");
+    case QNetworkReply::ContentNotFoundError:
+        return tr("the file is not on the server (404).");
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::AuthenticationRequiredError:
+        return tr("the server refused access to the file.");
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+        return tr("the network is not available.");
+    default:
+        return tr("network error %1.").arg(int(code));
+    }
 }
 
 QString HttpDownloader::answerProblem() const
@@ -206,6 +237,7 @@ QString HttpDownloader::answerProblem() const
 
 void HttpDownloader::fail(const QString &message)
 {
+    qWarning().noquote() << "[HttpDownloader]" << message;
     releaseReply();
     cleanupFailedDownload();
     resetDigest();

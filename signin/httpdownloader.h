@@ -58,6 +58,8 @@ private:
     void releaseReply();
     // Why a finished answer is not a complete download; empty when it is.
     QString answerProblem() const;
+    // What the teacher reads about a failed transfer, in the program's words.
+    static QString networkProblem(QNetworkReply::NetworkError code);
 
     std::unique_ptr<HttpDownloaderPrivate> d;
 };

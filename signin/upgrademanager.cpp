@@ -94,6 +94,7 @@ void UpgradeManager::DownloadCompleted()
     const QJsonObject reply = TzHttpFnc::instance()->GetVersionInfo(QStringLiteral("teacher_2"), errorText);
     const QJsonObject document = TzHttpFnc::GetResultObject(reply);
     if (!errorText.isEmpty()) {
+        qWarning() << "[UpgradeManager] the update check failed:" << errorText;
         showError(tr("版本信息获取失败%1").arg(errorText));
         return;
     }

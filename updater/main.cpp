@@ -8,7 +8,10 @@
 //   OrbelUpdater --register <program folder>
 //       writes the per-user uninstall record that names this program and the
 //       folder, as an installer would.
+//
+// Every run logs to "<data>/vesta/OrbelUpdater/log/" as well as to stderr.
 
+#include "updaterlog.h"
 #include "upgradeinstaller.h"
 
 #include "platform/install/installerhandoff.h"
@@ -113,6 +116,7 @@ int upgrade(const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    UpdaterLog::install();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("OrbelUpdater"));
 

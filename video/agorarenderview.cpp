@@ -296,9 +296,12 @@ void AgoraRenderView::muteLocalAudio(bool mute)
         return;
     }
     const int result = engine->muteLocalAudioStream(mute);
-    qDebug() << (mute ? "MuteLocalAudio true...err:" : "MuteLocalAudio false...err:") << result;
-    if (result == 0)
-        muteMic(mute);
+    if (result != 0) {
+        qWarning() << "[AgoraRenderView] muting the local audio" << mute << "failed:" << result;
+        return;
+    }
+    qDebug() << "[AgoraRenderView] local audio muted:" << mute;
+    muteMic(mute);
 }
 
 void AgoraRenderView::refreshStyle(QWidget *widget)

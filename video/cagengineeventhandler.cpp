@@ -256,7 +256,10 @@ void CAGEngineEventHandler::onRtmpStreamingStateChanged(const char *url, int sta
 
 void CAGEngineEventHandler::onStreamPublished(const char *url, int error)
 {
-    qDebug() << "[CAGEngineEventHandler] onStreamPublished url:" << url << " error:" << error;
+    if (error != 0)
+        qWarning() << "[CAGEngineEventHandler] onStreamPublished url:" << url << " error:" << error;
+    else
+        qDebug() << "[CAGEngineEventHandler] onStreamPublished url:" << url;
 }
 
 void CAGEngineEventHandler::onStreamUnpublished(const char *url)

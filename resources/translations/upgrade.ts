@@ -71,6 +71,38 @@
         <translation>无法下载 %1：传输在 %2 / %3 字节处中断。</translation>
     </message>
     <message>
+        <source>the server refused the connection.</source>
+        <translation>服务器拒绝连接。</translation>
+    </message>
+    <message>
+        <source>the server closed the connection.</source>
+        <translation>服务器断开了连接。</translation>
+    </message>
+    <message>
+        <source>the server was not found.</source>
+        <translation>找不到服务器。</translation>
+    </message>
+    <message>
+        <source>the server did not answer in time.</source>
+        <translation>服务器响应超时。</translation>
+    </message>
+    <message>
+        <source>the file is not on the server (404).</source>
+        <translation>服务器上没有这个文件（404）。</translation>
+    </message>
+    <message>
+        <source>the server refused access to the file.</source>
+        <translation>服务器拒绝访问这个文件。</translation>
+    </message>
+    <message>
+        <source>the network is not available.</source>
+        <translation>网络不可用。</translation>
+    </message>
+    <message>
+        <source>network error %1.</source>
+        <translation>网络错误 %1。</translation>
+    </message>
+    <message>
         <source>Cryptographic hashes do not match.</source>
         <translation>文件校验失败（SHA-1 不一致）。</translation>
     </message>

@@ -342,7 +342,7 @@ private slots:
             times << qobject_cast<Form *>(list()->itemWidget(list()->item(i)))->record().startTime;
         QCOMPARE(times, (QStringList{"08:00-09:30", "10:00-11:30", "10:00-11:30"}));
         auto *second = qobject_cast<Form *>(list()->itemWidget(list()->item(1)));
-        QCOMPARE(second->record().title, QStringLiteral("b"));
+        QCOMPARE(second->record().title, QStringLiteral("英语绘本共读：动物朋友"));
     }
 
     void badRepliesLeaveAUsablePage_data()

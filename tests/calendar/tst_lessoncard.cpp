@@ -11,6 +11,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QLayout>
 #include <QPushButton>
 #include <QTest>
 
@@ -85,6 +86,22 @@ private slots:
         card.SetLesson(record);
         QTEST(enterButton(card)->text(), "text");
         QTEST(enterButton(card)->isEnabled(), "enabled");
+    }
+
+    // The button sits high in its column, 70 pixels of room below it.
+    void buttonSitsAboveTheBottomMargin()
+    {
+        Form card;
+        LessonRecord record = lessonRecord(1, "0", "1");
+        card.SetLesson(record);
+        card.resize(1021, 160);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QWidget *column = enterButton(card)->parentWidget();
+        QCOMPARE(column->layout()->contentsMargins().bottom(), 70);
+        const QRect button = enterButton(card)->geometry();
+        QVERIFY2(button.bottom() < column->height() - 70, qPrintable(QString::number(button.bottom())));
+        QVERIFY(button.center().y() < column->height() / 2);
     }
 
     void shapesTexts()

@@ -682,15 +682,37 @@ private slots:
         QVERIFY(m_frame->isVisible());
     }
 
+    // The share bar's exit: Start back and Exit gone at once, then the
+    // class ends without a question. The clock is left to the exit button.
     void theSharedWindowsExitEndsTheClassWithoutAsking()
     {
         QVERIFY(startJoined());
+        QTRY_COMPARE_WITH_TIMEOUT(clock(), QStringLiteral("00:00:01"), kWait);
         const int ending = m_requests.size();
         QMetaObject::invokeMethod(m_frame, "onExitRoom");
         QCOMPARE(commandsSince(ending), (QStringList{"1100 close", "1004 disable_all"}));
         QVERIFY(!m_frame->isClassStarted());
         QVERIFY(!startButton()->isHidden());
-        QCOMPARE(clock(), QStringLiteral("00:00:00"));
+        QVERIFY(exitButton()->isHidden());
+        QVERIFY(clock() != QStringLiteral("00:00:00"));
+    }
+
+    // A refused "close" from the share bar: the buttons have already gone
+    // back, the class goes on, and Start ends it (as after a failed start).
+    void aRefusedShareBarExitLeavesStartToEndTheClass()
+    {
+        QVERIFY(startJoined());
+        m_server.http().injectFault(QStringLiteral("message/add"), DevFault::appError(4001, QStringLiteral("结束失败")), 1);
+        answerNextBox();
+        QMetaObject::invokeMethod(m_frame, "onExitRoom");
+        QVERIFY2(s_boxTexts.contains(QStringLiteral("结束失败")), qPrintable(s_boxTexts));
+        QVERIFY(m_frame->isClassStarted());
+        QVERIFY(!startButton()->isHidden());
+        QVERIFY(exitButton()->isHidden());
+        const int ending = m_requests.size();
+        start();
+        QVERIFY(!m_frame->isClassStarted());
+        QVERIFY(commandsSince(ending).contains(QStringLiteral("1100 close")));
     }
 
     void answerSheetsNeedAStartedClass()

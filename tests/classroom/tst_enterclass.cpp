@@ -22,6 +22,8 @@
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
 #include "modalanswer.h"
+#include "platform/rtc/localrtcengine.h"
+#include "platform/rtc/rtcfactory.h"
 #include "widgetlookup.h"
 #include "testsupport.h"
 
@@ -329,6 +331,8 @@ private slots:
         QTest::newRow("groups server error") << kGroups << 500 << "学生分组信息初始化失败。" << true;
         QTest::newRow("students refused") << kStudents << 0 << "学生信息初始化失败。" << false;
         QTest::newRow("students server error") << kStudents << 500 << "学生信息初始化失败。" << false;
+        // Its attempts take longer than the 3 s to the media start.
+        QTest::newRow("students after the media start") << kStudents << -1 << "学生信息初始化失败。" << false;
     }
 
     void aFailedRequestLeavesAUsablePage()
@@ -337,7 +341,9 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, message);
         QFETCH(bool, live);
-        const DevFault fault = status ? DevFault::httpStatus(status) : DevFault::appError(2001, QStringLiteral("课程不存在"));
+        const DevFault fault = status > 0 ? DevFault::httpStatus(status)
+            : status == 0                ? DevFault::appError(2001, QStringLiteral("课程不存在"))
+                                         : DevFault::lateStatus(1200, 500);
         m_server.http().injectFault(path, fault, -1);
 
         KvBasicFrame frame;
@@ -346,8 +352,20 @@ private slots:
         QString box;
         answerNextBox(&box);
         QVERIFY(frame.GoToClassRoom(record(m_lesson)));
+        rtc::LocalRtcEngine *engine = rtc::localRtcEngine();
+        QVERIFY(engine);
+        if (status < 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(frame.isMediaStarted(), kWait);
+            QVERIFY(engine->isLastmileTestOn());
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!box.isEmpty(), kWait);
         QVERIFY2(box.contains(message), qPrintable(box));
+        if (!live && status < 0) {
+            // The media that had started are stopped again, the network test with them.
+            QTRY_VERIFY_WITH_TIMEOUT(onCourseList(frame), kWait);
+            QVERIFY(!frame.isMediaStarted());
+            QVERIFY(!engine->isLastmileTestOn());
+        }
         if (live) {
             QTRY_VERIFY_WITH_TIMEOUT(onLivePage(frame), kWait);
         } else {

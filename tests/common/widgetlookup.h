@@ -16,12 +16,13 @@ T *child(QObject *parent, const char *name)
     return parent->findChild<T *>(QLatin1String(name));
 }
 
-// The texts of the widget's labels, then of its push buttons, joined by "|".
+// The texts of the widget's labels, then of its push buttons, joined by "|";
+// without the invisible break opportunities of long words.
 inline QString texts(QWidget *widget)
 {
     QStringList texts;
     for (QLabel *label : widget->findChildren<QLabel *>())
-        texts << label->text();
+        texts << QString(label->text()).remove(QChar(0x200B));
     for (QPushButton *button : widget->findChildren<QPushButton *>())
         texts << button->text();
     return texts.join(QLatin1Char('|'));

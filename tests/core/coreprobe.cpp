@@ -10,12 +10,14 @@
 #include "core/crashfilter.h"
 #include "core/kvlog.h"
 #include "core/kvsingleapplication.h"
+#include "core/programtranslations.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
@@ -43,6 +45,7 @@ int runCrash(int &argc, char **argv)
     qInstallMessageHandler(KvLog::mainMessageHandler);
     CrashFilter::install();
     QDir().mkpath(QFileInfo(KvLog::dumpFile()).absolutePath()); // as the program's start-up does
+    qDebug() << "[coreprobe] pid" << QCoreApplication::applicationPid();
     qDebug() << "[coreprobe] about to crash";
     volatile int *nowhere = nullptr;
     *nowhere = 1;
@@ -54,6 +57,9 @@ int runCrash(int &argc, char **argv)
 int runCrashMode(int &argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The catalogues are in the program folder, not beside this probe.
+    ProgramTranslations translations;
+    translations.install(qEnvironmentVariable("ORBEL_BIN_DIR"));
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -61,7 +67,8 @@ int runCrashMode(int &argc, char **argv)
             return;
         QFile record(qEnvironmentVariable("ORBEL_PROBE_BOX_RECORD"));
         if (record.open(QIODevice::WriteOnly))
-            record.write((box->windowTitle() + QLatin1Char('\n') + box->text()).toUtf8());
+            record.write((box->windowTitle() + QLatin1Char('\n') + box->text() + QLatin1Char('\n')
+                          + box->button(QMessageBox::Ok)->text()).toUtf8());
         box->accept();
     });
     answer.start(50);

@@ -166,7 +166,12 @@ private slots:
         const QStringList dumps = filesIn(home() + QStringLiteral("/crash"));
         QCOMPARE(dumps.size(), 1);
         const QByteArray dump = readAll(dumps.first());
-        QVERIFY2(dump.startsWith("signal: b\ncode: 1\naddress: 0\n"), dump.constData());
+        // Hexadecimal numbers say so; the process id is decimal, as tools print it.
+        const QByteArray probeLog = readAll(filesIn(home() + QStringLiteral("/log")).value(0));
+        const int pidAt = probeLog.indexOf("[coreprobe] pid ") + 16;
+        const QByteArray pid = probeLog.mid(pidAt, probeLog.indexOf('\r', pidAt) - pidAt);
+        QVERIFY(pid.toLongLong() > 0);
+        QVERIFY2(dump.startsWith("signal: 0xb\ncode: 0x1\naddress: 0x0\npid: " + pid + "\n"), dump.constData());
         QVERIFY(dump.contains("backtrace:"));
 
         const QStringList logs = filesIn(home() + QStringLiteral("/log"));
@@ -192,6 +197,8 @@ private slots:
         const QString box = QString::fromUtf8(readAll(boxRecord));
         QVERIFY2(box.startsWith(QStringLiteral("程式崩溃\n")), qPrintable(box));
         QVERIFY(box.contains(QStringLiteral("<div>错误代码：b</div><div>错误地址：0</div><div>错误标志：1</div>")));
+        // Its button speaks the program's language.
+        QVERIFY2(box.endsWith(QStringLiteral("\n确定")), qPrintable(box));
     }
 };
 

@@ -64,7 +64,8 @@ private slots:
 
         QTest::newRow("missing") << QByteArray() << false << "no config.ini";
         QTest::newRow("empty") << QByteArray() << true << "config.ini is empty";
-        QTest::newRow("garbage") << QByteArray("\x01\x02\xff\xfe[[[\n=\n\x00\x00zz", 14) << true << "nothing readable";
+        QTest::newRow("garbage") << QByteArray("\x01\x02\xff\xfe[[[\n=\n\x00\x00zz", 14) << true << "not settings";
+        QTest::newRow("only comments") << QByteArray("; nothing here\n# at all\n") << true << "nothing readable";
     }
 
     void unusableFilesGiveTheDefaultsAndSaySo()
@@ -88,6 +89,61 @@ private slots:
         QCOMPARE(config->getLoginUUID(), QString());
         QVERIFY2(anyMessageContains(logged), qPrintable(g_messages.join(QLatin1Char('\n'))));
         QVERIFY(anyMessageContains(QStringLiteral("Config path:")));
+    }
+
+    // A file that is not a settings file is kept aside, once, and never
+    // written back: the next save makes a clean file of the defaults.
+    void junkIsKeptAsideAndNotWrittenBack_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QByteArray random(600, '\0');
+        quint32 seed = 7;
+        for (char &byte : random) {
+            seed = seed * 1103515245u + 12345u;
+            byte = char(seed >> 16);
+        }
+        random.replace(100, 1, "=").replace(200, 1, "=").replace(300, 1, "\n[camera]\nrate=5\n");
+        QTest::newRow("random bytes with =") << random;
+        QTest::newRow("a key outside any group") << QByteArray("rate=5\n[camera]\nrate=6\n");
+        QTest::newRow("a line that is no setting") << QByteArray("[camera]\nrate=6\nhello world\n");
+        QTest::newRow("a control byte") << QByteArray("[camera]\nrate=6\x01\n");
+    }
+
+    void junkIsKeptAsideAndNotWrittenBack()
+    {
+        QFETCH(QByteArray, content);
+        QFile::remove(KvConfig::filePath() + ".bad");
+        writeFile(content);
+
+        KvConfig *config = KvConfig::instance();
+        config->load();
+        QCOMPARE(config->getCameraRate(), -1);
+        QCOMPARE(g_messages.filter("not settings").size(), 1);
+        QFile aside(KvConfig::filePath() + ".bad");
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), content);
+
+        config->save();
+        KvConfig::setString("HttpUrl", "wsPort", "18081");
+        QFile written(KvConfig::filePath());
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray clean = written.readAll();
+        QVERIFY2(!clean.contains('%') && clean.contains("rate=-1"), clean.constData());
+        QCOMPARE(g_messages.filter("not settings").size(), 1);
+    }
+
+    // What the program writes itself is never taken for junk.
+    void ownFilesAreSettings()
+    {
+        QFile::remove(KvConfig::filePath() + ".bad");
+        KvConfig::setString("HttpUrl", "http", "http://127.0.0.1:18080/");
+        KvConfig::setValue("camera", "resolution", QSize(640, 480));
+        KvConfig::setString("UserData", "name", QStringLiteral("王老师 = \"a\"\n;b"));
+        KvConfig::instance()->save();
+        KvConfig::instance()->load();
+        QCOMPARE(KvConfig::getString("UserData", "name"), QStringLiteral("王老师 = \"a\"\n;b"));
+        QVERIFY(!QFile::exists(KvConfig::filePath() + ".bad"));
+        QVERIFY(g_messages.filter("not settings").isEmpty());
     }
 
     void saveWritesTheCachedKeysAndKeepsEverythingElse()

@@ -85,10 +85,20 @@ private slots:
             modal->close();
         }, 300);
         QString error;
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg)
+                warnings << text;
+        });
         KvConfig::instance()->checkUpdate(error);
+        qInstallMessageHandler(previous);
         QTest::qWait(400);
         QCOMPARE(error, QStringLiteral("server busy"));
         QVERIFY(!shown);
+        // Logged with its reason.
+        QVERIFY2(warnings.contains(QStringLiteral("[checkUpdate] the update check failed: \"server busy\"")),
+                 qPrintable(warnings.join('\n')));
     }
 
 private:

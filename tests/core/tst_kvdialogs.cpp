@@ -7,8 +7,11 @@
 #include "core/kvtipmessagebox.h"
 
 #include "modalanswer.h"
+#include "testsupport.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QRegularExpression>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMovie>
@@ -130,6 +133,53 @@ private slots:
                  int(QMessageBox::Ok));
         QCOMPARE(title, QStringLiteral("错误"));
         QCOMPARE(caption, QStringLiteral("重试"));
+    }
+
+    // Long messages (a refused connection, a missing file, a short transfer
+    // during an update, with their long addresses) are shown whole, wrapped.
+    void longMessagesAreShownWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString url = QStringLiteral("http://127.0.0.1:18080/download/data/1_1_0/plugins/platforms/libqxcb-orbel-client.so");
+        QTest::newRow("refused") << QStringLiteral("无法下载 %1：服务器拒绝连接").arg(url);
+        QTest::newRow("missing") << QStringLiteral("无法下载 %1：服务器返回 404 Not Found。").arg(url);
+        QTest::newRow("short transfer") << QStringLiteral("无法下载 %1：传输在 1024 / 4096 字节处中断。").arg(url);
+        QTest::newRow("english words") << QStringLiteral("Cannot download %1: the transfer ended after 1024 of 4096 bytes, "
+                                                         "the connection was closed by the remote host").arg(url);
+    }
+
+    void longMessagesAreShownWhole()
+    {
+        QFETCH(QString, text);
+        QString shown;
+        bool fits = false;
+        QString problem;
+        ModalAnswer::next([&](QWidget *box) {
+            QLabel *label = nullptr;
+            for (QLabel *candidate : box->findChildren<QLabel *>()) {
+                if (candidate->text().contains(QStringLiteral("无法下载")) || candidate->text().contains(QStringLiteral("Cannot")))
+                    label = candidate;
+            }
+            if (label) {
+                shown = label->text().remove(QChar(0x200B));
+                const QRect area = label->contentsRect();
+                int widest = 0;
+                for (const QString &word : label->text().split(QRegularExpression(QStringLiteral("[\\s\\x{200B}]+"))))
+                    widest = qMax(widest, label->fontMetrics().horizontalAdvance(word));
+                const QRect inBox(label->mapTo(box, QPoint(0, 0)), label->size());
+                fits = label->heightForWidth(label->width()) <= label->height() && widest <= area.width()
+                    && box->rect().contains(inBox);
+                problem = QStringLiteral("label %1x%2 needs height %3, widest word %4")
+                              .arg(label->width()).arg(label->height()).arg(label->heightForWidth(label->width())).arg(widest);
+                const QString folder = TestSupport::outputFolder() + QStringLiteral("/dialogs");
+                QDir().mkpath(folder);
+                box->grab().save(folder + QStringLiteral("/long-message-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
+            }
+            ModalAnswer::click(box, QStringLiteral("pushButton_OK"));
+        });
+        KvMessageBox::execMessage(nullptr, QStringLiteral("错误"), text);
+        QCOMPARE(shown, text);
+        QVERIFY2(fits, qPrintable(problem));
     }
 
     void onlyShowMessageLogsAndItLogsBeforeShowing()

@@ -1,4 +1,5 @@
 #include "core/kvlog.h"
+#include "core/logredaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,6 +78,47 @@ private slots:
         // A second message is appended, not written over the first.
         logMain(QtMsgType(type), text);
         QCOMPARE(readAll(KvLog::clientLogFile()), expected + expected);
+    }
+
+    // Secrets in the shapes log lines show them: masked, the rest kept.
+    void secretsAreMasked_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString m = QStringLiteral("******");
+        QTest::newRow("reply json") << R"({"code":0,"data":{"token":"7a3f9c21","uid":"10001"}})"
+                                    << QString(R"({"code":0,"data":{"token":"%1","uid":"10001"}})").arg(m);
+        // A JSON text inside a quoted debug string: its quotes escaped.
+        QTest::newRow("quoted debug string") << "\"{\\\"token\\\":\\\"7a3f9c21\\\",\\\"uid\\\":1}\""
+                                             << QString("\"{\\\"token\\\":\\\"%1\\\",\\\"uid\\\":1}\"").arg(m);
+        QTest::newRow("json object debug") << R"(QJsonObject({"password":"Pw-8f3k","name":"teacher"}))"
+                                           << QString(R"(QJsonObject({"password":"%1","name":"teacher"}))").arg(m);
+        QTest::newRow("spaced json") << R"({ "verifyCode" : "731946" })" << QString(R"({ "verifyCode" : "%1" })").arg(m);
+        QTest::newRow("number") << R"({"verifyCode":731946})" << QString(R"({"verifyCode":%1})").arg(m);
+        QTest::newRow("picture code reply") << R"({"result":{"random":"qz7w"}})"
+                                            << QString(R"({"result":{"random":"%1"}})").arg(m);
+        QTest::newRow("query") << "http://h/x?token=7a3f9c21&plan=5" << QString("http://h/x?token=%1&plan=5").arg(m);
+        QTest::newRow("streamed name and value") << R"("userToken" "7a3f9c21")" << QString(R"("userToken" "%1")").arg(m);
+        QTest::newRow("variant") << R"(("imgCode", QVariant(QString, "qz7w")))"
+                                 << QString(R"(("imgCode", QVariant(QString, "%1")))").arg(m);
+        QTest::newRow("name and colon") << "token: 7a3f9c21 expired" << QString("token: %1 expired").arg(m);
+        QTest::newRow("channel frame") << R"({"type":1010,"user_from_id":10001,"user_from_token":"7a3f9c21"})"
+                                       << QString(R"({"type":1010,"user_from_id":10001,"user_from_token":"%1"})").arg(m);
+        QTest::newRow("any case") << R"({"Token":"7a3f9c21"})" << QString(R"({"Token":"%1"})").arg(m);
+        QTest::newRow("other names kept") << R"({"uidToken":"1","uff":"7a3f9","token_count":2})"
+                                          << R"({"uidToken":"1","uff":"7a3f9","token_count":2})";
+        QTest::newRow("empty value kept") << R"({"token":""})" << R"({"token":""})";
+        QTest::newRow("prose kept") << "the token expired" << "the token expired";
+    }
+
+    void secretsAreMasked()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(LogRedaction::redact(text), expected);
+        logMain(QtWarningMsg, text);
+        QCOMPARE(QString::fromUtf8(readAll(KvLog::clientLogFile())),
+                 QStringLiteral("[Warning] Message:%1\r\n\r\n").arg(expected));
     }
 
     void recordsOfManyThreadsNeverInterleave()

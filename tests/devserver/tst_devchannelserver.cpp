@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWebSocket>
 
@@ -99,11 +100,15 @@ private slots:
     void dropAndHandshakes();
     void simulationRepeatsWithItsSeed();
     void simulatedStudentsReact();
+    void simulatedStudentsObeyTheClass();
 
 private:
     std::unique_ptr<DevServer> startServer(DevServer::Options options = DevServer::Options());
+    // A server whose students play fast, and the teacher in plan 7001's class.
+    bool startSimulatedClass();
 
     std::unique_ptr<DevServer> m_server;
+    std::unique_ptr<Peer> m_teacher;
 };
 
 std::unique_ptr<DevServer> TestDevChannelServer::startServer(DevServer::Options options)
@@ -113,6 +118,19 @@ std::unique_ptr<DevServer> TestDevChannelServer::startServer(DevServer::Options 
     if (!server->start(options, &error))
         qWarning() << error;
     return server;
+}
+
+bool TestDevChannelServer::startSimulatedClass()
+{
+    DevServer::Options options;
+    options.simulateStudents = true;
+    options.simulationTimeScale = 0.002;
+    m_server = startServer(options);
+    m_teacher = std::make_unique<Peer>(m_server->wsPort());
+    if (!m_teacher->waitConnected())
+        return false;
+    m_teacher->open(7001);
+    return true;
 }
 
 void TestDevChannelServer::init()
@@ -356,14 +374,8 @@ void TestDevChannelServer::simulationRepeatsWithItsSeed()
 
 void TestDevChannelServer::simulatedStudentsReact()
 {
-    DevServer::Options options;
-    options.simulateStudents = true;
-    options.simulationTimeScale = 0.002;
-    m_server = startServer(options);
+    QVERIFY(startSimulatedClass());
     DevChannelServer &channel = m_server->channel();
-    Peer teacher(m_server->wsPort());
-    QVERIFY(teacher.waitConnected());
-    teacher.open(7001);
     const auto countOf = [&channel](int code) {
         int n = 0;
         for (const QJsonObject &m : channel.history(7001).messages())
@@ -388,6 +400,81 @@ void TestDevChannelServer::simulatedStudentsReact()
             QCOMPARE(answer.value("qType").toInt(), 11);
         }
     }
+}
+
+void TestDevChannelServer::simulatedStudentsObeyTheClass()
+{
+    QVERIFY(startSimulatedClass());
+    DevChannelServer &channel = m_server->channel();
+    // What the students said since `first`: "uid code content".
+    const auto studentLines = [&channel](int first) {
+        QStringList lines;
+        for (const QString &line : played(channel.history(7001)).mid(first)) {
+            if (!line.startsWith(QStringLiteral("10001 ")) && !line.startsWith(QStringLiteral("0 ")))
+                lines << line;
+        }
+        return lines;
+    };
+    const auto now = [&channel] { return channel.history(7001).messages().size(); };
+    // A class-wide command as the client posts it over HTTP.
+    const auto command = [&channel](int type, const QString &content) {
+        channel.acceptCommand(QJsonObject{{"plan_id", 7001}, {"user_from_id", "10001"}, {"userToken", QString::fromLatin1(TeacherToken)},
+                                          {"type", type}, {"content", content}, {"user_to_id", ""}, {"user_to_token", ""}});
+    };
+    // To every student: some are always online.
+    const auto giveTheFloor = [&channel] {
+        for (int uid = 20001; uid <= 20006; ++uid) {
+            QJsonObject message = envelope(7001, 10001, TeacherToken, "signal", 1004, "agree");
+            message.insert("user_to_id", uid);
+            channel.acceptMessage(message);
+        }
+    };
+    DevSimulatedClass *simulation = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((simulation = m_server->simulatedClass(7001)) && studentLines(0).filter(" 1006 online").size() >= 6, 10000);
+    // A simulated second takes 2 ms: 600 ms let every student act many times.
+    const int span = 600;
+
+    command(1004, "disable_all");
+    QCOMPARE(simulation->handsUp(), 0);
+    int mark = now();
+    QTest::qWait(span);
+    QVERIFY(studentLines(mark).filter(" 1002 ask").isEmpty());
+    QVERIFY(!studentLines(mark).filter(" 1 ").isEmpty());
+    command(1004, "enable_all");
+    mark = now();
+    QTRY_VERIFY_WITH_TIMEOUT(!studentLines(mark).filter(" 1002 ask").isEmpty(), 5000);
+
+    command(1010, "notalk");
+    mark = now();
+    QTest::qWait(span);
+    QVERIFY2(studentLines(mark).filter(QRegularExpression("^\\d+ 1 ")).isEmpty(), qPrintable(studentLines(mark).join('\n')));
+    // Replies only: an answer when given the floor, no chatter.
+    command(1010, "reply");
+    mark = now();
+    giveTheFloor();
+    QTest::qWait(span);
+    const QStringList replies = studentLines(mark).filter(QRegularExpression("^\\d+ 1 "));
+    QVERIFY(!replies.isEmpty());
+    for (const QString &line : replies)
+        QVERIFY2(line.contains(QStringLiteral("我来回答")), qPrintable(line));
+    command(1010, "normal");
+
+    // End all speaking: nobody keeps the floor.
+    giveTheFloor();
+    QTRY_VERIFY_WITH_TIMEOUT(simulation->speaking() >= 1, 2000);
+    command(1104, "finishAll");
+    QCOMPARE(simulation->speaking(), 0);
+
+    // The end of the class: everybody leaves and stays away until it starts again.
+    command(1100, "close");
+    mark = now();
+    QTRY_VERIFY_WITH_TIMEOUT(simulation->handsUp() == 0 && studentLines(0).filter(" 1006 online").size()
+                                 - studentLines(0).filter(" 1006 offline").size() == 0, 5000);
+    mark = now();
+    QTest::qWait(span);
+    QVERIFY2(studentLines(mark).isEmpty(), qPrintable(studentLines(mark).join('\n')));
+    command(1009, "start");
+    QTRY_COMPARE_WITH_TIMEOUT(studentLines(mark).filter(" 1006 online").size(), 6, 5000);
 }
 
 QTEST_GUILESS_MAIN(TestDevChannelServer)

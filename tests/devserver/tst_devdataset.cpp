@@ -1,4 +1,5 @@
 #include "devserver/devdataset.h"
+#include "devserver/devversionrecord.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -47,6 +48,15 @@ private slots:
         QCOMPARE(buttons, (QSet<QString>{"offline", "manage", "start", "continue", "not begun", "status text"}));
         QVERIFY(first <= QDate(2024, 3, 1));
         QVERIFY(last >= QDate(2024, 3, 29));
+    }
+
+    // Every demo lesson has a title a teacher would give it.
+    void demoLessonsHaveRealTitles()
+    {
+        DevDataSet data;
+        QVERIFY(data.load(QString()));
+        for (const QJsonObject &lesson : data.lessons())
+            QVERIFY2(lesson.value("title").toString().size() >= 4, qPrintable(lesson.value("title").toString()));
     }
 
     void teacherAndClasses()
@@ -145,6 +155,17 @@ private slots:
         QVERIFY(data.teacher().isEmpty());
         QVERIFY(data.classById(2).isEmpty());
         QCOMPARE(data.lessons().first().value("userTotal").toString(), QStringLiteral("0"));
+    }
+
+    // The notice's download link names the serving host, whatever its port.
+    void noticeLinkNamesTheServer()
+    {
+        const QJsonObject document = DevVersionRecord::notice("1.0.0", "1.1.0")
+                                         .setDownloadUrl("http://127.0.0.1:28080/download/")
+                                         .toJson();
+        const QJsonValue link = document.value("install").toObject().value("data").toObject()
+                                    .value("windows").toObject().value("download").toArray().first();
+        QCOMPARE(link.toString(), QStringLiteral("http://127.0.0.1:28080/download/"));
     }
 };
 

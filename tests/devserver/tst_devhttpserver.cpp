@@ -194,6 +194,39 @@ private slots:
         QCOMPARE(m_server.http().hits("course/getname"), 4);
     }
 
+    // The class start and end commands set the lesson's state, as the course
+    // pages show it afterwards.
+    void lessonStateFollowsTheClass()
+    {
+        QJsonObject lesson;
+        for (const QJsonObject &candidate : m_server.data().lessons()) {
+            if (candidate.value("status").toString() == QStringLiteral("开始上课"))
+                lesson = candidate;
+        }
+        QVERIFY(!lesson.isEmpty());
+        const int planId = lesson.value("plan_id").toInt();
+        const auto command = [&](int type, const char *content) {
+            int status = 0;
+            QByteArray body;
+            const QByteArray params = QStringLiteral(R"({"content":"%1","plan_id":%2,"type":%3})")
+                                          .arg(content).arg(planId).arg(type).toUtf8();
+            return exchange(m_server.httpPort(), post("/x/interface/message/add", signedBody(params)), &status, &body)
+                && status == 200;
+        };
+        const auto state = [&] {
+            const QJsonObject now = m_server.data().lessonByPlanId(planId);
+            return QStringLiteral("%1 %2").arg(now.value("type").toInt()).arg(now.value("status").toString());
+        };
+        const QString before = state();
+        QVERIFY(before.endsWith(QStringLiteral(" 开始上课")));
+        QVERIFY(command(1102, "muteAll"));
+        QCOMPARE(state(), before);
+        QVERIFY(command(1009, "start"));
+        QCOMPARE(state(), QStringLiteral("2 继续上课"));
+        QVERIFY(command(1100, "close"));
+        QCOMPARE(state(), QStringLiteral("3 已结束"));
+    }
+
     void delayAndSilence()
     {
         m_server.http().injectFault("plan/copyUrl", DevFault::delay(300), 1);

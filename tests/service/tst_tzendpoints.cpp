@@ -26,6 +26,21 @@ private slots:
         QCOMPARE(file.value("HttpUrl/LoginUrl").toString(), QStringLiteral("login"));
     }
 
+    // Pointing the client at a server on other ports moves every endpoint,
+    // the download host included, unless that is set on its own.
+    void downloadHostFollowsTheServer()
+    {
+        QCOMPARE(GetVersionInfoDownloadHostUrl(), QStringLiteral("http://127.0.0.1:18080/download"));
+        QFile::remove(KvConfig::filePath());
+        KvConfig::setString("HttpUrl", "http", "http://127.0.0.1:28080/");
+        KvConfig::setString("HttpUrl", "wsPort", "28081");
+        QCOMPARE(GetVersionInfoDownloadHostUrl(), QStringLiteral("http://127.0.0.1:28080/download"));
+        QCOMPARE(GetLoginUrl(), QStringLiteral("http://127.0.0.1:28080/127.0.0.1/interface/login"));
+        QCOMPARE(GetWebSocketUrl(), QStringLiteral("ws://127.0.0.1:28081/msg/ws"));
+        KvConfig::setString("HttpUrl", "VersionInfoDownloadHostUrl", "http://files.example/download");
+        QCOMPARE(GetVersionInfoDownloadHostUrl(), QStringLiteral("http://files.example/download"));
+    }
+
     // Every accessor names its own key and default path.
     void everyEndpoint_data()
     {

@@ -122,6 +122,12 @@ private slots:
         QVERIFY(logged.contains(R"("password":"******")"));
         const QByteArray sms = BuildSignedBody(QString(), {{"verifyCode", "864209"}}, 1);
         QVERIFY(!MaskedRequestBody(sms).contains("864209"));
+        const QByteArray picture = BuildSignedBody(QString(), {{"mobile", "1"}, {"imgCode", "qz7w"}}, 1);
+        QVERIFY(!MaskedRequestBody(picture).contains("qz7w"));
+        // The account token travels at the top and as a command's parameter.
+        const QByteArray command = BuildSignedBody("7a3f9c21e8d6", {{"userToken", "7a3f9c21e8d6"}, {"type", 1}}, 1);
+        QVERIFY(command.contains("7a3f9c21e8d6"));
+        QVERIFY(!MaskedRequestBody(command).contains("7a3f9c21e8d6"));
         const QByteArray plain = BuildSignedBody(QString(), {{"planId", 5}}, 1);
         QCOMPARE(MaskedRequestBody(plain), QString::fromUtf8(plain));
     }

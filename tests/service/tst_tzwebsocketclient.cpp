@@ -84,6 +84,7 @@ private slots:
     void reconnectDelay_data();
     void reconnectDelay();
     void reconnectResumesAndSendsWhatWasHeld();
+    void heldMessagesStayInTheirClass();
     void refusedOpenIsRetried();
     void malformedFramesOverTheSocket();
     void reloadLeavesOneSocket();
@@ -262,6 +263,42 @@ void TestTzWebsocketClient::reconnectResumesAndSendsWhatWasHeld()
     QVERIFY(chat.systemTexts().contains(TzWebsocketMode::tr("Chat link disconnected !")));
     QCOMPARE(chat.systemTexts().count(TzWebsocketMode::tr("Chat link connected !")), 2);
     QCOMPARE(disconnected.size(), 1);
+}
+
+// Commands given while the channel is away belong to their class: entering
+// another class drops them, logged, and they never reach its channel.
+void TestTzWebsocketClient::heldMessagesStayInTheirClass()
+{
+    DevChannelServer &channel = m_server.channel();
+    TzWebsocketClient *client = newClient();
+    QVERIFY(connectClient(client));
+    QSignalSpy disconnected(client, &TzWebsocketClient::disconnected);
+    channel.setHandshake(DevChannelServer::Handshake::Hold);
+    channel.dropConnections(Plan);
+    QVERIFY(disconnected.wait(10000));
+    TzHttpFnc::instance()->SendNotalkSignal();
+    QCOMPARE(client->HeldMessageCount(), 1);
+
+    // The same class opened anew: a new connection attempt.
+    client->ReLoad();
+    QCOMPARE(client->HeldMessageCount(), 0);
+    TzHttpFnc::instance()->SendNotalkSignal();
+    QCOMPARE(client->HeldMessageCount(), 1);
+
+    // Another class.
+    const int other = Plan + 1;
+    TzGlobalValue::SetPlanId(other);
+    client->SetPlanId(other);
+    QCOMPARE(client->HeldMessageCount(), 0);
+    channel.setHandshake(DevChannelServer::Handshake::Accept);
+    client->ReLoad();
+    QTRY_COMPARE_WITH_TIMEOUT(channel.openingRequests(other).size(), 1, 10000);
+    QTest::qWait(300);
+    // Only the opening request reached the other class's channel.
+    const QList<DevChannelServer::Frame> frames = channel.frames(connectionOf(other));
+    QCOMPARE(frames.size(), 1);
+    QVERIFY(frames.at(0).data.contains(R"("MessageType":"get")"));
+    TzGlobalValue::SetPlanId(Plan);
 }
 
 void TestTzWebsocketClient::refusedOpenIsRetried()

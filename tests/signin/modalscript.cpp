@@ -61,8 +61,9 @@ void ModalScript::record(QWidget *modal)
     m_seen.append(className);
     QStringList texts;
     for (const QLabel *label : modal->findChildren<QLabel *>()) {
+        // Without the invisible break opportunities of long words.
         if (!label->text().isEmpty())
-            texts.append(label->text());
+            texts.append(QString(label->text()).remove(QChar(0x200B)));
     }
     for (const QTextBrowser *browser : modal->findChildren<QTextBrowser *>())
         texts.append(browser->toPlainText());

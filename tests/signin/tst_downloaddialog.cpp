@@ -9,7 +9,12 @@
 #include "testinstallation.h"
 #include "testsupport.h"
 
+#include "core/kvconfig.h"
+
 #include <QDirIterator>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTranslator>
 #include <QLabel>
 #include <QTimer>
 #include <QTest>
@@ -149,6 +154,45 @@ private slots:
         QVERIFY(!QFile::exists(run.tempFolder + QStringLiteral("/plugins/b.so")));
         if (fault == DevUpdateHost::NameOutside)
             QCOMPARE(host().fileHits(), 0);
+    }
+
+    // With the program's catalogue, what the teacher reads about a failed
+    // download is Chinese, whatever went wrong on the network.
+    void failuresReadInChinese_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("truncated transfer") << int(DevUpdateHost::TruncatedTransfer) << "";
+        QTest::newRow("missing file") << int(DevUpdateHost::MissingFile) << "404";
+        QTest::newRow("refused connection") << -1 << "服务器拒绝连接";
+    }
+
+    void failuresReadInChinese()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, reason);
+        QTranslator translator;
+        QVERIFY(translator.load(TestSupport::programFolder() + QStringLiteral("/OrbelClient.qm")));
+        QCoreApplication::installTranslator(&translator);
+        host().addRelease(kVersion, {{"plugins/b.so", QByteArray(50000, 'b')}});
+        if (fault >= 0) {
+            host().injectFault(kVersion, QStringLiteral("plugins/b.so"), DevUpdateHost::Fault(fault));
+        } else {
+            // A download host where nothing listens.
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            KvConfig::setString("HttpUrl", "VersionInfoDownloadHostUrl", QStringLiteral("http://127.0.0.1:%1/download").arg(port));
+        }
+        const Run run = download();
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(run.result, int(QDialog::Rejected));
+        QVERIFY2(run.errorText.contains(QStringLiteral("无法下载")) && run.errorText.contains(reason), qPrintable(run.errorText));
+        // Apart from the address, no English words.
+        QString words = run.errorText;
+        words.remove(QRegularExpression(QStringLiteral("https?://\\S+")));
+        QVERIFY2(!words.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}"))), qPrintable(run.errorText));
     }
 
     void unusableListsFail_data()

@@ -13,6 +13,7 @@
 #include "testsupport.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QJsonObject>
 #include <QTest>
 
@@ -29,6 +30,27 @@ struct Check
     ModalScript *script = nullptr;
 };
 
+// Warnings logged while a check runs.
+QStringList g_warnings;
+
+void recordWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        g_warnings << message;
+}
+
+// Records warnings for as long as it lives.
+class WarningLog
+{
+public:
+    WarningLog() : m_previous(qInstallMessageHandler(recordWarnings)) { g_warnings.clear(); }
+    ~WarningLog() { qInstallMessageHandler(m_previous); }
+    QString joined() const { return g_warnings.join(QLatin1Char('\n')); }
+
+private:
+    QtMessageHandler m_previous;
+};
+
 } // namespace
 
 class TestUpgradeManager : public QObject
@@ -39,6 +61,7 @@ private:
     std::unique_ptr<DevServerFixture> m_fixture;
     std::unique_ptr<TestInstallation> m_installation;
     QStringList m_scriptTexts;
+    QString m_expectedDigest;
 
     // Runs one check with the dialogs answered as given.
     Check check(const QMap<QString, QString> &answers, const QString &account = QStringLiteral("teacher"))
@@ -167,7 +190,10 @@ private slots:
     void aFailedRequestIsShownAndTheProgramGoesOn()
     {
         m_fixture->http().injectFault(QStringLiteral("version/pc"), DevFault::appError(77, QStringLiteral("维护中")), -1);
+        WarningLog log;
         const Check result = check({{"KvMessageBox", "pushButton_OK"}});
+        // The log says why, not only that.
+        QVERIFY2(log.joined().contains(QStringLiteral("the update check failed: \"维护中\"")), qPrintable(log.joined()));
         QCOMPARE(result.seen, QStringList{"KvMessageBox"});
         QVERIFY(m_scriptTexts.value(0).contains(QStringLiteral("版本信息获取失败维护中")));
         QVERIFY(result.goOn);
@@ -211,17 +237,29 @@ private slots:
     {
         QTest::addColumn<int>("fault");
         QTest::addColumn<QString>("message");
-        QTest::newRow("wrong content") << int(DevUpdateHost::WrongContent) << "Cryptographic hashes do not match.";
-        QTest::newRow("truncated transfer") << int(DevUpdateHost::TruncatedTransfer) << "Cannot download";
-        QTest::newRow("name outside the folder") << int(DevUpdateHost::NameOutside) << "../plugins/libdemo.so";
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("wrong content") << int(DevUpdateHost::WrongContent) << "Cryptographic hashes do not match."
+                                       << "the SHA-1 of";
+        QTest::newRow("truncated transfer") << int(DevUpdateHost::TruncatedTransfer) << "Cannot download"
+                                            << "the update download failed: Cannot download";
+        QTest::newRow("missing file") << int(DevUpdateHost::MissingFile) << "Cannot download" << "ContentNotFoundError";
+        QTest::newRow("name outside the folder") << int(DevUpdateHost::NameOutside) << "../plugins/libdemo.so"
+                                                 << "outside the program folder: ../plugins/libdemo.so";
     }
 
     void aFailedDownloadInstallsNothing()
     {
         QFETCH(int, fault);
         QFETCH(QString, message);
+        QFETCH(QString, logged);
         serve(DevVersionRecord::forced(kRunning, kLatest));
         m_fixture->server().updateHost().injectFault(kLatest, QStringLiteral("plugins/libdemo.so"), DevUpdateHost::Fault(fault));
+        if (fault == DevUpdateHost::WrongContent) {
+            // The bytes that come and the digest the list gives, both logged.
+            const QByteArray listed = m_fixture->server().updateHost().files(kLatest).value("plugins/libdemo.so");
+            m_expectedDigest = QString::fromLatin1(QCryptographicHash::hash(listed, QCryptographicHash::Sha1).toHex());
+        }
+        WarningLog log;
         const TestInstallation::Files before = m_installation->files();
         const Check result = check({{"UpgradeInfoDialog", "pushButton_upgrade"}, {"DownloadDialog", QString()},
                                     {"KvMessageBox", "pushButton_OK"}});
@@ -231,6 +269,9 @@ private slots:
         QCOMPARE(result.exits, 0);
         QVERIFY(m_installation->installerCall().isEmpty());
         QCOMPARE(m_installation->files(), before);
+        QVERIFY2(log.joined().contains(logged), qPrintable(log.joined()));
+        if (fault == DevUpdateHost::WrongContent)
+            QVERIFY2(log.joined().contains("the list says " + m_expectedDigest), qPrintable(log.joined()));
     }
 
     void aFailedInstallerStartLetsTheProgramGoOn()

@@ -146,6 +146,15 @@ private slots:
         QVERIFY(updater.waitForFinished(30000));
         QCOMPARE(updater.exitCode(), 1);
         QVERIFY(updater.readAllStandardError().contains("does not match its SHA-1"));
+        // The result is in the installer's log file too.
+        const QDir logs(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/vesta/OrbelUpdater/log"));
+        const QStringList files = logs.entryList({QStringLiteral("OrbelUpdater_*.txt")}, QDir::Files, QDir::Time);
+        QVERIFY(!files.isEmpty());
+        QFile log(logs.filePath(files.first()));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        QVERIFY2(text.contains("[Critical]") && text.contains("the download is refused") && text.contains("does not match its SHA-1"),
+                 text.constData());
         QCOMPARE(m_installation->files(), kInstalled);
         QVERIFY(!InstallRecord().upgraded());
         // The old client comes back all the same.

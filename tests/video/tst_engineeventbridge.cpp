@@ -233,10 +233,14 @@ private slots:
         CAGEngineEventHandler::instance()->setReceiver(&view);
         fromEngineThread([](CAGEngineEventHandler &h) {
             h.onStreamPublished("rtmp://s/x", 0);
+            h.onStreamPublished("rtmp://s/y", 5);
             h.onStreamUnpublished("rtmp://s/x");
         });
         QCOMPARE(EngineEventRecord::liveCount(), 0);
-        QVERIFY(g_messages.contains(QStringLiteral("[CAGEngineEventHandler] onStreamPublished url: rtmp://s/x  error: 0")));
+        // A success says no error; a failure gives its code.
+        QVERIFY(g_messages.contains(QStringLiteral("[CAGEngineEventHandler] onStreamPublished url: rtmp://s/x")));
+        QVERIFY(g_messages.contains(QStringLiteral("[CAGEngineEventHandler] onStreamPublished url: rtmp://s/y  error: 5")));
+        QVERIFY(g_messages.filter(QStringLiteral("error: 0")).isEmpty());
     }
 };
 
