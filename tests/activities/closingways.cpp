@@ -48,7 +48,16 @@ bool openAndClose(const QString &how, const std::function<QDialog *(QWidget *par
     } else if (how == QLatin1String("parent")) {
         parent.reset();
     }
-    return QTest::qWaitFor([&guard] { return guard.isNull(); }, 20000);
+    const bool closed = QTest::qWaitFor([&guard] { return guard.isNull(); }, 20000);
+    if (how == QLatin1String("class end")) {
+        // The class goes on for the next case: its students, who left with
+        // the end of the class, come back when it starts again.
+        QString error;
+        TzHttpFnc::instance()->SendMessageStart(error);
+        if (!error.isEmpty())
+            qWarning() << "the class did not start again:" << error;
+    }
+    return closed;
 }
 
 } // namespace ClosingWays

@@ -272,6 +272,9 @@ private slots:
         QTest::qWait(500); // what the previous dialogs sent on their way out
         const int before = cancels();
         const bool rolling = how == QLatin1String("rolling");
+        // Rolling needs a student online (with none, the dialog says so in a box).
+        if (rolling)
+            QTRY_VERIFY_WITH_TIMEOUT(TzWebsocketMode::instance()->GetOnlineCount() > 0, Wait);
         const auto startRoll = [](QDialog *dialog) {
             auto *pick = static_cast<RandDialog *>(dialog);
             pick->startBtn();
