@@ -18,6 +18,7 @@
 #include "networktips.h"
 #include "reconnectprompt.h"
 #include "rightcolumnsplitter.h"
+#include "sharedocks.h"
 #include "sqltreemodel.h"
 #include "windowchrome.h"
 #include "studentinfolist.h"
@@ -41,6 +42,7 @@
 #include "video/agoraengineholder.h"
 #include "video/agoramanager.h"
 #include "video/agorarenderview.h"
+#include "video/kvsharewindowtopbar.h"
 #include "video/cagoraaudinputmanager.h"
 #include "video/cagoracameramanager.h"
 #include "video/kvprocessmanage.h"
@@ -110,6 +112,7 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
     connect(media, &AgoraManager::studentViewsReleased, this, &KvBasicFrame::removeAllStudentViews,
             Qt::UniqueConnection);
     buildDeviceHandling();
+    connectShareBars();
     StudentViewManager *views = StudentViewManager::instance();
     connect(views, &StudentViewManager::openTeacherCamera, media, &AgoraManager::onOpenCamera, Qt::UniqueConnection);
     connect(views, &StudentViewManager::closeTeacherCamera, media, &AgoraManager::onCloseCamera, Qt::UniqueConnection);
@@ -537,6 +540,21 @@ void KvBasicFrame::InitLectureView()
     initGiftInfo();
     qDebug() << "[KvBasicFrame] InitLectureView end...";
     replaceActivities(client);
+}
+
+void KvBasicFrame::connectShareBars()
+{
+    // While a window is shared the share bars stand in for the main window:
+    // they pop the device menus below their buttons and offer the student
+    // and chat panels as floating docks.
+    KvShareWindowTopBar *bar = m_shareWindow->toolBar();
+    m_shareDocks = new ShareDocks(bar, this);
+    connect(bar, &KvShareWindowTopBar::micMenuRequested, m_devices,
+            [this](QToolButton *button) { m_devices->popMicMenu(button, false); });
+    connect(bar, &KvShareWindowTopBar::cameraMenuRequested, m_devices,
+            [this](QToolButton *button) { m_devices->popCameraMenu(button, false); });
+    connect(m_devices, &KvDeviceController::micMenuHide, bar, &KvShareWindowTopBar::onMicMenuHide);
+    connect(m_devices, &KvDeviceController::cameraMenuHide, bar, &KvShareWindowTopBar::onCameraMenuHide);
 }
 
 void KvBasicFrame::buildDeviceHandling()

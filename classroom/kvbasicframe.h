@@ -23,6 +23,7 @@ class ClassroomTileServices;
 class FlowerCounter;
 class KvCourseList;
 class KvDeviceController;
+class ShareDocks;
 class KvShareWindow;
 class LiveTileLayouts;
 class NetWorkTips;
@@ -82,6 +83,7 @@ public:
     ChatWidget *chatWidget() const { return m_chat; }
     // The camera and microphone menus, the device test page and the plug notices.
     KvDeviceController *deviceController() const { return m_devices; }
+    ShareDocks *shareDocks() const { return m_shareDocks; }
     QString getCurCameraDeviceID() const;
     QString getCurCameraDeviceName() const;
     NetWorkTips *networkTips() const;
@@ -239,6 +241,7 @@ private:
     void buildClassLoader();
     // The camera and microphone menus, their test page and the plug events.
     void buildDeviceHandling();
+    void connectShareBars();
     // Back on the course list, visible, after a class was left or could not be loaded.
     void showCourseListPage();
     void setupLivePage();
@@ -286,4 +289,6 @@ private:
     std::unique_ptr<ClassroomTileServices> m_tileServices;
     std::unique_ptr<ClassroomCalendarServices> m_calendarServices;
     KvDeviceController *m_devices = nullptr;
+    // The floating student and chat panels of the share bars.
+    ShareDocks *m_shareDocks = nullptr;
 };

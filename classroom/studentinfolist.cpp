@@ -6,10 +6,16 @@
 #include "sqltreemodel.h"
 #include "studenttreeview.h"
 
+#include "activities/answerdlg.h"
+#include "activities/randdialog.h"
+#include "activities/redpacketdialog.h"
 #include "core/kvconfig.h"
+#include "core/kvmessagebox.h"
 #include "core/kvmenu.h"
 #include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
+#include "service/tzwebsocketclient.h"
+#include "signin/objectwrapper.h"
 #include "service/tzwebsocketmode.h"
 #include "video/studentviewmanager.h"
 
@@ -217,29 +223,52 @@ void StudentInfoList::onRedPacket()
     openRedPacketDialog(QPoint(0, 0));
 }
 
-// The classroom activities are opened by the activities themselves; until
-// they are connected here these entries only say that they were asked for.
 void StudentInfoList::onResponder()
 {
-    qDebug() << "[StudentInfoList] onResponder: the buzzer is not connected";
+    answerdlg dialog(this);
+    dialog.exec();
 }
 
 void StudentInfoList::onRandomCall()
 {
-    qDebug() << "[StudentInfoList] onRandomCall: the random pick is not connected";
+    RandDialog dialog(this);
+    dialog.exec();
 }
 
 void StudentInfoList::openRedPacketDialog(QPoint pos)
 {
-    qDebug() << "[StudentInfoList] openRedPacketDialog" << pos << ": red packets are not connected";
+    // The panel may be gone (class left, dock closed) before the points arrive.
+    auto *wrapper = new ObjectWrapper({{QStringLiteral("this"), this}});
+    TzHttpFnc::instance()->getPlanPointAsync(TzGlobalValue::GetPlanId(),
+        [wrapper, pos](const QJsonObject &reply, const QString &errorText) {
+            auto *panel = qobject_cast<StudentInfoList *>(wrapper->GetObject(QStringLiteral("this")));
+            wrapper->deleteLater();
+            if (!panel)
+                return;
+            if (!errorText.isEmpty()) {
+                KvMessageBox::showMessage(panel, QStringLiteral("错误"),
+                                          QStringLiteral("积分总数获取失败[%1]").arg(errorText), QMessageBox::Ok);
+                return;
+            }
+            RedPacketDialog dialog(RedPacketDialog::pointsOf(reply), panel);
+            connect(&dialog, &RedPacketDialog::reOpenRedPacket, panel, &StudentInfoList::reOpenRedPacket);
+            if (pos != QPoint(0, 0))
+                dialog.move(pos);
+            const TzWebsocketClient *client = TzGlobalValue::GetWebsocketClient();
+            if (client && client->GetRedPacketId() > 0)
+                dialog.redPacketSended();
+            dialog.exec();
+        });
 }
 
 void StudentInfoList::reOpenRedPacket(QPoint pos)
 {
-    qDebug() << "[StudentInfoList] reOpenRedPacket" << pos << ": red packets are not connected";
+    openRedPacketDialog(pos);
 }
 
 void StudentInfoList::redPacketSended()
 {
-    qDebug() << "[StudentInfoList] redPacketSended: red packets are not connected";
+    // A packet sent from the dialog runs on its own page; the panel has
+    // nothing to change for it.
+    qDebug() << "[StudentInfoList] redPacketSended";
 }

@@ -17,6 +17,8 @@
 #include "video/kvcameramenu.h"
 #include "video/kvdevicecheckbox.h"
 #include "video/kvdevicesetting.h"
+#include "video/kvsharewindow.h"
+#include "video/kvsharewindowtopbar.h"
 #include "video/studentviewmanager.h"
 
 #include "modalanswer.h"
@@ -29,6 +31,8 @@
 #include <QDir>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -218,6 +222,35 @@ private slots:
             QVERIFY(entry(audioMenu(), QStringLiteral("device test"))->isEnabled());
             saveShot(grabScreen().copy(m_frame->frameGeometry()), QStringLiteral("main-menu-microphone"));
         });
+    }
+
+    // While a window is shared the share bar asks for the menus: they open
+    // below its buttons, and the bar hears when they close.
+    void theShareBarPopsTheMenusBelowItsButtons()
+    {
+        KvShareWindowTopBar *bar = m_frame->findChild<KvShareWindow *>()->toolBar();
+        QToolButton barButton;
+        barButton.setGeometry(200, 0, 40, 40);
+        barButton.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&barButton));
+        const int below = barButton.mapToGlobal(QPoint(0, barButton.height())).y();
+        const auto popBelow = [&](QMenu *menu, const std::function<void()> &ask) {
+            bool opened = false;
+            QTimer::singleShot(0, menu, [&] {
+                opened = QTest::qWaitFor([&] { return menu->isVisible(); }, kWait);
+                if (opened)
+                    QCOMPARE(menu->geometry().top(), below);
+                menu->close();
+            });
+            ask();
+            QTRY_VERIFY_WITH_TIMEOUT(opened, kWait);
+        };
+        QSignalSpy cameraHidden(m_frame->deviceController(), &KvDeviceController::cameraMenuHide);
+        popBelow(cameraMenu(), [&] { emit bar->cameraMenuRequested(&barButton); });
+        QTRY_COMPARE_WITH_TIMEOUT(cameraHidden.count(), 1, kWait);
+        QSignalSpy micHidden(m_frame->deviceController(), &KvDeviceController::micMenuHide);
+        popBelow(audioMenu(), [&] { emit bar->micMenuRequested(&barButton); });
+        QTRY_COMPARE_WITH_TIMEOUT(micHidden.count(), 1, kWait);
     }
 
     void deviceTestFromTheCameraMenu()

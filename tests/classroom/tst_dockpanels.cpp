@@ -5,6 +5,7 @@
 #include "classroom/kvchatdockwidget.h"
 #include "classroom/kvstudentdockwidget.h"
 #include "classroom/messagelistmodel.h"
+#include "classroom/sharedocks.h"
 #include "classroom/sqltreemodel.h"
 #include "classroom/studentinfolist.h"
 #include "classroom/studentrole.h"
@@ -15,6 +16,7 @@
 #include "service/tzglobalvalue.h"
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
+#include "video/kvsharewindowtopbar.h"
 
 #include "teacherchannel.h"
 #include "testsupport.h"
@@ -23,6 +25,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDesktopWidget>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QTextEdit>
@@ -58,6 +61,7 @@ private slots:
     void theChatDockFollowsTheMainChat();
     void chatModel();
     void viewer();
+    void theShareBarsShowOneDockAtATime();
 
 private:
     QStringList sentSince(int first) const { return m_channel.sentSince(first); }
@@ -280,6 +284,30 @@ void TestDockPanels::viewer()
     // Outside a class there is nothing to show.
     TzGlobalValue::SetWebsocketClient(nullptr);
     QVERIFY(!WsTextBrowser::create());
+}
+
+void TestDockPanels::theShareBarsShowOneDockAtATime()
+{
+    KvShareWindowTopBar bar;
+    ShareDocks docks(&bar, nullptr);
+    QVERIFY(!docks.studentDock());
+    emit bar.docksPrepareRequested();
+    QVERIFY(docks.studentDock() && docks.chatDock());
+    QVERIFY(!docks.studentDock()->isVisible() && !docks.chatDock()->isVisible());
+
+    emit bar.studentDockRequested();
+    QVERIFY(QTest::qWaitForWindowExposed(docks.studentDock()));
+    QVERIFY(!docks.chatDock()->isVisible());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY((docks.studentDock()->geometry().center() - screen.center()).manhattanLength() <= 2);
+    QVERIFY(docks.studentDock()->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    emit bar.chatDockRequested();
+    QVERIFY(QTest::qWaitForWindowExposed(docks.chatDock()));
+    QVERIFY(!docks.studentDock()->isVisible());
+
+    emit bar.docksHideRequested();
+    QVERIFY(!docks.studentDock()->isVisible() && !docks.chatDock()->isVisible());
 }
 
 QTEST_MAIN(TestDockPanels)

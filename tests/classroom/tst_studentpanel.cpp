@@ -12,6 +12,7 @@
 
 #include "core/kvanimationtip.h"
 #include "core/kvconfig.h"
+#include "devserver/devfault.h"
 #include "devserver/devserverfixture.h"
 #include "service/tzendpoints.h"
 #include "service/tzglobalvalue.h"
@@ -23,7 +24,15 @@
 #include "testsupport.h"
 #include "widgetlookup.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
 #include <QScreen>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -70,6 +79,9 @@ private slots:
     void groupFilterIsExact();
     void aHugeNameIsDrawnCut();
     void foldAndDock();
+    void theMoreMenuOpensTheActivities_data();
+    void theMoreMenuOpensTheActivities();
+    void refusedPointsOpenNoRedPacket();
 
 private:
     void dispatch(const QList<QJsonObject> &messages) { m_mode->OnReceiveSignalMsg(array(messages)); }
@@ -458,6 +470,63 @@ void TestStudentPanel::foldAndDock()
     QTest::mouseMove(m_tree->viewport(), iconOf(20001, &StudentRowLayout::avatar).center());
     QTest::qWait(100);
     QVERIFY(!m_tree->itemDelegate()->popMenu()->isVisible());
+}
+
+// Picks `entry` from the panel's "More" menu, as a click would.
+static void pickFromMoreMenu(StudentInfoList *panel, const QString &entry)
+{
+    QTimer::singleShot(0, panel, [entry] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        const QList<QAction *> actions = menu->actions();
+        const auto found = std::find_if(actions.begin(), actions.end(),
+                                        [&entry](QAction *action) { return action->text() == entry; });
+        menu->close();
+        if (found != actions.end())
+            (*found)->trigger();
+    });
+    QTest::mouseClick(child<QPushButton>(panel, "btnMore"), Qt::LeftButton);
+}
+
+void TestStudentPanel::theMoreMenuOpensTheActivities_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("random call") << "random call" << "RandDialog";
+    QTest::newRow("responder") << "responder" << "answerdlg";
+    QTest::newRow("red packet") << "red packet" << "RedPacketDialog";
+}
+
+void TestStudentPanel::theMoreMenuOpensTheActivities()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, dialog);
+    QString opened;
+    QPointer<QWidget> parent;
+    ModalAnswer::next([&opened, &parent](QWidget *modal) {
+        opened = QString::fromLatin1(modal->metaObject()->className());
+        parent = modal->parentWidget();
+        modal->close();
+    }, 10000);
+    pickFromMoreMenu(m_panel, entry);
+    QTRY_COMPARE_WITH_TIMEOUT(opened, dialog, 10000);
+    QCOMPARE(parent.data(), m_panel);
+}
+
+void TestStudentPanel::refusedPointsOpenNoRedPacket()
+{
+    m_server.http().injectFault(QStringLiteral("redPacket/getPlanPoint"),
+                                DevFault::appError(3005, QStringLiteral("积分不足")), 1);
+    QString texts;
+    ModalAnswer::next([&texts](QWidget *modal) {
+        texts = WidgetLookup::texts(modal);
+        ModalAnswer::click(modal, QStringLiteral("pushButton_OK"));
+    }, 10000);
+    pickFromMoreMenu(m_panel, QStringLiteral("red packet"));
+    QTRY_VERIFY_WITH_TIMEOUT(!texts.isEmpty(), 10000);
+    QVERIFY2(texts.contains(QStringLiteral("积分总数获取失败[积分不足]")), qPrintable(texts));
+    QVERIFY(m_panel->findChildren<QDialog *>().isEmpty() || !m_panel->findChild<QDialog *>()->isVisible());
 }
 
 QTEST_MAIN(TestStudentPanel)
