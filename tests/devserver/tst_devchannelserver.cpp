@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QWebSocket>
 
@@ -474,7 +475,15 @@ void TestDevChannelServer::simulatedStudentsObeyTheClass()
     QTest::qWait(span);
     QVERIFY2(studentLines(mark).isEmpty(), qPrintable(studentLines(mark).join('\n')));
     command(1009, "start");
-    QTRY_COMPARE_WITH_TIMEOUT(studentLines(mark).filter(" 1006 online").size(), 6, 5000);
+    // Every student comes back (and, on a slow machine, may already come and
+    // go again before we look).
+    const auto cameBack = [&] {
+        QSet<QString> uids;
+        for (const QString &line : studentLines(mark).filter(" 1006 online"))
+            uids.insert(line.section(QLatin1Char(' '), 0, 0));
+        return uids.size();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(cameBack(), 6, 5000);
 }
 
 QTEST_GUILESS_MAIN(TestDevChannelServer)
