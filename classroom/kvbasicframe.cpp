@@ -24,21 +24,16 @@
 #include "rightcolumnsplitter.h"
 #include "sharedocks.h"
 #include "speakingstudents.h"
-#include "sqltreemodel.h"
 #include "windowchrome.h"
 #include "studentinfolist.h"
 #include "studenttreerefresher.h"
-#include "wstextbrowser.h"
 
-#include "activities/quicktest.h"
-#include "activities/sheetmode.h"
 #include "calendar/kvcourselist.h"
 #include "core/kvanimationtip.h"
 #include "core/kvconfig.h"
 #include "core/kvconfirmdialog.h"
 #include "core/kvframelesshelper.h"
 #include "core/kvmessagebox.h"
-#include "core/qtlogtextbrows.h"
 #include "service/tzendpoints.h"
 #include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
@@ -54,13 +49,11 @@
 #include "video/kvsharewindow.h"
 #include "video/studentviewmanager.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>

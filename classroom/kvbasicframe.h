@@ -58,7 +58,11 @@ class KvBasicFrame;
 // StudentTreeRefresher (the student tree), FlowerCounter (gifts),
 // ClassNotices (chat lines and tips about students),
 // NetworkQualityMeter and ReconnectPrompt (the network), WindowChrome (the
-// frameless window). New jobs get a helper of their own in the same way.
+// frameless window), ClassStartEnd (starting and ending the class),
+// SpeakingStudents (the speakers' tiles, tree rows and hand-up controls),
+// ChatModeRelay (the page chat and the dock chat in step), ClassActivities
+// (the answer sheet and quick test) and ChatDebugCommands (the developer
+// commands of the chat). New jobs get a helper of their own in the same way.
 class KvBasicFrame : public QMainWindow
 {
     Q_OBJECT
