@@ -6,11 +6,15 @@
 #include "chatwidget.h"
 #include "classchannelbinding.h"
 #include "classloader.h"
+#include "chatdebugcommands.h"
+#include "chatmoderelay.h"
+#include "classactivities.h"
 #include "classnotices.h"
 #include "classroomcalendarservices.h"
 #include "classlinkcopier.h"
 #include "classroomtileservices.h"
 #include "classsession.h"
+#include "classstartend.h"
 #include "classsharecontroller.h"
 #include "flowercounter.h"
 #include "livetilelayouts.h"
@@ -19,21 +23,17 @@
 #include "reconnectprompt.h"
 #include "rightcolumnsplitter.h"
 #include "sharedocks.h"
-#include "sqltreemodel.h"
+#include "speakingstudents.h"
 #include "windowchrome.h"
 #include "studentinfolist.h"
 #include "studenttreerefresher.h"
-#include "wstextbrowser.h"
 
-#include "activities/quicktest.h"
-#include "activities/sheetmode.h"
 #include "calendar/kvcourselist.h"
 #include "core/kvanimationtip.h"
 #include "core/kvconfig.h"
 #include "core/kvconfirmdialog.h"
 #include "core/kvframelesshelper.h"
 #include "core/kvmessagebox.h"
-#include "core/qtlogtextbrows.h"
 #include "service/tzendpoints.h"
 #include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
@@ -49,13 +49,11 @@
 #include "video/kvsharewindow.h"
 #include "video/studentviewmanager.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -82,6 +80,7 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
     , ui(std::make_unique<Ui::KvBasicFrame>())
 {
     ui->setupUi(this);
+    m_activities = std::make_unique<ClassActivities>(ui->widgetAgoraMsg, this);
     m_splitter = std::make_unique<RightColumnSplitter>(ui->splitter, ui->verticalLayout_right);
     m_flowers = new FlowerCounter(ui->label_flower, this);
     m_tiles = std::make_unique<LiveTileLayouts>(ui->stackedLayoutMode, ui->pageSpeaker, ui->pageGallery,
@@ -101,6 +100,7 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
     buildClassLoader();
     buildStudentPanel();
     buildChatPanel();
+    buildClassStartEnd();
 
     AgoraManager *media = AgoraManager::instance();
     media->init(ui->widgetAgoraMsg);
@@ -135,9 +135,7 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
 KvBasicFrame::~KvBasicFrame()
 {
     m_reconnect.reset();
-    // The quick-test window owns the answer-sheet engine it took: it goes first.
-    delete m_quickTest.data();
-    delete m_sheetMode.data();
+    m_activities.reset();
     if (VideoTileServices::instance() == m_tileServices.get())
         VideoTileServices::setInstance(nullptr);
     if (CalendarServices::instance() == m_calendarServices.get())
@@ -153,12 +151,12 @@ KvBasicFrame *KvBasicFrame::instance()
 
 SheetMode *KvBasicFrame::getSheetMode() const
 {
-    return m_sheetMode;
+    return m_activities->sheetMode();
 }
 
 QuickTest *KvBasicFrame::quickTest() const
 {
-    return m_quickTest;
+    return m_activities->quickTest();
 }
 
 int KvBasicFrame::layoutType() const
@@ -214,6 +212,7 @@ void KvBasicFrame::buildStudentPanel()
 {
     m_studentList = new StudentInfoList(nullptr);
     m_studentTree = new StudentTreeRefresher(m_studentList->studentTreeView(), this);
+    m_speaking = new SpeakingStudents(m_tiles.get(), m_studentList, m_studentTree, [this] { return isClassStarted(); }, this);
     auto *layout = new QVBoxLayout(ui->widgetStudentList);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_studentList);
@@ -233,18 +232,28 @@ void KvBasicFrame::buildChatPanel()
     connect(m_chat, &ChatWidget::beforeCollapse, this, &KvBasicFrame::onBackupChatPercent);
     connect(m_chat, &ChatWidget::finishCollapse, this, &KvBasicFrame::onChatCollapseFinished);
     connect(m_chat, &ChatWidget::finishExpand, this, &KvBasicFrame::onChatExpandFinished);
-    connect(m_chat, &ChatWidget::cmdAddUser, this, &KvBasicFrame::onCmdAddUser);
-    connect(m_chat, &ChatWidget::cmdClearUser, this, &KvBasicFrame::onCmdClearUser);
-    connect(m_chat, &ChatWidget::cmdOpenQtLogWnd, this, &KvBasicFrame::onOpenQtLogWindow);
-    connect(m_chat, &ChatWidget::cmdOpenSocketLogWnd, this, &KvBasicFrame::onOpenSocketLogWindow);
-    connect(m_chat, &ChatWidget::normalMode, this, &KvBasicFrame::normalModeFromMain);
-    connect(m_chat, &ChatWidget::replyMode, this, &KvBasicFrame::replyModeFromMain);
-    connect(m_chat, &ChatWidget::notalkMode, this, &KvBasicFrame::notalkModeFromMain);
     connect(this, &KvBasicFrame::showChatView, m_chat, &ChatWidget::onExpand);
-    connect(this, &KvBasicFrame::normalModeFromShare, m_chat, &ChatWidget::onUpdateButtonNormalMode);
-    connect(this, &KvBasicFrame::replyModeFromShare, m_chat, &ChatWidget::onUpdateButtonReplyMode);
-    connect(this, &KvBasicFrame::notalkModeFromShare, m_chat, &ChatWidget::onUpdateButtonNotalkMode);
-    connect(this, &KvBasicFrame::insertMsg, m_chat, &ChatWidget::AddSysMessage);
+    ChatModeRelay::attach(m_chat, this, ChatModeRelay::PageChat);
+}
+
+void KvBasicFrame::buildClassStartEnd()
+{
+    ClassStartEnd::Parts parts;
+    parts.window = this;
+    parts.startButton = ui->btnStartClass;
+    parts.exitButton = ui->btnExitClass;
+    parts.galleryButton = ui->btnGallery;
+    parts.session = m_session;
+    parts.share = m_share;
+    parts.activities = m_activities.get();
+    parts.speaking = m_speaking;
+    parts.tiles = m_tiles.get();
+    m_startEnd = new ClassStartEnd(parts, this);
+}
+
+bool KvBasicFrame::isClassStarted() const
+{
+    return m_startEnd && m_startEnd->isStarted();
 }
 
 void KvBasicFrame::initWindowGeometry()
@@ -389,7 +398,7 @@ void KvBasicFrame::on_btnClose_clicked()
         QCoreApplication::exit(0);
         return;
     }
-    if (m_classStarted) {
+    if (isClassStarted()) {
         on_btnExitClass_clicked();
         return;
     }
@@ -560,7 +569,7 @@ void KvBasicFrame::connectShareBars()
 void KvBasicFrame::buildDeviceHandling()
 {
     m_devices = new KvDeviceController(this, {ui->btnMic, ui->btnCamera, ui->btnRefreshCamera},
-                                       [this] { return m_classStarted; });
+                                       [this] { return isClassStarted(); });
     connect(m_devices, &KvDeviceController::cameraMenuHide, this, &KvBasicFrame::cameraMenuHide);
     connect(m_devices, &KvDeviceController::micMenuHide, this, &KvBasicFrame::micMenuHide);
     connect(m_devices, &KvDeviceController::initCameraError, this, &KvBasicFrame::onInitCameraError);
@@ -650,14 +659,7 @@ void KvBasicFrame::onToastCurDevice()
 
 void KvBasicFrame::replaceActivities(TzWebsocketClient *client)
 {
-    // The quick-test window of the previous class owns the answer-sheet
-    // engine it took: it goes first, then the engine if it is still there.
-    delete m_quickTest.data();
-    delete m_sheetMode.data();
-    m_sheetMode = new SheetMode(client, TzGlobalValue::GetPlanId());
-    m_quickTest = new QuickTest(ui->widgetAgoraMsg);
-    m_quickTest->setSheetMode(m_sheetMode);
-    connect(m_quickTest, &QuickTest::SendCollpaseSheet, this, &KvBasicFrame::collpaseTestWidget);
+    m_activities->replace(client, TzGlobalValue::GetPlanId());
 }
 
 void KvBasicFrame::UpdateSdtTree()
@@ -667,8 +669,7 @@ void KvBasicFrame::UpdateSdtTree()
 
 void KvBasicFrame::onRefreshStudentList()
 {
-    qDebug() << "[KvBasicFrame] --onRefreshStudentList--";
-    m_studentTree->refreshSoon();
+    m_speaking->refreshList();
 }
 
 void KvBasicFrame::onUpdateStudentTreeView()
@@ -682,78 +683,24 @@ bool KvBasicFrame::checkPrice()
     return ClassSession::hasBalance();
 }
 
-bool KvBasicFrame::hasAnyDevice() const
-{
-    return ClassSession::hasAnyDevice();
-}
-
 void KvBasicFrame::on_btnStartClass_clicked()
 {
-    qDebug() << "[KvBasicFrame] --on_btnStartClass_clicked--:" << m_classStarted;
-    // The requests below wait in local event loops: no second start meanwhile.
-    if (!ui->btnStartClass->isEnabled())
-        return;
-    ui->btnStartClass->setEnabled(false);
-    const auto enableAgain = qScopeGuard([this] { ui->btnStartClass->setEnabled(true); });
-
-    if (!checkPrice()) {
-        KvMessageBox::execMessageOkText(this, tr("tips"), tr("Insufficient balance, please recharge"), tr("know"),
-                                        QMessageBox::Ok);
-        return;
-    }
-    if (!hasAnyDevice()) {
-        KvAnimationTip::ShowTip(tr("no device, please check device"), 3000, this);
-        return;
-    }
-    TzWebsocketMode *mode = TzWebsocketMode::instance();
-    if (m_classStarted) {
-        // A class that is started while its start button shows: it is closed again.
-        QString errorText;
-        if (!ClassSession::close(errorText))
-            KvMessageBox::showMessage(this, tr("visiting ending_class interface failed"), errorText, QMessageBox::Ok);
-        m_classStarted = false;
-        mode->setClassBeginFlagManual(false);
-        return;
-    }
-
-    TzGlobalValue::RestartClassTime();
-    // A class the server did not open does not start here either.
-    if (!onStreamingStarted())
-        return;
-    onClassStart();
-    m_classStarted = true;
-    mode->setClassBeginFlagManual(true);
-    AgoraManager::instance()->joinClass();
-    KvProcessManage::instance()->startWndShareExe();
-    m_session->startClock();
+    m_startEnd->startClicked();
 }
 
 bool KvBasicFrame::onStreamingStarted()
 {
-    QString errorText;
-    if (!ClassSession::open(errorText)) {
-        KvMessageBox::showMessage(this, tr("error"), tr("Visit class interface failed ") + errorText, QMessageBox::Ok);
-        return false;
-    }
-    postStartClassAgora();
-    return true;
+    return m_startEnd->openOnServer();
 }
 
 void KvBasicFrame::postStartClassAgora()
 {
-    ClassSession::start();
-    ui->btnStartClass->hide();
-    ui->btnExitClass->show();
+    m_startEnd->showStarted();
 }
 
 void KvBasicFrame::onClassStart()
 {
-    qDebug() << "[KvBasicFrame] --OnClassStart--";
-    forbidHandsUpUntilStart();
-    m_studentList->forbidHandsUpCheckBox()->setEnabled(true);
-    m_studentList->setFinishAllEnabled(true);
-    ui->btnGallery->setEnabled(true);
-    m_tiles->classStarted();
+    m_startEnd->classStarted();
 }
 
 void KvBasicFrame::onUpdateClock()
@@ -761,77 +708,34 @@ void KvBasicFrame::onUpdateClock()
     m_session->updateClock();
 }
 
-void KvBasicFrame::stopClassClock()
-{
-    m_session->stopClock();
-}
-
 bool KvBasicFrame::canFinishClass()
 {
-    if (m_sheetMode && m_sheetMode->isAnswerInProgress()) {
-        KvMessageBox::execMessage(nullptr, tr("tips"), tr("Class answer is in progress,please finish class later"),
-                                  QMessageBox::Ok);
-        return false;
-    }
-    return true;
+    return m_activities->canFinishClass();
 }
 
 bool KvBasicFrame::checkClassStarted()
 {
-    if (!m_classStarted) {
-        KvMessageBox::execMessage(nullptr, tr("tips"), tr("Please open the answer sheet after class"), QMessageBox::Ok);
-        return false;
-    }
-    return true;
+    return m_startEnd->checkStarted();
 }
 
 void KvBasicFrame::on_btnExitClass_clicked()
 {
-    if (!ui->btnExitClass->isEnabled() || !canFinishClass())
-        return;
-    ui->btnExitClass->setEnabled(false);
-    const auto enableAgain = qScopeGuard([this] { ui->btnExitClass->setEnabled(true); });
-    // A class that goes on keeps its clock and its quick test.
-    if (!onExitQuestion(true))
-        return;
-    if (m_quickTest && m_quickTest->isVisible())
-        m_quickTest->hide();
-    stopClassClock();
+    m_startEnd->exitClicked();
 }
 
 bool KvBasicFrame::onExitQuestion(bool ask)
 {
-    if (!m_classStarted)
-        return false;
-    if (ask && KvMessageBox::confirmMessage(this, tr("tip"), tr("exit class?"), QMessageBox::Ok | QMessageBox::Cancel)
-            != QMessageBox::Ok)
-        return false;
-    QString errorText;
-    if (!ClassSession::close(errorText)) {
-        KvMessageBox::showMessage(this, tr("visiting ending_class interface failed"), errorText, QMessageBox::Ok);
-        return false;
-    }
-    ClassSession::finishAllSpeaking();
-    m_share->stopSharing();
-    AgoraManager::instance()->exitClass();
-    onClassStop();
-    return true;
+    return m_startEnd->exit(ask);
 }
 
 void KvBasicFrame::onExitRoom()
 {
-    // The share bar has left the class: the buttons go back first. The
-    // clock is the exit button's own business.
-    ui->btnStartClass->show();
-    ui->btnExitClass->hide();
-    if (m_quickTest && m_quickTest->isVisible())
-        m_quickTest->hide();
-    onExitQuestion(false);
+    m_startEnd->exitRoom();
 }
 
 void KvBasicFrame::on_btnShareMode_clicked()
 {
-    m_share->toggleShareWindowPicker(m_classStarted);
+    m_share->toggleShareWindowPicker(isClassStarted());
 }
 
 void KvBasicFrame::notifyReShareWnd(const QString &channelId)
@@ -851,11 +755,7 @@ void KvBasicFrame::copyLinkTips(QToolButton *button)
 
 void KvBasicFrame::onUpdateAllowHandsUpStatus(bool allow)
 {
-    QCheckBox *forbidHandsUp = m_studentList->forbidHandsUpCheckBox();
-    forbidHandsUp->setEnabled(m_classStarted);
-    const QSignalBlocker blocker(forbidHandsUp);
-    forbidHandsUp->setChecked(!allow);
-    m_studentList->studentTreeView()->setHandsUpForbidden(!allow);
+    m_speaking->updateAllowHandsUp(allow);
 }
 
 // Video layouts -------------------------------------------------------------------
@@ -877,7 +777,7 @@ void KvBasicFrame::galleryClicked(bool needSpeakers)
         // The layout request below runs a local event loop.
         const QSignalBlocker exitBlocker(ui->btnExitClass);
         const QSignalBlocker startBlocker(ui->btnStartClass);
-        m_tiles->toggle(m_classStarted, speakers);
+        m_tiles->toggle(isClassStarted(), speakers);
     }
     ui->btnGallery->setEnabled(true);
 }
@@ -906,26 +806,12 @@ void KvBasicFrame::resetClassRoomPage()
 
 void KvBasicFrame::onClassStop()
 {
-    qDebug() << "[KvBasicFrame] --OnClassStop--";
-    forbidHandsUpUntilStart();
-    ui->btnGallery->setEnabled(false);
-    ui->btnStartClass->show();
-    ui->btnExitClass->hide();
-    m_classStarted = false;
-    TzWebsocketMode::instance()->setClassBeginFlagManual(false);
+    m_startEnd->classStopped();
 }
 
 void KvBasicFrame::forbidHandsUpUntilStart()
 {
-    // Ticking the box quietly: the class is told once.
-    QCheckBox *forbidHandsUp = m_studentList->forbidHandsUpCheckBox();
-    forbidHandsUp->setEnabled(false);
-    {
-        const QSignalBlocker blocker(forbidHandsUp);
-        forbidHandsUp->setChecked(true);
-    }
-    m_studentList->onCheckForbidHandsUp(Qt::Checked);
-    m_studentList->setFinishAllEnabled(false);
+    m_speaking->forbidHandsUpUntilStart();
 }
 
 // Flowers -----------------------------------------------------------------------
@@ -980,53 +866,28 @@ void KvBasicFrame::onConnectErrorMsg(const QString &type, int uid, int token)
         return;
     }
     ClassNotices::showConnectTip(type, uid, this);
-    if (m_classStarted) {
-        removeTile(uid);
-        forceStopStudentConnect(uid);
-    }
+    if (isClassStarted())
+        m_speaking->drop(uid);
 }
 
 void KvBasicFrame::onOpenSpeeking(int uid)
 {
-    qDebug() << "[KvBasicFrame] onOpenSpeeking uid:" << uid;
-    if (uid == TeacherUid || uid == ShareUid)
-        return;
-    m_tiles->addStudent(uid);
-    bindAgoraRederView(uid);
+    m_speaking->open(uid);
 }
 
 void KvBasicFrame::onStopSpeaking(int uid)
 {
-    qDebug() << "[KvBasicFrame] OnStopSpeaking uid:" << uid;
-    const QList<UidToken> speaking = TzWebsocketMode::instance()->GetSpeakingUids();
-    for (const UidToken &key : speaking) {
-        if (key.uid() == uid)
-            return;
-    }
-    if (m_classStarted && uid != TeacherUid && uid != ShareUid) {
-        removeTile(uid);
-        forceStopStudentConnect(uid);
-    }
+    m_speaking->stop(uid);
 }
 
 void KvBasicFrame::forceStopStudentConnect(int uid)
 {
-    TzWebsocketMode *mode = TzWebsocketMode::instance();
-    const int token = mode->GetSpeakingToken(uid);
-    if (token == -1)
-        return;
-    qDebug() << "[KvBasicFrame] forceStopStudentConnect uid:" << uid;
-    SqlTreeModel::instance()->SendStudentSignal(uid, token, true);
-    mode->RemoveSpeakingUid(uid);
-    mode->ResetSpeakingUid(uid);
-    onUpdateStudentTreeView();
-    m_studentList->studentTreeView()->viewport()->update();
+    m_speaking->forceStopConnect(uid);
 }
 
 void KvBasicFrame::onForceStopSpeakingStatus(int uid, int token)
 {
-    SqlTreeModel::instance()->SendStudentSignal(uid, token, true);
-    onRefreshStudentList();
+    m_speaking->forceStopSpeakingStatus(uid, token);
 }
 
 void KvBasicFrame::onForceStopHandsUpStatus(int uid, int token)
@@ -1038,20 +899,12 @@ void KvBasicFrame::onForceStopHandsUpStatus(int uid, int token)
 
 void KvBasicFrame::onForceRemoveFromeSpeaking(int uid)
 {
-    qDebug() << "[KvBasicFrame] onForceRemoveFromeSpeaking uid:" << uid;
-    if (StudentViewManager::instance()->findView(uid))
-        removeTile(uid);
+    m_speaking->forceRemove(uid);
 }
 
 void KvBasicFrame::onFinishAllStudent()
 {
-    TzWebsocketMode *mode = TzWebsocketMode::instance();
-    if (mode->GetSpeakingUids().isEmpty())
-        return;
-    removeAllStudentViews();
-    mode->resetOtherSpeakingUids();
-    mode->ClearSpeakingUids();
-    onRefreshStudentList();
+    m_speaking->finishAll();
 }
 
 void KvBasicFrame::onUserLeave(rtc::uid_t uid)
@@ -1062,8 +915,7 @@ void KvBasicFrame::onUserLeave(rtc::uid_t uid)
         AgoraManager::instance()->setShareStreamActive(false);
     } else if (user != TeacherUid) {
         insertStudentNotice(tr("Student"), tr("stop speaking!"), user);
-        removeTile(user);
-        forceStopStudentConnect(user);
+        m_speaking->drop(user);
     }
     qWarning() << "[KvBasicFrame] --onUserLeave-- setUserLayout";
     AgoraManager::instance()->setUserLayout();
@@ -1078,11 +930,6 @@ void KvBasicFrame::onLeave()
 
 // Video tiles ----------------------------------------------------------------------
 
-void KvBasicFrame::removeTile(int uid)
-{
-    m_tiles->removeTile(uid);
-}
-
 void KvBasicFrame::removeAllStudentViews()
 {
     m_tiles->removeAllStudents();
@@ -1090,9 +937,7 @@ void KvBasicFrame::removeAllStudentViews()
 
 void KvBasicFrame::bindAgoraRederView(int uid)
 {
-    qDebug() << "[KvBasicFrame] --bindAgoraRederView-- uid:" << uid;
-    AgoraManager::instance()->bindAgoraRederView(uid);
-    qDebug() << "[KvBasicFrame] --bindAgoraRederView-- end";
+    SpeakingStudents::bindRenderView(uid);
 }
 
 void KvBasicFrame::unBindAgoraRederView(int uid)
@@ -1108,17 +953,12 @@ void KvBasicFrame::onEnableSpeakerPageTopLayout()
 
 void KvBasicFrame::onCmdAddUser()
 {
-    // Debug tiles are numbered on from 100 for the whole process.
-    static int nextUid = 100;
-    qDebug() << "[KvBasicFrame] onCmdAddUser uid:" << nextUid;
-    m_tiles->addStudent(nextUid);
-    ++nextUid;
+    ChatDebugCommands::addUser(m_tiles.get());
 }
 
 void KvBasicFrame::onCmdClearUser()
 {
-    qDebug() << "[KvBasicFrame] onCmdClearUser ...";
-    removeAllStudentViews();
+    ChatDebugCommands::clearUsers(m_tiles.get());
 }
 
 // Network quality and reconnection ---------------------------------------------
@@ -1136,7 +976,7 @@ void KvBasicFrame::onShowReconnectDialog()
     if (m_reconnect->raiseIfShown())
         return;
     if (m_reconnect->ask()) {
-        if (m_classStarted) {
+        if (isClassStarted()) {
             TzWebsocketMode::instance()->ClearSpeakingUids();
             removeAllStudentViews();
             onClassStop();
@@ -1178,43 +1018,22 @@ void KvBasicFrame::onInitCameraError()
 
 void KvBasicFrame::onOpenQtLogWindow()
 {
-    QtLogTextBrows *viewer = QtLogTextBrows::showLogWindow();
-    viewer->resize(500, 350);
-    viewer->show();
-    viewer->activateWindow();
-    viewer->raise();
+    ChatDebugCommands::openQtLogWindow();
 }
 
 void KvBasicFrame::onOpenSocketLogWindow()
 {
-    WsTextBrowser *viewer = WsTextBrowser::create();
-    if (!viewer)
-        return; // outside a class there is no channel to show
-    viewer->resize(500, 350);
-    viewer->show();
-    viewer->activateWindow();
-    viewer->raise();
+    ChatDebugCommands::openSocketLogWindow();
 }
 
 void KvBasicFrame::on_btnTest_clicked()
 {
-    if (!m_quickTest)
-        return;
-    if (m_quickTest->isHidden() && !m_classStarted) {
-        KvMessageBox::showMessage(this, tr("tips"), tr("Please open the answer sheet after class"), QMessageBox::Ok);
-        return;
-    }
-    m_quickTest->setVisible(m_quickTest->isHidden());
-    QTimer::singleShot(2000, this, [this] {
-        if (m_quickTest && m_quickTest->isHidden() && !m_quickTest->isBusy())
-            ui->btnTest->setEnabled(true);
-    });
+    m_activities->toggleQuickTest(isClassStarted(), ui->btnTest);
 }
 
 void KvBasicFrame::collpaseTestWidget()
 {
-    if (m_quickTest && m_quickTest->isVisible())
-        m_quickTest->hide();
+    m_activities->hideQuickTest();
 }
 
 // The right-hand column ------------------------------------------------------------

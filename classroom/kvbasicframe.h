@@ -15,15 +15,18 @@
 #include <memory>
 
 class ChatWidget;
+class ClassActivities;
 class ClassLoader;
 class ClassSession;
 class ClassShareController;
+class ClassStartEnd;
 class ClassroomCalendarServices;
 class ClassroomTileServices;
 class FlowerCounter;
 class KvCourseList;
 class KvDeviceController;
 class ShareDocks;
+class SpeakingStudents;
 class KvShareWindow;
 class LiveTileLayouts;
 class NetWorkTips;
@@ -55,7 +58,11 @@ class KvBasicFrame;
 // StudentTreeRefresher (the student tree), FlowerCounter (gifts),
 // ClassNotices (chat lines and tips about students),
 // NetworkQualityMeter and ReconnectPrompt (the network), WindowChrome (the
-// frameless window). New jobs get a helper of their own in the same way.
+// frameless window), ClassStartEnd (starting and ending the class),
+// SpeakingStudents (the speakers' tiles, tree rows and hand-up controls),
+// ChatModeRelay (the page chat and the dock chat in step), ClassActivities
+// (the answer sheet and quick test) and ChatDebugCommands (the developer
+// commands of the chat). New jobs get a helper of their own in the same way.
 class KvBasicFrame : public QMainWindow
 {
     Q_OBJECT
@@ -72,7 +79,7 @@ public:
 
     SheetMode *getSheetMode() const;
     QuickTest *quickTest() const;
-    bool isClassStarted() const { return m_classStarted; }
+    bool isClassStarted() const;
     // The class media started (3000 ms after a class was entered).
     bool isMediaStarted() const { return m_mediaStarted; }
     int layoutType() const;
@@ -239,6 +246,7 @@ private:
     void buildChatPanel();
     void logBuildVersion();
     void buildClassLoader();
+    void buildClassStartEnd();
     // The camera and microphone menus, their test page and the plug events.
     void buildDeviceHandling();
     void connectShareBars();
@@ -248,10 +256,7 @@ private:
     // Nobody raises a hand before the class starts.
     void forbidHandsUpUntilStart();
     void replaceActivities(TzWebsocketClient *client);
-    void removeTile(int uid);
     // Any camera or microphone the engine lists.
-    bool hasAnyDevice() const;
-    void stopClassClock();
     void stopClassMedia();
     void confirmClose(const QString &title, const QString &text, bool relaunch);
     void relaunchAfterExit();
@@ -260,7 +265,8 @@ private:
     KvCourseList *m_courseList = nullptr;
     StudentInfoList *m_studentList = nullptr;
     ChatWidget *m_chat = nullptr;
-    bool m_classStarted = false;
+    // Starting and ending the class, and whether it runs.
+    ClassStartEnd *m_startEnd = nullptr;
     KvShareWindow *m_shareWindow = nullptr;
     ClassShareController *m_share = nullptr;
     // The student panel's tree, refreshed after roster changes.
@@ -273,8 +279,10 @@ private:
     // The question while the class's channel reconnects.
     std::unique_ptr<ReconnectPrompt> m_reconnect;
     bool m_mediaStarted = false;
-    QPointer<SheetMode> m_sheetMode;
-    QPointer<QuickTest> m_quickTest;
+    // The answer sheet and the quick test of the class entered.
+    std::unique_ptr<ClassActivities> m_activities;
+    // The speaking students' tiles, tree rows and hand-up controls.
+    SpeakingStudents *m_speaking = nullptr;
     // The flowers of the class on the bottom bar.
     FlowerCounter *m_flowers = nullptr;
     // The class on the server from start to end, and its clock.

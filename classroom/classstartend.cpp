@@ -1,0 +1,171 @@
+#include "classstartend.h"
+
+#include "classactivities.h"
+#include "classsession.h"
+#include "classsharecontroller.h"
+#include "livetilelayouts.h"
+#include "speakingstudents.h"
+
+#include "core/kvanimationtip.h"
+#include "core/kvmessagebox.h"
+#include "service/tzglobalvalue.h"
+#include "service/tzwebsocketmode.h"
+#include "video/agoramanager.h"
+#include "video/kvprocessmanage.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QScopeGuard>
+
+namespace {
+
+QString frameText(const char *text)
+{
+    return QCoreApplication::translate("KvBasicFrame", text);
+}
+
+} // namespace
+
+ClassStartEnd::ClassStartEnd(const Parts &parts, QObject *parent)
+    : QObject(parent)
+    , m_parts(parts)
+{
+}
+
+void ClassStartEnd::startClicked()
+{
+    qDebug() << "[KvBasicFrame] --on_btnStartClass_clicked--:" << m_started;
+    QAbstractButton *startButton = m_parts.startButton;
+    // The requests below wait in local event loops: no second start meanwhile.
+    if (!startButton->isEnabled())
+        return;
+    startButton->setEnabled(false);
+    const auto enableAgain = qScopeGuard([startButton] { startButton->setEnabled(true); });
+
+    if (!ClassSession::hasBalance()) {
+        KvMessageBox::execMessageOkText(m_parts.window, frameText("tips"), frameText("Insufficient balance, please recharge"),
+                                        frameText("know"), QMessageBox::Ok);
+        return;
+    }
+    if (!ClassSession::hasAnyDevice()) {
+        KvAnimationTip::ShowTip(frameText("no device, please check device"), 3000, m_parts.window);
+        return;
+    }
+    TzWebsocketMode *mode = TzWebsocketMode::instance();
+    if (m_started) {
+        // A class that is started while its start button shows: it is closed again.
+        QString errorText;
+        if (!ClassSession::close(errorText))
+            KvMessageBox::showMessage(m_parts.window, frameText("visiting ending_class interface failed"), errorText,
+                                      QMessageBox::Ok);
+        m_started = false;
+        mode->setClassBeginFlagManual(false);
+        return;
+    }
+
+    TzGlobalValue::RestartClassTime();
+    // A class the server did not open does not start here either.
+    if (!openOnServer())
+        return;
+    classStarted();
+    m_started = true;
+    mode->setClassBeginFlagManual(true);
+    AgoraManager::instance()->joinClass();
+    KvProcessManage::instance()->startWndShareExe();
+    m_parts.session->startClock();
+}
+
+bool ClassStartEnd::openOnServer()
+{
+    QString errorText;
+    if (!ClassSession::open(errorText)) {
+        KvMessageBox::showMessage(m_parts.window, frameText("error"), frameText("Visit class interface failed ") + errorText,
+                                  QMessageBox::Ok);
+        return false;
+    }
+    showStarted();
+    return true;
+}
+
+void ClassStartEnd::showStarted()
+{
+    ClassSession::start();
+    m_parts.startButton->hide();
+    m_parts.exitButton->show();
+}
+
+void ClassStartEnd::classStarted()
+{
+    qDebug() << "[KvBasicFrame] --OnClassStart--";
+    m_parts.speaking->classStarted();
+    m_parts.galleryButton->setEnabled(true);
+    m_parts.tiles->classStarted();
+}
+
+void ClassStartEnd::classStopped()
+{
+    qDebug() << "[KvBasicFrame] --OnClassStop--";
+    m_parts.speaking->forbidHandsUpUntilStart();
+    m_parts.galleryButton->setEnabled(false);
+    m_parts.startButton->show();
+    m_parts.exitButton->hide();
+    m_started = false;
+    TzWebsocketMode::instance()->setClassBeginFlagManual(false);
+}
+
+bool ClassStartEnd::checkStarted() const
+{
+    if (!m_started) {
+        KvMessageBox::execMessage(nullptr, frameText("tips"), frameText("Please open the answer sheet after class"),
+                                  QMessageBox::Ok);
+        return false;
+    }
+    return true;
+}
+
+void ClassStartEnd::exitClicked()
+{
+    QAbstractButton *exitButton = m_parts.exitButton;
+    if (!exitButton->isEnabled() || !m_parts.activities->canFinishClass())
+        return;
+    exitButton->setEnabled(false);
+    const auto enableAgain = qScopeGuard([exitButton] { exitButton->setEnabled(true); });
+    // A class that goes on keeps its clock and its quick test.
+    if (!exit(true))
+        return;
+    m_parts.activities->hideQuickTest();
+    m_parts.session->stopClock();
+}
+
+bool ClassStartEnd::exit(bool ask)
+{
+    if (!m_started)
+        return false;
+    if (ask
+        && KvMessageBox::confirmMessage(m_parts.window, frameText("tip"), frameText("exit class?"),
+                                        QMessageBox::Ok | QMessageBox::Cancel)
+            != QMessageBox::Ok)
+        return false;
+    QString errorText;
+    if (!ClassSession::close(errorText)) {
+        KvMessageBox::showMessage(m_parts.window, frameText("visiting ending_class interface failed"), errorText,
+                                  QMessageBox::Ok);
+        return false;
+    }
+    ClassSession::finishAllSpeaking();
+    m_parts.share->stopSharing();
+    AgoraManager::instance()->exitClass();
+    classStopped();
+    return true;
+}
+
+void ClassStartEnd::exitRoom()
+{
+    // The share bar has left the class: the buttons go back first. The
+    // clock is the exit button's own business.
+    m_parts.startButton->show();
+    m_parts.exitButton->hide();
+    m_parts.activities->hideQuickTest();
+    exit(false);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+
+class ClassActivities;
+class ClassSession;
+class ClassShareController;
+class LiveTileLayouts;
+class SpeakingStudents;
+class QAbstractButton;
+class QWidget;
+
+// Starting and ending the class entered: the server is told, the start and
+// exit buttons, the hand-up controls, the tiles and the share follow, and
+// nothing ends while the class answers a sheet.
+class ClassStartEnd : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Parts {
+        QWidget *window = nullptr; // owns the questions and tips
+        QAbstractButton *startButton = nullptr;
+        QAbstractButton *exitButton = nullptr;
+        QAbstractButton *galleryButton = nullptr;
+        ClassSession *session = nullptr;
+        ClassShareController *share = nullptr;
+        ClassActivities *activities = nullptr;
+        SpeakingStudents *speaking = nullptr;
+        LiveTileLayouts *tiles = nullptr;
+    };
+
+    explicit ClassStartEnd(const Parts &parts, QObject *parent = nullptr);
+
+    bool isStarted() const { return m_started; }
+
+    // The start button: balance, devices, then the server opens the class.
+    void startClicked();
+    // Tells the server the class opens and starts; false when it refused.
+    bool openOnServer();
+    // The server started the class: the exit button replaces the start button.
+    void showStarted();
+    void classStarted();
+    void classStopped();
+    // The exit button: asked, then the class ends and its clock stops.
+    void exitClicked();
+    // True once the class has ended: asked (with `ask`), told to the server
+    // and left.
+    bool exit(bool ask);
+    // The share bar has left the class.
+    void exitRoom();
+    // False (with a tip) before the class started.
+    bool checkStarted() const;
+
+private:
+    Parts m_parts;
+    bool m_started = false;
+};
