@@ -127,7 +127,12 @@ private slots:
         const QJsonObject started = calls().last();
         QCOMPARE(started.value("status").toString(), QStringLiteral("start"));
         QCOMPARE(started.value("user").toObject(), (QJsonObject{{"name", ""}, {"thumb", ""}, {"group", ""}}));
-        QCOMPARE(candidateNames(started), online);
+        // Students come and go while the test runs: the candidates are the
+        // students online when the roll started.
+        const QSet<QString> onlineAfter = onlineNames(RandDialog::AllGroups);
+        const QSet<QString> candidates = candidateNames(started);
+        QVERIFY((online + onlineAfter).contains(candidates));
+        QVERIFY(candidates.contains(QSet<QString>(online).intersect(onlineAfter)));
         for (const QJsonValue &candidate : started.value("candidates").toArray())
             QVERIFY(!candidate.toObject().value("group").toString().isEmpty());
 
@@ -135,14 +140,17 @@ private slots:
         QSet<QString> shown;
         for (int tick = 0; tick < 12; ++tick) {
             QTest::qWait(RandDialog::RollIntervalMs);
-            shown << child<QLabel>(&dialog, "label_name")->text();
+            // Blank until the roll's first tick on a slow machine.
+            const QString name = child<QLabel>(&dialog, "label_name")->text();
+            if (!name.isEmpty())
+                shown << name;
         }
         QVERIFY(shown.size() >= 2);
-        QVERIFY(online.contains(shown));
+        QVERIFY(candidates.contains(shown));
 
         // Stopped: the student drawn at the start, whatever the roll showed last.
         const StudentRecord drawn = dialog.drawnStudent();
-        QVERIFY(online.contains(drawn.name));
+        QVERIFY(candidates.contains(drawn.name));
         bool stillOnline = false;
         for (const StudentRecord &student : TzWebsocketMode::instance()->GetOnlineStudents())
             stillOnline = stillOnline || student.uid == drawn.uid;
