@@ -87,3 +87,25 @@ inline QStringList all()
 }
 
 } // namespace TzKeyword
+
+// The keys read from every incoming message, as Latin-1 views: looking a
+// key up this way compares bytes with bytes and builds no string.
+namespace TzKey {
+
+constexpr QLatin1String Content("c");
+constexpr QLatin1String ContentType("ct");
+constexpr QLatin1String DeviceType("dt");
+constexpr QLatin1String LastUpdate("lu");
+constexpr QLatin1String MessageKind("mt");
+constexpr QLatin1String SeqGood("sg");
+constexpr QLatin1String SeqSignal("ss");
+constexpr QLatin1String SeqText("st");
+constexpr QLatin1String UserFrom("uf");
+constexpr QLatin1String UserFromFlag("uff");
+constexpr QLatin1String UserFromName("uf_n");
+constexpr QLatin1String UserFromThumb("uf_t");
+constexpr QLatin1String UserFromVip("uf_vip");
+constexpr QLatin1String UserTo("ut");
+constexpr QLatin1String UserToFlag("uft");
+
+} // namespace TzKey

@@ -58,7 +58,7 @@ private:
 // Content texts that carry an object; anything else reads as an empty one.
 QJsonObject contentObject(const QJsonObject &message)
 {
-    return TzJson::contentObject(message.value(TzKeyword::Content));
+    return TzJson::contentObject(message.value(TzKey::Content));
 }
 
 using TzJson::intValue;
@@ -366,7 +366,7 @@ void TzWebsocketClient::handleArray(const QJsonArray &array)
         }
         const QJsonObject object = item.toObject();
         qCDebug(lcTzChannel) << "[TzWebsocketClient] object:" << object;
-        const QString kind = object.value(TzKeyword::MessageKind).toString();
+        const QString kind = object.value(TzKey::MessageKind).toString();
         if (kind == TzKeyword::Text) {
             MessageRecord record;
             const QString problem = textRecord(object, &record);
@@ -379,8 +379,8 @@ void TzWebsocketClient::handleArray(const QJsonArray &array)
             texts.append(row);
             records.append(record);
         } else if (kind == TzKeyword::Signal) {
-            resumeAfter(m_startSignalId, object.value(TzKeyword::SeqSignal));
-            const QJsonValue code = object.value(TzKeyword::ContentType);
+            resumeAfter(m_startSignalId, object.value(TzKey::SeqSignal));
+            const QJsonValue code = object.value(TzKey::ContentType);
             if (!code.isDouble()) {
                 qCWarning(lcTzChannel) << "[TzWebsocketClient] dropping a signal without a code:" << object;
                 continue;
@@ -401,7 +401,7 @@ void TzWebsocketClient::handleArray(const QJsonArray &array)
                 break;
             }
         } else if (kind == TzKeyword::Good) {
-            resumeAfter(m_startGoodId, object.value(TzKeyword::SeqGood));
+            resumeAfter(m_startGoodId, object.value(TzKey::SeqGood));
             goods.append(row);
         } else {
             qCWarning(lcTzChannel) << "[TzWebsocketClient] ignoring a message of unknown kind:" << object;
@@ -433,12 +433,12 @@ bool TzWebsocketClient::handleClientSignal(const QJsonObject &object, int code)
 {
     switch (code) {
     case MessageDeleted:
-        emit messageDeleted(object.value(TzKeyword::Content).toString().toInt());
+        emit messageDeleted(object.value(TzKey::Content).toString().toInt());
         return true;
     case Announcement: {
         const int userType = TzGlobalValue::GetUserType();
         if (userType == 3 || userType == 2)
-            emit receiveAnnounce(object.value(TzKeyword::Content).toString());
+            emit receiveAnnounce(object.value(TzKey::Content).toString());
         return true;
     }
     case RedPacketSent:
@@ -463,7 +463,7 @@ void TzWebsocketClient::handleRedPacketSent(const QJsonObject &object)
     m_redPacketId = intValue(content.value(QStringLiteral("redPacketId")));
     m_redPacketPoints = intValue(content.value(QStringLiteral("points")));
     m_redPacketCount = intValue(content.value(QStringLiteral("count")));
-    m_redPacketSentTime = luSeconds(object.value(TzKeyword::LastUpdate).toString());
+    m_redPacketSentTime = luSeconds(object.value(TzKey::LastUpdate).toString());
     m_topInfo = RedPacketTopInfo();
     emit redPacketTopInfoChanged();
     emit redPacketInfoChanged();
@@ -479,8 +479,8 @@ void TzWebsocketClient::handleRedPacketShare(const QJsonObject &object)
     m_topInfo.receipts += 1;
     if (points > m_topInfo.topPoints) {
         m_topInfo.topPoints = points;
-        m_topInfo.topUid = object.value(TzKeyword::UserFrom).toInt();
-        m_topInfo.topSeconds = int(qint64(luSeconds(object.value(TzKeyword::LastUpdate).toString()))
+        m_topInfo.topUid = object.value(TzKey::UserFrom).toInt();
+        m_topInfo.topSeconds = int(qint64(luSeconds(object.value(TzKey::LastUpdate).toString()))
                                    - qint64(m_redPacketSentTime));
         emit redPacketTopInfoChanged();
     }
@@ -495,7 +495,7 @@ void TzWebsocketClient::emitFlowers(const QJsonArray &flowers)
         const QJsonObject gift = contentObject(object);
         if (!gift.isEmpty()
             && gift.value(TzKeyword::Gift).toString().compare(TzKeyword::Flower, Qt::CaseInsensitive) == 0) {
-            list.append({object.value(TzKeyword::UserFromName).toString(), intValue(gift.value(TzKeyword::Number))});
+            list.append({object.value(TzKey::UserFromName).toString(), intValue(gift.value(TzKeyword::Number))});
         }
     }
     emit receiveFlower(list);
@@ -516,9 +516,9 @@ QString TzWebsocketClient::textRecord(const QJsonObject &object, MessageRecord *
 {
     qCDebug(lcTzChannel) << "[TzWebsocketClient] receiveTextMsg:" << object;
     // Each member is looked up once: this runs for every chat line.
-    const QJsonValue sequence = object.value(TzKeyword::SeqText);
-    const QJsonValue content = object.value(TzKeyword::Content);
-    const QJsonValue sender = object.value(TzKeyword::UserFrom);
+    const QJsonValue sequence = object.value(TzKey::SeqText);
+    const QJsonValue content = object.value(TzKey::Content);
+    const QJsonValue sender = object.value(TzKey::UserFrom);
     record->sequence = sequence.isDouble() ? sequence.toInt() : 0;
     if (!sequence.isDouble())
         return QStringLiteral("no sequence number");
@@ -530,8 +530,8 @@ QString TzWebsocketClient::textRecord(const QJsonObject &object, MessageRecord *
     if (record->text.size() > MaxChatTextLength)
         return QStringLiteral("a text of %1 characters").arg(record->text.size());
 
-    record->deviceType = object.value(TzKeyword::DeviceType).toInt();
-    const QJsonArray marks = object.value(TzKeyword::UserFromVip).toArray();
+    record->deviceType = object.value(TzKey::DeviceType).toInt();
+    const QJsonArray marks = object.value(TzKey::UserFromVip).toArray();
     for (const QJsonValue &mark : marks) {
         const QString word = mark.toString();
         record->red = record->red || word == QLatin1String("red");
@@ -541,16 +541,16 @@ QString TzWebsocketClient::textRecord(const QJsonObject &object, MessageRecord *
         record->teacher = record->teacher || word == QLatin1String("teacher");
         record->admin = record->admin || word == QLatin1String("admin");
     }
-    record->time = luSeconds(object.value(TzKeyword::LastUpdate).toString());
+    record->time = luSeconds(object.value(TzKey::LastUpdate).toString());
     // The signed-in user's id as the classroom gave it to the client; the
     // settings file is not read for every line.
     const int uid = sender.toInt();
     record->kind = uid == m_userIdFrom ? MessageRecord::Own : MessageRecord::Other;
-    record->sender = UidToken(uid, UidToken::tokenFromHex(object.value(TzKeyword::UserFromFlag).toString()));
-    record->picture = object.value(TzKeyword::UserFromThumb).toString();
+    record->sender = UidToken(uid, UidToken::tokenFromHex(object.value(TzKey::UserFromFlag).toString()));
+    record->picture = object.value(TzKey::UserFromThumb).toString();
     if (record->picture.isEmpty())
         record->picture = DefaultPicture;
-    record->name = object.value(TzKeyword::UserFromName).toString();
+    record->name = object.value(TzKey::UserFromName).toString();
     if (record->name.isEmpty())
         record->name = QStringLiteral("匿名");
     return QString();

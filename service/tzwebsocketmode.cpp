@@ -500,14 +500,14 @@ void TzWebsocketMode::OnReceiveSignalMsg(const QJsonArray &jsonArray)
         const QJsonObject object = item.toObject();
         qCWarning(lcTzRoster) << "object:" << object;
         // A message addressed to a student is about that student, else about its sender.
-        const int addressee = UidToken::tokenFromHex(object.value(TzKeyword::UserToFlag).toString());
+        const int addressee = UidToken::tokenFromHex(object.value(TzKey::UserToFlag).toString());
         const UidToken key = addressee >= 1
-            ? UidToken(object.value(TzKeyword::UserTo).toInt(), addressee)
-            : UidToken(object.value(TzKeyword::UserFrom).toInt(),
-                       UidToken::tokenFromHex(object.value(TzKeyword::UserFromFlag).toString()));
+            ? UidToken(object.value(TzKey::UserTo).toInt(), addressee)
+            : UidToken(object.value(TzKey::UserFrom).toInt(),
+                       UidToken::tokenFromHex(object.value(TzKey::UserFromFlag).toString()));
         if (key.uid() < 0)
             continue;
-        const int code = object.value(TzKeyword::ContentType).toInt();
+        const int code = object.value(TzKey::ContentType).toInt();
         if (key.token() == own && code != Presence && code != ChatMode)
             continue;
         dispatchSignal(object, key, code);
@@ -518,14 +518,14 @@ void TzWebsocketMode::dispatchSignal(const QJsonObject &object, const UidToken &
 {
     const int uid = key.uid();
     const int token = key.token();
-    const QString content = object.value(TzKeyword::Content).toString();
+    const QString content = object.value(TzKey::Content).toString();
     switch (code) {
     case Presence:
         if (content == TzKeyword::Online) {
             if (ContainOnlineRecord(key))
                 return;
             OnOnline(uid, token, object);
-            const int deviceType = object.value(TzKeyword::DeviceType).toInt();
+            const int deviceType = object.value(TzKey::DeviceType).toInt();
             if (ContainOnlineRecord(key))
                 m_onlines[key].deviceType = deviceType;
             else if (m_pendingVisitors.contains(key))
@@ -576,7 +576,7 @@ void TzWebsocketMode::dispatchSignal(const QJsonObject &object, const UidToken &
         OnQrLoginRequest(uid, token, content);
         return;
     case QrLoginAnswered:
-        onLoginResponse(uid, token, contentObject(object.value(TzKeyword::Content)).value(QStringLiteral("qruuid")).toString());
+        onLoginResponse(uid, token, contentObject(object.value(TzKey::Content)).value(QStringLiteral("qruuid")).toString());
         return;
     case RaceToAnswer:
         emit studentRaceToAnswer(uid);
@@ -591,7 +591,7 @@ void TzWebsocketMode::dispatchSignal(const QJsonObject &object, const UidToken &
     switch (code) {
     case HandsUp:
         qCDebug(lcTzRoster) << "[TzWebsocketMode][OnReceiveSignalMsg] 1002 deviceType:"
-                            << object.value(TzKeyword::DeviceType).toInt();
+                            << object.value(TzKey::DeviceType).toInt();
         OnStudentHand(uid, token, content);
         break;
     case CallReply:
@@ -648,8 +648,8 @@ void TzWebsocketMode::OnOnline(int uid, int token, const QJsonObject &object)
             StudentRecord visitor;
             visitor.uid = uid;
             visitor.kind = StudentRecord::NotInClass;
-            visitor.name = object.value(TzKeyword::UserFromName).toString();
-            visitor.thumb = object.value(TzKeyword::UserFromThumb).toString();
+            visitor.name = object.value(TzKey::UserFromName).toString();
+            visitor.thumb = object.value(TzKey::UserFromThumb).toString();
             m_students.insert(uid, visitor);
             m_pendingVisitors.insert(key, 0);
             requestVisitorInfo(uid, token);
@@ -703,11 +703,11 @@ void TzWebsocketMode::OnAddStudent(int uid, const QJsonObject &object)
         StudentRecord student;
         student.uid = uid;
         student.kind = StudentRecord::ClassStudent;
-        student.name = object.value(TzKeyword::UserFromName).toString();
-        student.thumb = object.value(TzKeyword::UserFromThumb).toString();
+        student.name = object.value(TzKey::UserFromName).toString();
+        student.thumb = object.value(TzKey::UserFromThumb).toString();
         m_students.insert(uid, student);
         qCDebug(lcTzRoster) << "[TzWebsocketMode] OnAddStudent GetLoginedVisitorInfoAsync...uid:" << uid;
-        requestVisitorInfo(uid, UidToken::tokenFromHex(object.value(TzKeyword::UserToFlag).toString()));
+        requestVisitorInfo(uid, UidToken::tokenFromHex(object.value(TzKey::UserToFlag).toString()));
     } else {
         studentLine(tr("teacher add student %1 !"), m_students.value(uid).name);
     }
@@ -1153,11 +1153,11 @@ void TzWebsocketMode::OnReceiveGoodMsg(const QJsonArray &jsonArray)
         if (!item.isObject())
             continue;
         const QJsonObject object = item.toObject();
-        const int uid = object.value(TzKeyword::UserTo).toInt();
+        const int uid = object.value(TzKey::UserTo).toInt();
         const auto student = m_students.constFind(uid);
         if (student == m_students.constEnd())
             continue;
-        const int added = intValue(object.value(TzKeyword::Content));
+        const int added = intValue(object.value(TzKey::Content));
         const auto count = counts.find(uid);
         if (count == counts.end())
             counts.insert(uid, student->goodCount + added);
