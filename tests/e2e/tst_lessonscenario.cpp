@@ -1,0 +1,280 @@
+// A teacher's lesson, played from outside through the real programs: the
+// stand-in server runs with its simulated students, the client is driven by
+// X input events (xdotool), and every step reads its result from what the
+// server saw, from the screen and from the client's log.
+#include <QtTest>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QPixmap>
+#include <QImage>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <functional>
+
+namespace {
+
+const QString kClientTitle = QStringLiteral("直播课堂");
+
+QString binDir() { return qEnvironmentVariable("ORBEL_BIN_DIR"); }
+
+QString outputDir()
+{
+    QString dir = qEnvironmentVariable("ORBEL_TEST_OUTPUT");
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace
+
+class LessonScenario : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void wrongPasswordIsRefused();
+    void teacherSignsIn();
+    void programClosesWithoutOrphans();
+
+private:
+    bool waitFor(const std::function<bool()> &condition, int timeoutMs, int stepMs = 100);
+    QString xdotool(const QStringList &args, int timeoutMs = 10000);
+    QString findWindow(const QString &title);
+    QStringList windows();
+    QImage screenshot(const QString &name);
+    QString serverOutput();
+    QString clientLog();
+    void typeText(const QString &text);
+    void key(const QString &keys);
+    void clickIn(const QString &window, const QPoint &at);
+
+    QProcess m_server;
+    QProcess m_client;
+    QByteArray m_serverText;
+    QString m_loginWindow;
+    bool m_broken = false;
+};
+
+bool LessonScenario::waitFor(const std::function<bool()> &condition, int timeoutMs, int stepMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(stepMs);
+    }
+    return true;
+}
+
+QString LessonScenario::xdotool(const QStringList &args, int timeoutMs)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    p.waitForFinished(timeoutMs);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QStringList LessonScenario::windows()
+{
+    // Every mapped top-level window with its title, for failure messages.
+    QStringList out;
+    const QStringList ids = xdotool({"search", "--onlyvisible", "--name", "."}).split('\n', Qt::SkipEmptyParts);
+    for (const QString &id : ids)
+        out << id + QLatin1Char(' ') + xdotool({"getwindowname", id});
+    return out;
+}
+
+QString LessonScenario::findWindow(const QString &title)
+{
+    // The client's windows carry its translated title.
+    const QStringList ids = xdotool({"search", "--onlyvisible", "--pid", QString::number(m_client.processId()),
+                                     "--name", title}).split('\n', Qt::SkipEmptyParts);
+    return ids.isEmpty() ? QString() : ids.last();
+}
+
+QImage LessonScenario::screenshot(const QString &name)
+{
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    const QString path = outputDir() + QStringLiteral("/lessonscenario-%1.png").arg(name);
+    shot.save(path);
+    return shot.toImage();
+}
+
+QString LessonScenario::serverOutput()
+{
+    m_serverText += m_server.readAll();
+    return QString::fromUtf8(m_serverText);
+}
+
+QString LessonScenario::clientLog()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                        + QStringLiteral("/vesta/OrbelClient/log");
+    QString text;
+    const QStringList files = QDir(dir).entryList({QStringLiteral("ClientExe_*.txt")}, QDir::Files, QDir::Name);
+    for (const QString &f : files) {
+        QFile file(dir + QLatin1Char('/') + f);
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
+    }
+    return text;
+}
+
+void LessonScenario::typeText(const QString &text)
+{
+    xdotool({"type", "--delay", "30", text});
+}
+
+void LessonScenario::key(const QString &keys)
+{
+    xdotool({"key", "--clearmodifiers", keys});
+}
+
+void LessonScenario::clickIn(const QString &window, const QPoint &at)
+{
+    xdotool({"mousemove", "--sync", "--window", window, QString::number(at.x()), QString::number(at.y())});
+    QTest::qWait(100);
+    xdotool({"click", "1"});
+    QTest::qWait(200);
+}
+
+void LessonScenario::initTestCase()
+{
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(),
+             "xdotool is missing: run scripts/install-deps.sh");
+    const QString configDir = qEnvironmentVariable("ORBEL_CONFIG_DIR");
+    QVERIFY2(!configDir.isEmpty(), "run through CTest: the sandbox names the config folder");
+    QDir().mkpath(configDir);
+
+    // The stand-in server on free ports, telling each request and frame.
+    const QString ready = configDir + QStringLiteral("/devserver.ready");
+    QFile::remove(ready);
+    m_server.setProcessChannelMode(QProcess::MergedChannels);
+    m_server.start(binDir() + QStringLiteral("/devserver"),
+                   {"--http-port", "0", "--ws-port", "0", "--ready-file", ready, "-v", "2", "--seed", "1"});
+    QVERIFY2(m_server.waitForStarted(), "devserver did not start");
+    QVERIFY2(waitFor([&] { return QFileInfo(ready).size() > 0; }, 15000), "devserver did not say it listens");
+    QSettings readyFile(ready, QSettings::IniFormat);
+    const int httpPort = readyFile.value(QStringLiteral("http_port")).toInt();
+    const int wsPort = readyFile.value(QStringLiteral("ws_port")).toInt();
+    QVERIFY(httpPort > 0 && wsPort > 0);
+
+    QFile ini(configDir + QStringLiteral("/config.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QString http = QStringLiteral("http://127.0.0.1:%1/").arg(httpPort);
+    ini.write(QStringLiteral("[HttpUrl]\nhttp=%1\nHostUrl=127.0.0.1\nwsPort=%2\nVersionInfoDownloadHostUrl=%1download\n")
+                  .arg(http).arg(wsPort).toUtf8());
+    ini.close();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORBEL_RTC_VIRTUAL_DEVICES"), QStringLiteral("1"));
+    env.insert(QStringLiteral("ORBEL_RTC_SIMULATE_REMOTE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_client.setProcessEnvironment(env);
+    m_client.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_client.start(binDir() + QStringLiteral("/OrbelClient"), QStringList());
+    QVERIFY2(m_client.waitForStarted(), "OrbelClient did not start");
+    QVERIFY2(waitFor([&] { return !(m_loginWindow = findWindow(kClientTitle)).isEmpty(); }, 30000),
+             qPrintable(QStringLiteral("the sign-in dialog did not appear; windows: ") + windows().join(" | ")));
+    QTest::qWait(500);
+}
+
+void LessonScenario::cleanup()
+{
+    if (QTest::currentTestFailed()) {
+        screenshot(QStringLiteral("FAILED-%1").arg(QString::fromLatin1(QTest::currentTestFunction())));
+        m_broken = true;
+    }
+}
+
+void LessonScenario::cleanupTestCase()
+{
+    if (m_client.state() != QProcess::NotRunning) {
+        m_client.terminate();
+        if (!m_client.waitForFinished(5000)) {
+            m_client.kill();
+            m_client.waitForFinished(2000);
+        }
+    }
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000)) {
+            m_server.kill();
+            m_server.waitForFinished(2000);
+        }
+    }
+    serverOutput();
+    QFile log(outputDir() + QStringLiteral("/lessonscenario-devserver.txt"));
+    if (log.open(QIODevice::WriteOnly))
+        log.write(m_serverText);
+}
+
+void LessonScenario::wrongPasswordIsRefused()
+{
+    xdotool({"windowactivate", "--sync", m_loginWindow});
+    xdotool({"windowfocus", "--sync", m_loginWindow});
+    screenshot(QStringLiteral("01-signin"));
+    // The user name box holds the focus first; then the password.
+    key(QStringLiteral("ctrl+a"));
+    typeText(QStringLiteral("teacher"));
+    key(QStringLiteral("Tab"));
+    typeText(QStringLiteral("wrong-pass"));
+    const int before = serverOutput().size();
+    key(QStringLiteral("Return"));
+    QVERIFY2(waitFor([&] { return serverOutput().mid(before).contains(QLatin1String("POST login -> code 1001")); }, 15000),
+             "the server did not refuse a wrong password");
+    QVERIFY2(!serverOutput().contains(QLatin1String("wrong-pass")), "the server log shows the password");
+    QTest::qWait(1000);
+    screenshot(QStringLiteral("02-refused"));
+    QVERIFY2(!findWindow(kClientTitle).isEmpty(), "the sign-in dialog went away after a wrong password");
+}
+
+void LessonScenario::teacherSignsIn()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed");
+    xdotool({"windowactivate", "--sync", m_loginWindow});
+    // Back to the password box (a click, as the refusal moved the focus):
+    // clear it and type the right one.
+    clickIn(m_loginWindow, QPoint(435, 151));
+    key(QStringLiteral("ctrl+a"));
+    key(QStringLiteral("BackSpace"));
+    typeText(QStringLiteral("123456"));
+    const int before = serverOutput().size();
+    key(QStringLiteral("Return"));
+    QVERIFY2(waitFor([&] { return serverOutput().mid(before).contains(QLatin1String("POST login -> ok")); }, 15000),
+             "the server did not accept teacher / 123456");
+    QVERIFY2(waitFor([&] { return findWindow(kClientTitle) != m_loginWindow || findWindow(kClientTitle).isEmpty(); }, 30000),
+             qPrintable(QStringLiteral("the sign-in dialog stayed; windows: ") + windows().join(" | ")));
+    QTest::qWait(2000);
+    screenshot(QStringLiteral("03-main"));
+    qInfo() << "windows after sign-in:" << windows();
+}
+
+void LessonScenario::programClosesWithoutOrphans()
+{
+    // The helper programs the client started are its children while it runs.
+    QProcess pgrep;
+    pgrep.start(QStringLiteral("pgrep"), {"-P", QString::number(m_client.processId())});
+    pgrep.waitForFinished();
+    const QStringList children = QString::fromUtf8(pgrep.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    qInfo() << "client's helper processes:" << children;
+
+    m_client.terminate();
+    QVERIFY2(m_client.waitForFinished(15000), "OrbelClient did not exit");
+    for (const QString &pid : children) {
+        QVERIFY2(waitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/") + pid); }, 10000),
+                 qPrintable(QStringLiteral("helper process %1 outlived the client").arg(pid)));
+    }
+}
+
+QTEST_MAIN(LessonScenario)
+#include "tst_lessonscenario.moc"
