@@ -17,6 +17,9 @@ namespace {
 
 const QString kClientTitle = QStringLiteral("直播课堂");
 
+const QSize kSignInSize(560, 362);
+const QSize kMainSize(1280, 800);
+
 QString binDir() { return qEnvironmentVariable("ORBEL_BIN_DIR"); }
 
 QString outputDir()
@@ -41,12 +44,15 @@ private slots:
 
     void wrongPasswordIsRefused();
     void teacherSignsIn();
+    void teacherEntersTodaysClass();
+    void teacherStartsTheClass();
     void programClosesWithoutOrphans();
 
 private:
     bool waitFor(const std::function<bool()> &condition, int timeoutMs, int stepMs = 100);
     QString xdotool(const QStringList &args, int timeoutMs = 10000);
-    QString findWindow(const QString &title);
+    QString findWindow(const QString &title, const QSize &size);
+    QRect windowGeometry(const QString &window);
     QStringList windows();
     QImage screenshot(const QString &name);
     QString serverOutput();
@@ -59,6 +65,7 @@ private:
     QProcess m_client;
     QByteArray m_serverText;
     QString m_loginWindow;
+    QString m_mainWindow;
     bool m_broken = false;
 };
 
@@ -92,12 +99,36 @@ QStringList LessonScenario::windows()
     return out;
 }
 
-QString LessonScenario::findWindow(const QString &title)
+QString LessonScenario::findWindow(const QString &title, const QSize &size)
 {
-    // The client's windows carry its translated title.
+    // The client's windows carry its translated title; the sign-in dialog and
+    // the main window share it and differ in size. Qt's own helper windows
+    // (the group leader) match the title too but have no size.
     const QStringList ids = xdotool({"search", "--onlyvisible", "--pid", QString::number(m_client.processId()),
                                      "--name", title}).split('\n', Qt::SkipEmptyParts);
-    return ids.isEmpty() ? QString() : ids.last();
+    for (const QString &id : ids) {
+        if (windowGeometry(id).size() == size)
+            return id;
+    }
+    return QString();
+}
+
+QRect LessonScenario::windowGeometry(const QString &window)
+{
+    QRect rect;
+    const QStringList lines = xdotool({"getwindowgeometry", "--shell", window}).split('\n');
+    for (const QString &line : lines) {
+        const int value = line.section(QLatin1Char('='), 1).toInt();
+        if (line.startsWith(QLatin1String("X=")))
+            rect.moveLeft(value);
+        else if (line.startsWith(QLatin1String("Y=")))
+            rect.moveTop(value);
+        else if (line.startsWith(QLatin1String("WIDTH=")))
+            rect.setWidth(value);
+        else if (line.startsWith(QLatin1String("HEIGHT=")))
+            rect.setHeight(value);
+    }
+    return rect;
 }
 
 QImage LessonScenario::screenshot(const QString &name)
@@ -140,10 +171,14 @@ void LessonScenario::key(const QString &keys)
 
 void LessonScenario::clickIn(const QString &window, const QPoint &at)
 {
-    xdotool({"mousemove", "--sync", "--window", window, QString::number(at.x()), QString::number(at.y())});
-    QTest::qWait(100);
+    // There is no window manager: positions are the window's own plus the
+    // widget's, and the keyboard follows the X input focus set here.
+    const QPoint target = windowGeometry(window).topLeft() + at;
+    xdotool({"windowfocus", window});
+    xdotool({"mousemove", QString::number(target.x()), QString::number(target.y())});
+    QTest::qWait(150);
     xdotool({"click", "1"});
-    QTest::qWait(200);
+    QTest::qWait(250);
 }
 
 void LessonScenario::initTestCase()
@@ -182,7 +217,7 @@ void LessonScenario::initTestCase()
     m_client.setProcessChannelMode(QProcess::ForwardedChannels);
     m_client.start(binDir() + QStringLiteral("/OrbelClient"), QStringList());
     QVERIFY2(m_client.waitForStarted(), "OrbelClient did not start");
-    QVERIFY2(waitFor([&] { return !(m_loginWindow = findWindow(kClientTitle)).isEmpty(); }, 30000),
+    QVERIFY2(waitFor([&] { return !(m_loginWindow = findWindow(kClientTitle, kSignInSize)).isEmpty(); }, 30000),
              qPrintable(QStringLiteral("the sign-in dialog did not appear; windows: ") + windows().join(" | ")));
     QTest::qWait(500);
 }
@@ -219,8 +254,7 @@ void LessonScenario::cleanupTestCase()
 
 void LessonScenario::wrongPasswordIsRefused()
 {
-    xdotool({"windowactivate", "--sync", m_loginWindow});
-    xdotool({"windowfocus", "--sync", m_loginWindow});
+    xdotool({"windowfocus", m_loginWindow});
     screenshot(QStringLiteral("01-signin"));
     // The user name box holds the focus first; then the password.
     key(QStringLiteral("ctrl+a"));
@@ -234,29 +268,64 @@ void LessonScenario::wrongPasswordIsRefused()
     QVERIFY2(!serverOutput().contains(QLatin1String("wrong-pass")), "the server log shows the password");
     QTest::qWait(1000);
     screenshot(QStringLiteral("02-refused"));
-    QVERIFY2(!findWindow(kClientTitle).isEmpty(), "the sign-in dialog went away after a wrong password");
+    QVERIFY2(!findWindow(kClientTitle, kSignInSize).isEmpty(), "the sign-in dialog went away after a wrong password");
 }
 
 void LessonScenario::teacherSignsIn()
 {
     if (m_broken)
         QSKIP("an earlier step failed");
-    xdotool({"windowactivate", "--sync", m_loginWindow});
     // Back to the password box (a click, as the refusal moved the focus):
-    // clear it and type the right one.
-    clickIn(m_loginWindow, QPoint(435, 151));
-    key(QStringLiteral("ctrl+a"));
-    key(QStringLiteral("BackSpace"));
-    typeText(QStringLiteral("123456"));
+    // clear it, type the right one and press the sign-in button. An input
+    // event that an X server under load drops is typed again; what counts is
+    // what the server answers.
     const int before = serverOutput().size();
-    key(QStringLiteral("Return"));
-    QVERIFY2(waitFor([&] { return serverOutput().mid(before).contains(QLatin1String("POST login -> ok")); }, 15000),
-             "the server did not accept teacher / 123456");
-    QVERIFY2(waitFor([&] { return findWindow(kClientTitle) != m_loginWindow || findWindow(kClientTitle).isEmpty(); }, 30000),
+    bool accepted = false;
+    for (int attempt = 0; attempt < 3 && !accepted; ++attempt) {
+        clickIn(m_loginWindow, QPoint(435, 151));
+        key(QStringLiteral("ctrl+a"));
+        key(QStringLiteral("BackSpace"));
+        typeText(QStringLiteral("123456"));
+        clickIn(m_loginWindow, QPoint(420, 232));
+        accepted = waitFor([&] { return serverOutput().mid(before).contains(QLatin1String("POST login -> ok")); }, 5000);
+        QVERIFY2(!serverOutput().mid(before).contains(QLatin1String("POST login -> code")),
+                 "the server refused teacher / 123456");
+    }
+    QVERIFY2(accepted, "the server did not accept teacher / 123456");
+    QVERIFY2(waitFor([&] { return !(m_mainWindow = findWindow(kClientTitle, kMainSize)).isEmpty(); }, 30000),
              qPrintable(QStringLiteral("the sign-in dialog stayed; windows: ") + windows().join(" | ")));
-    QTest::qWait(2000);
+    QVERIFY2(waitFor([&] { return serverOutput().contains(QLatin1String("POST course/teachertable -> ok")); }, 15000),
+             "the main window did not ask for today's lessons");
+    QTest::qWait(1500);
     screenshot(QStringLiteral("03-main"));
-    qInfo() << "windows after sign-in:" << windows();
+}
+
+void LessonScenario::teacherEntersTodaysClass()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed");
+    const int before = serverOutput().size();
+    // The first lesson card's button, at the right of the card.
+    clickIn(m_mainWindow, QPoint(1173, 346));
+    QVERIFY2(waitFor([&] { return serverOutput().mid(before).contains(QLatin1String("user 10001 opens plan 7002")); }, 20000),
+             "the classroom did not open the lesson's channel");
+    // The simulated students of the class come online and the roster says so.
+    QVERIFY2(waitFor([&] { return serverOutput().mid(before).count(QLatin1String("signal 1006 \"online\" from 2000")) >= 6; }, 20000),
+             "the class's six students did not come online");
+    QTest::qWait(1500);
+    screenshot(QStringLiteral("04-class"));
+}
+
+void LessonScenario::teacherStartsTheClass()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed");
+    const int before = serverOutput().size();
+    // The class button at the bottom right of the classroom.
+    clickIn(m_mainWindow, QPoint(910, 764));
+    QTest::qWait(4000);
+    screenshot(QStringLiteral("05-started"));
+    qInfo().noquote() << serverOutput().mid(before).left(8000);
 }
 
 void LessonScenario::programClosesWithoutOrphans()
