@@ -46,6 +46,7 @@ private slots:
     void teacherSignsIn();
     void teacherEntersTodaysClass();
     void teacherStartsTheClass();
+    void teacherEndsTheClass();
     void programClosesWithoutOrphans();
 
 private:
@@ -53,6 +54,7 @@ private:
     QString xdotool(const QStringList &args, int timeoutMs = 10000);
     QString findWindow(const QString &title, const QSize &size);
     QRect windowGeometry(const QString &window);
+    QString findWindowNamed(const QString &title);
     QStringList windows();
     QImage screenshot(const QString &name);
     QString serverOutput();
@@ -66,6 +68,7 @@ private:
     QByteArray m_serverText;
     QString m_loginWindow;
     QString m_mainWindow;
+    QStringList m_helperPids;
     bool m_broken = false;
 };
 
@@ -111,6 +114,13 @@ QString LessonScenario::findWindow(const QString &title, const QSize &size)
             return id;
     }
     return QString();
+}
+
+QString LessonScenario::findWindowNamed(const QString &title)
+{
+    const QStringList ids = xdotool({"search", "--onlyvisible", "--pid", QString::number(m_client.processId()),
+                                     "--name", title}).split('\n', Qt::SkipEmptyParts);
+    return ids.isEmpty() ? QString() : ids.last();
 }
 
 QRect LessonScenario::windowGeometry(const QString &window)
@@ -323,25 +333,58 @@ void LessonScenario::teacherStartsTheClass()
     const int before = serverOutput().size();
     // The class button at the bottom right of the classroom.
     clickIn(m_mainWindow, QPoint(910, 764));
-    QTest::qWait(4000);
+    QVERIFY2(waitFor([&] { return serverOutput().mid(before).contains(QLatin1String("signal 1009 \"start\" from 10001")); }, 15000),
+             "the server did not see the class start");
+    QVERIFY(serverOutput().mid(before).contains(QLatin1String("signal 1100 \"open\" from 10001")));
+    QTest::qWait(1500);
     screenshot(QStringLiteral("05-started"));
-    qInfo().noquote() << serverOutput().mid(before).left(8000);
+
+    // The teacher's tile shows moving video: two grabs of it a second apart differ.
+    const QRect tile = QRect(windowGeometry(m_mainWindow).topLeft() + QPoint(10, 40), QSize(960, 640));
+    const QImage first = QGuiApplication::primaryScreen()->grabWindow(0, tile.x(), tile.y(), tile.width(), tile.height()).toImage();
+    QTest::qWait(1000);
+    const QImage second = QGuiApplication::primaryScreen()->grabWindow(0, tile.x(), tile.y(), tile.width(), tile.height()).toImage();
+    QVERIFY2(!first.isNull() && first != second, "the teacher's video tile stands still");
+}
+
+void LessonScenario::teacherEndsTheClass()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed");
+    // Snapwell runs beside the classroom; it must go when the client goes.
+    const QStringList helpers = xdotool({"search", "--name", "^SnapwellWnd$"}).split('\n', Qt::SkipEmptyParts);
+    for (const QString &id : helpers) {
+        const QString pid = xdotool({"getwindowpid", id});
+        if (!pid.isEmpty() && !m_helperPids.contains(pid))
+            m_helperPids << pid;
+    }
+    QVERIFY2(!m_helperPids.isEmpty(), "Snapwell is not running beside the classroom");
+
+    const int before = serverOutput().size();
+    // The same button now ends the class, after a question.
+    clickIn(m_mainWindow, QPoint(928, 764));
+    QString question;
+    QVERIFY2(waitFor([&] { return !(question = findWindowNamed(QStringLiteral("^Dialog$"))).isEmpty(); }, 10000),
+             "ending the class asked nothing");
+    screenshot(QStringLiteral("06-ending"));
+    // Its OK button; the question sits centred over the classroom.
+    clickIn(m_mainWindow, QPoint(562, 410));
+    QVERIFY2(waitFor([&] { return serverOutput().mid(before).contains(QLatin1String("signal 1100 \"close\" from 10001")); }, 15000),
+             "the server did not see the class end");
+    // The students leave the ended class.
+    QVERIFY2(waitFor([&] { return serverOutput().mid(before).count(QLatin1String("signal 1006 \"offline\" from 2000")) >= 6; }, 15000),
+             "the students did not leave the ended class");
+    QTest::qWait(500);
+    screenshot(QStringLiteral("07-ended"));
 }
 
 void LessonScenario::programClosesWithoutOrphans()
 {
-    // The helper programs the client started are its children while it runs.
-    QProcess pgrep;
-    pgrep.start(QStringLiteral("pgrep"), {"-P", QString::number(m_client.processId())});
-    pgrep.waitForFinished();
-    const QStringList children = QString::fromUtf8(pgrep.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    qInfo() << "client's helper processes:" << children;
-
     m_client.terminate();
     QVERIFY2(m_client.waitForFinished(15000), "OrbelClient did not exit");
-    for (const QString &pid : children) {
+    for (const QString &pid : qAsConst(m_helperPids)) {
         QVERIFY2(waitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/") + pid); }, 10000),
-                 qPrintable(QStringLiteral("helper process %1 outlived the client").arg(pid)));
+                 qPrintable(QStringLiteral("Snapwell (process %1) outlived the client").arg(pid)));
     }
 }
 
