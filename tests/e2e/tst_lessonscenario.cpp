@@ -46,6 +46,7 @@ private slots:
     void teacherSignsIn();
     void teacherEntersTodaysClass();
     void teacherStartsTheClass();
+    void teacherSendsAChatLine();
     void teacherEndsTheClass();
     void programClosesWithoutOrphans();
 
@@ -347,6 +348,21 @@ void LessonScenario::teacherStartsTheClass()
     QVERIFY2(!first.isNull() && first != second, "the teacher's video tile stands still");
 }
 
+void LessonScenario::teacherSendsAChatLine()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed");
+    const int before = serverOutput().size();
+    // The chat's input box at the bottom right: a line and Enter.
+    clickIn(m_mainWindow, QPoint(1104, 752));
+    typeText(QStringLiteral("hello class 42"));
+    key(QStringLiteral("Return"));
+    QVERIFY2(waitFor([&] { return serverOutput().mid(before).contains(QLatin1String("hello class 42")); }, 15000),
+             "the chat line did not reach the server");
+    QTest::qWait(500);
+    screenshot(QStringLiteral("06-chat"));
+}
+
 void LessonScenario::teacherEndsTheClass()
 {
     if (m_broken)
@@ -366,7 +382,7 @@ void LessonScenario::teacherEndsTheClass()
     QString question;
     QVERIFY2(waitFor([&] { return !(question = findWindowNamed(QStringLiteral("^Dialog$"))).isEmpty(); }, 10000),
              "ending the class asked nothing");
-    screenshot(QStringLiteral("06-ending"));
+    screenshot(QStringLiteral("07-ending"));
     // Its OK button; the question sits centred over the classroom.
     clickIn(m_mainWindow, QPoint(562, 410));
     QVERIFY2(waitFor([&] { return serverOutput().mid(before).contains(QLatin1String("signal 1100 \"close\" from 10001")); }, 15000),
@@ -375,7 +391,7 @@ void LessonScenario::teacherEndsTheClass()
     QVERIFY2(waitFor([&] { return serverOutput().mid(before).count(QLatin1String("signal 1006 \"offline\" from 2000")) >= 6; }, 15000),
              "the students did not leave the ended class");
     QTest::qWait(500);
-    screenshot(QStringLiteral("07-ended"));
+    screenshot(QStringLiteral("08-ended"));
 }
 
 void LessonScenario::programClosesWithoutOrphans()
