@@ -59,6 +59,7 @@ private:
     QStringList windows();
     QImage screenshot(const QString &name);
     QString serverOutput();
+    bool serverSaw(int since, const QString &line, int times, int timeoutMs);
     QString clientLog();
     void typeText(const QString &text);
     void key(const QString &keys);
@@ -154,6 +155,12 @@ QString LessonScenario::serverOutput()
 {
     m_serverText += m_server.readAll();
     return QString::fromUtf8(m_serverText);
+}
+
+// Waits until the server's output since offset `since` holds `line` `times` times.
+bool LessonScenario::serverSaw(int since, const QString &line, int times, int timeoutMs)
+{
+    return waitFor([&] { return serverOutput().mid(since).count(line) >= times; }, timeoutMs);
 }
 
 QString LessonScenario::clientLog()
@@ -274,9 +281,10 @@ void LessonScenario::wrongPasswordIsRefused()
     typeText(QStringLiteral("wrong-pass"));
     const int before = serverOutput().size();
     key(QStringLiteral("Return"));
-    QVERIFY2(waitFor([&] { return serverOutput().mid(before).contains(QLatin1String("POST login -> code 1001")); }, 15000),
+    QVERIFY2(serverSaw(before, QStringLiteral("POST login -> code 1001"), 1, 15000),
              "the server did not refuse a wrong password");
     QVERIFY2(!serverOutput().contains(QLatin1String("wrong-pass")), "the server log shows the password");
+    QVERIFY2(!clientLog().contains(QLatin1String("wrong-pass")), "the client's log shows the password");
     QTest::qWait(1000);
     screenshot(QStringLiteral("02-refused"));
     QVERIFY2(!findWindow(kClientTitle, kSignInSize).isEmpty(), "the sign-in dialog went away after a wrong password");
@@ -298,11 +306,13 @@ void LessonScenario::teacherSignsIn()
         key(QStringLiteral("BackSpace"));
         typeText(QStringLiteral("123456"));
         clickIn(m_loginWindow, QPoint(420, 232));
-        accepted = waitFor([&] { return serverOutput().mid(before).contains(QLatin1String("POST login -> ok")); }, 5000);
+        accepted = serverSaw(before, QStringLiteral("POST login -> ok"), 1, 5000);
         QVERIFY2(!serverOutput().mid(before).contains(QLatin1String("POST login -> code")),
                  "the server refused teacher / 123456");
     }
     QVERIFY2(accepted, "the server did not accept teacher / 123456");
+    QVERIFY2(waitFor([&] { return clientLog().contains(QLatin1String("login ok")); }, 5000),
+             "the client's log does not tell the sign-in");
     QVERIFY2(waitFor([&] { return !(m_mainWindow = findWindow(kClientTitle, kMainSize)).isEmpty(); }, 30000),
              qPrintable(QStringLiteral("the sign-in dialog stayed; windows: ") + windows().join(" | ")));
     QVERIFY2(waitFor([&] { return serverOutput().contains(QLatin1String("POST course/teachertable -> ok")); }, 15000),
@@ -318,10 +328,10 @@ void LessonScenario::teacherEntersTodaysClass()
     const int before = serverOutput().size();
     // The first lesson card's button, at the right of the card.
     clickIn(m_mainWindow, QPoint(1173, 346));
-    QVERIFY2(waitFor([&] { return serverOutput().mid(before).contains(QLatin1String("user 10001 opens plan 7002")); }, 20000),
+    QVERIFY2(serverSaw(before, QStringLiteral("user 10001 opens plan 7002"), 1, 20000),
              "the classroom did not open the lesson's channel");
     // The simulated students of the class come online and the roster says so.
-    QVERIFY2(waitFor([&] { return serverOutput().mid(before).count(QLatin1String("signal 1006 \"online\" from 2000")) >= 6; }, 20000),
+    QVERIFY2(serverSaw(before, QStringLiteral("signal 1006 \"online\" from 2000"), 6, 20000),
              "the class's six students did not come online");
     QTest::qWait(1500);
     screenshot(QStringLiteral("04-class"));
@@ -334,7 +344,7 @@ void LessonScenario::teacherStartsTheClass()
     const int before = serverOutput().size();
     // The class button at the bottom right of the classroom.
     clickIn(m_mainWindow, QPoint(910, 764));
-    QVERIFY2(waitFor([&] { return serverOutput().mid(before).contains(QLatin1String("signal 1009 \"start\" from 10001")); }, 15000),
+    QVERIFY2(serverSaw(before, QStringLiteral("signal 1009 \"start\" from 10001"), 1, 15000),
              "the server did not see the class start");
     QVERIFY(serverOutput().mid(before).contains(QLatin1String("signal 1100 \"open\" from 10001")));
     QTest::qWait(1500);
@@ -357,7 +367,7 @@ void LessonScenario::teacherSendsAChatLine()
     clickIn(m_mainWindow, QPoint(1104, 752));
     typeText(QStringLiteral("hello class 42"));
     key(QStringLiteral("Return"));
-    QVERIFY2(waitFor([&] { return serverOutput().mid(before).contains(QLatin1String("hello class 42")); }, 15000),
+    QVERIFY2(serverSaw(before, QStringLiteral("hello class 42"), 1, 15000),
              "the chat line did not reach the server");
     QTest::qWait(500);
     screenshot(QStringLiteral("06-chat"));
@@ -385,10 +395,10 @@ void LessonScenario::teacherEndsTheClass()
     screenshot(QStringLiteral("07-ending"));
     // Its OK button; the question sits centred over the classroom.
     clickIn(m_mainWindow, QPoint(562, 410));
-    QVERIFY2(waitFor([&] { return serverOutput().mid(before).contains(QLatin1String("signal 1100 \"close\" from 10001")); }, 15000),
+    QVERIFY2(serverSaw(before, QStringLiteral("signal 1100 \"close\" from 10001"), 1, 15000),
              "the server did not see the class end");
     // The students leave the ended class.
-    QVERIFY2(waitFor([&] { return serverOutput().mid(before).count(QLatin1String("signal 1006 \"offline\" from 2000")) >= 6; }, 15000),
+    QVERIFY2(serverSaw(before, QStringLiteral("signal 1006 \"offline\" from 2000"), 6, 15000),
              "the students did not leave the ended class");
     QTest::qWait(500);
     screenshot(QStringLiteral("08-ended"));
