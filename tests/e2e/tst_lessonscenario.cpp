@@ -1,0 +1,418 @@
+// A teacher's lesson, played from outside through the real programs: the
+// stand-in server runs with its simulated students, the client is driven by
+// X input events (xdotool), and every step reads its result from what the
+// server saw, from the screen and from the client's log.
+#include <QtTest>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QPixmap>
+#include <QImage>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <functional>
+
+namespace {
+
+const QString kClientTitle = QStringLiteral("直播课堂");
+
+const QSize kSignInSize(560, 362);
+const QSize kMainSize(1280, 800);
+
+QString binDir() { return qEnvironmentVariable("ORBEL_BIN_DIR"); }
+
+QString outputDir()
+{
+    QString dir = qEnvironmentVariable("ORBEL_TEST_OUTPUT");
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace
+
+class LessonScenario : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void wrongPasswordIsRefused();
+    void teacherSignsIn();
+    void teacherEntersTodaysClass();
+    void teacherStartsTheClass();
+    void teacherSendsAChatLine();
+    void teacherEndsTheClass();
+    void programClosesWithoutOrphans();
+
+private:
+    bool waitFor(const std::function<bool()> &condition, int timeoutMs, int stepMs = 100);
+    QString xdotool(const QStringList &args, int timeoutMs = 10000);
+    QString findWindow(const QString &title, const QSize &size);
+    QRect windowGeometry(const QString &window);
+    QString findWindowNamed(const QString &title);
+    QStringList windows();
+    QImage screenshot(const QString &name);
+    QString serverOutput();
+    bool serverSaw(int since, const QString &line, int times, int timeoutMs);
+    QString clientLog();
+    void typeText(const QString &text);
+    void key(const QString &keys);
+    void clickIn(const QString &window, const QPoint &at);
+
+    QProcess m_server;
+    QProcess m_client;
+    QByteArray m_serverText;
+    QString m_loginWindow;
+    QString m_mainWindow;
+    QStringList m_helperPids;
+    bool m_broken = false;
+};
+
+bool LessonScenario::waitFor(const std::function<bool()> &condition, int timeoutMs, int stepMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(stepMs);
+    }
+    return true;
+}
+
+QString LessonScenario::xdotool(const QStringList &args, int timeoutMs)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    p.waitForFinished(timeoutMs);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QStringList LessonScenario::windows()
+{
+    // Every mapped top-level window with its title, for failure messages.
+    QStringList out;
+    const QStringList ids = xdotool({"search", "--onlyvisible", "--name", "."}).split('\n', Qt::SkipEmptyParts);
+    for (const QString &id : ids)
+        out << id + QLatin1Char(' ') + xdotool({"getwindowname", id});
+    return out;
+}
+
+QString LessonScenario::findWindow(const QString &title, const QSize &size)
+{
+    // The client's windows carry its translated title; the sign-in dialog and
+    // the main window share it and differ in size. Qt's own helper windows
+    // (the group leader) match the title too but have no size.
+    const QStringList ids = xdotool({"search", "--onlyvisible", "--pid", QString::number(m_client.processId()),
+                                     "--name", title}).split('\n', Qt::SkipEmptyParts);
+    for (const QString &id : ids) {
+        if (windowGeometry(id).size() == size)
+            return id;
+    }
+    return QString();
+}
+
+QString LessonScenario::findWindowNamed(const QString &title)
+{
+    const QStringList ids = xdotool({"search", "--onlyvisible", "--pid", QString::number(m_client.processId()),
+                                     "--name", title}).split('\n', Qt::SkipEmptyParts);
+    return ids.isEmpty() ? QString() : ids.last();
+}
+
+QRect LessonScenario::windowGeometry(const QString &window)
+{
+    QRect rect;
+    const QStringList lines = xdotool({"getwindowgeometry", "--shell", window}).split('\n');
+    for (const QString &line : lines) {
+        const int value = line.section(QLatin1Char('='), 1).toInt();
+        if (line.startsWith(QLatin1String("X=")))
+            rect.moveLeft(value);
+        else if (line.startsWith(QLatin1String("Y=")))
+            rect.moveTop(value);
+        else if (line.startsWith(QLatin1String("WIDTH=")))
+            rect.setWidth(value);
+        else if (line.startsWith(QLatin1String("HEIGHT=")))
+            rect.setHeight(value);
+    }
+    return rect;
+}
+
+QImage LessonScenario::screenshot(const QString &name)
+{
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    const QString path = outputDir() + QStringLiteral("/lessonscenario-%1.png").arg(name);
+    shot.save(path);
+    return shot.toImage();
+}
+
+QString LessonScenario::serverOutput()
+{
+    m_serverText += m_server.readAll();
+    return QString::fromUtf8(m_serverText);
+}
+
+// Waits until the server's output since offset `since` holds `line` `times` times.
+bool LessonScenario::serverSaw(int since, const QString &line, int times, int timeoutMs)
+{
+    return waitFor([&] { return serverOutput().mid(since).count(line) >= times; }, timeoutMs);
+}
+
+QString LessonScenario::clientLog()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                        + QStringLiteral("/vesta/OrbelClient/log");
+    QString text;
+    const QStringList files = QDir(dir).entryList({QStringLiteral("ClientExe_*.txt")}, QDir::Files, QDir::Name);
+    for (const QString &f : files) {
+        QFile file(dir + QLatin1Char('/') + f);
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
+    }
+    return text;
+}
+
+void LessonScenario::typeText(const QString &text)
+{
+    xdotool({"type", "--delay", "30", text});
+}
+
+void LessonScenario::key(const QString &keys)
+{
+    xdotool({"key", "--clearmodifiers", keys});
+}
+
+void LessonScenario::clickIn(const QString &window, const QPoint &at)
+{
+    // There is no window manager: positions are the window's own plus the
+    // widget's, and the keyboard follows the X input focus set here.
+    const QPoint target = windowGeometry(window).topLeft() + at;
+    xdotool({"windowfocus", window});
+    xdotool({"mousemove", QString::number(target.x()), QString::number(target.y())});
+    QTest::qWait(150);
+    xdotool({"click", "1"});
+    QTest::qWait(250);
+}
+
+void LessonScenario::initTestCase()
+{
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(),
+             "xdotool is missing: run scripts/install-deps.sh");
+    const QString configDir = qEnvironmentVariable("ORBEL_CONFIG_DIR");
+    QVERIFY2(!configDir.isEmpty(), "run through CTest: the sandbox names the config folder");
+    QDir().mkpath(configDir);
+
+    // The stand-in server on free ports, telling each request and frame.
+    const QString ready = configDir + QStringLiteral("/devserver.ready");
+    QFile::remove(ready);
+    m_server.setProcessChannelMode(QProcess::MergedChannels);
+    m_server.start(binDir() + QStringLiteral("/devserver"),
+                   {"--http-port", "0", "--ws-port", "0", "--ready-file", ready, "-v", "2", "--seed", "1"});
+    QVERIFY2(m_server.waitForStarted(), "devserver did not start");
+    QVERIFY2(waitFor([&] { return QFileInfo(ready).size() > 0; }, 15000), "devserver did not say it listens");
+    QSettings readyFile(ready, QSettings::IniFormat);
+    const int httpPort = readyFile.value(QStringLiteral("http_port")).toInt();
+    const int wsPort = readyFile.value(QStringLiteral("ws_port")).toInt();
+    QVERIFY(httpPort > 0 && wsPort > 0);
+
+    QFile ini(configDir + QStringLiteral("/config.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QString http = QStringLiteral("http://127.0.0.1:%1/").arg(httpPort);
+    ini.write(QStringLiteral("[HttpUrl]\nhttp=%1\nHostUrl=127.0.0.1\nwsPort=%2\nVersionInfoDownloadHostUrl=%1download\n")
+                  .arg(http).arg(wsPort).toUtf8());
+    ini.close();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORBEL_RTC_VIRTUAL_DEVICES"), QStringLiteral("1"));
+    env.insert(QStringLiteral("ORBEL_RTC_SIMULATE_REMOTE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_client.setProcessEnvironment(env);
+    m_client.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_client.start(binDir() + QStringLiteral("/OrbelClient"), QStringList());
+    QVERIFY2(m_client.waitForStarted(), "OrbelClient did not start");
+    QVERIFY2(waitFor([&] { return !(m_loginWindow = findWindow(kClientTitle, kSignInSize)).isEmpty(); }, 30000),
+             qPrintable(QStringLiteral("the sign-in dialog did not appear; windows: ") + windows().join(" | ")));
+    QTest::qWait(500);
+}
+
+void LessonScenario::cleanup()
+{
+    if (QTest::currentTestFailed()) {
+        screenshot(QStringLiteral("FAILED-%1").arg(QString::fromLatin1(QTest::currentTestFunction())));
+        m_broken = true;
+    }
+}
+
+void LessonScenario::cleanupTestCase()
+{
+    if (m_client.state() != QProcess::NotRunning) {
+        m_client.terminate();
+        if (!m_client.waitForFinished(5000)) {
+            m_client.kill();
+            m_client.waitForFinished(2000);
+        }
+    }
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000)) {
+            m_server.kill();
+            m_server.waitForFinished(2000);
+        }
+    }
+    serverOutput();
+    QFile log(outputDir() + QStringLiteral("/lessonscenario-devserver.txt"));
+    if (log.open(QIODevice::WriteOnly))
+        log.write(m_serverText);
+}
+
+void LessonScenario::wrongPasswordIsRefused()
+{
+    xdotool({"windowfocus", m_loginWindow});
+    screenshot(QStringLiteral("01-signin"));
+    // The user name box holds the focus first; then the password.
+    key(QStringLiteral("ctrl+a"));
+    typeText(QStringLiteral("teacher"));
+    key(QStringLiteral("Tab"));
+    typeText(QStringLiteral("wrong-pass"));
+    const int before = serverOutput().size();
+    key(QStringLiteral("Return"));
+    QVERIFY2(serverSaw(before, QStringLiteral("POST login -> code 1001"), 1, 15000),
+             "the server did not refuse a wrong password");
+    QVERIFY2(!serverOutput().contains(QLatin1String("wrong-pass")), "the server log shows the password");
+    QVERIFY2(!clientLog().contains(QLatin1String("wrong-pass")), "the client's log shows the password");
+    QTest::qWait(1000);
+    screenshot(QStringLiteral("02-refused"));
+    QVERIFY2(!findWindow(kClientTitle, kSignInSize).isEmpty(), "the sign-in dialog went away after a wrong password");
+}
+
+void LessonScenario::teacherSignsIn()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed");
+    // Back to the password box (a click, as the refusal moved the focus):
+    // clear it, type the right one and press the sign-in button. An input
+    // event that an X server under load drops is typed again; what counts is
+    // what the server answers.
+    const int before = serverOutput().size();
+    bool accepted = false;
+    for (int attempt = 0; attempt < 3 && !accepted; ++attempt) {
+        clickIn(m_loginWindow, QPoint(435, 151));
+        key(QStringLiteral("ctrl+a"));
+        key(QStringLiteral("BackSpace"));
+        typeText(QStringLiteral("123456"));
+        clickIn(m_loginWindow, QPoint(420, 232));
+        accepted = serverSaw(before, QStringLiteral("POST login -> ok"), 1, 5000);
+        QVERIFY2(!serverOutput().mid(before).contains(QLatin1String("POST login -> code")),
+                 "the server refused teacher / 123456");
+    }
+    QVERIFY2(accepted, "the server did not accept teacher / 123456");
+    QVERIFY2(waitFor([&] { return clientLog().contains(QLatin1String("login ok")); }, 5000),
+             "the client's log does not tell the sign-in");
+    QVERIFY2(waitFor([&] { return !(m_mainWindow = findWindow(kClientTitle, kMainSize)).isEmpty(); }, 30000),
+             qPrintable(QStringLiteral("the sign-in dialog stayed; windows: ") + windows().join(" | ")));
+    QVERIFY2(waitFor([&] { return serverOutput().contains(QLatin1String("POST course/teachertable -> ok")); }, 15000),
+             "the main window did not ask for today's lessons");
+    QTest::qWait(1500);
+    screenshot(QStringLiteral("03-main"));
+}
+
+void LessonScenario::teacherEntersTodaysClass()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed");
+    const int before = serverOutput().size();
+    // The first lesson card's button, at the right of the card.
+    clickIn(m_mainWindow, QPoint(1173, 346));
+    QVERIFY2(serverSaw(before, QStringLiteral("user 10001 opens plan 7002"), 1, 20000),
+             "the classroom did not open the lesson's channel");
+    // The simulated students of the class come online and the roster says so.
+    QVERIFY2(serverSaw(before, QStringLiteral("signal 1006 \"online\" from 2000"), 6, 20000),
+             "the class's six students did not come online");
+    QTest::qWait(1500);
+    screenshot(QStringLiteral("04-class"));
+}
+
+void LessonScenario::teacherStartsTheClass()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed");
+    const int before = serverOutput().size();
+    // The class button at the bottom right of the classroom.
+    clickIn(m_mainWindow, QPoint(910, 764));
+    QVERIFY2(serverSaw(before, QStringLiteral("signal 1009 \"start\" from 10001"), 1, 15000),
+             "the server did not see the class start");
+    QVERIFY(serverOutput().mid(before).contains(QLatin1String("signal 1100 \"open\" from 10001")));
+    QTest::qWait(1500);
+    screenshot(QStringLiteral("05-started"));
+
+    // The teacher's tile shows moving video: two grabs of it a second apart differ.
+    const QRect tile = QRect(windowGeometry(m_mainWindow).topLeft() + QPoint(10, 40), QSize(960, 640));
+    const QImage first = QGuiApplication::primaryScreen()->grabWindow(0, tile.x(), tile.y(), tile.width(), tile.height()).toImage();
+    QTest::qWait(1000);
+    const QImage second = QGuiApplication::primaryScreen()->grabWindow(0, tile.x(), tile.y(), tile.width(), tile.height()).toImage();
+    QVERIFY2(!first.isNull() && first != second, "the teacher's video tile stands still");
+}
+
+void LessonScenario::teacherSendsAChatLine()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed");
+    const int before = serverOutput().size();
+    // The chat's input box at the bottom right: a line and Enter.
+    clickIn(m_mainWindow, QPoint(1104, 752));
+    typeText(QStringLiteral("hello class 42"));
+    key(QStringLiteral("Return"));
+    QVERIFY2(serverSaw(before, QStringLiteral("hello class 42"), 1, 15000),
+             "the chat line did not reach the server");
+    QTest::qWait(500);
+    screenshot(QStringLiteral("06-chat"));
+}
+
+void LessonScenario::teacherEndsTheClass()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed");
+    // Snapwell runs beside the classroom; it must go when the client goes.
+    const QStringList helpers = xdotool({"search", "--name", "^SnapwellWnd$"}).split('\n', Qt::SkipEmptyParts);
+    for (const QString &id : helpers) {
+        const QString pid = xdotool({"getwindowpid", id});
+        if (!pid.isEmpty() && !m_helperPids.contains(pid))
+            m_helperPids << pid;
+    }
+    QVERIFY2(!m_helperPids.isEmpty(), "Snapwell is not running beside the classroom");
+
+    const int before = serverOutput().size();
+    // The same button now ends the class, after a question.
+    clickIn(m_mainWindow, QPoint(928, 764));
+    QString question;
+    QVERIFY2(waitFor([&] { return !(question = findWindowNamed(QStringLiteral("^Dialog$"))).isEmpty(); }, 10000),
+             "ending the class asked nothing");
+    screenshot(QStringLiteral("07-ending"));
+    // Its OK button; the question sits centred over the classroom.
+    clickIn(m_mainWindow, QPoint(562, 410));
+    QVERIFY2(serverSaw(before, QStringLiteral("signal 1100 \"close\" from 10001"), 1, 15000),
+             "the server did not see the class end");
+    // The students leave the ended class.
+    QVERIFY2(serverSaw(before, QStringLiteral("signal 1006 \"offline\" from 2000"), 6, 15000),
+             "the students did not leave the ended class");
+    QTest::qWait(500);
+    screenshot(QStringLiteral("08-ended"));
+}
+
+void LessonScenario::programClosesWithoutOrphans()
+{
+    m_client.terminate();
+    QVERIFY2(m_client.waitForFinished(15000), "OrbelClient did not exit");
+    for (const QString &pid : qAsConst(m_helperPids)) {
+        QVERIFY2(waitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/") + pid); }, 10000),
+                 qPrintable(QStringLiteral("Snapwell (process %1) outlived the client").arg(pid)));
+    }
+}
+
+QTEST_MAIN(LessonScenario)
+#include "tst_lessonscenario.moc"
