@@ -54,18 +54,22 @@ bool StudentFilterModel::lessThan(const QModelIndex &left, const QModelIndex &ri
     const bool rightSpeaking = right.data(StudentRole::Speaking).toBool();
     if (rightSpeaking != leftSpeaking)
         return rightSpeaking;
-    const QList<UidToken> speaking = TzWebsocketMode::instance()->GetSpeakingUids();
-    const int leftPosition = speakingPosition(speaking, left.data(StudentRole::Uid).toInt());
-    const int rightPosition = speakingPosition(speaking, right.data(StudentRole::Uid).toInt());
+    // The speaking list is copied only for the rare pairs that need it: a
+    // large class sorts thousands of pairs in a burst of arrivals.
+    const auto laterInSpeakingList = [&left, &right] {
+        const QList<UidToken> speaking = TzWebsocketMode::instance()->GetSpeakingUids();
+        return speakingPosition(speaking, left.data(StudentRole::Uid).toInt())
+            > speakingPosition(speaking, right.data(StudentRole::Uid).toInt());
+    };
     if (leftSpeaking)
-        return leftPosition > rightPosition;
+        return laterInSpeakingList();
 
     const bool leftHand = left.data(StudentRole::HandUp).toBool();
     const bool rightHand = right.data(StudentRole::HandUp).toBool();
     if (rightHand != leftHand)
         return rightHand;
     if (leftHand)
-        return leftPosition > rightPosition;
+        return laterInSpeakingList();
 
     const int leftGood = left.data(StudentRole::GoodCount).toInt();
     const int rightGood = right.data(StudentRole::GoodCount).toInt();

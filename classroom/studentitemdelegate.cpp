@@ -122,6 +122,14 @@ QPixmap StudentItemDelegate::avatar(const StudentRowData &row) const
 
     QPixmap picture = row.thumb.isEmpty() ? QPixmap() : KvImageHelper::GetUrlPixmap(QUrl(row.thumb));
     const bool final = !picture.isNull();
+    // Until the picture arrives the default one is drawn, and the picture
+    // asked for again; the rounded default is made once, not on every paint.
+    const QString fallbackKey = QStringLiteral("|%1|%2").arg(row.chatForbidden).arg(row.doneState);
+    if (!final) {
+        const auto fallback = cache.constFind(fallbackKey);
+        if (fallback != cache.constEnd())
+            return *fallback;
+    }
     if (picture.isNull())
         picture = KvImageHelper::GetDefaultPixmap();
     if (picture.isNull())
@@ -135,9 +143,7 @@ QPixmap StudentItemDelegate::avatar(const StudentRowData &row) const
         KvImageHelper::DrawPixmapBottomRight(round, QPixmap(QStringLiteral(":/img/lecture/answered.png")));
     if (!row.present)
         round = QPixmap::fromImage(greyed(round.toImage()));
-    // Until the picture arrives the default one is drawn, and asked for again.
-    if (final)
-        cache.insert(key, round);
+    cache.insert(final ? key : fallbackKey, round);
     return round;
 }
 

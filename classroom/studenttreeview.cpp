@@ -25,6 +25,7 @@ StudentTreeView::StudentTreeView(QWidget *parent)
     setMouseTracking(true);
     setUniformRowHeights(false);
     connect(this, &QTreeView::clicked, this, &StudentTreeView::IndexClicked);
+    connect(this, &QTreeView::expanded, this, &StudentTreeView::noteExpanded);
     // Hover and state icons stay current.
     m_repaintTimer->setInterval(1500);
     connect(m_repaintTimer, &QTimer::timeout, viewport(), QOverload<>::of(&QWidget::update));
@@ -73,6 +74,38 @@ void StudentTreeView::setFilterGroupWord(QString keyword)
     m_groupModel->setKeyword(keyword);
     m_groupWord = m_groupModel->filterRegularExpression().pattern();
     chainGroupFilter();
+}
+
+void StudentTreeView::noteExpanded(const QModelIndex &index)
+{
+    // expandAll() remembers every row as expanded, student rows included,
+    // and each remembered row is a persistent index that the filters and the
+    // tree update on every roster change: a thousand students coming online
+    // pay for it a million times over. Only the group rows have children, so
+    // the students are forgotten again once expandAll() has returned.
+    if (!index.parent().isValid() || m_forgetScheduled)
+        return;
+    m_forgetScheduled = true;
+    QTimer::singleShot(0, this, &StudentTreeView::forgetExpandedStudents);
+}
+
+void StudentTreeView::forgetExpandedStudents()
+{
+    m_forgetScheduled = false;
+    QAbstractItemModel *groups = model();
+    if (!groups)
+        return;
+    QModelIndexList expandedGroups;
+    for (int row = 0; row < groups->rowCount(); ++row) {
+        const QModelIndex group = groups->index(row, 0);
+        if (isExpanded(group))
+            expandedGroups << group;
+    }
+    const bool blocked = blockSignals(true);
+    collapseAll();
+    for (const QModelIndex &group : qAsConst(expandedGroups))
+        expand(group);
+    blockSignals(blocked);
 }
 
 void StudentTreeView::IndexClicked(QModelIndex index)

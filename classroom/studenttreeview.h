@@ -48,6 +48,8 @@ protected:
 
 private:
     void chainGroupFilter();
+    void noteExpanded(const QModelIndex &index);
+    void forgetExpandedStudents();
 
     QPointer<SqlBaseModel> m_source;
     QString m_groupWord;
@@ -59,5 +61,6 @@ private:
     bool m_dockMode = false;
     bool m_handsUpForbidden = false;
     bool m_pressHandled = false;
+    bool m_forgetScheduled = false;
     QPoint m_hoverPos{-1, -1};
 };

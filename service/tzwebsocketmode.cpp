@@ -492,13 +492,13 @@ int TzWebsocketMode::ownToken()
 
 void TzWebsocketMode::OnReceiveSignalMsg(const QJsonArray &jsonArray)
 {
-    qCWarning(lcTzRoster) << "OnReceiveSignalMsg: " << jsonArray;
+    qCDebug(lcTzRoster) << "OnReceiveSignalMsg: " << jsonArray;
     const int own = ownToken();
     for (const QJsonValue &item : jsonArray) {
         if (!item.isObject())
             continue;
         const QJsonObject object = item.toObject();
-        qCWarning(lcTzRoster) << "object:" << object;
+        qCDebug(lcTzRoster) << "object:" << object;
         // A message addressed to a student is about that student, else about its sender.
         const int addressee = UidToken::tokenFromHex(object.value(TzKey::UserToFlag).toString());
         const UidToken key = addressee >= 1
