@@ -1,6 +1,7 @@
 #include "devchannelserver.h"
 
 #include "devdataset.h"
+#include "devlogmask.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -380,5 +381,5 @@ void DevChannelServer::clearRecords()
 void DevChannelServer::log(int level, const QString &line) const
 {
     if (m_verbosity >= level)
-        qInfo().noquote() << "[devserver] channel:" << line;
+        qInfo().noquote() << "[devserver] channel:" << DevLogMask::masked(line);
 }

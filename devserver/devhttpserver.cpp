@@ -2,6 +2,7 @@
 
 #include "devapirouter.h"
 #include "devhttpconnection.h"
+#include "devlogmask.h"
 #include "devsignedrequest.h"
 
 #include <QDebug>
@@ -22,16 +23,7 @@ QByteArray jsonBytes(const QJsonObject &object)
 // its log as the client does.
 QString masked(const QByteArray &body)
 {
-    QJsonObject document = QJsonDocument::fromJson(body).object();
-    QJsonObject params = document.value(QStringLiteral("params")).toObject();
-    for (const char *secret : {"password", "verifyCode"}) {
-        if (params.contains(QLatin1String(secret)))
-            params.insert(QLatin1String(secret), QStringLiteral("******"));
-    }
-    if (document.isEmpty())
-        return QString::fromUtf8(body.left(200));
-    document.insert(QStringLiteral("params"), params);
-    return QString::fromUtf8(jsonBytes(document));
+    return DevLogMask::masked(QString::fromUtf8(body.left(64 * 1024)));
 }
 
 } // namespace

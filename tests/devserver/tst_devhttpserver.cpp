@@ -1,3 +1,4 @@
+#include "devserver/devlogmask.h"
 #include "devserver/devpictures.h"
 #include "devserver/devserver.h"
 #include "devserver/devsignedrequest.h"
@@ -75,6 +76,29 @@ class TestDevHttpServer : public QObject
     Q_OBJECT
 
 private slots:
+    void secretsAreMaskedInItsLog_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("request body") << R"({"params":{"account":"teacher","password":"123456"},"token":"abc"})"
+                                      << R"({"params":{"account":"teacher","password":"******"},"token":"******"})";
+        QTest::newRow("channel frame") << R"({"user_from_token":"7a3f9c21","user_to_token":"1a2b3","c":"hi"})"
+                                       << R"({"user_from_token":"******","user_to_token":"******","c":"hi"})";
+        QTest::newRow("inside a JSON text") << R"({"c":"{"userToken":"7a3f","n":1}"})"
+                                            << R"({"c":"{"userToken":"******","n":1}"})";
+        QTest::newRow("codes") << R"({"verifyCode":"246810","imgCode":"x7k2","smsCode":"1"})"
+                               << R"({"verifyCode":"******","imgCode":"******","smsCode":"******"})";
+        QTest::newRow("nothing secret") << R"({"uff":"7a3f9","uid":10001})" << R"({"uff":"7a3f9","uid":10001})";
+        QTest::newRow("not JSON") << "token=abc" << "token=abc";
+    }
+
+    void secretsAreMaskedInItsLog()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(DevLogMask::masked(text), expected);
+    }
+
     void initTestCase()
     {
         QString error;
