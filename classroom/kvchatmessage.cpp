@@ -3,6 +3,7 @@
 #include "core/kvimagehelper.h"
 
 #include <QFontMetricsF>
+#include <QtMath>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -54,7 +55,9 @@ QSize ChatBubbleLayout::measureText(const QString &text, const QFontMetricsF &me
             }
         }
     }
-    return QSize(sideSpace + int(widest), (lines + 3) * lineHeight);
+    // Rounded up: a bubble a fraction of a pixel narrower than its text
+    // wraps the last word onto a line it has no room for.
+    return QSize(sideSpace + qCeil(widest), (lines + 3) * lineHeight);
 }
 
 ChatBubbleLayout ChatBubbleLayout::compute(int rowWidth, const QString &text, const QString &senderName,

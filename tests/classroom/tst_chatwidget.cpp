@@ -331,6 +331,14 @@ void TestChatWidget::bubbleLayout()
     // Lines of their own, one of them wrapped.
     row.measure(QStringLiteral("a\nb\n") + wide);
     QCOMPARE(row.layoutRects().sizeHint.height(), (2 + 2 + 3) * lh + 10);
+
+    // A one-line text fits its bubble whole, also when its width is not a
+    // whole number of pixels (cut short, its last word wraps out of sight).
+    for (const QString &text : {QStringLiteral("hello class 42"), QStringLiteral("Good morning!"),
+                                QStringLiteral("老师，能再讲一遍吗？"), QStringLiteral("i")}) {
+        row.measure(text);
+        QVERIFY2(row.layoutRects().textRect.width() >= metrics.horizontalAdvance(text), qPrintable(text));
+    }
 }
 
 void TestChatWidget::narrowAndHugeRows()
