@@ -10,11 +10,10 @@
 // lines are switched off: each one is a file write of its own, which would
 // measure the disk.
 
-#include "service/tzglobalvalue.h"
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
 
-#include "core/kvconfig.h"
+#include "benchteacher.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -32,7 +31,6 @@ namespace {
 constexpr int Students = 1000;
 constexpr int RoundSize = 1000;
 constexpr int ReplayFrameSize = 50;
-const QString TeacherToken = QStringLiteral("7a3f9c21e8d64b0f9a12c3d4e5f60718");
 
 int uidOf(int student)
 {
@@ -124,14 +122,7 @@ struct Classroom
     Classroom()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("orbel.service.*=false"));
-        if (qEnvironmentVariableIsEmpty("ORBEL_CONFIG_DIR"))
-            KvConfig::setConfigDirectory(configDir.path());
-        KvConfig::setString("UserData", "uid", "10001");
-        KvConfig::setString("UserData", "token", TeacherToken);
-        // The roster asks for the teacher's own record; nobody answers here.
-        KvConfig::setString("HttpUrl", "http", "http://127.0.0.1:1/");
-        TzGlobalValue::SetPlanId(7001);
-        TzGlobalValue::SetUserType(4);
+        BenchTeacher::signIn(configDir);
 
         TzWebsocketMode *mode = TzWebsocketMode::instance();
         QJsonArray roster;
@@ -139,7 +130,7 @@ struct Classroom
             roster.append(QJsonObject{{"uid", QString::number(uidOf(i))}, {"name", QStringLiteral("学生%1").arg(i)}, {"groupId", 1}});
         mode->LoadStudentsData(roster);
         mode->setClassBeginFlagManual(true);
-        client = std::make_unique<TzWebsocketClient>(QStringLiteral("ws://127.0.0.1:1/msg/ws"), 10001, TeacherToken, 7001);
+        client = std::make_unique<TzWebsocketClient>(QStringLiteral("ws://127.0.0.1:1/msg/ws"), 10001, BenchTeacher::Token, 7001);
         mode->ConnectWebsocketClient(client.get());
         // The chat takes the lines.
         QObject::connect(client.get(), &TzWebsocketClient::rcvTextMsg,

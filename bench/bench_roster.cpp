@@ -15,8 +15,7 @@
 #include "classroom/studentinfolist.h"
 #include "classroom/studenttreeview.h"
 
-#include "core/kvconfig.h"
-#include "service/tzglobalvalue.h"
+#include "benchteacher.h"
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
 
@@ -39,7 +38,6 @@ namespace {
 constexpr int Students = 1000;
 constexpr int ChatLines = 10000;
 constexpr int Batch = 50;
-const QString TeacherToken = QStringLiteral("7a3f9c21e8d64b0f9a12c3d4e5f60718");
 
 int uidOf(int student)
 {
@@ -73,13 +71,7 @@ struct Classroom
     Classroom()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("orbel.service.*=false\ndefault.debug=false"));
-        if (qEnvironmentVariableIsEmpty("ORBEL_CONFIG_DIR"))
-            KvConfig::setConfigDirectory(configDir.path());
-        KvConfig::setString("UserData", "uid", "10001");
-        KvConfig::setString("UserData", "token", TeacherToken);
-        KvConfig::setString("HttpUrl", "http", "http://127.0.0.1:1/");
-        TzGlobalValue::SetPlanId(7001);
-        TzGlobalValue::SetUserType(4);
+        BenchTeacher::signIn(configDir);
 
         for (int i = 0; i < Students; ++i)
             roster.append(QJsonObject{{"uid", QString::number(uidOf(i))}, {"name", QStringLiteral("学生%1").arg(i)},
@@ -87,7 +79,7 @@ struct Classroom
         TzWebsocketMode *mode = TzWebsocketMode::instance();
         mode->LoadStudentsData(roster);
         mode->setClassBeginFlagManual(true);
-        client = std::make_unique<TzWebsocketClient>(QStringLiteral("ws://127.0.0.1:1/msg/ws"), 10001, TeacherToken, 7001);
+        client = std::make_unique<TzWebsocketClient>(QStringLiteral("ws://127.0.0.1:1/msg/ws"), 10001, BenchTeacher::Token, 7001);
         mode->ConnectWebsocketClient(client.get());
         mode->OnFirstReceive();
         SqlTreeModel::instance()->ConnectRoster();
