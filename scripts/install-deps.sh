@@ -12,7 +12,7 @@ packages=(
     libqt5x11extras5-dev
     qttools5-dev qttools5-dev-tools
     libxcb1-dev libxcb-ewmh-dev libx11-xcb-dev
-    xvfb xauth xdotool procps
+    xvfb xauth xdotool x11-utils procps
     fonts-wqy-microhei
     qttranslations5-l10n
     libbenchmark-dev

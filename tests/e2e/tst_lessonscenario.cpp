@@ -1,7 +1,7 @@
-// A teacher's lesson, played from outside through the real programs: the
-// stand-in server runs with its simulated students, the client is driven by
-// X input events (xdotool), and every step reads its result from what the
-// server saw, from the screen and from the client's log.
+// Starting the programs, the helpers that drive them, and the steps at the
+// beginning and the end of the lesson.
+#include "lessonscenario.h"
+
 #include <QtTest>
 #include <QGuiApplication>
 #include <QProcess>
@@ -10,15 +10,10 @@
 #include <QImage>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QStandardPaths>
-#include <functional>
 
 namespace {
-
-const QString kClientTitle = QStringLiteral("直播课堂");
-
-const QSize kSignInSize(560, 362);
-const QSize kMainSize(1280, 800);
 
 QString binDir() { return qEnvironmentVariable("ORBEL_BIN_DIR"); }
 
@@ -33,46 +28,6 @@ QString outputDir()
 
 } // namespace
 
-class LessonScenario : public QObject
-{
-    Q_OBJECT
-
-private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void cleanup();
-
-    void wrongPasswordIsRefused();
-    void teacherSignsIn();
-    void teacherEntersTodaysClass();
-    void teacherStartsTheClass();
-    void teacherSendsAChatLine();
-    void teacherEndsTheClass();
-    void programClosesWithoutOrphans();
-
-private:
-    bool waitFor(const std::function<bool()> &condition, int timeoutMs, int stepMs = 100);
-    QString xdotool(const QStringList &args, int timeoutMs = 10000);
-    QString findWindow(const QString &title, const QSize &size);
-    QRect windowGeometry(const QString &window);
-    QString findWindowNamed(const QString &title);
-    QStringList windows();
-    QImage screenshot(const QString &name);
-    QString serverOutput();
-    bool serverSaw(int since, const QString &line, int times, int timeoutMs);
-    QString clientLog();
-    void typeText(const QString &text);
-    void key(const QString &keys);
-    void clickIn(const QString &window, const QPoint &at);
-
-    QProcess m_server;
-    QProcess m_client;
-    QByteArray m_serverText;
-    QString m_loginWindow;
-    QString m_mainWindow;
-    QStringList m_helperPids;
-    bool m_broken = false;
-};
 
 bool LessonScenario::waitFor(const std::function<bool()> &condition, int timeoutMs, int stepMs)
 {
@@ -143,12 +98,44 @@ QRect LessonScenario::windowGeometry(const QString &window)
     return rect;
 }
 
+QImage LessonScenario::grabArea(const QRect &area)
+{
+    // Xvfb's root window does not always hold what its windows show: a
+    // window mapped over another window of the same program reads back
+    // black from the root, though its own contents are right. So the picture
+    // is put together as a compositor would: the root, then every mapped
+    // top-level window, grabbed on its own, from the bottom up.
+    QImage picture = QGuiApplication::primaryScreen()->grabWindow(0).toImage()
+                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QProcess tree;
+    tree.start(QStringLiteral("xwininfo"), {"-root", "-children"});
+    tree.waitForFinished(5000);
+    const QStringList visible = xdotool({"search", "--onlyvisible", "--name", ""}).split('\n', Qt::SkipEmptyParts);
+    QStringList stack; // topmost first, as xwininfo lists them
+    const QStringList lines = QString::fromUtf8(tree.readAllStandardOutput()).split('\n');
+    for (const QString &line : lines) {
+        const QString id = line.trimmed().section(QLatin1Char(' '), 0, 0);
+        if (id.startsWith(QLatin1String("0x")))
+            stack << QString::number(id.mid(2).toULongLong(nullptr, 16));
+    }
+    QPainter painter(&picture);
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
+        if (!visible.contains(*it))
+            continue;
+        const QRect geometry = windowGeometry(*it);
+        if (geometry.width() < 8 || geometry.height() < 8)
+            continue;
+        painter.drawPixmap(geometry.topLeft(), QGuiApplication::primaryScreen()->grabWindow(it->toULongLong()));
+    }
+    painter.end();
+    return area.isNull() ? picture : picture.copy(area);
+}
+
 QImage LessonScenario::screenshot(const QString &name)
 {
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
-    const QString path = outputDir() + QStringLiteral("/lessonscenario-%1.png").arg(name);
-    shot.save(path);
-    return shot.toImage();
+    const QImage shot = grabArea(QRect());
+    shot.save(outputDir() + QStringLiteral("/lessonscenario-%1.png").arg(name));
+    return shot;
 }
 
 QString LessonScenario::serverOutput()
@@ -199,6 +186,16 @@ void LessonScenario::clickIn(const QString &window, const QPoint &at)
     QTest::qWait(250);
 }
 
+void LessonScenario::pickFromMenu(const QPoint &at, int index)
+{
+    clickIn(m_mainWindow, at);
+    QTest::qWait(400);
+    for (int i = 0; i <= index; ++i)
+        key(QStringLiteral("Down"));
+    key(QStringLiteral("Return"));
+    QTest::qWait(300);
+}
+
 void LessonScenario::initTestCase()
 {
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(),
@@ -235,7 +232,7 @@ void LessonScenario::initTestCase()
     m_client.setProcessChannelMode(QProcess::ForwardedChannels);
     m_client.start(binDir() + QStringLiteral("/OrbelClient"), QStringList());
     QVERIFY2(m_client.waitForStarted(), "OrbelClient did not start");
-    QVERIFY2(waitFor([&] { return !(m_loginWindow = findWindow(kClientTitle, kSignInSize)).isEmpty(); }, 30000),
+    QVERIFY2(waitFor([&] { return !(m_loginWindow = findWindow(Scenario::ClientTitle, Scenario::SignInSize)).isEmpty(); }, 30000),
              qPrintable(QStringLiteral("the sign-in dialog did not appear; windows: ") + windows().join(" | ")));
     QTest::qWait(500);
 }
@@ -287,7 +284,7 @@ void LessonScenario::wrongPasswordIsRefused()
     QVERIFY2(!clientLog().contains(QLatin1String("wrong-pass")), "the client's log shows the password");
     QTest::qWait(1000);
     screenshot(QStringLiteral("02-refused"));
-    QVERIFY2(!findWindow(kClientTitle, kSignInSize).isEmpty(), "the sign-in dialog went away after a wrong password");
+    QVERIFY2(!findWindow(Scenario::ClientTitle, Scenario::SignInSize).isEmpty(), "the sign-in dialog went away after a wrong password");
 }
 
 void LessonScenario::teacherSignsIn()
@@ -313,7 +310,7 @@ void LessonScenario::teacherSignsIn()
     QVERIFY2(accepted, "the server did not accept teacher / 123456");
     QVERIFY2(waitFor([&] { return clientLog().contains(QLatin1String("login ok")); }, 5000),
              "the client's log does not tell the sign-in");
-    QVERIFY2(waitFor([&] { return !(m_mainWindow = findWindow(kClientTitle, kMainSize)).isEmpty(); }, 30000),
+    QVERIFY2(waitFor([&] { return !(m_mainWindow = findWindow(Scenario::ClientTitle, Scenario::MainSize)).isEmpty(); }, 30000),
              qPrintable(QStringLiteral("the sign-in dialog stayed; windows: ") + windows().join(" | ")));
     QVERIFY2(waitFor([&] { return serverOutput().contains(QLatin1String("POST course/teachertable -> ok")); }, 15000),
              "the main window did not ask for today's lessons");
@@ -352,9 +349,9 @@ void LessonScenario::teacherStartsTheClass()
 
     // The teacher's tile shows moving video: two grabs of it a second apart differ.
     const QRect tile = QRect(windowGeometry(m_mainWindow).topLeft() + QPoint(10, 40), QSize(960, 640));
-    const QImage first = QGuiApplication::primaryScreen()->grabWindow(0, tile.x(), tile.y(), tile.width(), tile.height()).toImage();
+    const QImage first = grabArea(tile);
     QTest::qWait(1000);
-    const QImage second = QGuiApplication::primaryScreen()->grabWindow(0, tile.x(), tile.y(), tile.width(), tile.height()).toImage();
+    const QImage second = grabArea(tile);
     QVERIFY2(!first.isNull() && first != second, "the teacher's video tile stands still");
 }
 

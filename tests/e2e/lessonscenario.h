@@ -1,0 +1,94 @@
+#pragma once
+
+// A teacher's lesson, played from outside through the real programs: the
+// stand-in server runs with its simulated students, the client is driven by
+// X input events (xdotool), and every step reads its result from what the
+// server saw, from the screen and from the client's log.
+//
+// The steps run in the order of a lesson. Each group of steps lives in a
+// source file of its own and uses the driving helpers declared here; a step
+// that fails leaves a screenshot named after it, and the steps after it are
+// skipped.
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace Scenario {
+// The client's windows carry its translated title; the sign-in dialog and the
+// main window share it and differ in size.
+inline const QString ClientTitle = QStringLiteral("直播课堂");
+inline constexpr QSize SignInSize(560, 362);
+inline constexpr QSize MainSize(1280, 800);
+} // namespace Scenario
+
+class LessonScenario : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    // Signing in and entering the class (tst_lessonscenario.cpp).
+    void wrongPasswordIsRefused();
+    void teacherSignsIn();
+    void teacherEntersTodaysClass();
+    void teacherStartsTheClass();
+    void teacherSendsAChatLine();
+
+    // Talking with the class and its games (activitysteps.cpp).
+
+    // The teacher's tools: quick tests, sharing, devices (toolsteps.cpp).
+
+    // Losing the server and the end of the lesson (tst_lessonscenario.cpp).
+    void teacherEndsTheClass();
+    void programClosesWithoutOrphans();
+
+private:
+    // Runs `condition` every `stepMs` while the event loop turns, until it
+    // holds (true) or `timeoutMs` pass (false).
+    bool waitFor(const std::function<bool()> &condition, int timeoutMs, int stepMs = 100);
+    QString xdotool(const QStringList &args, int timeoutMs = 10000);
+
+    // Windows of the client, found by title (and size), and where they are.
+    QString findWindow(const QString &title, const QSize &size);
+    QString findWindowNamed(const QString &title);
+    QRect windowGeometry(const QString &window);
+    QStringList windows();
+
+    // The whole screen as a person sees it, saved as lessonscenario-<name>.png.
+    QImage screenshot(const QString &name);
+    // Part of the screen, in screen coordinates.
+    QImage grabArea(const QRect &area);
+
+    // What the stand-in server printed. A step takes serverMark() before it
+    // acts and asks serverSaw() about what came after.
+    QString serverOutput();
+    int serverMark() { return serverOutput().size(); }
+    bool serverSaw(int since, const QString &line, int times, int timeoutMs);
+    QString clientLog();
+
+    // Input. Positions are relative to `window`'s top left corner.
+    void typeText(const QString &text);
+    void key(const QString &keys);
+    void clickIn(const QString &window, const QPoint &at);
+    // Opens the menu of the button at `at` in the main window and picks its
+    // `index`th entry (from 0) with the keyboard.
+    void pickFromMenu(const QPoint &at, int index);
+
+    QProcess m_server;
+    QProcess m_client;
+    QByteArray m_serverText;
+    QString m_loginWindow;
+    QString m_mainWindow;
+    QStringList m_helperPids;
+    bool m_broken = false;
+};
