@@ -3,6 +3,10 @@
 #include "devpictures.h"
 #include "devsimulatedclass.h"
 
+#include <QTimer>
+
+#include <cstdio>
+
 DevServer::DevServer(QObject *parent)
     : QObject(parent)
     , m_signInApi(m_data)
@@ -55,6 +59,26 @@ void DevServer::stop()
     m_simulations.clear();
     m_channel.close();
     m_http.close();
+}
+
+void DevServer::interrupt(int ms)
+{
+    if (m_interrupted)
+        return;
+    m_interrupted = true;
+    const quint16 httpPort = m_http.port();
+    std::fprintf(stderr, "devserver: network down for %d ms\n", ms);
+    m_http.close();
+    m_channel.setHandshake(DevChannelServer::Handshake::Refuse);
+    m_channel.dropConnections(-1);
+    QTimer::singleShot(ms, this, [this, httpPort] {
+        QString error;
+        if (!m_http.listen(httpPort, &error))
+            std::fprintf(stderr, "devserver: HTTP API does not come back: %s\n", qPrintable(error));
+        m_channel.setHandshake(DevChannelServer::Handshake::Accept);
+        m_interrupted = false;
+        std::fprintf(stderr, "devserver: network back\n");
+    });
 }
 
 void DevServer::simulateClass(int planId)

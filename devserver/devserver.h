@@ -68,6 +68,14 @@ public:
     // The simulated class of the plan, null when none runs.
     DevSimulatedClass *simulatedClass(int planId) const { return m_simulations.value(planId); }
 
+    // The network between the clients and this server goes away for `ms`
+    // milliseconds, as when a teacher's connection drops: open connections
+    // break, new ones are refused, and nothing answers until it comes back
+    // on the same ports. The simulated classes go on meanwhile, so what the
+    // students said in between waits in the plans' histories.
+    void interrupt(int ms);
+    bool isInterrupted() const { return m_interrupted; }
+
 private:
     void simulateClass(int planId);
 
@@ -82,4 +90,5 @@ private:
     DevChannelServer m_channel;
     Options m_options;
     QMap<int, DevSimulatedClass *> m_simulations;
+    bool m_interrupted = false;
 };

@@ -78,7 +78,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption readyFile(QStringLiteral("ready-file"),
                                        QStringLiteral("Once both ports listen, write their numbers to this file (\"http_port=N\" and \"ws_port=N\" lines)."),
                                        QStringLiteral("file"));
-    parser.addOptions({httpPort, wsPort, data, today, verbose, upgrade, noStudents, seed, classSize, readyFile});
+    const QCommandLineOption commands(QStringLiteral("commands"),
+        QStringLiteral("Read commands from standard input, one a line: \"outage <ms>\" takes the network away for a while."));
+    parser.addOptions({httpPort, wsPort, data, today, verbose, upgrade, noStudents, seed, classSize, readyFile, commands});
     parser.process(app);
 
     DevServer::Options options;
@@ -144,6 +146,31 @@ int main(int argc, char *argv[])
         QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
+    }
+    if (parser.isSet(commands)) {
+        auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
+        auto *pending = new QByteArray;
+        QObject::connect(input, &QObject::destroyed, [pending] { delete pending; });
+        QObject::connect(input, &QSocketNotifier::activated, &server, [&server, input, pending] {
+            char chunk[256];
+            const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+            if (got <= 0) {
+                input->setEnabled(false); // the other end closed: no more commands
+                return;
+            }
+            pending->append(chunk, int(got));
+            int end;
+            while ((end = pending->indexOf('\n')) >= 0) {
+                const QStringList words = QString::fromLocal8Bit(pending->left(end)).simplified().split(QLatin1Char(' '));
+                pending->remove(0, end + 1);
+                bool ok = false;
+                const int ms = words.value(1).toInt(&ok);
+                if (words.first() == QLatin1String("outage") && ok && ms > 0)
+                    server.interrupt(ms);
+                else
+                    std::fprintf(stderr, "devserver: unknown command: %s\n", qPrintable(words.join(QLatin1Char(' '))));
+            }
+        });
     }
     return app.exec();
 }

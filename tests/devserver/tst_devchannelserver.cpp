@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <QTcpSocket>
 #include <QWebSocket>
 
 #include <memory>
@@ -99,6 +100,7 @@ private slots:
     void commandsReachThePlan();
     void presenceOfConnections();
     void dropAndHandshakes();
+    void outageBreaksAndComesBack();
     void simulationRepeatsWithItsSeed();
     void simulatedStudentsReact();
     void simulatedStudentsObeyTheClass();
@@ -345,6 +347,36 @@ void TestDevChannelServer::dropAndHandshakes()
     QCOMPARE(channel.handshakeCount(), before + 1);
     channel.setHandshake(DevChannelServer::Handshake::Accept);
     QVERIFY(held.waitConnected());
+}
+
+void TestDevChannelServer::outageBreaksAndComesBack()
+{
+    // A simulated class keeps talking while the network is away; a teacher
+    // coming back finds what was said in the plan's history.
+    QVERIFY(startSimulatedClass());
+    QVERIFY(m_teacher->waitTexts(1));
+    const quint16 httpPort = m_server->httpPort();
+    QSignalSpy closed(&m_teacher->socket, &QWebSocket::disconnected);
+    const int before = m_server->channel().history(7001).messages().size();
+
+    m_server->interrupt(400);
+    QVERIFY(m_server->isInterrupted());
+    QVERIFY(closed.wait(5000) || closed.size() == 1);
+    Peer refused(m_server->wsPort());
+    QTRY_COMPARE(refused.socket.state(), QAbstractSocket::UnconnectedState);
+    QTcpSocket http;
+    http.connectToHost(QHostAddress::LocalHost, httpPort);
+    QVERIFY(!http.waitForConnected(1000));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_server->isInterrupted(), 5000);
+    QCOMPARE(m_server->httpPort(), httpPort);
+    http.connectToHost(QHostAddress::LocalHost, httpPort);
+    QVERIFY(http.waitForConnected(5000));
+    QTRY_VERIFY(m_server->channel().history(7001).messages().size() > before);
+    Peer back(m_server->wsPort());
+    QVERIFY(back.waitConnected());
+    back.open(7001);
+    QVERIFY(back.waitTexts(1));
 }
 
 void TestDevChannelServer::simulationRepeatsWithItsSeed()
