@@ -406,6 +406,8 @@ void KvBasicFrame::on_btnClose_clicked()
     ClassChannelBinding::unbind();
     resetClassRoomPage();
     ui->stackedWidget->setCurrentWidget(ui->pageCourseList);
+    // The lesson just taught has changed its state on the server.
+    emit toLivingTable();
     AgoraManager::instance()->endClassSession();
     m_mediaTimer->stop();
     m_mediaStarted = false;

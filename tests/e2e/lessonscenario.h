@@ -42,6 +42,7 @@ private slots:
     void teacherSignsIn();
     void teacherEntersTodaysClass();
     void teacherStartsTheClass();
+    void largeClassRunsIdle();
     void teacherSendsAChatLine();
 
     // Talking with the class and its games (activitysteps.cpp).
@@ -49,13 +50,31 @@ private slots:
     // The teacher's tools: quick tests, sharing, devices (toolsteps.cpp).
 
     // Losing the server and the end of the lesson (tst_lessonscenario.cpp).
+    void serverOutageLosesNothing();
     void teacherEndsTheClass();
+    void teacherLeavesTheClass();
+    void teacherSignsOut();
     void programClosesWithoutOrphans();
 
 private:
     // Runs `condition` every `stepMs` while the event loop turns, until it
     // holds (true) or `timeoutMs` pass (false).
     bool waitFor(const std::function<bool()> &condition, int timeoutMs, int stepMs = 100);
+    // The size of the simulated class (ORBEL_SCENARIO_CLASS_SIZE), 0 for the demo's own.
+    static int classSize() { return qEnvironmentVariableIntValue("ORBEL_SCENARIO_CLASS_SIZE"); }
+    // Names this run's screenshots and reports: "lessonscenario", or with the class size.
+    static QString runName();
+
+    // What a process costs: CPU over a sample, as a share of one core, and
+    // its memory at the end of it.
+    struct Footprint
+    {
+        double cpuPercent = 0;
+        double rssMiB = 0;
+        double pssMiB = 0;
+        double privateMiB = 0;
+    };
+    static Footprint footprint(qint64 pid, int sampleMs);
     QString xdotool(const QStringList &args, int timeoutMs = 10000);
 
     // Windows of the client, found by title (and size), and where they are.
@@ -75,6 +94,9 @@ private:
     int serverMark() { return serverOutput().size(); }
     bool serverSaw(int since, const QString &line, int times, int timeoutMs);
     QString clientLog();
+    // A process's state letter from /proc ("S", "Z", ...), "gone" when it is no more.
+    static QString processState(qint64 pid);
+    static bool processGone(qint64 pid);
 
     // Input. Positions are relative to `window`'s top left corner.
     void typeText(const QString &text);
@@ -90,5 +112,7 @@ private:
     QString m_loginWindow;
     QString m_mainWindow;
     QStringList m_helperPids;
+    // The client the sign-out started again, not a child of the test.
+    qint64 m_relaunchedPid = 0;
     bool m_broken = false;
 };

@@ -11,7 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <numeric>
+
+#include <unistd.h>
 
 namespace {
 
@@ -134,7 +139,7 @@ QImage LessonScenario::grabArea(const QRect &area)
 QImage LessonScenario::screenshot(const QString &name)
 {
     const QImage shot = grabArea(QRect());
-    shot.save(outputDir() + QStringLiteral("/lessonscenario-%1.png").arg(name));
+    shot.save(outputDir() + QStringLiteral("/%1-%2.png").arg(runName(), name));
     return shot;
 }
 
@@ -148,6 +153,22 @@ QString LessonScenario::serverOutput()
 bool LessonScenario::serverSaw(int since, const QString &line, int times, int timeoutMs)
 {
     return waitFor([&] { return serverOutput().mid(since).count(line) >= times; }, timeoutMs);
+}
+
+QString LessonScenario::processState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return QStringLiteral("gone");
+    // "pid (name) state ...": the state letter follows the name's bracket.
+    const QByteArray line = stat.readAll();
+    return QString::fromLatin1(line.mid(line.lastIndexOf(')') + 2, 1));
+}
+
+bool LessonScenario::processGone(qint64 pid)
+{
+    const QString state = processState(pid);
+    return state == QLatin1String("gone") || state == QLatin1String("Z") || state == QLatin1String("X");
 }
 
 QString LessonScenario::clientLog()
@@ -208,8 +229,10 @@ void LessonScenario::initTestCase()
     const QString ready = configDir + QStringLiteral("/devserver.ready");
     QFile::remove(ready);
     m_server.setProcessChannelMode(QProcess::MergedChannels);
-    m_server.start(binDir() + QStringLiteral("/devserver"),
-                   {"--http-port", "0", "--ws-port", "0", "--ready-file", ready, "-v", "2", "--seed", "1"});
+    QStringList serverArguments{"--http-port", "0", "--ws-port", "0", "--ready-file", ready, "-v", "2", "--seed", "1", "--commands"};
+    if (classSize() > 0)
+        serverArguments << QStringLiteral("--class-size") << QString::number(classSize());
+    m_server.start(binDir() + QStringLiteral("/devserver"), serverArguments);
     QVERIFY2(m_server.waitForStarted(), "devserver did not start");
     QVERIFY2(waitFor([&] { return QFileInfo(ready).size() > 0; }, 15000), "devserver did not say it listens");
     QSettings readyFile(ready, QSettings::IniFormat);
@@ -247,6 +270,8 @@ void LessonScenario::cleanup()
 
 void LessonScenario::cleanupTestCase()
 {
+    if (m_relaunchedPid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(m_relaunchedPid)))
+        QProcess::execute(QStringLiteral("kill"), {QString::number(m_relaunchedPid)});
     if (m_client.state() != QProcess::NotRunning) {
         m_client.terminate();
         if (!m_client.waitForFinished(5000)) {
@@ -262,7 +287,7 @@ void LessonScenario::cleanupTestCase()
         }
     }
     serverOutput();
-    QFile log(outputDir() + QStringLiteral("/lessonscenario-devserver.txt"));
+    QFile log(outputDir() + QStringLiteral("/%1-devserver.txt").arg(runName()));
     if (log.open(QIODevice::WriteOnly))
         log.write(m_serverText);
 }
@@ -355,6 +380,91 @@ void LessonScenario::teacherStartsTheClass()
     QVERIFY2(!first.isNull() && first != second, "the teacher's video tile stands still");
 }
 
+QString LessonScenario::runName()
+{
+    return classSize() > 0 ? QStringLiteral("lessonscenario%1").arg(classSize()) : QStringLiteral("lessonscenario");
+}
+
+LessonScenario::Footprint LessonScenario::footprint(qint64 pid, int sampleMs)
+{
+    // CPU time from /proc/<pid>/stat (utime and stime, in clock ticks) over
+    // the sample; memory from smaps_rollup at its end.
+    auto cpuTicks = [pid] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1LL;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        // Fields 14 and 15 of the line; the slice starts at field 3.
+        return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    };
+    Footprint result;
+    const long long startTicks = cpuTicks();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(sampleMs);
+    const long long ticks = cpuTicks() - startTicks;
+    result.cpuPercent = 100.0 * ticks / double(sysconf(_SC_CLK_TCK)) / (clock.elapsed() / 1000.0);
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (rollup.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : rollup.readAll().split('\n')) {
+            const QList<QByteArray> words = line.simplified().split(' ');
+            const double mib = words.value(1).toDouble() / 1024.0;
+            if (words.first() == "Rss:")
+                result.rssMiB = mib;
+            else if (words.first() == "Pss:")
+                result.pssMiB = mib;
+            else if (words.first() == "Private_Clean:" || words.first() == "Private_Dirty:")
+                result.privateMiB += mib;
+        }
+    }
+    return result;
+}
+
+void LessonScenario::largeClassRunsIdle()
+{
+    if (classSize() < 100)
+        QSKIP("measured with a large class only");
+    if (m_broken)
+        QSKIP("an earlier step failed");
+    // The whole class comes online; then nobody touches anything.
+    const QRegularExpression online(QStringLiteral("signal 1006 \"online\" from (\\d+)"));
+    QSet<QString> students;
+    QVERIFY2(waitFor([&] {
+                 for (auto it = online.globalMatch(serverOutput()); it.hasNext();)
+                     students.insert(it.next().captured(1));
+                 students.remove(QStringLiteral("10001"));
+                 return students.size() >= classSize();
+             }, 120000, 1000),
+             qPrintable(QStringLiteral("the large class did not come online: %1 students").arg(students.size())));
+    QTest::qWait(10000);
+    screenshot(QStringLiteral("05b-large-class"));
+    const Footprint client = footprint(m_client.processId(), 10000);
+
+    // The yardstick: a minimal Qt Widgets program showing one dialog, under
+    // the same X server, measured the same way.
+    QProcess baseline;
+    baseline.start(binDir() + QStringLiteral("/startupbaseline"), {QStringLiteral("baseline")});
+    QVERIFY2(baseline.waitForStarted(), "the minimal Qt program did not start");
+    QTest::qWait(3000);
+    const Footprint minimal = footprint(baseline.processId(), 2000);
+    baseline.kill();
+    baseline.waitForFinished(5000);
+
+    const QString report = QStringLiteral(
+        "class of %1 students, idle: client CPU %2% of one core; memory RSS %3 MiB, PSS %4 MiB, private %5 MiB; "
+        "minimal Qt program RSS %6 MiB, PSS %7 MiB, private %8 MiB; ratio RSS %9x, PSS %10x")
+        .arg(classSize()).arg(client.cpuPercent, 0, 'f', 1)
+        .arg(client.rssMiB, 0, 'f', 1).arg(client.pssMiB, 0, 'f', 1).arg(client.privateMiB, 0, 'f', 1)
+        .arg(minimal.rssMiB, 0, 'f', 1).arg(minimal.pssMiB, 0, 'f', 1).arg(minimal.privateMiB, 0, 'f', 1)
+        .arg(client.rssMiB / minimal.rssMiB, 0, 'f', 2).arg(client.pssMiB / minimal.pssMiB, 0, 'f', 2);
+    qInfo().noquote() << report;
+    QFile file(outputDir() + QStringLiteral("/%1-footprint.txt").arg(runName()));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(report.toUtf8() + '\n');
+    QVERIFY2(client.cpuPercent < 10.0, qPrintable(QStringLiteral("the idle class keeps the client busy: ") + report));
+}
+
 void LessonScenario::teacherSendsAChatLine()
 {
     if (m_broken)
@@ -401,10 +511,110 @@ void LessonScenario::teacherEndsTheClass()
     screenshot(QStringLiteral("08-ended"));
 }
 
+void LessonScenario::serverOutageLosesNothing()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed");
+    const int before = serverMark();
+    const QString logBefore = clientLog();
+    m_server.write("outage 8000\n");
+    QVERIFY2(serverSaw(before, QStringLiteral("devserver: network down"), 1, 5000), "the server did not go away");
+    // The classroom tells the teacher the chat is gone, and that it is back.
+    const QString gone = QStringLiteral("AddMessage msg: 聊天连接已断开");
+    const QString restored = QStringLiteral("AddMessage msg: 聊天连接已恢复");
+    QVERIFY2(waitFor([&] { return clientLog().count(gone) > logBefore.count(gone); }, 10000),
+             "the chat did not say its connection was lost");
+    QTest::qWait(1000);
+    screenshot(QStringLiteral("09-outage"));
+    QVERIFY2(serverSaw(before, QStringLiteral("devserver: network back"), 1, 20000), "the server did not come back");
+    const int back = serverOutput().indexOf(QLatin1String("devserver: network back"), before);
+    QVERIFY2(serverSaw(back, QStringLiteral("user 10001 opens plan 7002"), 1, 30000),
+             "the classroom did not open its channel again");
+    QVERIFY2(waitFor([&] { return clientLog().count(restored) > logBefore.count(restored); }, 15000),
+             "the chat did not say its connection was back");
+
+    // What the students said while the teacher was away reaches the chat.
+    const QString away = serverOutput().mid(before, back - before);
+    const QRegularExpression studentLine(QStringLiteral("plan 7002: text 1 \"([^\"]*)\" from 2\\d{4}"));
+    QHash<QString, int> said;
+    for (auto it = studentLine.globalMatch(away); it.hasNext();)
+        ++said[it.next().captured(1)];
+    for (auto it = said.cbegin(); it != said.cend(); ++it) {
+        const QString shown = QStringLiteral("AddMessage msg: ") + it.key();
+        QVERIFY2(waitFor([&] { return clientLog().count(shown) - logBefore.count(shown) >= it.value(); }, 15000),
+                 qPrintable(QStringLiteral("\"%1\", said while the teacher was away, is missing from the chat").arg(it.key())));
+    }
+    qInfo("%d student lines were said during the outage", int(std::accumulate(said.cbegin(), said.cend(), 0)));
+
+    // The class goes on: the clock runs and a chat line gets through.
+    const int again = serverMark();
+    clickIn(m_mainWindow, QPoint(1104, 752));
+    typeText(QStringLiteral("back again 7"));
+    key(QStringLiteral("Return"));
+    QVERIFY2(serverSaw(again, QStringLiteral("back again 7"), 1, 15000), "a chat line after the outage did not reach the server");
+    QVERIFY2(!serverOutput().mid(before).contains(QLatin1String("signal 1100 \"close\"")), "the outage ended the class");
+    QTest::qWait(1000);
+    screenshot(QStringLiteral("10-back"));
+}
+
+void LessonScenario::teacherLeavesTheClass()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed");
+    const int before = serverMark();
+    // The window's close button leaves an ended class for the calendar.
+    clickIn(m_mainWindow, QPoint(1254, 21));
+    QVERIFY2(serverSaw(before, QStringLiteral("POST course/teachertable -> ok"), 1, 15000),
+             "leaving the class did not bring the calendar back");
+    for (const QString &pid : qAsConst(m_helperPids)) {
+        QVERIFY2(waitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/") + pid); }, 15000),
+                 qPrintable(QStringLiteral("Snapwell (process %1) outlived the class").arg(pid)));
+    }
+    QTest::qWait(1500);
+    screenshot(QStringLiteral("12-calendar"));
+    QVERIFY2(!findWindow(Scenario::ClientTitle, Scenario::MainSize).isEmpty(), "the main window went away");
+}
+
+void LessonScenario::teacherSignsOut()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed");
+    // The switch-account button at the bottom of the calendar's side bar.
+    clickIn(m_mainWindow, QPoint(106, 759));
+    QString question;
+    QVERIFY2(waitFor([&] { return !(question = findWindowNamed(QStringLiteral("^Dialog$"))).isEmpty(); }, 10000),
+             "signing out asked nothing");
+    screenshot(QStringLiteral("13-signout"));
+    // Its OK button; the question sits centred over the window.
+    clickIn(m_mainWindow, QPoint(570, 393));
+    const qint64 signedIn = m_client.processId();
+    QVERIFY2(waitFor([&] { return processGone(signedIn); }, 15000),
+             qPrintable(QStringLiteral("the client did not end to sign out: %1").arg(processState(signedIn))));
+    // The program starts again at the sign-in dialog.
+    QString signIn;
+    QVERIFY2(waitFor([&] {
+                 const QStringList ids = xdotool({"search", "--onlyvisible", "--name", Scenario::ClientTitle})
+                                             .split('\n', Qt::SkipEmptyParts);
+                 for (const QString &id : ids) {
+                     if (windowGeometry(id).size() == Scenario::SignInSize)
+                         signIn = id;
+                 }
+                 return !signIn.isEmpty();
+             }, 30000),
+             qPrintable(QStringLiteral("no sign-in dialog after signing out; windows: ") + windows().join(" | ")));
+    m_relaunchedPid = xdotool({"getwindowpid", signIn}).toLongLong();
+    QVERIFY(m_relaunchedPid > 0);
+    QTest::qWait(1000);
+    screenshot(QStringLiteral("14-signed-out"));
+}
+
 void LessonScenario::programClosesWithoutOrphans()
 {
-    m_client.terminate();
-    QVERIFY2(m_client.waitForFinished(15000), "OrbelClient did not exit");
+    if (m_broken)
+        QSKIP("an earlier step failed");
+    QVERIFY(m_relaunchedPid > 0);
+    QProcess::execute(QStringLiteral("kill"), {QString::number(m_relaunchedPid)});
+    QVERIFY2(waitFor([&] { return processGone(m_relaunchedPid); }, 15000), "the client did not exit");
     for (const QString &pid : qAsConst(m_helperPids)) {
         QVERIFY2(waitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/") + pid); }, 10000),
                  qPrintable(QStringLiteral("Snapwell (process %1) outlived the client").arg(pid)));
