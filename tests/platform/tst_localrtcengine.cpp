@@ -3,6 +3,7 @@
 #include "platform/rtc/localrtcengine.h"
 #include "platform/rtc/testpattern.h"
 #include "platform/rtc/transcodingcomposer.h"
+#include "platform/rtc/videocanvasrenderer.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QWidget>
 
 using namespace rtc;
 
@@ -332,6 +334,48 @@ private slots:
         QCOMPARE(QColor(mix.pixel(10, 10)), QColor(Qt::red));
         QCOMPARE(QColor(mix.pixel(115, 95)), QColor(40, 40, 40));   // no picture from 1001 yet
         QCOMPARE(QColor(mix.pixel(115, 10)), QColor(Qt::black));    // background
+    }
+
+    // A frame covers its canvas: the canvas paints opaque while it has one
+    // (so a new frame does not repaint what lies under it), shows the frame,
+    // and is given back as it was.
+    void canvasIsOpaqueWhileAFrameCoversIt_data()
+    {
+        QTest::addColumn<int>("renderMode");
+        QTest::addColumn<bool>("opaqueOfItsOwn");
+        QTest::newRow("hidden") << int(RENDER_MODE_HIDDEN) << false;
+        QTest::newRow("fit") << int(RENDER_MODE_FIT) << false;
+        QTest::newRow("opaque of its own") << int(RENDER_MODE_HIDDEN) << true;
+    }
+
+    void canvasIsOpaqueWhileAFrameCoversIt()
+    {
+        QFETCH(int, renderMode);
+        QFETCH(bool, opaqueOfItsOwn);
+        QWidget parent;
+        parent.resize(200, 120);
+        parent.setStyleSheet(QStringLiteral("background: rgb(0, 0, 255);"));
+        auto *canvas = new QWidget(&parent);
+        canvas->setGeometry(0, 0, 160, 90);
+        canvas->setAttribute(Qt::WA_OpaquePaintEvent, opaqueOfItsOwn);
+        VideoCanvasRenderer renderer;
+        QVERIFY(renderer.setCanvas(7, view_t(canvas->winId()), renderMode));
+        QCOMPARE(canvas->testAttribute(Qt::WA_OpaquePaintEvent), opaqueOfItsOwn);
+
+        QImage red(QSize(160, 90), QImage::Format_RGB32);
+        red.fill(Qt::red);
+        renderer.setFrame(7, red);
+        QVERIFY(canvas->testAttribute(Qt::WA_OpaquePaintEvent));
+        QCOMPARE(parent.grab().toImage().pixelColor(80, 45), QColor(Qt::red));
+
+        renderer.dropFrame(7);
+        QCOMPARE(canvas->testAttribute(Qt::WA_OpaquePaintEvent), opaqueOfItsOwn);
+        if (!opaqueOfItsOwn)
+            QCOMPARE(parent.grab().toImage().pixelColor(80, 45), QColor(Qt::blue));
+
+        renderer.setFrame(7, red);
+        QVERIFY(renderer.setCanvas(7, 0, renderMode));
+        QCOMPARE(canvas->testAttribute(Qt::WA_OpaquePaintEvent), opaqueOfItsOwn);
     }
 
     void testPictureMoves()
