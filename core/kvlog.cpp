@@ -68,12 +68,14 @@ QString KvLog::levelWord(QtMsgType type)
 
 void KvLog::appendRecord(const QString &filePath, const QString &line)
 {
-    const QString folder = QFileInfo(filePath).absolutePath();
-    if (!QDir(folder).exists())
-        QDir().mkpath(folder);
+    // The folder is looked for only when the file cannot be opened: a busy
+    // log writes hundreds of records a second.
     QFile file(filePath);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
-        return;
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
+        QDir().mkpath(QFileInfo(filePath).absolutePath());
+        if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
+            return;
+    }
     QTextStream stream(&file);
     // Every record of every log passes here: no secret reaches a file.
     stream << LogRedaction::redact(line) << "\r\n\r\n";

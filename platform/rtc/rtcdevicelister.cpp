@@ -1,5 +1,6 @@
 #include "rtcdevicelister.h"
 
+#include "devicenodesignature.h"
 #include "rtcbase.h"
 
 #include <QAudioDeviceInfo>
@@ -44,9 +45,15 @@ bool isAlsaConverter(const QString &name)
 
 RtcDeviceLister::RtcDeviceLister(QObject *parent)
     : QObject(parent)
+    , m_nodeSignature(&DeviceNodeSignature::current)
     , m_virtualDevices(qgetenv("ORBEL_RTC_VIRTUAL_DEVICES") == "1")
 {
-    connect(&m_watch, &QTimer::timeout, this, &RtcDeviceLister::pollNow);
+    connect(&m_watch, &QTimer::timeout, this, &RtcDeviceLister::pollIfChanged);
+}
+
+void RtcDeviceLister::setNodeSignature(std::function<QString()> signature)
+{
+    m_nodeSignature = std::move(signature);
 }
 
 void RtcDeviceLister::setVirtualDevicesEnabled(bool enabled)
@@ -114,6 +121,8 @@ bool RtcDeviceLister::isPictureOnlyCamera(const QString &id) const
 
 void RtcDeviceLister::startWatching(int interval)
 {
+    m_lastSignature = m_nodeSignature();
+    m_looksSinceListing = 0;
     m_knownCameras = cameras();
     m_knownMicrophones = microphones();
     m_watch.start(interval);
@@ -122,6 +131,19 @@ void RtcDeviceLister::startWatching(int interval)
 void RtcDeviceLister::stopWatching()
 {
     m_watch.stop();
+}
+
+void RtcDeviceLister::pollIfChanged()
+{
+    // Qt lists the sound devices by opening every ALSA device and plugin,
+    // tens of milliseconds of the GUI thread each time; a look at the nodes
+    // costs a few directory reads.
+    const QString signature = m_nodeSignature();
+    if (signature == m_lastSignature && ++m_looksSinceListing < FullListEveryLooks)
+        return;
+    m_lastSignature = signature;
+    m_looksSinceListing = 0;
+    pollNow();
 }
 
 void RtcDeviceLister::pollNow()

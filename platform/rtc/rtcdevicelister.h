@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 namespace rtc {
 
 struct RtcDevice
@@ -44,10 +46,19 @@ public:
     // The camera sends the test picture: the virtual or a simulated one.
     bool isPictureOnlyCamera(const QString &id) const;
 
-    // Looks again every `interval` ms and reports the differences.
+    // Looks again every `interval` ms and reports the differences. A look
+    // lists the devices only when their nodes changed (see
+    // DeviceNodeSignature), and in any case every FullListEveryLooks-th
+    // look, for a sound server's sources that have no node (Bluetooth).
     void startWatching(int interval = 2000);
     void stopWatching();
     void pollNow();
+    // One look of the watch.
+    void pollIfChanged();
+
+    static const int FullListEveryLooks = 5;
+    // Where the node fingerprint comes from; DeviceNodeSignature::current by default.
+    void setNodeSignature(std::function<QString()> signature);
 
 signals:
     void cameraStateChanged(const QString &id, int state);
@@ -55,6 +66,9 @@ signals:
 
 private:
     QTimer m_watch;
+    std::function<QString()> m_nodeSignature;
+    QString m_lastSignature;
+    int m_looksSinceListing = 0;
     QList<RtcDevice> m_knownCameras;
     QList<RtcDevice> m_knownMicrophones;
     QList<RtcDevice> m_simulatedCameras;

@@ -32,6 +32,7 @@ bool VideoCanvasRenderer::setCanvas(qint64 stream, view_t view, int renderMode)
         release(previous);
     m_canvases.insert(stream, Canvas{widget, renderMode});
     widget->installEventFilter(this);
+    updateOpacity(stream);
     widget->update();
     return true;
 }
@@ -47,6 +48,7 @@ void VideoCanvasRenderer::clear()
 void VideoCanvasRenderer::setFrame(qint64 stream, const QImage &frame)
 {
     m_frames.insert(stream, frame);
+    updateOpacity(stream);
     if (QWidget *widget = canvasWidget(stream))
         widget->update();
 }
@@ -54,6 +56,7 @@ void VideoCanvasRenderer::setFrame(qint64 stream, const QImage &frame)
 void VideoCanvasRenderer::dropFrame(qint64 stream)
 {
     m_frames.remove(stream);
+    updateOpacity(stream);
     if (QWidget *widget = canvasWidget(stream))
         widget->update();
 }
@@ -96,10 +99,29 @@ bool VideoCanvasRenderer::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+void VideoCanvasRenderer::updateOpacity(qint64 stream)
+{
+    const auto canvas = m_canvases.find(stream);
+    if (canvas == m_canvases.end() || !canvas->widget)
+        return;
+    // Both render modes cover the whole widget: the picture fills it, or
+    // black bars fill what the picture leaves.
+    const bool covered = !m_frames.value(stream).isNull();
+    if (covered && !canvas->madeOpaque && !canvas->widget->testAttribute(Qt::WA_OpaquePaintEvent)) {
+        canvas->widget->setAttribute(Qt::WA_OpaquePaintEvent);
+        canvas->madeOpaque = true;
+    } else if (!covered && canvas->madeOpaque) {
+        canvas->widget->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        canvas->madeOpaque = false;
+    }
+}
+
 void VideoCanvasRenderer::release(qint64 stream)
 {
     const Canvas canvas = m_canvases.take(stream);
     if (canvas.widget) {
+        if (canvas.madeOpaque)
+            canvas.widget->setAttribute(Qt::WA_OpaquePaintEvent, false);
         canvas.widget->removeEventFilter(this);
         canvas.widget->update();
     }

@@ -14,6 +14,8 @@ namespace rtc {
 // window must be one of this process's widgets (found by its native id);
 // the frame is drawn under the widget's own painting and its children, so
 // whatever the widget draws on top (borders, name bars, buttons) stays.
+// While a frame covers a canvas the canvas paints opaque, so that a new frame
+// repaints the canvas alone and not every widget under it.
 class VideoCanvasRenderer : public QObject
 {
     Q_OBJECT
@@ -48,9 +50,13 @@ private:
     {
         QPointer<QWidget> widget;
         int renderMode = RENDER_MODE_HIDDEN;
+        // Whether this renderer made the widget paint opaque.
+        bool madeOpaque = false;
     };
 
     void release(qint64 stream);
+    // Opaque while the canvas has a frame to cover it with, as it was otherwise.
+    void updateOpacity(qint64 stream);
     qint64 streamOf(const QObject *widget) const;
 
     QHash<qint64, Canvas> m_canvases;

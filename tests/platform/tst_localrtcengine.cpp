@@ -1,11 +1,19 @@
+#include "platform/rtc/devicenodesignature.h"
 #include "platform/rtc/irtcengineeventhandler.h"
 #include "platform/rtc/localrtcengine.h"
 #include "platform/rtc/testpattern.h"
 #include "platform/rtc/transcodingcomposer.h"
+#include "platform/rtc/videocanvasrenderer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QWidget>
 
 using namespace rtc;
 
@@ -328,6 +336,48 @@ private slots:
         QCOMPARE(QColor(mix.pixel(115, 10)), QColor(Qt::black));    // background
     }
 
+    // A frame covers its canvas: the canvas paints opaque while it has one
+    // (so a new frame does not repaint what lies under it), shows the frame,
+    // and is given back as it was.
+    void canvasIsOpaqueWhileAFrameCoversIt_data()
+    {
+        QTest::addColumn<int>("renderMode");
+        QTest::addColumn<bool>("opaqueOfItsOwn");
+        QTest::newRow("hidden") << int(RENDER_MODE_HIDDEN) << false;
+        QTest::newRow("fit") << int(RENDER_MODE_FIT) << false;
+        QTest::newRow("opaque of its own") << int(RENDER_MODE_HIDDEN) << true;
+    }
+
+    void canvasIsOpaqueWhileAFrameCoversIt()
+    {
+        QFETCH(int, renderMode);
+        QFETCH(bool, opaqueOfItsOwn);
+        QWidget parent;
+        parent.resize(200, 120);
+        parent.setStyleSheet(QStringLiteral("background: rgb(0, 0, 255);"));
+        auto *canvas = new QWidget(&parent);
+        canvas->setGeometry(0, 0, 160, 90);
+        canvas->setAttribute(Qt::WA_OpaquePaintEvent, opaqueOfItsOwn);
+        VideoCanvasRenderer renderer;
+        QVERIFY(renderer.setCanvas(7, view_t(canvas->winId()), renderMode));
+        QCOMPARE(canvas->testAttribute(Qt::WA_OpaquePaintEvent), opaqueOfItsOwn);
+
+        QImage red(QSize(160, 90), QImage::Format_RGB32);
+        red.fill(Qt::red);
+        renderer.setFrame(7, red);
+        QVERIFY(canvas->testAttribute(Qt::WA_OpaquePaintEvent));
+        QCOMPARE(parent.grab().toImage().pixelColor(80, 45), QColor(Qt::red));
+
+        renderer.dropFrame(7);
+        QCOMPARE(canvas->testAttribute(Qt::WA_OpaquePaintEvent), opaqueOfItsOwn);
+        if (!opaqueOfItsOwn)
+            QCOMPARE(parent.grab().toImage().pixelColor(80, 45), QColor(Qt::blue));
+
+        renderer.setFrame(7, red);
+        QVERIFY(renderer.setCanvas(7, 0, renderMode));
+        QCOMPARE(canvas->testAttribute(Qt::WA_OpaquePaintEvent), opaqueOfItsOwn);
+    }
+
     void testPictureMoves()
     {
         const QImage first = TestPattern::render(QSize(320, 180), QStringLiteral("uid 7"), 0);
@@ -361,6 +411,59 @@ private slots:
         engine.deviceLister()->pollNow();
         QTRY_VERIFY(log.contains(QStringLiteral("camera orbel-test-picture 3 8")));
         QTRY_VERIFY(log.contains(QStringLiteral("microphone orbel-silent-microphone 1 4")));
+    }
+
+    void nodeSignatureFollowsCardsCamerasAndSoundServers()
+    {
+        QTemporaryDir dev, runtime;
+        auto touch = [](const QString &path) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        };
+        const auto signature = [&] { return DeviceNodeSignature::of(dev.path(), runtime.path()); };
+        QString before = signature();
+        // Each of these changes what Qt would list; an unrelated node does not.
+        for (const QString &node : {dev.path() + "/snd/controlC0", dev.path() + "/snd/pcmC0D0c",
+                                    dev.path() + "/video0", runtime.path() + "/pulse/native",
+                                    runtime.path() + "/pipewire-0"}) {
+            touch(node);
+            QVERIFY2(signature() != before, qPrintable(node));
+            before = signature();
+        }
+        touch(dev.path() + "/tty0");
+        QCOMPARE(signature(), before);
+        QVERIFY(QFile::remove(dev.path() + "/video0"));
+        QVERIFY(signature() != before);
+    }
+
+    void watchListsDevicesWhenTheirNodesChange()
+    {
+        RtcDeviceLister lister;
+        lister.setVirtualDevicesEnabled(true);
+        QString nodes = QStringLiteral("controlC0");
+        lister.setNodeSignature([&] { return nodes; });
+        lister.startWatching(3600 * 1000);
+        QSignalSpy cameras(&lister, &RtcDeviceLister::cameraStateChanged);
+
+        // Gone, but no node changed: the next looks do not list yet.
+        lister.setVirtualDevicesEnabled(false);
+        lister.pollIfChanged();
+        QCOMPARE(cameras.size(), 0);
+        nodes = QStringLiteral("controlC0\ncontrolC1");
+        lister.pollIfChanged();
+        QCOMPARE(cameras.size(), 1);
+        QCOMPARE(cameras.at(0).at(0).toString(), RtcDeviceLister::VirtualCameraId);
+        QCOMPARE(cameras.at(0).at(1).toInt(), int(MEDIA_DEVICE_STATE_UNPLUGGED));
+
+        // Without any node change the list is still read every few looks.
+        lister.setVirtualDevicesEnabled(true);
+        for (int look = 1; look < RtcDeviceLister::FullListEveryLooks; ++look)
+            lister.pollIfChanged();
+        QCOMPARE(cameras.size(), 1);
+        lister.pollIfChanged();
+        QCOMPARE(cameras.size(), 2);
+        QCOMPARE(cameras.at(1).at(1).toInt(), int(MEDIA_DEVICE_STATE_ACTIVE));
     }
 
     void simulatedDevicesArePluggedInAndOut()
