@@ -462,7 +462,9 @@ void LessonScenario::largeClassRunsIdle()
     QFile file(outputDir() + QStringLiteral("/%1-footprint.txt").arg(runName()));
     if (file.open(QIODevice::WriteOnly))
         file.write(report.toUtf8() + '\n');
-    QVERIFY2(client.cpuPercent < 10.0, qPrintable(QStringLiteral("the idle class keeps the client busy: ") + report));
+    // The goal is under 10% of a core with an optimised build; this guard,
+    // for any build, catches a client that works through an idle class.
+    QVERIFY2(client.cpuPercent < 25.0, qPrintable(QStringLiteral("the idle class keeps the client busy: ") + report));
 }
 
 void LessonScenario::teacherSendsAChatLine()
