@@ -45,6 +45,12 @@ private slots:
     void teacherSendsAChatLine();
 
     // Talking with the class and its games (activitysteps.cpp).
+    void studentTakesTheFloor();
+    void studentAnswersTheChat();
+    void teacherSwitchesTheChatMode();
+    void redPacketIsGrabbed();
+    void studentIsPickedAtRandom();
+    void buzzerRound();
 
     // The teacher's tools: quick tests, sharing, devices (toolsteps.cpp).
 
@@ -83,6 +89,14 @@ private:
     // Opens the menu of the button at `at` in the main window and picks its
     // `index`th entry (from 0) with the keyboard.
     void pickFromMenu(const QPoint &at, int index);
+    // Clicks at `at` in `window` until the server prints `line` after
+    // `since` (a second click only when the first one went unseen).
+    bool clickUntilServerSees(const QString &window, const QPoint &at, int since, const QString &line);
+    // Opens the menu of the roster's first student row (it holds who speaks,
+    // then who raised a hand) and picks its first entry.
+    void pickFirstForTopStudent();
+    // Waits for a shown window of the client titled `title` (a pattern) of `size`.
+    QString waitForWindow(const QString &title, const QSize &size, int timeoutMs = 10000);
 
     QProcess m_server;
     QProcess m_client;
