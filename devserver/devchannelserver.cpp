@@ -254,12 +254,17 @@ QJsonObject DevChannelServer::acceptMessage(const QJsonObject &outgoing, int dev
     }
     const int planId = outgoing.value(QStringLiteral("plan_id")).toInt();
     const QJsonObject message = m_histories[planId].append(incoming(outgoing, deviceType));
-    log(1, QStringLiteral("plan %1: %2 %3 \"%4\" from %5")
+    // A message to one user names it: who was given the floor, who was muted.
+    const QString addressee = message.contains(QStringLiteral("ut"))
+        ? QStringLiteral(" to %1").arg(message.value(QStringLiteral("ut")).toInt())
+        : QString();
+    log(1, QStringLiteral("plan %1: %2 %3 \"%4\" from %5%6")
                .arg(planId)
                .arg(message.value(QStringLiteral("mt")).toString())
                .arg(message.value(QStringLiteral("ct")).toInt())
                .arg(message.value(QStringLiteral("c")).toString().left(60))
-               .arg(message.value(QStringLiteral("uf")).toInt()));
+               .arg(message.value(QStringLiteral("uf")).toInt())
+               .arg(addressee));
     send(planId, compact(QJsonArray{message}));
     emit messageAccepted(planId, message);
     return message;

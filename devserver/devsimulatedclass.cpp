@@ -24,6 +24,14 @@ const QStringList ChatPhrases = {
     QStringLiteral("哈哈"),
 };
 
+// What a student answers when the teacher talks to the class in the chat.
+const QStringList ChatAnswers = {
+    QStringLiteral("收到，老师！"),
+    QStringLiteral("老师说得对"),
+    QStringLiteral("我听明白了"),
+    QStringLiteral("没问题，老师"),
+};
+
 QJsonObject contentObject(const QJsonObject &message)
 {
     return QJsonDocument::fromJson(message.value(QStringLiteral("c")).toString().toUtf8()).object();
@@ -64,6 +72,7 @@ DevSimulatedClass::DevSimulatedClass(DevChannelServer &channel, DevDataSet &data
 void DevSimulatedClass::start()
 {
     m_clock.start();
+    followHistory();
     for (int i = 0; i < m_students.size(); ++i)
         after(between(300, 4000), [this, i] { goOnline(i); });
 }
@@ -226,8 +235,76 @@ void DevSimulatedClass::onMessage(int planId, const QJsonObject &message)
         : -1;
     if (addressee >= 0)
         reactToTeacher(addressee, code, message.value(QStringLiteral("c")).toString());
+    else if (message.value(QStringLiteral("mt")).toString() == QLatin1String("text")
+             && message.value(QStringLiteral("uf")).toInt() > 0)
+        answerChat();
     else
         reactToClass(code, message);
+}
+
+// The teacher talked to the class: one student answers, as the chat mode
+// allows (answers are what the "reply" mode is for).
+void DevSimulatedClass::answerChat()
+{
+    if (m_classOver || m_chatMode == ChatMode::None)
+        return;
+    // Who answers is drawn when the answer is due: a student who left in
+    // between leaves it to another.
+    after(between(1000, 3000), [this] {
+        if (m_classOver || m_chatMode == ChatMode::None)
+            return;
+        QVector<int> able;
+        for (int i = 0; i < m_students.size(); ++i) {
+            if (m_students.at(i).online && !m_students.at(i).chatForbidden)
+                able.append(i);
+        }
+        if (able.isEmpty())
+            return;
+        const int index = able.at(between(0, able.size() - 1));
+        send(m_students[index], QStringLiteral("text"), 1, ChatAnswers.at(between(0, ChatAnswers.size() - 1)));
+    });
+}
+
+bool DevSimulatedClass::followRule(int code, const QString &content)
+{
+    switch (code) {
+    case 1010: // chat mode
+        m_chatMode = content == QLatin1String("notalk") ? ChatMode::None
+            : content == QLatin1String("reply")         ? ChatMode::RepliesOnly
+                                                        : ChatMode::Free;
+        return true;
+    case 1004: // hands forbidden or allowed for the whole class
+        if (content == QLatin1String("disable_all")) {
+            m_handsForbidden = true;
+            for (Student &student : m_students)
+                student.handUp = false;
+        } else if (content == QLatin1String("enable_all")) {
+            m_handsForbidden = false;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The teacher may have set the class's rules before anybody played the
+// students (over HTTP, before the channel opened): they hold from the start.
+void DevSimulatedClass::followHistory()
+{
+    for (const QJsonObject &message : m_channel.history(m_planId).messages()) {
+        if (message.value(QStringLiteral("mt")).toString() != QLatin1String("signal")
+            || studentIndex(message.value(QStringLiteral("uf")).toInt()) >= 0)
+            continue;
+        const int code = message.value(QStringLiteral("ct")).toInt();
+        const QString content = message.value(QStringLiteral("c")).toString();
+        const int addressee = message.contains(QStringLiteral("ut"))
+            ? studentIndex(message.value(QStringLiteral("ut")).toInt())
+            : -1;
+        if (addressee >= 0 && code == 1014)
+            m_students[addressee].chatForbidden = content == QLatin1String("forbid");
+        else if (addressee < 0)
+            followRule(code, content);
+    }
 }
 
 void DevSimulatedClass::reactToTeacher(int index, int code, const QString &content)
@@ -284,21 +361,9 @@ void DevSimulatedClass::reactToTeacher(int index, int code, const QString &conte
 void DevSimulatedClass::reactToClass(int code, const QJsonObject &message)
 {
     const QString content = message.value(QStringLiteral("c")).toString();
+    if (followRule(code, content))
+        return;
     switch (code) {
-    case 1010: // chat mode
-        m_chatMode = content == QLatin1String("notalk") ? ChatMode::None
-            : content == QLatin1String("reply")         ? ChatMode::RepliesOnly
-                                                        : ChatMode::Free;
-        break;
-    case 1004: // hands forbidden or allowed for the whole class
-        if (content == QLatin1String("disable_all")) {
-            m_handsForbidden = true;
-            for (Student &student : m_students)
-                student.handUp = false;
-        } else if (content == QLatin1String("enable_all")) {
-            m_handsForbidden = false;
-        }
-        break;
     case 1104: // end all speaking
         for (Student &student : m_students)
             student.speaking = false;

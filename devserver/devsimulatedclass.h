@@ -17,8 +17,8 @@ class DevDataSet;
 // The students of one plan's class, played by the server: they come online
 // (1006), raise and lower hands (1002), chat, answer when the teacher lets
 // them speak, answer roll calls and microphone tests, grab red packets
-// (1502), buzz (1801), answer when picked at random and answer posted
-// questions (1018).
+// (1502), buzz (1801), answer when picked at random, answer posted
+// questions (1018) and answer the teacher's own chat lines to the class.
 //
 // Everything they do is drawn from one generator seeded at construction and
 // run from an agenda in the simulation's own time, so a run without the
@@ -29,7 +29,8 @@ class DevDataSet;
 // would: no hands while hands are forbidden, nobody speaks after "end all
 // speaking", no chat in the "notalk" mode and only answers in the "reply"
 // mode; at the end of the class they leave, and come back when it starts
-// again.
+// again. A class that is simulated once its channel has carried messages
+// starts from the rules those messages set (hands forbidden, chat mode).
 class DevSimulatedClass : public QObject
 {
     Q_OBJECT
@@ -70,6 +71,10 @@ private:
     void onMessage(int planId, const QJsonObject &message);
     void reactToTeacher(int index, int code, const QString &content);
     void reactToClass(int code, const QJsonObject &content);
+    // The rules the teacher sets for the whole class; true when `code` is one.
+    bool followRule(int code, const QString &content);
+    void followHistory();
+    void answerChat();
     void reactToRandomCall(const QJsonObject &call);
     void endOfClass();
     void leave(int index);

@@ -104,6 +104,9 @@ private slots:
     void simulationRepeatsWithItsSeed();
     void simulatedStudentsReact();
     void simulatedStudentsObeyTheClass();
+    void simulatedStudentsAnswerTheTeacher_data();
+    void simulatedStudentsAnswerTheTeacher();
+    void simulatedClassStartsFromItsHistory();
 
 private:
     std::unique_ptr<DevServer> startServer(DevServer::Options options = DevServer::Options());
@@ -516,6 +519,69 @@ void TestDevChannelServer::simulatedStudentsObeyTheClass()
         return uids.size();
     };
     QTRY_COMPARE_WITH_TIMEOUT(cameBack(), 6, 5000);
+}
+
+void TestDevChannelServer::simulatedStudentsAnswerTheTeacher_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("answers");
+    // Without chatter around them the answers can be counted.
+    QTest::newRow("replies only") << "reply" << 2;
+    QTest::newRow("no talk") << "notalk" << 0;
+}
+
+void TestDevChannelServer::simulatedStudentsAnswerTheTeacher()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, answers);
+    QVERIFY(startSimulatedClass());
+    DevChannelServer &channel = m_server->channel();
+    const auto studentTexts = [&channel](int first) {
+        QStringList lines;
+        for (const QJsonObject &m : channel.history(7001).messages().mid(first)) {
+            if (m.value("mt").toString() == "text" && m.value("uf").toInt() > 20000)
+                lines << m.value("c").toString();
+        }
+        return lines;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(played(channel.history(7001)).filter(" 1006 online").size() >= 6, 10000);
+    channel.acceptCommand(QJsonObject{{"plan_id", 7001}, {"user_from_id", "10001"}, {"userToken", QString::fromLatin1(TeacherToken)},
+                                      {"type", 1010}, {"content", mode}});
+    const int mark = channel.history(7001).messages().size();
+    // Two lines to the class, one answer each; a line to one student is not for the class.
+    channel.acceptMessage(envelope(7001, 10001, TeacherToken, "text", 1, QStringLiteral("谁知道答案？")));
+    channel.acceptMessage(envelope(7001, 10001, TeacherToken, "text", 1, QStringLiteral("再想一想")));
+    QJsonObject toOne = envelope(7001, 10001, TeacherToken, "text", 1, QStringLiteral("悄悄话"));
+    toOne.insert("user_to_id", 20001);
+    channel.acceptMessage(toOne);
+    // A simulated second takes 2 ms: every answer is due well within this.
+    QTest::qWait(600);
+    const QStringList texts = studentTexts(mark);
+    QCOMPARE(texts.size(), answers);
+    for (const QString &text : texts)
+        QVERIFY2(!text.isEmpty() && !text.contains(QStringLiteral("我来回答")), qPrintable(text));
+}
+
+void TestDevChannelServer::simulatedClassStartsFromItsHistory()
+{
+    // Hands forbidden before anybody opened the plan's channel.
+    DevServer::Options options;
+    options.simulateStudents = true;
+    options.simulationTimeScale = 0.002;
+    m_server = startServer(options);
+    DevChannelServer &channel = m_server->channel();
+    channel.acceptCommand(QJsonObject{{"plan_id", 7001}, {"user_from_id", "10001"}, {"userToken", QString::fromLatin1(TeacherToken)},
+                                      {"type", 1004}, {"content", "disable_all"}});
+    QVERIFY(!m_server->simulatedClass(7001));
+    Peer teacher(m_server->wsPort());
+    QVERIFY(teacher.waitConnected());
+    teacher.open(7001);
+    QTRY_VERIFY_WITH_TIMEOUT(played(channel.history(7001)).filter(" 1006 online").size() >= 6, 10000);
+    // Long enough for every student to act many times.
+    QTest::qWait(600);
+    const QStringList lines = played(channel.history(7001));
+    QVERIFY2(lines.filter(" 1002 ask").isEmpty(), qPrintable(lines.join('\n')));
+    QVERIFY(!lines.filter(QRegularExpression("^2000\\d 1 ")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDevChannelServer)

@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,12 @@ private slots:
     void teacherSendsAChatLine();
 
     // Talking with the class and its games (activitysteps.cpp).
+    void studentTakesTheFloor();
+    void studentAnswersTheChat();
+    void teacherSwitchesTheChatMode();
+    void redPacketIsGrabbed();
+    void studentIsPickedAtRandom();
+    void buzzerRound();
 
     // The teacher's tools: quick tests, sharing, devices (toolsteps.cpp).
 
@@ -94,6 +101,8 @@ private:
     int serverMark() { return serverOutput().size(); }
     bool serverSaw(int since, const QString &line, int times, int timeoutMs);
     QString clientLog();
+    // The students online by the server's output up to offset `until`.
+    QSet<QString> studentsOnline(int until);
     // A process's state letter from /proc ("S", "Z", ...), "gone" when it is no more.
     static QString processState(qint64 pid);
     static bool processGone(qint64 pid);
@@ -105,6 +114,14 @@ private:
     // Opens the menu of the button at `at` in the main window and picks its
     // `index`th entry (from 0) with the keyboard.
     void pickFromMenu(const QPoint &at, int index);
+    // Clicks at `at` in `window` until the server prints `line` after
+    // `since` (a second click only when the first one went unseen).
+    bool clickUntilServerSees(const QString &window, const QPoint &at, int since, const QString &line);
+    // Opens the menu of the roster's first student row (it holds who speaks,
+    // then who raised a hand) and picks its first entry.
+    void pickFirstForTopStudent();
+    // Waits for a shown window of the client titled `title` (a pattern) of `size`.
+    QString waitForWindow(const QString &title, const QSize &size, int timeoutMs = 10000);
 
     QProcess m_server;
     QProcess m_client;

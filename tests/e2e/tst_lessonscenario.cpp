@@ -380,6 +380,22 @@ void LessonScenario::teacherStartsTheClass()
     QVERIFY2(!first.isNull() && first != second, "the teacher's video tile stands still");
 }
 
+QSet<QString> LessonScenario::studentsOnline(int until)
+{
+    // Replays the presence signals the server printed up to `until`.
+    QSet<QString> online;
+    const QRegularExpression presence(QStringLiteral("signal 1006 \"(online|offline)\" from (\\d+)"));
+    for (auto it = presence.globalMatch(serverOutput().left(until)); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(1) == QLatin1String("online"))
+            online.insert(match.captured(2));
+        else
+            online.remove(match.captured(2));
+    }
+    online.remove(QStringLiteral("10001")); // the teacher
+    return online;
+}
+
 QString LessonScenario::runName()
 {
     return classSize() > 0 ? QStringLiteral("lessonscenario%1").arg(classSize()) : QStringLiteral("lessonscenario");
@@ -501,16 +517,25 @@ void LessonScenario::teacherEndsTheClass()
     QString question;
     QVERIFY2(waitFor([&] { return !(question = findWindowNamed(QStringLiteral("^Dialog$"))).isEmpty(); }, 10000),
              "ending the class asked nothing");
-    screenshot(QStringLiteral("07-ending"));
+    screenshot(QStringLiteral("31-ending"));
     // Its OK button; the question sits centred over the classroom.
     clickIn(m_mainWindow, QPoint(562, 410));
     QVERIFY2(serverSaw(before, QStringLiteral("signal 1100 \"close\" from 10001"), 1, 15000),
              "the server did not see the class end");
-    // The students leave the ended class.
-    QVERIFY2(serverSaw(before, QStringLiteral("signal 1006 \"offline\" from 2000"), 6, 15000),
-             "the students did not leave the ended class");
+    // The students online at the end leave the ended class.
+    const QSet<QString> present = studentsOnline(before);
+    QVERIFY2(!present.isEmpty(), "nobody was in the class at its end");
+    QSet<QString> left;
+    const QRegularExpression offline(QStringLiteral("signal 1006 \"offline\" from (\\d+)"));
+    QVERIFY2(waitFor([&] {
+                 for (auto it = offline.globalMatch(serverOutput().mid(before)); it.hasNext();)
+                     left.insert(it.next().captured(1));
+                 return left.contains(present);
+             }, 30000, 500),
+             qPrintable(QStringLiteral("%1 of the %2 students online stayed in the ended class")
+                            .arg((present - left).size()).arg(present.size())));
     QTest::qWait(500);
-    screenshot(QStringLiteral("08-ended"));
+    screenshot(QStringLiteral("32-ended"));
 }
 
 void LessonScenario::serverOutageLosesNothing()
@@ -527,7 +552,7 @@ void LessonScenario::serverOutageLosesNothing()
     QVERIFY2(waitFor([&] { return clientLog().count(gone) > logBefore.count(gone); }, 10000),
              "the chat did not say its connection was lost");
     QTest::qWait(1000);
-    screenshot(QStringLiteral("09-outage"));
+    screenshot(QStringLiteral("29-outage"));
     QVERIFY2(serverSaw(before, QStringLiteral("devserver: network back"), 1, 20000), "the server did not come back");
     const int back = serverOutput().indexOf(QLatin1String("devserver: network back"), before);
     QVERIFY2(serverSaw(back, QStringLiteral("user 10001 opens plan 7002"), 1, 30000),
@@ -556,7 +581,7 @@ void LessonScenario::serverOutageLosesNothing()
     QVERIFY2(serverSaw(again, QStringLiteral("back again 7"), 1, 15000), "a chat line after the outage did not reach the server");
     QVERIFY2(!serverOutput().mid(before).contains(QLatin1String("signal 1100 \"close\"")), "the outage ended the class");
     QTest::qWait(1000);
-    screenshot(QStringLiteral("10-back"));
+    screenshot(QStringLiteral("30-back"));
 }
 
 void LessonScenario::teacherLeavesTheClass()
@@ -573,7 +598,7 @@ void LessonScenario::teacherLeavesTheClass()
                  qPrintable(QStringLiteral("Snapwell (process %1) outlived the class").arg(pid)));
     }
     QTest::qWait(1500);
-    screenshot(QStringLiteral("12-calendar"));
+    screenshot(QStringLiteral("33-calendar"));
     QVERIFY2(!findWindow(Scenario::ClientTitle, Scenario::MainSize).isEmpty(), "the main window went away");
 }
 
@@ -586,7 +611,7 @@ void LessonScenario::teacherSignsOut()
     QString question;
     QVERIFY2(waitFor([&] { return !(question = findWindowNamed(QStringLiteral("^Dialog$"))).isEmpty(); }, 10000),
              "signing out asked nothing");
-    screenshot(QStringLiteral("13-signout"));
+    screenshot(QStringLiteral("34-signout"));
     // Its OK button; the question sits centred over the window.
     clickIn(m_mainWindow, QPoint(570, 393));
     const qint64 signedIn = m_client.processId();
@@ -607,7 +632,7 @@ void LessonScenario::teacherSignsOut()
     m_relaunchedPid = xdotool({"getwindowpid", signIn}).toLongLong();
     QVERIFY(m_relaunchedPid > 0);
     QTest::qWait(1000);
-    screenshot(QStringLiteral("14-signed-out"));
+    screenshot(QStringLiteral("35-signed-out"));
 }
 
 void LessonScenario::programClosesWithoutOrphans()

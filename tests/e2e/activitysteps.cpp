@@ -1,0 +1,270 @@
+// Talking with the class and its games: the floor, the chat and its modes,
+// red packets, the random pick and the buzzer, each played with the
+// simulated students of the stand-in server.
+#include "lessonscenario.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+// The dialogs of the class's games; the title alone may match other windows.
+const QString RedPacketTitle = QStringLiteral("^红包$");
+constexpr QSize RedPacketSize(425, 295);
+const QString RandomPickTitle = QStringLiteral("^随机提问$");
+constexpr QSize RandomPickSize(430, 330);
+const QString BuzzerTitle = QStringLiteral("^Dialog$");
+constexpr QSize BuzzerSize(430, 330);
+
+// Where things are in the classroom, relative to the main window.
+const QPoint HandsForbiddenBox(1025, 404);
+const QPoint MoreButton(1244, 404);
+const QPoint ChatInput(1104, 752);
+const QPoint NoTalkButton(1026, 724);
+const QPoint RepliesOnlyButton(1061, 724);
+// The avatar of the roster's first student row.
+const QPoint TopStudentAvatar(1055, 161);
+const QPoint Aside(700, 300);
+
+// The entries of the 更多 menu.
+enum MoreEntry { RedPacketEntry = 0, BuzzerEntry = 2, RandomPickEntry = 3 };
+
+// What a simulated student says when the teacher talks to the class.
+const QStringList ChatAnswers = {QStringLiteral("收到，老师！"), QStringLiteral("老师说得对"),
+                                 QStringLiteral("我听明白了"), QStringLiteral("没问题，老师")};
+
+// The users that printed lines like `<what> from <uid>`, in order.
+QStringList sendersOf(const QString &output, const QString &what)
+{
+    QStringList uids;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QRegularExpression::escape(what) + QStringLiteral(" from (\\d+)")).globalMatch(output);
+    while (it.hasNext())
+        uids << it.next().captured(1);
+    return uids;
+}
+
+// The first answer of a student to the class's chat in `output`, as "<uid> <text>".
+QString chatAnswerIn(const QString &output)
+{
+    for (const QString &answer : ChatAnswers) {
+        const QStringList uids = sendersOf(output, QStringLiteral("text 1 \"%1\"").arg(answer));
+        if (!uids.isEmpty())
+            return uids.first() + QLatin1Char(' ') + answer;
+    }
+    return QString();
+}
+
+} // namespace
+
+bool LessonScenario::clickUntilServerSees(const QString &window, const QPoint &at, int since, const QString &line)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        clickIn(window, at);
+        if (serverSaw(since, line, 1, 6000))
+            return true;
+    }
+    return false;
+}
+
+void LessonScenario::pickFirstForTopStudent()
+{
+    // The menu opens on hovering the avatar; any later move of the pointer
+    // outside it closes it again, so it is driven with the keyboard.
+    const QPoint origin = windowGeometry(m_mainWindow).topLeft();
+    xdotool({"mousemove", QString::number(origin.x() + Aside.x()), QString::number(origin.y() + Aside.y())});
+    QTest::qWait(200);
+    xdotool({"mousemove", QString::number(origin.x() + TopStudentAvatar.x()), QString::number(origin.y() + TopStudentAvatar.y())});
+    QTest::qWait(700);
+    key(QStringLiteral("Down"));
+    key(QStringLiteral("Return"));
+}
+
+QString LessonScenario::waitForWindow(const QString &title, const QSize &size, int timeoutMs)
+{
+    QString window;
+    waitFor([&] { return !(window = findWindow(title, size)).isEmpty(); }, timeoutMs);
+    return window;
+}
+
+void LessonScenario::studentTakesTheFloor()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed");
+    // Hands were forbidden from the moment the teacher entered.
+    QVERIFY2(!serverOutput().contains(QLatin1String("signal 1002 \"ask\"")),
+             "a student raised a hand while hands were forbidden");
+    const int before = serverMark();
+    QVERIFY2(clickUntilServerSees(m_mainWindow, HandsForbiddenBox, before,
+                                  QStringLiteral("signal 1004 \"enable_all\" from 10001")),
+             "unchecking 禁止举手 did not allow hands");
+    QVERIFY2(serverSaw(before, QStringLiteral("signal 1002 \"ask\" from 2000"), 1, 45000),
+             "no student raised a hand once hands were allowed");
+    QTest::qWait(500);
+    screenshot(QStringLiteral("09-hand-up"));
+
+    // The raised hand sorts to the top of the roster: that row's menu gives the floor.
+    const QRegularExpression floor(QStringLiteral("signal 1004 \"(asking|agree)\" from 10001 to (\\d+)"));
+    QString student;
+    for (int attempt = 0; attempt < 2 && student.isEmpty(); ++attempt) {
+        pickFirstForTopStudent();
+        waitFor([&] { return !(student = floor.match(serverOutput().mid(before)).captured(2)).isEmpty(); }, 5000);
+    }
+    QVERIFY2(!student.isEmpty(), "the roster's menu did not give a student the floor");
+    QVERIFY2(sendersOf(serverOutput().mid(before), QStringLiteral("signal 1002 \"ask\"")).contains(student),
+             qPrintable(QStringLiteral("the floor went to %1, who had not raised a hand").arg(student)));
+    QVERIFY2(serverSaw(before, QStringLiteral("text 1 \"老师，我来回答：答案是 B。\" from %1").arg(student), 1, 10000),
+             "the student given the floor did not answer");
+    QTest::qWait(800);
+    screenshot(QStringLiteral("10-floor"));
+
+    // Taking the floor back: the same row (who speaks comes first) offers to stop.
+    const int stopping = serverMark();
+    const QString stop = QStringLiteral("\"stop\" from 10001 to %1").arg(student);
+    bool stopped = false;
+    for (int attempt = 0; attempt < 2 && !stopped; ++attempt) {
+        pickFirstForTopStudent();
+        stopped = serverSaw(stopping, stop, 1, 5000);
+    }
+    QVERIFY2(stopped, qPrintable(QStringLiteral("the server did not see the floor taken from %1").arg(student)));
+    QTest::qWait(800);
+    screenshot(QStringLiteral("11-floor-taken-back"));
+}
+
+void LessonScenario::studentAnswersTheChat()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed");
+    // The line of the earlier step got its answer.
+    const QString output = serverOutput();
+    const int line = output.indexOf(QLatin1String("text 1 \"hello class 42\" from 10001"));
+    QVERIFY2(line >= 0, "the server never saw the teacher's chat line");
+    QVERIFY2(!chatAnswerIn(output.mid(line)).isEmpty(), "no student answered the teacher's chat line");
+
+    // Another line, and its answer as the teacher sees it.
+    const int before = serverMark();
+    clickIn(m_mainWindow, ChatInput);
+    typeText(QStringLiteral("who knows 7 x 8"));
+    key(QStringLiteral("Return"));
+    QVERIFY2(serverSaw(before, QStringLiteral("text 1 \"who knows 7 x 8\" from 10001"), 1, 10000),
+             "the second chat line did not reach the server");
+    QString answer;
+    QVERIFY2(waitFor([&] { return !(answer = chatAnswerIn(serverOutput().mid(before))).isEmpty(); }, 10000),
+             "no student answered the second chat line");
+    QTest::qWait(800);
+    screenshot(QStringLiteral("12-chat-answered"));
+}
+
+void LessonScenario::teacherSwitchesTheChatMode()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed");
+    // The eye: only the teacher sees the students' lines; and back.
+    int before = serverMark();
+    QVERIFY2(clickUntilServerSees(m_mainWindow, RepliesOnlyButton, before, QStringLiteral("signal 1010 \"reply\" from 10001")),
+             "the eye did not switch to the replies-only mode");
+    QTest::qWait(600);
+    screenshot(QStringLiteral("13-chat-replies-only"));
+    before = serverMark();
+    QVERIFY2(clickUntilServerSees(m_mainWindow, RepliesOnlyButton, before, QStringLiteral("signal 1010 \"normal\" from 10001")),
+             "the eye did not switch back to the normal mode");
+
+    // The bubble: nobody talks; and back.
+    before = serverMark();
+    QVERIFY2(clickUntilServerSees(m_mainWindow, NoTalkButton, before, QStringLiteral("signal 1010 \"notalk\" from 10001")),
+             "the bubble did not switch to the no-talk mode");
+    QTest::qWait(600);
+    screenshot(QStringLiteral("14-chat-no-talk"));
+    before = serverMark();
+    QVERIFY2(clickUntilServerSees(m_mainWindow, NoTalkButton, before, QStringLiteral("signal 1010 \"normal\" from 10001")),
+             "the bubble did not switch back to the normal mode");
+    QTest::qWait(600);
+    screenshot(QStringLiteral("15-chat-normal"));
+}
+
+void LessonScenario::redPacketIsGrabbed()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed");
+    const int before = serverMark();
+    pickFromMenu(MoreButton, RedPacketEntry);
+    const QString dialog = waitForWindow(RedPacketTitle, RedPacketSize);
+    QVERIFY2(!dialog.isEmpty(), "更多 → 红包 opened no dialog");
+    QVERIFY2(serverSaw(before, QStringLiteral("POST redPacket/getPlanPoint -> ok"), 1, 10000),
+             "the red packet dialog did not fetch the plan's points");
+    QTest::qWait(500);
+    screenshot(QStringLiteral("16-red-packet"));
+
+    // 50 points in 3 packets: the points box, then the count box after it.
+    clickIn(dialog, QPoint(140, 122));
+    key(QStringLiteral("ctrl+a"));
+    typeText(QStringLiteral("50"));
+    key(QStringLiteral("Tab"));
+    key(QStringLiteral("ctrl+a"));
+    typeText(QStringLiteral("3"));
+    QVERIFY2(clickUntilServerSees(dialog, QPoint(212, 259), before, QStringLiteral("POST redPacket/addRedPacket -> ok")),
+             "开始游戏 did not create a red packet");
+    QVERIFY2(serverSaw(before, QStringLiteral("signal 1500 \"{\"redPacketId\":"), 1, 10000),
+             "the class was not told about the red packet");
+    QVERIFY2(serverSaw(before, QStringLiteral("signal 1502 \"{\"points\":"), 1, 15000), "no student grabbed a share");
+    // The shares arrive within a few seconds; the dialog then tells them.
+    QTest::qWait(3500);
+    const int grabs = serverOutput().mid(before).count(QLatin1String("signal 1502 "));
+    QVERIFY2(grabs <= 3, qPrintable(QStringLiteral("%1 shares of a packet of 3").arg(grabs)));
+    screenshot(QStringLiteral("17-red-packet-grabbed"));
+
+    clickIn(dialog, QPoint(405, 20));
+    QVERIFY2(waitFor([&] { return findWindow(RedPacketTitle, RedPacketSize).isEmpty(); }, 5000),
+             "the red packet dialog did not close");
+}
+
+void LessonScenario::studentIsPickedAtRandom()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed");
+    const int before = serverMark();
+    pickFromMenu(MoreButton, RandomPickEntry);
+    const QString dialog = waitForWindow(RandomPickTitle, RandomPickSize);
+    QVERIFY2(!dialog.isEmpty(), "更多 → 随机点名 opened no dialog");
+    QTest::qWait(300);
+    // 开始, then 停止 once the names have rolled a while.
+    QVERIFY2(clickUntilServerSees(dialog, QPoint(195, 270), before, QStringLiteral("signal 1900 ")),
+             "开始 did not start the random pick");
+    QTest::qWait(1500);
+    // The pick's content is indented JSON: its frame, as printed, holds it escaped.
+    QVERIFY2(clickUntilServerSees(dialog, QPoint(195, 270), before, QStringLiteral("\\\"status\\\": \\\"finish\\\"")),
+             "停止 did not tell the class who was picked");
+    QVERIFY2(serverOutput().mid(before).count(QLatin1String("signal 1900 ")) == 2, "the pick's start and end were not two 1900s");
+    QVERIFY2(serverSaw(before, QStringLiteral("text 1 \"到！我来回答。\" from 2000"), 1, 10000),
+             "the picked student did not answer");
+    QTest::qWait(1000);
+    screenshot(QStringLiteral("18-random-pick"));
+
+    clickIn(dialog, QPoint(415, 15));
+    QVERIFY2(waitFor([&] { return findWindow(RandomPickTitle, RandomPickSize).isEmpty(); }, 5000),
+             "the random pick dialog did not close");
+}
+
+void LessonScenario::buzzerRound()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed");
+    const int before = serverMark();
+    pickFromMenu(MoreButton, BuzzerEntry);
+    QVERIFY2(serverSaw(before, QStringLiteral("signal 1800 \"prepare\" from 10001"), 1, 10000),
+             "更多 → 抢答器 did not prepare a round");
+    const QString dialog = waitForWindow(BuzzerTitle, BuzzerSize);
+    QVERIFY2(!dialog.isEmpty(), "the buzzer dialog did not show");
+    screenshot(QStringLiteral("19-buzzer-countdown"));
+    // A countdown, then the round starts and the students buzz.
+    QVERIFY2(serverSaw(before, QStringLiteral("signal 1800 \"start\" from 10001"), 1, 15000), "the round did not start");
+    QVERIFY2(serverSaw(before, QStringLiteral("signal 1801 \"\" from 2000"), 1, 10000), "no student buzzed");
+    QTest::qWait(3000);
+    screenshot(QStringLiteral("20-buzzer"));
+
+    const int ending = serverMark();
+    QVERIFY2(clickUntilServerSees(dialog, QPoint(380, 35), ending, QStringLiteral("signal 1800 \"end\" from 10001")),
+             "结束抢答 did not end the round");
+    QVERIFY2(waitFor([&] { return findWindow(BuzzerTitle, BuzzerSize).isEmpty(); }, 5000),
+             "the buzzer dialog did not close");
+}
