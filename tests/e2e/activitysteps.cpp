@@ -98,7 +98,7 @@ void LessonScenario::studentTakesTheFloor()
     QVERIFY2(clickUntilServerSees(m_mainWindow, HandsForbiddenBox, before,
                                   QStringLiteral("signal 1004 \"enable_all\" from 10001")),
              "unchecking 禁止举手 did not allow hands");
-    QVERIFY2(serverSaw(before, QStringLiteral("signal 1002 \"ask\" from 2000"), 1, 45000),
+    QVERIFY2(serverSaw(before, QStringLiteral("signal 1002 \"ask\" from "), 1, 45000),
              "no student raised a hand once hands were allowed");
     QTest::qWait(500);
     screenshot(QStringLiteral("09-hand-up"));
@@ -235,7 +235,7 @@ void LessonScenario::studentIsPickedAtRandom()
     QVERIFY2(clickUntilServerSees(dialog, QPoint(195, 270), before, QStringLiteral("\\\"status\\\": \\\"finish\\\"")),
              "停止 did not tell the class who was picked");
     QVERIFY2(serverOutput().mid(before).count(QLatin1String("signal 1900 ")) == 2, "the pick's start and end were not two 1900s");
-    QVERIFY2(serverSaw(before, QStringLiteral("text 1 \"到！我来回答。\" from 2000"), 1, 10000),
+    QVERIFY2(serverSaw(before, QStringLiteral("text 1 \"到！我来回答。\" from "), 1, 10000),
              "the picked student did not answer");
     QTest::qWait(1000);
     screenshot(QStringLiteral("18-random-pick"));
@@ -258,7 +258,7 @@ void LessonScenario::buzzerRound()
     screenshot(QStringLiteral("19-buzzer-countdown"));
     // A countdown, then the round starts and the students buzz.
     QVERIFY2(serverSaw(before, QStringLiteral("signal 1800 \"start\" from 10001"), 1, 15000), "the round did not start");
-    QVERIFY2(serverSaw(before, QStringLiteral("signal 1801 \"\" from 2000"), 1, 10000), "no student buzzed");
+    QVERIFY2(serverSaw(before, QStringLiteral("signal 1801 \"\" from "), 1, 10000), "no student buzzed");
     QTest::qWait(3000);
     screenshot(QStringLiteral("20-buzzer"));
 

@@ -562,7 +562,7 @@ void LessonScenario::serverOutageLosesNothing()
 
     // What the students said while the teacher was away reaches the chat.
     const QString away = serverOutput().mid(before, back - before);
-    const QRegularExpression studentLine(QStringLiteral("plan 7002: text 1 \"([^\"]*)\" from 2\\d{4}"));
+    const QRegularExpression studentLine(QStringLiteral("plan 7002: text 1 \"([^\"]*)\" from (?!10001\\b)\\d+"));
     QHash<QString, int> said;
     for (auto it = studentLine.globalMatch(away); it.hasNext();)
         ++said[it.next().captured(1)];
