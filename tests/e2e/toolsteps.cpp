@@ -21,6 +21,9 @@ constexpr QPoint Collapse(337, 637);
 constexpr QPoint FirstOption(138, 140);   // A, or 对
 constexpr QPoint ThirdOption(250, 140);   // C
 constexpr QPoint BlankAnswer(285, 144);
+constexpr QPoint ChoiceKind(119, 88);
+constexpr QPoint TrueOrFalseKind(207, 88);
+constexpr QPoint BlankKind(293, 88);
 const QRect Pie(108, 125, 104, 104);
 const QRect Bars(408, 140, 195, 75);
 } // namespace QuickTestPage
@@ -70,6 +73,26 @@ int pixelsNear(const QImage &picture, const QRect &area, const QColor &colour)
             n += near(picture.pixelColor(x, y), colour, 30);
     }
     return n;
+}
+
+// The page's check boxes and radio buttons fill with blue when chosen; its
+// send button turns green once a right answer is given.
+bool chosenAt(const QImage &page, const QPoint &at)
+{
+    int blue = 0;
+    for (int y = at.y() - 8; y <= at.y() + 8; ++y) {
+        for (int x = at.x() - 8; x <= at.x() + 8; ++x) {
+            const QColor c = page.pixelColor(x, y);
+            blue += c.blue() > c.red() + 100 && c.blue() > c.green() + 50;
+        }
+    }
+    return blue > 8;
+}
+
+bool sendable(const QImage &page)
+{
+    const QColor c = page.pixelColor(600, 20);
+    return c.green() > c.red() + 50 && c.green() > c.blue() + 50;
 }
 
 // The darkest pixel of a row band: text shows dark, greyed text light.
@@ -135,24 +158,38 @@ void LessonScenario::quickTestOfEachType()
     screenshot(QStringLiteral("10-quicktest"));
 
     const QuickTestKind kinds[] = {
-        {"choice", QPoint(119, 88), QStringLiteral("A%2CC"), 11},
-        {"trueorfalse", QPoint(207, 88), QStringLiteral("A"), 12},
-        {"blank", QPoint(293, 88), QStringLiteral("Paris"), 13},
+        {"choice", QuickTestPage::ChoiceKind, QStringLiteral("A%2CC"), 11},
+        {"trueorfalse", QuickTestPage::TrueOrFalseKind, QStringLiteral("A"), 12},
+        {"blank", QuickTestPage::BlankKind, QStringLiteral("Paris"), 13},
     };
     for (const QuickTestKind &kind : kinds) {
         const QString name = QString::fromLatin1(kind.name);
         const int before = serverMark();
-        clickIn(window, kind.typeRadio);
+        // Each choice is clicked until the page shows it taken: an X server
+        // under load may drop a click.
+        const auto choose = [&](const QPoint &at) {
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                clickIn(window, at);
+                if (waitFor([&] { return chosenAt(grabArea(frame), at); }, 1500, 200))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY2(choose(kind.typeRadio), qPrintable(QStringLiteral("the %1 kind could not be chosen").arg(name)));
         if (kind.qType == 11) {
-            clickIn(window, QuickTestPage::FirstOption);
-            clickIn(window, QuickTestPage::ThirdOption);
+            QVERIFY2(choose(QuickTestPage::FirstOption) && choose(QuickTestPage::ThirdOption), "A and C could not be ticked");
         } else if (kind.qType == 12) {
-            clickIn(window, QuickTestPage::FirstOption);
+            QVERIFY2(choose(QuickTestPage::FirstOption), "对 could not be ticked");
         } else {
-            clickIn(window, QuickTestPage::BlankAnswer);
-            typeText(kind.right);
+            for (int attempt = 0; attempt < 3 && !sendable(grabArea(frame)); ++attempt) {
+                clickIn(window, QuickTestPage::BlankAnswer);
+                key(QStringLiteral("ctrl+a"));
+                typeText(kind.right);
+                waitFor([&] { return sendable(grabArea(frame)); }, 1500, 200);
+            }
         }
-        QTest::qWait(300);
+        QVERIFY2(waitFor([&] { return sendable(grabArea(frame)); }, 3000, 200),
+                 qPrintable(QStringLiteral("the %1 question's send button stayed off").arg(name)));
         screenshot(QStringLiteral("11-compose-") + name);
         // The send button; pressed once more if the page missed the press.
         const QString asked = QStringLiteral("\"answerRight\":\"%1\"").arg(kind.right);
@@ -189,9 +226,13 @@ void LessonScenario::quickTestOfEachType()
                  qPrintable(QStringLiteral("the server did not see the %1 answer published").arg(name)));
         QTest::qWait(800);
         screenshot(QStringLiteral("13-published-") + name);
-        // 继续出题: back to composing for the next kind.
-        clickIn(window, QuickTestPage::NextButton);
-        QTest::qWait(800);
+        // 继续出题: back to composing, the choice kind taken, for the next kind.
+        bool composing = false;
+        for (int attempt = 0; attempt < 3 && !composing; ++attempt) {
+            clickIn(window, QuickTestPage::NextButton);
+            composing = waitFor([&] { return chosenAt(grabArea(frame), QuickTestPage::ChoiceKind); }, 2000, 200);
+        }
+        QVERIFY2(composing, "继续出题 did not go back to composing");
     }
     screenshot(QStringLiteral("14-quicktest-again"));
     // 收起 puts the window away; the classroom is in front again.
