@@ -81,6 +81,9 @@ private:
     int serverMark() { return serverOutput().size(); }
     bool serverSaw(int since, const QString &line, int times, int timeoutMs);
     QString clientLog();
+    // How many of the class's students the server last heard come online
+    // and not leave since.
+    int studentsOnline();
 
     // Input. Positions are relative to `window`'s top left corner.
     void typeText(const QString &text);

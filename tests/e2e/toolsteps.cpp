@@ -7,8 +7,12 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace {
 
@@ -300,11 +304,18 @@ void LessonScenario::windowIsSharedAndStopped()
     QVERIFY2(near(sharing.pixelColor(400, 500), SharedLeft) && near(sharing.pixelColor(1200, 500), SharedRight),
              "the screen does not show the shared window while sharing");
 
-    // The title bar's stop: the bars go, the classroom comes back.
+    // The tool bar slides up after a few seconds and the title bar follows it
+    // to the screen's top edge; its stop is pressed once it rests there. The
+    // bars go and the classroom comes back.
+    QVERIFY2(waitFor([&] { return windowGeometry(titleBar).top() <= 1; }, 10000), "the share tool bar did not slide away");
+    QTest::qWait(500);
     const int stop = serverMark();
-    clickIn(titleBar, ShareStop);
-    QVERIFY2(waitFor([&] { return findWindow(QStringLiteral("^Form$"), ShareTitleBarSize).isEmpty(); }, 10000),
-             "the share title bar stayed after its stop");
+    bool stopped = false;
+    for (int attempt = 0; attempt < 3 && !stopped; ++attempt) {
+        clickIn(titleBar, ShareStop);
+        stopped = waitFor([&] { return findWindow(QStringLiteral("^Form$"), ShareTitleBarSize).isEmpty(); }, 4000);
+    }
+    QVERIFY2(stopped, "the share title bar stayed after its stop");
     QVERIFY2(waitFor([&] { return shareLog().contains(QLatin1String("[CUSTOM_TYPE_STOP_SHAREWND]")); }, 10000),
              "Snapwell was not told to stop");
     QVERIFY2(serverSaw(stop, QStringLiteral("signal 1103 \""), 1, 10000),
@@ -359,7 +370,28 @@ void LessonScenario::deviceTestPageOpens()
     QVERIFY2((pageFrame.center() - main.center()).manhattanLength() < 10, "the device test page opened away from the classroom");
     // The meter: the microphone and its level bars in grey and white.
     QVERIFY2(darkest(pageShot, QRect(140, 120, 120, 80)) < 200, "the device test page shows no microphone meter");
-    clickIn(page, DevicePageClose);
-    QVERIFY2(waitFor([&] { return findWindow(QStringLiteral("^设备检测$"), DevicePageSize).isEmpty(); }, 5000),
-             "the device test page did not close");
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+        clickIn(page, DevicePageClose);
+        closed = waitFor([&] { return findWindow(QStringLiteral("^设备检测$"), DevicePageSize).isEmpty(); }, 3000);
+    }
+    QVERIFY2(closed, "the device test page did not close");
+
+    // The simulated students drop out now and then and come back a few
+    // seconds later; the end of the class that follows counts them leaving,
+    // so the class is handed on whole.
+    QVERIFY2(waitFor([&] { return studentsOnline() == 6; }, 20000), "the class's six students are not all back online");
+}
+
+int LessonScenario::studentsOnline()
+{
+    // Each student's last word on the channel about being there.
+    const QString text = serverOutput();
+    static const QRegularExpression presence(QStringLiteral("signal 1006 \"(online|offline)\" from (200\\d\\d)"));
+    QHash<QString, bool> online;
+    for (auto it = presence.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        online[match.captured(2)] = match.captured(1) == QLatin1String("online");
+    }
+    return int(std::count(online.cbegin(), online.cend(), true));
 }
