@@ -258,13 +258,12 @@ QJsonObject DevChannelServer::acceptMessage(const QJsonObject &outgoing, int dev
     const QString addressee = message.contains(QStringLiteral("ut"))
         ? QStringLiteral(" to %1").arg(message.value(QStringLiteral("ut")).toInt())
         : QString();
+    // One arg() call: a content holding "%2" or the like stays as it is.
     log(1, QStringLiteral("plan %1: %2 %3 \"%4\" from %5%6")
-               .arg(planId)
-               .arg(message.value(QStringLiteral("mt")).toString())
-               .arg(message.value(QStringLiteral("ct")).toInt())
-               .arg(message.value(QStringLiteral("c")).toString().left(60))
-               .arg(message.value(QStringLiteral("uf")).toInt())
-               .arg(addressee));
+               .arg(QString::number(planId), message.value(QStringLiteral("mt")).toString(),
+                    QString::number(message.value(QStringLiteral("ct")).toInt()),
+                    message.value(QStringLiteral("c")).toString().left(60),
+                    QString::number(message.value(QStringLiteral("uf")).toInt()), addressee));
     send(planId, compact(QJsonArray{message}));
     emit messageAccepted(planId, message);
     return message;

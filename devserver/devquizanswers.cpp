@@ -46,11 +46,22 @@ QString answerFor(const QJsonObject &question, bool right, QRandomGenerator &ran
         return WrongTexts.at(int(random.bounded(WrongTexts.size())));
     default: {
         const QStringList letters = optionLetters(question);
-        QString answer = letters.at(int(random.bounded(letters.size())));
-        // Now and then a wrong pair of options.
-        if (kind == 11 && random.bounded(2) == 0)
-            answer += QLatin1Char(',') + letters.at(int(random.bounded(letters.size())));
-        return answer == expected ? letters.last() + QLatin1Char(',') + letters.first() : answer;
+        QStringList chosen{letters.at(int(random.bounded(letters.size())))};
+        // Now and then a pair of options, in order, as a student's page sends them.
+        if (kind == 11 && random.bounded(2) == 0) {
+            const QString second = letters.at(int(random.bounded(letters.size())));
+            if (!chosen.contains(second))
+                chosen << second;
+            chosen.sort();
+        }
+        const QString answer = chosen.join(QLatin1Char(','));
+        if (answer != expected)
+            return answer;
+        for (const QString &letter : letters) {
+            if (letter != expected)
+                return letter;
+        }
+        return answer;
     }
     }
 }

@@ -100,6 +100,11 @@ void KvDeviceSetting::showTestPage(int page)
         ui->btnCamera->setEnabled(false);
         ui->btnAudio->setChecked(true);
     }
+    // Over the middle of the window it belongs to: a tool window is not
+    // placed by every window manager, and without one it would open at the
+    // screen's corner.
+    if (QWidget *owner = parentWidget())
+        move(owner->window()->frameGeometry().center() - rect().center());
     show();
     raise();
     activateWindow();

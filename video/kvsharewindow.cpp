@@ -71,7 +71,10 @@ KvShareWindow::~KvShareWindow()
 
 void KvShareWindow::loadWindowList(const QString &title)
 {
-    m_classTitle = title;
+    // The main window refills the picker without a title: the class's title
+    // it was told before stays for the share's title bar.
+    if (!title.isEmpty())
+        m_classTitle = title;
     qDeleteAll(ui->scrollAreaWidgetContents->findChildren<KvShareWindowItem *>(QString(), Qt::FindDirectChildrenOnly));
     m_items.clear();
     m_chosen = nullptr;
@@ -220,6 +223,7 @@ void KvShareWindow::onUpdateOfficeWindow()
 
 void KvShareWindow::onClassTitleName(const QString &title)
 {
+    m_classTitle = title;
     m_toolBar->setTitle(title);
 }
 

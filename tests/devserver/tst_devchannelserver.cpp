@@ -1,9 +1,11 @@
 #include "devserver/devchannelhistory.h"
+#include "devserver/devquizanswers.h"
 #include "devserver/devserver.h"
 #include "devserver/devsimulatedclass.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QRegularExpression>
 #include <QSet>
@@ -107,6 +109,8 @@ private slots:
     void simulatedStudentsAnswerTheTeacher_data();
     void simulatedStudentsAnswerTheTeacher();
     void simulatedClassStartsFromItsHistory();
+    void wrongChoiceAnswersAreWellFormed();
+    void printedMessagesKeepTheirContent();
 
 private:
     std::unique_ptr<DevServer> startServer(DevServer::Options options = DevServer::Options());
@@ -436,6 +440,41 @@ void TestDevChannelServer::simulatedStudentsReact()
             QCOMPARE(answer.value("qType").toInt(), 11);
         }
     }
+}
+
+void TestDevChannelServer::wrongChoiceAnswersAreWellFormed()
+{
+    // A wrong answer names each option once, in order, and is never the right one.
+    QRandomGenerator random(7);
+    for (const QString &right : {QStringLiteral("A"), QStringLiteral("A%2CC"), QStringLiteral("B%2CD")}) {
+        const QJsonObject question{{"qType", 11}, {"right", right}, {"answer", QJsonArray{"A", "B", "C", "D"}}};
+        for (int i = 0; i < 200; ++i) {
+            const QStringList letters = DevQuizAnswers::answerFor(question, false, random).split(',');
+            QStringList ordered = letters;
+            ordered.sort();
+            ordered.removeDuplicates();
+            QCOMPARE(letters, ordered);
+            QVERIFY(letters.join(',') != DevQuizAnswers::rightAnswer(question));
+        }
+    }
+}
+
+namespace {
+QStringList printedLines;
+void keepPrinted(QtMsgType, const QMessageLogContext &, const QString &text) { printedLines << text; }
+} // namespace
+
+void TestDevChannelServer::printedMessagesKeepTheirContent()
+{
+    DevServer::Options options;
+    options.verbosity = 1;
+    m_server = startServer(options);
+    printedLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepPrinted);
+    m_server->channel().acceptMessage(envelope(7001, 10001, TeacherToken, "signal", 1017, R"({"answer":"A%2CC"})"));
+    qInstallMessageHandler(previous);
+    QVERIFY2(printedLines.filter(R"(plan 7001: signal 1017 "{"answer":"A%2CC"}" from 10001)").size() == 1,
+             qPrintable(printedLines.join('\n')));
 }
 
 void TestDevChannelServer::simulatedStudentsObeyTheClass()

@@ -55,6 +55,9 @@ private slots:
     void buzzerRound();
 
     // The teacher's tools: quick tests, sharing, devices (toolsteps.cpp).
+    void quickTestOfEachType();
+    void windowIsSharedAndStopped();
+    void deviceTestPageOpens();
 
     // Losing the server and the end of the lesson (tst_lessonscenario.cpp).
     void serverOutageLosesNothing();
@@ -87,6 +90,9 @@ private:
     // Windows of the client, found by title (and size), and where they are.
     QString findWindow(const QString &title, const QSize &size);
     QString findWindowNamed(const QString &title);
+    // The client's newest visible window that lies wholly within `area` of
+    // the screen, titled or not: a menu or another pop-up.
+    QString findPopup(const QRect &area);
     QRect windowGeometry(const QString &window);
     QStringList windows();
 

@@ -191,6 +191,16 @@ private slots:
         QVERIFY(!preview()->isRunning());
     }
 
+    void pageOpensOverItsWindow()
+    {
+        m_window->move(120, 90);
+        QTest::qWait(50);
+        m_page->showTestPage(1);
+        QVERIFY(QTest::qWaitForWindowExposed(m_page));
+        QVERIFY((m_page->frameGeometry().center() - m_window->frameGeometry().center()).manhattanLength() <= 2);
+        close();
+    }
+
     void microphoneLevelFollowsTheSound()
     {
         // The sound server's monitor, as the engine lists it.

@@ -320,10 +320,14 @@ private slots:
     void aClosedWindowEndsTheShare()
     {
         KvProcessManage::instance()->startWndShareExe();
+        // The main window names the class once and refills the picker without a title.
+        m_picker->onClassTitleName(QStringLiteral("Class 8"));
         m_picker->loadWindowList(QString());
         choose(itemOf(m_board.id));
         m_picker->on_Btn_share_clicked();
         QVERIFY(m_picker->toolBar()->isSharing());
+        QCOMPARE(m_picker->toolBar()->titleBar()->findChild<QLabel *>(QStringLiteral("label_title"))->text(),
+                 QStringLiteral("Class 8"));
         QString text;
         ModalAnswer::next([&text](QWidget *modal) {
             for (QLabel *label : modal->findChildren<QLabel *>())
