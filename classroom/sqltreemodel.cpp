@@ -300,6 +300,14 @@ int SqlTreeModel::columnCount(const QModelIndex &) const
     return 1;
 }
 
+Qt::ItemFlags SqlTreeModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = SqlBaseModel::flags(index);
+    if (index.isValid() && isStudentId(index.internalId()))
+        flags |= Qt::ItemNeverHasChildren;
+    return flags;
+}
+
 QString SqlTreeModel::groupTitle(int group)
 {
     switch (group) {
@@ -351,23 +359,39 @@ QVariant SqlTreeModel::data(const QModelIndex &index, int role) const
     return studentData(group, index.row(), role);
 }
 
-QVariant SqlTreeModel::studentData(int group, int row, int role) const
+bool SqlTreeModel::findRecords(int group, int row, const OnlineRecord **online, const StudentRecord **student) const
 {
     // Read in place: the sort and filter proxies ask every row many times.
     static const OnlineRecord offlineDefaults;
     const TzWebsocketMode *mode = roster();
-    const OnlineRecord *onlineRecord = &offlineDefaults;
-    const StudentRecord *studentRecord = nullptr;
+    *online = &offlineDefaults;
     if (group == Offline) {
-        studentRecord = mode->FindStudentRecord(mode->GetOfflineUidAt(row));
+        *student = mode->FindStudentRecord(mode->GetOfflineUidAt(row));
     } else {
         const UidToken key = group == Online ? mode->GetOnlineUidTokenAt(row) : mode->GetTouristUidTokenAt(row);
-        onlineRecord = mode->FindOnlineRecord(key);
-        if (!onlineRecord)
-            onlineRecord = &offlineDefaults;
-        studentRecord = mode->FindStudentRecord(onlineRecord->uid());
+        *online = mode->FindOnlineRecord(key);
+        if (!*online)
+            *online = &offlineDefaults;
+        *student = mode->FindStudentRecord((*online)->uid());
     }
-    if (!studentRecord || studentRecord->uid == -1) {
+    return *student && (*student)->uid != -1;
+}
+
+StudentSortKey SqlTreeModel::sortKey(const QModelIndex &index) const
+{
+    const OnlineRecord *online = nullptr;
+    const StudentRecord *student = nullptr;
+    if (!index.isValid() || !isStudentId(index.internalId())
+        || !findRecords(groupOf(index.internalId()), index.row(), &online, &student))
+        return StudentSortKey();
+    return {online->speaking != 0, online->handUp != 0, student->goodCount, student->uid, online->token()};
+}
+
+QVariant SqlTreeModel::studentData(int group, int row, int role) const
+{
+    const OnlineRecord *onlineRecord = nullptr;
+    const StudentRecord *studentRecord = nullptr;
+    if (!findRecords(group, row, &onlineRecord, &studentRecord)) {
         if (group == Tourist)
             qDebug() << "no data! TouristQuery row:" << row;
         else

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "sqlbasemodel.h"
+#include "studentrole.h"
 
 #include <QMap>
 
+struct OnlineRecord;
 class UidToken;
 
 // The class's students as a two-level tree: the four group rows Online,
@@ -39,7 +41,14 @@ public:
     QModelIndex parent(const QModelIndex &child) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    // Student rows never have children: the tree neither expands them nor
+    // asks the filters for their (empty) rows, so a large class costs the
+    // filters no bookkeeping per student.
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // What a student row sorts by, read in one go: the sorting proxy
+    // compares rows many times over in a burst of arrivals.
+    StudentSortKey sortKey(const QModelIndex &index) const;
 
 public slots:
     void ResetAll();
@@ -77,6 +86,8 @@ private:
     void endChange(List list);
     // Closes a change left open by a begin whose end never came.
     void closeOpenChange(List list);
+    // False when the row has no student record.
+    bool findRecords(int group, int row, const OnlineRecord **online, const StudentRecord **student) const;
     QVariant studentData(int group, int row, int role) const;
 
     QMap<int, int> m_statusOrder;

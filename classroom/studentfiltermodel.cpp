@@ -1,5 +1,6 @@
 #include "studentfiltermodel.h"
 
+#include "sqltreemodel.h"
 #include "studentrole.h"
 
 #include "service/tzwebsocketmode.h"
@@ -17,6 +18,19 @@ int speakingPosition(const QList<UidToken> &speaking, int uid)
             return i;
     }
     return 0;
+}
+
+StudentSortKey sortKeyOf(const QModelIndex &index)
+{
+    QModelIndex source = index;
+    while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(source.model()))
+        source = proxy->mapToSource(source);
+    if (const auto *tree = qobject_cast<const SqlTreeModel *>(source.model()))
+        return tree->sortKey(source);
+    // Any other model is read role by role.
+    return {index.data(StudentRole::Speaking).toBool(), index.data(StudentRole::HandUp).toBool(),
+            index.data(StudentRole::GoodCount).toInt(), index.data(StudentRole::Uid).toInt(),
+            index.data(StudentRole::Token).toInt()};
 }
 
 } // namespace
@@ -45,39 +59,40 @@ void StudentFilterModel::SetKeyword(const QString &keyword)
         QRegularExpression(keywordPattern(keyword), QRegularExpression::CaseInsensitiveOption));
 }
 
+bool StudentFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    // Without a keyword every row passes: a student coming online is not
+    // read and matched for nothing.
+    static const QString everyRow = keywordPattern(QString());
+    if (filterRegularExpression().pattern() == everyRow)
+        return true;
+    return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
+}
+
 bool StudentFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
     if (left.data(StudentRole::GroupHeader).toBool())
         return QSortFilterProxyModel::lessThan(left, right);
 
-    const bool leftSpeaking = left.data(StudentRole::Speaking).toBool();
-    const bool rightSpeaking = right.data(StudentRole::Speaking).toBool();
-    if (rightSpeaking != leftSpeaking)
-        return rightSpeaking;
+    const StudentSortKey l = sortKeyOf(left);
+    const StudentSortKey r = sortKeyOf(right);
+    if (r.speaking != l.speaking)
+        return r.speaking;
     // The speaking list is copied only for the rare pairs that need it: a
     // large class sorts thousands of pairs in a burst of arrivals.
-    const auto laterInSpeakingList = [&left, &right] {
+    const auto laterInSpeakingList = [&l, &r] {
         const QList<UidToken> speaking = TzWebsocketMode::instance()->GetSpeakingUids();
-        return speakingPosition(speaking, left.data(StudentRole::Uid).toInt())
-            > speakingPosition(speaking, right.data(StudentRole::Uid).toInt());
+        return speakingPosition(speaking, l.uid) > speakingPosition(speaking, r.uid);
     };
-    if (leftSpeaking)
+    if (l.speaking)
         return laterInSpeakingList();
-
-    const bool leftHand = left.data(StudentRole::HandUp).toBool();
-    const bool rightHand = right.data(StudentRole::HandUp).toBool();
-    if (rightHand != leftHand)
-        return rightHand;
-    if (leftHand)
+    if (r.handUp != l.handUp)
+        return r.handUp;
+    if (l.handUp)
         return laterInSpeakingList();
-
-    const int leftGood = left.data(StudentRole::GoodCount).toInt();
-    const int rightGood = right.data(StudentRole::GoodCount).toInt();
-    if (leftGood != rightGood)
-        return leftGood < rightGood;
-    const int leftUid = left.data(StudentRole::Uid).toInt();
-    const int rightUid = right.data(StudentRole::Uid).toInt();
-    if (leftUid != rightUid)
-        return leftUid > rightUid;
-    return left.data(StudentRole::Token).toInt() > right.data(StudentRole::Token).toInt();
+    if (l.goodCount != r.goodCount)
+        return l.goodCount < r.goodCount;
+    if (l.uid != r.uid)
+        return l.uid > r.uid;
+    return l.token > r.token;
 }

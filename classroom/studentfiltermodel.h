@@ -18,5 +18,6 @@ public:
     static QString keywordPattern(const QString &keyword);
 
 protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 };

@@ -40,6 +40,17 @@ enum : int {
 };
 } // namespace StudentRole
 
+// The fields a student row sorts by; a row without a record reads as all
+// zeros, as its empty fields do.
+struct StudentSortKey
+{
+    bool speaking = false;
+    bool handUp = false;
+    int goodCount = 0;
+    int uid = 0;
+    int token = 0;
+};
+
 // What header rows answer in both filter roles; the filters always let it
 // through, so group rows stay whatever the keyword.
 inline constexpr char StudentFilterMarker[] = "d50e2bd0-b457-11e5-9f22-ba0be0483c18";

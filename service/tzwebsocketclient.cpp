@@ -351,7 +351,8 @@ void TzWebsocketClient::handleArray(const QJsonArray &array)
 {
     ++m_parseDepth;
     Selection texts, signalMessages, goods, flowers, questions;
-    QVector<MessageRecord> records;
+    // A live frame carries one message: its line is kept without an allocation.
+    QVarLengthArray<MessageRecord, 1> records;
     // Resume positions move only on a number: a message without one must
     // not send the next opening request back to the beginning.
     const auto resumeAfter = [](int &position, const QJsonValue &sequence) {
@@ -377,7 +378,7 @@ void TzWebsocketClient::handleArray(const QJsonArray &array)
                 continue;
             }
             texts.append(row);
-            records.append(record);
+            records.append(std::move(record));
         } else if (kind == TzKeyword::Signal) {
             resumeAfter(m_startSignalId, object.value(TzKey::SeqSignal));
             const QJsonValue code = object.value(TzKey::ContentType);
@@ -410,8 +411,8 @@ void TzWebsocketClient::handleArray(const QJsonArray &array)
 
     if (!texts.isEmpty()) {
         emit receiveTextMsg(texts.of(array));
-        for (const MessageRecord &record : qAsConst(records))
-            SendTextMsg(record);
+        for (MessageRecord &record : records)
+            queueLine(std::move(record));
     }
     if (!signalMessages.isEmpty())
         emit receiveSignalMsg(signalMessages.of(array));
@@ -571,6 +572,11 @@ uint TzWebsocketClient::luSeconds(const QString &lu)
 
 void TzWebsocketClient::SendTextMsg(const MessageRecord &msgRec)
 {
+    queueLine(MessageRecord(msgRec));
+}
+
+void TzWebsocketClient::queueLine(MessageRecord &&line)
+{
     if (!m_batchTimer) {
         m_batch.reserve(BatchSize);
         m_batchTimer = new QTimer(this);
@@ -583,7 +589,7 @@ void TzWebsocketClient::SendTextMsg(const MessageRecord &msgRec)
     // waits longer than the interval.
     if (!m_batchTimer->isActive())
         m_batchTimer->start(BatchIntervalMs);
-    m_batch.append(msgRec);
+    m_batch.append(std::move(line));
     if (m_batch.size() >= BatchSize)
         SingalRcvTextMsg();
 }

@@ -118,6 +118,7 @@ private:
     void dropSocket();
     void sendNow(const QByteArray &data);
     void dropHeld(const char *why);
+    void queueLine(MessageRecord &&line);
     void handleArray(const QJsonArray &array);
     void handleReply(const QJsonObject &object, const QString &message);
     // Returns false for a signal the client keeps to itself.

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QMap>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -30,19 +31,36 @@ int userType()
 }
 
 // "%1" of a line's text filled with the person's name, escaped and in
-// orange, as QString::arg would, without parsing the text for markers.
+// orange, as QString::arg would, without parsing the text for markers. The
+// line is built in one piece: one goes to the chat for most messages.
 QString withName(const QString &format, const QString &name)
 {
     const bool plain = std::none_of(name.cbegin(), name.cend(), [](QChar c) {
         return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') || c == QLatin1Char('"');
     });
     const QString escaped = plain ? name : name.toHtmlEscaped();
-    static const int at = TzKeyword::ChatNameColor.indexOf(QLatin1String("%1"));
-    QString orange;
-    orange.reserve(TzKeyword::ChatNameColor.size() + escaped.size());
-    orange.append(TzKeyword::ChatNameColor.leftRef(at)).append(escaped).append(TzKeyword::ChatNameColor.midRef(at + 2));
-    QString line = format;
-    return line.replace(QLatin1String("%1"), orange);
+    static const int nameAt = TzKeyword::ChatNameColor.indexOf(QLatin1String("%1"));
+    const QStringRef before = TzKeyword::ChatNameColor.leftRef(nameAt);
+    const QStringRef after = TzKeyword::ChatNameColor.midRef(nameAt + 2);
+    // Where "%1" stands, found by hand: the general search converts its
+    // Latin-1 needle on every call.
+    QVarLengthArray<int, 4> markers;
+    const QChar *text = format.constData();
+    for (int at = 0; at + 1 < format.size(); ++at) {
+        if (text[at] == QLatin1Char('%') && text[at + 1] == QLatin1Char('1'))
+            markers.append(at++);
+    }
+    if (markers.isEmpty())
+        return format;
+    QString line;
+    line.reserve(format.size() + markers.size() * (before.size() + escaped.size() + after.size() - 2));
+    int from = 0;
+    for (int at : markers) {
+        line.append(text + from, at - from).append(before).append(escaped).append(after);
+        from = at + 2;
+    }
+    line.append(text + from, format.size() - from);
+    return line;
 }
 
 } // namespace
@@ -709,7 +727,7 @@ void TzWebsocketMode::OnAddStudent(int uid, const QJsonObject &object)
         qCDebug(lcTzRoster) << "[TzWebsocketMode] OnAddStudent GetLoginedVisitorInfoAsync...uid:" << uid;
         requestVisitorInfo(uid, UidToken::tokenFromHex(object.value(TzKey::UserToFlag).toString()));
     } else {
-        studentLine(tr("teacher add student %1 !"), m_students.value(uid).name);
+        studentLine(tr("teacher add student %1 !"), studentName(uid));
     }
 
     StudentRecord &student = m_students[uid];
@@ -733,7 +751,7 @@ void TzWebsocketMode::OnDeleteStudent(int uid)
         qCCritical(lcTzRoster) << "On OnDeleteStudent uid < 1!";
         return;
     }
-    studentLine(tr("teacher delete student %1 !"), m_students.value(uid).name);
+    studentLine(tr("teacher delete student %1 !"), studentName(uid));
     const QList<UidToken> keys = m_tokens.value(uid);
     if (keys.isEmpty()) {
         OfflineStudentRemove(uid);
@@ -923,7 +941,7 @@ void TzWebsocketMode::OnStudentHand(int uid, int token, const QString &content)
         return;
     }
     OnlineRecord &record = m_onlines[key];
-    const QString name = m_students.value(uid).name;
+    const QString name = studentName(uid);
     if (content == TzKeyword::Ask) {
         qCDebug(lcTzRoster) << "[TzWebsocketMode] OnStudentHand ask...";
         record.handUp = 1;
@@ -971,7 +989,7 @@ void TzWebsocketMode::OnStudentSpeakStateChanged(int uid, int token, const QStri
         return;
     }
     OnlineRecord &record = m_onlines[key];
-    const QString name = m_students.value(uid).name;
+    const QString name = studentName(uid);
     if (content == TzKeyword::Asking || content == TzKeyword::Agree) {
         // An invitation is refused at the limit; a granted hand never is. A
         // student already speaking takes no further place.
@@ -1022,7 +1040,7 @@ void TzWebsocketMode::stopSpeakingLine(const UidToken &key)
 {
     m_onlines[key].speaking = 0;
     OnlineStudentUpdate(key);
-    studentLine(tr("Student %1 stop speeking !"), m_students.value(key.uid()).name);
+    studentLine(tr("Student %1 stop speeking !"), studentName(key.uid()));
 }
 
 void TzWebsocketMode::resetOtherSpeakingUids()
@@ -1130,6 +1148,12 @@ bool TzWebsocketMode::InserResponseMessage(const QString &text, bool force)
     record.time = uint(QDateTime::currentSecsSinceEpoch());
     emit systemTextMsg(record);
     return true;
+}
+
+QString TzWebsocketMode::studentName(int uid) const
+{
+    const auto it = m_students.constFind(uid);
+    return it == m_students.constEnd() ? QString() : it->name;
 }
 
 bool TzWebsocketMode::studentLine(const QString &text, const QString &name)

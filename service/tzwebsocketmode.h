@@ -194,6 +194,8 @@ private:
     void OnQrLoginRequest(int uid, int token, const QString &id);
     void stopSpeakingLine(const UidToken &key);
 
+    // The student's name, empty for one not known; read without copying the record.
+    QString studentName(int uid) const;
     // "Student %1 ..." with the student's name in orange.
     bool studentLine(const QString &text, const QString &name);
     int ownToken();

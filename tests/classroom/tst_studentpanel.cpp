@@ -65,6 +65,7 @@ private slots:
     void cleanup();
     void cleanupTestCase();
     void groupsAndCounts();
+    void speakingFirstThenHands_data();
     void speakingFirstThenHands();
     void aRaisedHandGetsTheFloor();
     void theMenuCommandsOneStudent();
@@ -190,8 +191,18 @@ void TestStudentPanel::groupsAndCounts()
     dispatch({signalFrom(20099, "5e0d1", 1006, "offline")});
 }
 
+void TestStudentPanel::speakingFirstThenHands_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::newRow("whole class") << QString();
+    // The sorting reads rows through the group filter then.
+    QTest::newRow("one group") << QStringLiteral("1");
+}
+
 void TestStudentPanel::speakingFirstThenHands()
 {
+    QFETCH(QString, group);
+    m_tree->setFilterGroupWord(group);
     const auto onlineOrder = [this] {
         QList<int> uids;
         const QModelIndex online = m_tree->model()->index(0, 0);
