@@ -129,12 +129,16 @@ void answerdlg::getStudentInfo(int uid)
 
 void answerdlg::updateTable()
 {
+    // Arrivals only ever add up: the rows shown stay, the new ones are
+    // appended. A large class buzzes hundreds of times within a second or
+    // two, and rebuilding every row (picture and button included) for each
+    // buzz would keep the dialog from answering the teacher.
     QTableWidget *table = ui->tableWidgetInfo;
-    table->clear();
     ui->label_grab->setText(QStringLiteral("已抢答%1人").arg(m_arrivals.size()));
-    table->setRowCount(m_arrivals.size());
+    const int shown = table->rowCount();
     table->setColumnCount(6);
-    for (int row = 0; row < m_arrivals.size(); ++row) {
+    table->setRowCount(m_arrivals.size());
+    for (int row = shown; row < m_arrivals.size(); ++row) {
         const RaceEntry &entry = m_arrivals.at(row);
         auto *place = new QTableWidgetItem(QString::number(row + 1));
         place->setTextAlignment(Qt::AlignCenter);

@@ -438,6 +438,7 @@ private slots:
         auto *stop = dialog.findChild<RedPacketStopPage *>();
         QCOMPARE(shownPage(dialog), stop);
         QCOMPARE(labelText(stop, "label_info"), QStringLiteral("剩余 20/20 积分   |   剩余 2/2 红包"));
+        QCOMPARE(labelText(stop, "label"), QStringLiteral("游戏进行中..."));
         QVERIFY(!child<QLabel>(stop, "label_tips")->isHidden());
         QCOMPARE(labelText(stop, "label_name"), QString());
 
@@ -456,6 +457,7 @@ private slots:
         m_class.pushStudentSignal(20002, TzSignal::RedPacketShare, R"({"redPacketId":77,"points":7})");
         QTRY_COMPARE_WITH_TIMEOUT(labelText(stop, "label_info"),
                                   QStringLiteral("剩余 0/20 积分   |   剩余 0/2 红包"), Wait);
+        QCOMPARE(labelText(stop, "label"), QStringLiteral("红包已抢完"));
         QCOMPARE(labelText(stop, "label_name"), studentName(20001));
         endQuietPacket();
     }
