@@ -33,6 +33,11 @@ class LessonScenario : public QObject
 {
     Q_OBJECT
 
+public:
+    // The program's log files of one kind ("log", "ClientExe_*.txt") in its
+    // data folder, one after the other.
+    static QString programLog(const QString &folder, const QString &pattern);
+
 private slots:
     void initTestCase();
     void cleanupTestCase();

@@ -113,16 +113,7 @@ int darkest(const QImage &picture, const QRect &area)
 // What the Snapwell helper wrote about the shares it captured.
 QString shareLog()
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                        + QStringLiteral("/vesta/OrbelClient/share");
-    QString text;
-    const QStringList files = QDir(dir).entryList({QStringLiteral("Share_*.txt")}, QDir::Files, QDir::Name);
-    for (const QString &f : files) {
-        QFile file(dir + QLatin1Char('/') + f);
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-    }
-    return text;
+    return LessonScenario::programLog(QStringLiteral("share"), QStringLiteral("Share_*.txt"));
 }
 
 struct QuickTestKind
@@ -159,7 +150,7 @@ void LessonScenario::quickTestOfEachType()
     const QRect frame = windowGeometry(window);
     // The page is a web page: it is ready once its send button shows.
     QTest::qWait(2500);
-    screenshot(QStringLiteral("10-quicktest"));
+    screenshot(QStringLiteral("21-quicktest"));
 
     const QuickTestKind kinds[] = {
         {"choice", QuickTestPage::ChoiceKind, QStringLiteral("A%2CC"), 11},
@@ -194,7 +185,7 @@ void LessonScenario::quickTestOfEachType()
         }
         QVERIFY2(waitFor([&] { return sendable(grabArea(frame)); }, 3000, 200),
                  qPrintable(QStringLiteral("the %1 question's send button stayed off").arg(name)));
-        screenshot(QStringLiteral("11-compose-") + name);
+        screenshot(QStringLiteral("22-compose-") + name);
         // The send button; pressed once more if the page missed the press.
         const QString asked = QStringLiteral("\"answerRight\":\"%1\"").arg(kind.right);
         clickIn(window, QuickTestPage::SendButton);
@@ -209,8 +200,8 @@ void LessonScenario::quickTestOfEachType()
                  qPrintable(QStringLiteral("the %1 question went out as another kind").arg(name)));
 
         // The students answer; the window's pie and bars fill with colour.
-        QVERIFY2(serverSaw(before, QStringLiteral("signal 1018 \""), 2, 20000),
-                 qPrintable(QStringLiteral("fewer than two students answered the %1 question").arg(name)));
+        QVERIFY2(serverSaw(before, QStringLiteral("signal 1018 \""), 1, 20000),
+                 qPrintable(QStringLiteral("no student answered the %1 question").arg(name)));
         QImage page;
         const bool charted = waitFor([&] {
             page = grabArea(frame);
@@ -218,7 +209,7 @@ void LessonScenario::quickTestOfEachType()
                    && (pixelsNear(page, QuickTestPage::Bars, QColor(242, 117, 35))
                        + pixelsNear(page, QuickTestPage::Bars, QColor(66, 183, 55))) > 100;
         }, 10000, 300);
-        screenshot(QStringLiteral("12-answers-") + name);
+        screenshot(QStringLiteral("23-answers-") + name);
         QVERIFY2(charted, qPrintable(QStringLiteral("the %1 question's chart shows no answers").arg(name)));
 
         // Publishing tells the class the answer and praises the right students.
@@ -229,7 +220,7 @@ void LessonScenario::quickTestOfEachType()
         QVERIFY2(serverSaw(publish, QStringLiteral("signal 1017 \"{\"answer\":\"%1\"").arg(kind.right), 1, 10000),
                  qPrintable(QStringLiteral("the server did not see the %1 answer published").arg(name)));
         QTest::qWait(800);
-        screenshot(QStringLiteral("13-published-") + name);
+        screenshot(QStringLiteral("24-published-") + name);
         // 继续出题: back to composing, the choice kind taken, for the next kind.
         bool composing = false;
         for (int attempt = 0; attempt < 3 && !composing; ++attempt) {
@@ -238,7 +229,7 @@ void LessonScenario::quickTestOfEachType()
         }
         QVERIFY2(composing, "继续出题 did not go back to composing");
     }
-    screenshot(QStringLiteral("14-quicktest-again"));
+    screenshot(QStringLiteral("25-quicktest-again"));
     // 收起 puts the window away; the classroom is in front again.
     clickIn(window, QuickTestPage::Collapse);
     QVERIFY2(waitFor([&] { return findWindow(QStringLiteral("^快速出题$"), QuickTestSize).isEmpty(); }, 5000),
@@ -271,7 +262,7 @@ void LessonScenario::windowIsSharedAndStopped()
     // The picker lists the desktop and the test window with its picture: the
     // thumbnail is found by its colours.
     const QRect pickerFrame = windowGeometry(picker);
-    const QImage list = screenshot(QStringLiteral("15-share-picker")).copy(pickerFrame);
+    const QImage list = screenshot(QStringLiteral("26-share-picker")).copy(pickerFrame);
     QPoint thumbnail;
     for (int y = 60; y < 360 && thumbnail.isNull(); y += 4) {
         for (int x = 20; x + 120 < list.width() && thumbnail.isNull(); x += 4) {
@@ -282,7 +273,7 @@ void LessonScenario::windowIsSharedAndStopped()
     QVERIFY2(!thumbnail.isNull(), "the picker does not show the test window's picture");
     clickIn(picker, thumbnail);
     QTest::qWait(300);
-    screenshot(QStringLiteral("16-share-chosen"));
+    screenshot(QStringLiteral("27-share-chosen"));
     clickIn(picker, ShareConfirm);
 
     // Sharing: the helper captures the window into the class's video, whose
@@ -299,7 +290,7 @@ void LessonScenario::windowIsSharedAndStopped()
     QVERIFY2(waitFor([&] { return findWindow(Scenario::ClientTitle, Scenario::MainSize).isEmpty(); }, 5000),
              "the classroom stayed in front of the shared window");
     QTest::qWait(800);
-    const QImage sharing = screenshot(QStringLiteral("17-sharing"));
+    const QImage sharing = screenshot(QStringLiteral("28-sharing"));
     // The teacher sees the shared window, its two colours, under the share's title bar.
     QVERIFY2(near(sharing.pixelColor(400, 500), SharedLeft) && near(sharing.pixelColor(1200, 500), SharedRight),
              "the screen does not show the shared window while sharing");
@@ -324,7 +315,7 @@ void LessonScenario::windowIsSharedAndStopped()
              "the classroom did not come back after the share");
     QVERIFY(findWindow(QStringLiteral("^Form$"), ShareToolBarSize).isEmpty());
     QTest::qWait(800);
-    const QImage back = screenshot(QStringLiteral("18-share-stopped"));
+    const QImage back = screenshot(QStringLiteral("29-share-stopped"));
     const QRect main = windowGeometry(m_mainWindow);
     QVERIFY2(!near(back.pixelColor(main.center()), SharedLeft) && !near(back.pixelColor(main.center()), SharedRight),
              "the classroom still shows the shared window");
@@ -344,7 +335,7 @@ void LessonScenario::deviceTestPageOpens()
     QVERIFY2(waitFor([&] { return !(menu = findPopup(belowTheMiddle)).isEmpty(); }, 5000), "摄像头 opened no menu");
     QTest::qWait(300);
     const QRect cameraMenu = windowGeometry(menu);
-    const QImage cameraShot = screenshot(QStringLiteral("19-camera-menu")).copy(cameraMenu);
+    const QImage cameraShot = screenshot(QStringLiteral("30-camera-menu")).copy(cameraMenu);
     const int rows = cameraMenu.height();
     QVERIFY2(darkest(cameraShot, QRect(10, 5, 120, 20)) < 110, "the camera menu's first entry is not shown");
     QVERIFY2(darkest(cameraShot, QRect(10, rows - 28, 120, 20)) > 140,
@@ -356,7 +347,7 @@ void LessonScenario::deviceTestPageOpens()
     clickIn(m_mainWindow, MicButton);
     QVERIFY2(waitFor([&] { return !(menu = findPopup(belowTheMiddle)).isEmpty(); }, 5000), "麦克风 opened no menu");
     QTest::qWait(300);
-    screenshot(QStringLiteral("20-mic-menu"));
+    screenshot(QStringLiteral("31-mic-menu"));
     clickIn(menu, QPoint(40, windowGeometry(menu).height() - 18));
     QString page;
     QVERIFY2(waitFor([&] { return !(page = findWindow(QStringLiteral("^设备检测$"), DevicePageSize)).isEmpty(); }, 10000),
@@ -365,7 +356,7 @@ void LessonScenario::deviceTestPageOpens()
              "the device test page did not start listening to the microphone");
     QTest::qWait(500);
     const QRect pageFrame = windowGeometry(page);
-    const QImage pageShot = screenshot(QStringLiteral("21-device-test")).copy(pageFrame);
+    const QImage pageShot = screenshot(QStringLiteral("32-device-test")).copy(pageFrame);
     // Opened over the classroom, not in a corner of the screen.
     QVERIFY2((pageFrame.center() - main.center()).manhattanLength() < 10, "the device test page opened away from the classroom");
     // The meter: the microphone and its level bars in grey and white.

@@ -171,18 +171,24 @@ bool LessonScenario::processGone(qint64 pid)
     return state == QLatin1String("gone") || state == QLatin1String("Z") || state == QLatin1String("X");
 }
 
-QString LessonScenario::clientLog()
+QString LessonScenario::programLog(const QString &folder, const QString &pattern)
 {
+    // The program's log files in its data folder, oldest first, one after the other.
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                        + QStringLiteral("/vesta/OrbelClient/log");
+                        + QStringLiteral("/vesta/OrbelClient/") + folder;
     QString text;
-    const QStringList files = QDir(dir).entryList({QStringLiteral("ClientExe_*.txt")}, QDir::Files, QDir::Name);
+    const QStringList files = QDir(dir).entryList({pattern}, QDir::Files, QDir::Name);
     for (const QString &f : files) {
         QFile file(dir + QLatin1Char('/') + f);
         if (file.open(QIODevice::ReadOnly))
             text += QString::fromUtf8(file.readAll());
     }
     return text;
+}
+
+QString LessonScenario::clientLog()
+{
+    return programLog(QStringLiteral("log"), QStringLiteral("ClientExe_*.txt"));
 }
 
 void LessonScenario::typeText(const QString &text)
@@ -517,7 +523,7 @@ void LessonScenario::teacherEndsTheClass()
     QString question;
     QVERIFY2(waitFor([&] { return !(question = findWindowNamed(QStringLiteral("^Dialog$"))).isEmpty(); }, 10000),
              "ending the class asked nothing");
-    screenshot(QStringLiteral("31-ending"));
+    screenshot(QStringLiteral("42-ending"));
     // Its OK button; the question sits centred over the classroom.
     clickIn(m_mainWindow, QPoint(562, 410));
     QVERIFY2(serverSaw(before, QStringLiteral("signal 1100 \"close\" from 10001"), 1, 15000),
@@ -535,7 +541,7 @@ void LessonScenario::teacherEndsTheClass()
              qPrintable(QStringLiteral("%1 of the %2 students online stayed in the ended class")
                             .arg((present - left).size()).arg(present.size())));
     QTest::qWait(500);
-    screenshot(QStringLiteral("32-ended"));
+    screenshot(QStringLiteral("43-ended"));
 }
 
 void LessonScenario::serverOutageLosesNothing()
@@ -552,7 +558,7 @@ void LessonScenario::serverOutageLosesNothing()
     QVERIFY2(waitFor([&] { return clientLog().count(gone) > logBefore.count(gone); }, 10000),
              "the chat did not say its connection was lost");
     QTest::qWait(1000);
-    screenshot(QStringLiteral("29-outage"));
+    screenshot(QStringLiteral("40-outage"));
     QVERIFY2(serverSaw(before, QStringLiteral("devserver: network back"), 1, 20000), "the server did not come back");
     const int back = serverOutput().indexOf(QLatin1String("devserver: network back"), before);
     QVERIFY2(serverSaw(back, QStringLiteral("user 10001 opens plan 7002"), 1, 30000),
@@ -581,7 +587,7 @@ void LessonScenario::serverOutageLosesNothing()
     QVERIFY2(serverSaw(again, QStringLiteral("back again 7"), 1, 15000), "a chat line after the outage did not reach the server");
     QVERIFY2(!serverOutput().mid(before).contains(QLatin1String("signal 1100 \"close\"")), "the outage ended the class");
     QTest::qWait(1000);
-    screenshot(QStringLiteral("30-back"));
+    screenshot(QStringLiteral("41-back"));
 }
 
 void LessonScenario::teacherLeavesTheClass()
@@ -598,7 +604,7 @@ void LessonScenario::teacherLeavesTheClass()
                  qPrintable(QStringLiteral("Snapwell (process %1) outlived the class").arg(pid)));
     }
     QTest::qWait(1500);
-    screenshot(QStringLiteral("33-calendar"));
+    screenshot(QStringLiteral("44-calendar"));
     QVERIFY2(!findWindow(Scenario::ClientTitle, Scenario::MainSize).isEmpty(), "the main window went away");
 }
 
@@ -611,7 +617,7 @@ void LessonScenario::teacherSignsOut()
     QString question;
     QVERIFY2(waitFor([&] { return !(question = findWindowNamed(QStringLiteral("^Dialog$"))).isEmpty(); }, 10000),
              "signing out asked nothing");
-    screenshot(QStringLiteral("34-signout"));
+    screenshot(QStringLiteral("45-signout"));
     // Its OK button; the question sits centred over the window.
     clickIn(m_mainWindow, QPoint(570, 393));
     const qint64 signedIn = m_client.processId();
@@ -632,7 +638,7 @@ void LessonScenario::teacherSignsOut()
     m_relaunchedPid = xdotool({"getwindowpid", signIn}).toLongLong();
     QVERIFY(m_relaunchedPid > 0);
     QTest::qWait(1000);
-    screenshot(QStringLiteral("35-signed-out"));
+    screenshot(QStringLiteral("46-signed-out"));
 }
 
 void LessonScenario::programClosesWithoutOrphans()
@@ -649,4 +655,3 @@ void LessonScenario::programClosesWithoutOrphans()
 }
 
 QTEST_MAIN(LessonScenario)
-#include "tst_lessonscenario.moc"
