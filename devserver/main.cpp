@@ -147,22 +147,21 @@ int main(int argc, char *argv[])
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
     }
+    QByteArray pending; // a command's start, until its line ends
     if (parser.isSet(commands)) {
         auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
-        auto *pending = new QByteArray;
-        QObject::connect(input, &QObject::destroyed, [pending] { delete pending; });
-        QObject::connect(input, &QSocketNotifier::activated, &server, [&server, input, pending] {
+        QObject::connect(input, &QSocketNotifier::activated, &server, [&server, input, &pending] {
             char chunk[256];
             const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
             if (got <= 0) {
                 input->setEnabled(false); // the other end closed: no more commands
                 return;
             }
-            pending->append(chunk, int(got));
+            pending.append(chunk, int(got));
             int end;
-            while ((end = pending->indexOf('\n')) >= 0) {
-                const QStringList words = QString::fromLocal8Bit(pending->left(end)).simplified().split(QLatin1Char(' '));
-                pending->remove(0, end + 1);
+            while ((end = pending.indexOf('\n')) >= 0) {
+                const QStringList words = QString::fromLocal8Bit(pending.left(end)).simplified().split(QLatin1Char(' '));
+                pending.remove(0, end + 1);
                 bool ok = false;
                 const int ms = words.value(1).toInt(&ok);
                 if (words.first() == QLatin1String("outage") && ok && ms > 0)

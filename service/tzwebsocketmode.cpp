@@ -14,7 +14,6 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QMap>
-#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -31,36 +30,19 @@ int userType()
 }
 
 // "%1" of a line's text filled with the person's name, escaped and in
-// orange, as QString::arg would, without parsing the text for markers. The
-// line is built in one piece: one goes to the chat for most messages.
+// orange, as QString::arg would, without parsing the text for markers.
 QString withName(const QString &format, const QString &name)
 {
     const bool plain = std::none_of(name.cbegin(), name.cend(), [](QChar c) {
         return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') || c == QLatin1Char('"');
     });
     const QString escaped = plain ? name : name.toHtmlEscaped();
-    static const int nameAt = TzKeyword::ChatNameColor.indexOf(QLatin1String("%1"));
-    const QStringRef before = TzKeyword::ChatNameColor.leftRef(nameAt);
-    const QStringRef after = TzKeyword::ChatNameColor.midRef(nameAt + 2);
-    // Where "%1" stands, found by hand: the general search converts its
-    // Latin-1 needle on every call.
-    QVarLengthArray<int, 4> markers;
-    const QChar *text = format.constData();
-    for (int at = 0; at + 1 < format.size(); ++at) {
-        if (text[at] == QLatin1Char('%') && text[at + 1] == QLatin1Char('1'))
-            markers.append(at++);
-    }
-    if (markers.isEmpty())
-        return format;
-    QString line;
-    line.reserve(format.size() + markers.size() * (before.size() + escaped.size() + after.size() - 2));
-    int from = 0;
-    for (int at : markers) {
-        line.append(text + from, at - from).append(before).append(escaped).append(after);
-        from = at + 2;
-    }
-    line.append(text + from, format.size() - from);
-    return line;
+    static const int at = TzKeyword::ChatNameColor.indexOf(QLatin1String("%1"));
+    QString orange;
+    orange.reserve(TzKeyword::ChatNameColor.size() + escaped.size());
+    orange.append(TzKeyword::ChatNameColor.leftRef(at)).append(escaped).append(TzKeyword::ChatNameColor.midRef(at + 2));
+    QString line = format;
+    return line.replace(QLatin1String("%1"), orange);
 }
 
 } // namespace

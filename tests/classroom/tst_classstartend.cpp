@@ -680,13 +680,6 @@ private slots:
         QVERIFY(!m_frame->isClassStarted());
         QCOMPARE(child<QStackedWidget>(m_frame, "stackedWidget")->currentIndex(), 1);
         QVERIFY(m_frame->isVisible());
-
-        // Closing the ended class goes back to the calendar, which asks for
-        // the lessons again: the one just taught has changed.
-        const int asked = m_server.http().hits(QStringLiteral("course/teachertable"));
-        QTest::mouseClick(child<QPushButton>(m_frame, "btnClose"), Qt::LeftButton);
-        QCOMPARE(child<QStackedWidget>(m_frame, "stackedWidget")->currentWidget()->objectName(), QStringLiteral("pageCourseList"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.http().hits(QStringLiteral("course/teachertable")) > asked, kWait);
     }
 
     // The share bar's exit: Start back and Exit gone at once, then the
@@ -730,6 +723,19 @@ private slots:
         start();
         QVERIFY(m_frame->checkClassStarted());
         QVERIFY(m_frame->canFinishClass());
+    }
+
+    // Last, as it leaves the class: closing an ended class goes back to the
+    // calendar, which asks for the lessons again, the one just taught having
+    // changed.
+    void leavingAnEndedClassReloadsTheCalendar()
+    {
+        QVERIFY(startJoined());
+        QVERIFY(endClass());
+        const int asked = m_server.http().hits(QStringLiteral("course/teachertable"));
+        QTest::mouseClick(child<QPushButton>(m_frame, "btnClose"), Qt::LeftButton);
+        QCOMPARE(child<QStackedWidget>(m_frame, "stackedWidget")->currentWidget()->objectName(), QStringLiteral("pageCourseList"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.http().hits(QStringLiteral("course/teachertable")) > asked, kWait);
     }
 };
 

@@ -80,8 +80,8 @@ private:
     // Names this run's screenshots and reports: "lessonscenario", or with the class size.
     static QString runName();
 
-    // What a process costs: CPU over a sample, as a share of one core, and
-    // its memory at the end of it.
+    // What a process costs: CPU over `seconds`, as a share of one core, and
+    // its memory at the end of them.
     struct Footprint
     {
         double cpuPercent = 0;
@@ -89,7 +89,7 @@ private:
         double pssMiB = 0;
         double privateMiB = 0;
     };
-    static Footprint footprint(qint64 pid, int sampleMs);
+    Footprint footprint(qint64 pid, int seconds);
     QString xdotool(const QStringList &args, int timeoutMs = 10000);
 
     // Windows of the client, found by title (and size), and where they are.

@@ -16,7 +16,6 @@
 
 #include <numeric>
 
-#include <unistd.h>
 
 namespace {
 
@@ -407,38 +406,29 @@ QString LessonScenario::runName()
     return classSize() > 0 ? QStringLiteral("lessonscenario%1").arg(classSize()) : QStringLiteral("lessonscenario");
 }
 
-LessonScenario::Footprint LessonScenario::footprint(qint64 pid, int sampleMs)
+LessonScenario::Footprint LessonScenario::footprint(qint64 pid, int seconds)
 {
-    // CPU time from /proc/<pid>/stat (utime and stime, in clock ticks) over
-    // the sample; memory from smaps_rollup at its end.
-    auto cpuTicks = [pid] {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return -1LL;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        // Fields 14 and 15 of the line; the slice starts at field 3.
-        return fields.value(11).toLongLong() + fields.value(12).toLongLong();
-    };
+    // bench/measure-footprint.sh samples the CPU over the interval and reads
+    // the memory at its end. The event loop turns meanwhile, so the server's
+    // output is read and the server never waits on a full pipe.
+    QProcess measure;
+    measure.start(QStringLiteral("bash"), {QStringLiteral(ORBEL_MEASURE_FOOTPRINT), QStringLiteral("--seconds"),
+                                           QString::number(seconds), QString::number(pid)});
+    waitFor([&] { return measure.state() == QProcess::NotRunning; }, (seconds + 10) * 1000);
     Footprint result;
-    const long long startTicks = cpuTicks();
-    QElapsedTimer clock;
-    clock.start();
-    QTest::qWait(sampleMs);
-    const long long ticks = cpuTicks() - startTicks;
-    result.cpuPercent = 100.0 * ticks / double(sysconf(_SC_CLK_TCK)) / (clock.elapsed() / 1000.0);
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (rollup.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : rollup.readAll().split('\n')) {
-            const QList<QByteArray> words = line.simplified().split(' ');
-            const double mib = words.value(1).toDouble() / 1024.0;
-            if (words.first() == "Rss:")
-                result.rssMiB = mib;
-            else if (words.first() == "Pss:")
-                result.pssMiB = mib;
-            else if (words.first() == "Private_Clean:" || words.first() == "Private_Dirty:")
-                result.privateMiB += mib;
-        }
+    const QList<QByteArray> lines = measure.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        const int equals = line.indexOf('=');
+        const QByteArray key = line.left(equals);
+        const double value = line.mid(equals + 1).toDouble();
+        if (key == "cpu_percent")
+            result.cpuPercent = value;
+        else if (key == "rss_kib")
+            result.rssMiB = value / 1024.0;
+        else if (key == "pss_kib")
+            result.pssMiB = value / 1024.0;
+        else if (key == "uss_kib")
+            result.privateMiB = value / 1024.0;
     }
     return result;
 }
@@ -461,7 +451,7 @@ void LessonScenario::largeClassRunsIdle()
              qPrintable(QStringLiteral("the large class did not come online: %1 students").arg(students.size())));
     QTest::qWait(10000);
     screenshot(QStringLiteral("05b-large-class"));
-    const Footprint client = footprint(m_client.processId(), 10000);
+    const Footprint client = footprint(m_client.processId(), 10);
 
     // The yardstick: a minimal Qt Widgets program showing one dialog, under
     // the same X server, measured the same way.
@@ -469,7 +459,7 @@ void LessonScenario::largeClassRunsIdle()
     baseline.start(binDir() + QStringLiteral("/startupbaseline"), {QStringLiteral("baseline")});
     QVERIFY2(baseline.waitForStarted(), "the minimal Qt program did not start");
     QTest::qWait(3000);
-    const Footprint minimal = footprint(baseline.processId(), 2000);
+    const Footprint minimal = footprint(baseline.processId(), 2);
     baseline.kill();
     baseline.waitForFinished(5000);
 
