@@ -4,6 +4,7 @@
 #include "tzendpoints.h"
 #include "tzglobalvalue.h"
 #include "tzjsonfields.h"
+#include "tzmessagefields.h"
 #include "tzmessagekeywords.h"
 #include "tzsignalcode.h"
 #include "tzwebsocketmode.h"
@@ -339,7 +340,7 @@ void TzWebsocketClient::OnTextMessageReceived(const QString &message)
         return;
     }
     if (document.isArray())
-        handleArray(document.array());
+        handleArray(document.array(), message);
     else if (document.isObject())
         handleReply(document.object(), message);
     else
@@ -347,7 +348,7 @@ void TzWebsocketClient::OnTextMessageReceived(const QString &message)
                                          << "( not define json )";
 }
 
-void TzWebsocketClient::handleArray(const QJsonArray &array)
+void TzWebsocketClient::handleArray(const QJsonArray &array, QStringView frame)
 {
     ++m_parseDepth;
     Selection texts, signalMessages, goods, flowers, questions;
@@ -355,22 +356,25 @@ void TzWebsocketClient::handleArray(const QJsonArray &array)
     QVarLengthArray<MessageRecord, 1> records;
     // Resume positions move only on a number: a message without one must
     // not send the next opening request back to the beginning.
-    const auto resumeAfter = [](int &position, const QJsonValue &sequence) {
-        if (sequence.isDouble())
-            position = sequence.toInt();
+    const auto resumeAfter = [](int &position, const TzMessageFields &fields, TzMessageFields::Field sequence) {
+        if (fields.isNumber(sequence))
+            position = fields.integer(sequence);
     };
+    // Members are read from the frame's text where it holds them as they are.
+    int at = TzMessageFields::firstElement(frame);
     for (int row = 0; row < array.size(); ++row) {
-        const QJsonValue item = array.at(row);
-        if (!item.isObject()) {
-            qCWarning(lcTzChannel) << "[TzWebsocketClient] skipping an element that is no object:" << item;
+        const TzMessageFields fields(array, row, frame, at);
+        at = TzMessageFields::nextElement(frame, fields.end());
+        if (!fields.isObject()) {
+            qCWarning(lcTzChannel) << "[TzWebsocketClient] skipping an element that is no object:" << array.at(row);
             continue;
         }
-        const QJsonObject object = item.toObject();
-        qCDebug(lcTzChannel) << "[TzWebsocketClient] object:" << object;
-        const QString kind = object.value(TzKey::MessageKind).toString();
+        qCDebug(lcTzChannel) << "[TzWebsocketClient] object:" << fields.object();
+        QString kindStorage;
+        const QStringView kind = fields.stringView(TzMessageFields::MessageKind, &kindStorage);
         if (kind == TzKeyword::Text) {
             MessageRecord record;
-            const QString problem = textRecord(object, &record);
+            const QString problem = textRecord(fields, &record);
             if (record.sequence > 0)
                 m_startTextId = record.sequence;
             if (!problem.isEmpty()) {
@@ -380,13 +384,13 @@ void TzWebsocketClient::handleArray(const QJsonArray &array)
             texts.append(row);
             records.append(std::move(record));
         } else if (kind == TzKeyword::Signal) {
-            resumeAfter(m_startSignalId, object.value(TzKey::SeqSignal));
-            const QJsonValue code = object.value(TzKey::ContentType);
-            if (!code.isDouble()) {
-                qCWarning(lcTzChannel) << "[TzWebsocketClient] dropping a signal without a code:" << object;
+            resumeAfter(m_startSignalId, fields, TzMessageFields::SeqSignal);
+            if (!fields.isNumber(TzMessageFields::ContentType)) {
+                qCWarning(lcTzChannel) << "[TzWebsocketClient] dropping a signal without a code:" << fields.object();
                 continue;
             }
-            switch (code.toInt()) {
+            const int code = fields.integer(TzMessageFields::ContentType);
+            switch (code) {
             case QuestionAnswered:
             case AnswersPublished:
             case QuestionPosted:
@@ -397,15 +401,15 @@ void TzWebsocketClient::handleArray(const QJsonArray &array)
                 flowers.append(row);
                 break;
             default:
-                if (!handleClientSignal(object, code.toInt()))
+                if (!handleClientSignal(fields, code))
                     signalMessages.append(row);
                 break;
             }
         } else if (kind == TzKeyword::Good) {
-            resumeAfter(m_startGoodId, object.value(TzKey::SeqGood));
+            resumeAfter(m_startGoodId, fields, TzMessageFields::SeqGood);
             goods.append(row);
         } else {
-            qCWarning(lcTzChannel) << "[TzWebsocketClient] ignoring a message of unknown kind:" << object;
+            qCWarning(lcTzChannel) << "[TzWebsocketClient] ignoring a message of unknown kind:" << fields.object();
         }
     }
 
@@ -430,20 +434,20 @@ void TzWebsocketClient::handleArray(const QJsonArray &array)
     --m_parseDepth;
 }
 
-bool TzWebsocketClient::handleClientSignal(const QJsonObject &object, int code)
+bool TzWebsocketClient::handleClientSignal(const TzMessageFields &fields, int code)
 {
     switch (code) {
     case MessageDeleted:
-        emit messageDeleted(object.value(TzKey::Content).toString().toInt());
+        emit messageDeleted(fields.string(TzMessageFields::Content).toInt());
         return true;
     case Announcement: {
         const int userType = TzGlobalValue::GetUserType();
         if (userType == 3 || userType == 2)
-            emit receiveAnnounce(object.value(TzKey::Content).toString());
+            emit receiveAnnounce(fields.string(TzMessageFields::Content));
         return true;
     }
     case RedPacketSent:
-        handleRedPacketSent(object);
+        handleRedPacketSent(fields.object());
         return true;
     case RedPacketStopped:
         m_redPacketId = -1;
@@ -451,7 +455,7 @@ bool TzWebsocketClient::handleClientSignal(const QJsonObject &object, int code)
         emit redPacketInfoChanged();
         return true;
     case RedPacketShare:
-        handleRedPacketShare(object);
+        handleRedPacketShare(fields.object());
         return true;
     default:
         return false;
@@ -513,28 +517,24 @@ void TzWebsocketClient::handleReply(const QJsonObject &object, const QString &me
                                      << elided(message);
 }
 
-QString TzWebsocketClient::textRecord(const QJsonObject &object, MessageRecord *record)
+QString TzWebsocketClient::textRecord(const TzMessageFields &fields, MessageRecord *record)
 {
-    qCDebug(lcTzChannel) << "[TzWebsocketClient] receiveTextMsg:" << object;
-    // Each member is looked up once: this runs for every chat line.
-    const QJsonValue sequence = object.value(TzKey::SeqText);
-    const QJsonValue content = object.value(TzKey::Content);
-    const QJsonValue sender = object.value(TzKey::UserFrom);
-    record->sequence = sequence.isDouble() ? sequence.toInt() : 0;
-    if (!sequence.isDouble())
+    qCDebug(lcTzChannel) << "[TzWebsocketClient] receiveTextMsg:" << fields.object();
+    const bool numbered = fields.isNumber(TzMessageFields::SeqText);
+    record->sequence = numbered ? fields.integer(TzMessageFields::SeqText) : 0;
+    if (!numbered)
         return QStringLiteral("no sequence number");
-    if (!content.isString())
+    if (!fields.isString(TzMessageFields::Content))
         return QStringLiteral("no text");
-    if (!sender.isDouble())
+    if (!fields.isNumber(TzMessageFields::UserFrom))
         return QStringLiteral("no sender");
-    record->text = content.toString();
+    record->text = fields.string(TzMessageFields::Content);
     if (record->text.size() > MaxChatTextLength)
         return QStringLiteral("a text of %1 characters").arg(record->text.size());
 
-    record->deviceType = object.value(TzKey::DeviceType).toInt();
-    const QJsonArray marks = object.value(TzKey::UserFromVip).toArray();
-    for (const QJsonValue &mark : marks) {
-        const QString word = mark.toString();
+    record->deviceType = fields.integer(TzMessageFields::DeviceType);
+    QStringList markStorage;
+    for (const QStringView word : fields.strings(TzMessageFields::UserFromVip, &markStorage)) {
         record->red = record->red || word == QLatin1String("red");
         record->bubble = record->bubble || word == QLatin1String("bubble");
         record->grass = record->grass || word == QLatin1String("grass");
@@ -542,28 +542,29 @@ QString TzWebsocketClient::textRecord(const QJsonObject &object, MessageRecord *
         record->teacher = record->teacher || word == QLatin1String("teacher");
         record->admin = record->admin || word == QLatin1String("admin");
     }
-    record->time = luSeconds(object.value(TzKey::LastUpdate).toString());
+    QString storage;
+    record->time = luSeconds(fields.stringView(TzMessageFields::LastUpdate, &storage));
     // The signed-in user's id as the classroom gave it to the client; the
     // settings file is not read for every line.
-    const int uid = sender.toInt();
+    const int uid = fields.integer(TzMessageFields::UserFrom);
     record->kind = uid == m_userIdFrom ? MessageRecord::Own : MessageRecord::Other;
-    record->sender = UidToken(uid, UidToken::tokenFromHex(object.value(TzKey::UserFromFlag).toString()));
-    record->picture = object.value(TzKey::UserFromThumb).toString();
+    record->sender = UidToken(uid, UidToken::tokenFromHex(fields.stringView(TzMessageFields::UserFromFlag, &storage)));
+    record->picture = fields.string(TzMessageFields::UserFromThumb);
     if (record->picture.isEmpty())
         record->picture = DefaultPicture;
-    record->name = object.value(TzKey::UserFromName).toString();
+    record->name = fields.string(TzMessageFields::UserFromName);
     if (record->name.isEmpty())
         record->name = QStringLiteral("匿名");
     return QString();
 }
 
-uint TzWebsocketClient::luSeconds(const QString &lu)
+uint TzWebsocketClient::luSeconds(QStringView lu)
 {
     if (lu != m_lastLu || lu.isEmpty()) {
-        const QDateTime time = QDateTime::fromString(lu, TimeFormat);
+        m_lastLu = lu.toString();
+        const QDateTime time = QDateTime::fromString(m_lastLu, TimeFormat);
         // A message without a readable time is taken as sent now.
         m_lastLuSeconds = uint(time.isValid() ? time.toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch());
-        m_lastLu = lu;
     }
     return m_lastLuSeconds;
 }

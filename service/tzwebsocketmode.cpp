@@ -5,6 +5,7 @@
 #include "tzglobalvalue.h"
 #include "tzhttpfnc.h"
 #include "tzjsonfields.h"
+#include "tzmessagefields.h"
 #include "tzmessagekeywords.h"
 #include "tzsignalcode.h"
 #include "tzwebsocketclient.h"
@@ -37,12 +38,20 @@ QString withName(const QString &format, const QString &name)
         return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') || c == QLatin1Char('"');
     });
     const QString escaped = plain ? name : name.toHtmlEscaped();
-    static const int at = TzKeyword::ChatNameColor.indexOf(QLatin1String("%1"));
-    QString orange;
-    orange.reserve(TzKeyword::ChatNameColor.size() + escaped.size());
-    orange.append(TzKeyword::ChatNameColor.leftRef(at)).append(escaped).append(TzKeyword::ChatNameColor.midRef(at + 2));
-    QString line = format;
-    return line.replace(QLatin1String("%1"), orange);
+    // Built in one string: these lines come with every arrival, departure
+    // and hand of a class.
+    static const int colorAt = TzKeyword::ChatNameColor.indexOf(QLatin1String("%1"));
+    const QStringRef colorBefore = TzKeyword::ChatNameColor.leftRef(colorAt);
+    const QStringRef colorAfter = TzKeyword::ChatNameColor.midRef(colorAt + 2);
+    QString line;
+    line.reserve(format.size() + TzKeyword::ChatNameColor.size() + escaped.size());
+    int from = 0;
+    for (int at = format.indexOf(QLatin1String("%1")); at >= 0; at = format.indexOf(QLatin1String("%1"), from)) {
+        line.append(format.midRef(from, at - from)).append(colorBefore).append(escaped).append(colorAfter);
+        from = at + 2;
+    }
+    line.append(format.midRef(from));
+    return line;
 }
 
 } // namespace
@@ -497,35 +506,35 @@ void TzWebsocketMode::OnReceiveSignalMsg(const QJsonArray &jsonArray)
     for (const QJsonValue &item : jsonArray) {
         if (!item.isObject())
             continue;
-        const QJsonObject object = item.toObject();
-        qCDebug(lcTzRoster) << "object:" << object;
+        const TzMessageFields fields(item.toObject());
+        qCDebug(lcTzRoster) << "object:" << fields.object();
         // A message addressed to a student is about that student, else about its sender.
-        const int addressee = UidToken::tokenFromHex(object.value(TzKey::UserToFlag).toString());
+        const int addressee = UidToken::tokenFromHex(fields.string(TzMessageFields::UserToFlag));
         const UidToken key = addressee >= 1
-            ? UidToken(object.value(TzKey::UserTo).toInt(), addressee)
-            : UidToken(object.value(TzKey::UserFrom).toInt(),
-                       UidToken::tokenFromHex(object.value(TzKey::UserFromFlag).toString()));
+            ? UidToken(fields.integer(TzMessageFields::UserTo), addressee)
+            : UidToken(fields.integer(TzMessageFields::UserFrom),
+                       UidToken::tokenFromHex(fields.string(TzMessageFields::UserFromFlag)));
         if (key.uid() < 0)
             continue;
-        const int code = object.value(TzKey::ContentType).toInt();
+        const int code = fields.integer(TzMessageFields::ContentType);
         if (key.token() == own && code != Presence && code != ChatMode)
             continue;
-        dispatchSignal(object, key, code);
+        dispatchSignal(fields, key, code);
     }
 }
 
-void TzWebsocketMode::dispatchSignal(const QJsonObject &object, const UidToken &key, int code)
+void TzWebsocketMode::dispatchSignal(const TzMessageFields &fields, const UidToken &key, int code)
 {
     const int uid = key.uid();
     const int token = key.token();
-    const QString content = object.value(TzKey::Content).toString();
+    const QString content = fields.string(TzMessageFields::Content);
     switch (code) {
     case Presence:
         if (content == TzKeyword::Online) {
             if (ContainOnlineRecord(key))
                 return;
-            OnOnline(uid, token, object);
-            const int deviceType = object.value(TzKey::DeviceType).toInt();
+            OnOnline(uid, token, fields.object());
+            const int deviceType = fields.integer(TzMessageFields::DeviceType);
             if (ContainOnlineRecord(key))
                 m_onlines[key].deviceType = deviceType;
             else if (m_pendingVisitors.contains(key))
@@ -556,7 +565,7 @@ void TzWebsocketMode::dispatchSignal(const QJsonObject &object, const UidToken &
         return;
     case ClassList:
         if (content == TzKeyword::Add)
-            OnAddStudent(uid, object);
+            OnAddStudent(uid, fields.object());
         else if (content == TzKeyword::Delete)
             OnDeleteStudent(uid);
         return;
@@ -576,7 +585,7 @@ void TzWebsocketMode::dispatchSignal(const QJsonObject &object, const UidToken &
         OnQrLoginRequest(uid, token, content);
         return;
     case QrLoginAnswered:
-        onLoginResponse(uid, token, contentObject(object.value(TzKey::Content)).value(QStringLiteral("qruuid")).toString());
+        onLoginResponse(uid, token, contentObject(fields.value(TzMessageFields::Content)).value(QStringLiteral("qruuid")).toString());
         return;
     case RaceToAnswer:
         emit studentRaceToAnswer(uid);
@@ -591,7 +600,7 @@ void TzWebsocketMode::dispatchSignal(const QJsonObject &object, const UidToken &
     switch (code) {
     case HandsUp:
         qCDebug(lcTzRoster) << "[TzWebsocketMode][OnReceiveSignalMsg] 1002 deviceType:"
-                            << object.value(TzKey::DeviceType).toInt();
+                            << fields.integer(TzMessageFields::DeviceType);
         OnStudentHand(uid, token, content);
         break;
     case CallReply:

@@ -432,7 +432,7 @@ void TestStudentPanel::searchIsLiteral()
 void TestStudentPanel::groupFilterIsExact()
 {
     QStandardItemModel source;
-    for (const QString &group : {"1", "12", "2"}) {
+    for (const QString group : {"1", "12", "2"}) {
         auto *item = new QStandardItem(group);
         item->setData(group, StudentRole::GroupFilter);
         source.appendRow(item);
