@@ -6,7 +6,10 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -59,6 +62,7 @@ class TestTzMessageFields : public QObject
 private slots:
     void agreesWithTheParsedObject_data();
     void agreesWithTheParsedObject();
+    void randomFramesAgree();
     void plainMessagesAreReadFromTheText();
     void objectOnlyFieldsAgree();
 };
@@ -119,6 +123,81 @@ void TestTzMessageFields::agreesWithTheParsedObject()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+// Frames put together from the pieces that trip a reader: our keys and
+// others, repeated keys, every kind of value, escapes, surrogates, blanks.
+void TestTzMessageFields::randomFramesAgree()
+{
+    QRandomGenerator random(20261212);
+    const auto pick = [&random](const QStringList &choices) { return choices.at(random.bounded(choices.size())); };
+    const QStringList keys = {"c", "ct", "dt", "lu", "mt", "pid", "sg", "ss", "st", "uf", "uff", "uf_n", "uf_t",
+                              "uf_vip", "ut", "uft", "uf_vip_level", "x", "学", "m\\u0074", "c\\\\", ""};
+    const QStringList texts = {"\"\"", "\"text\"", "\"学生 12\"", "\"a\\\"b\"", "\"\\u4e2d\"", "\"\\ud83d\\ude00\"",
+                               "\"😀\"", "\"}]\"", "\"{[,:\"", "\"\\\\\"", "\"\\n\""};
+    const QStringList scalars = {"0", "-1", "7", "123456789", "1234567890", "-2147483648", "1.5", "2e2", "-0",
+                                 "true", "false", "null"};
+    const QStringList blanks = {"", "", "", " ", "\n", "\t ", "\r\n"};
+
+    std::function<QString(int)> value = [&](int depth) -> QString {
+        switch (random.bounded(depth > 2 ? 2 : 4)) {
+        case 0:
+            return pick(texts);
+        case 1:
+            return pick(scalars);
+        case 2: {
+            QStringList items;
+            for (int i = random.bounded(4); i > 0; --i)
+                items << pick(blanks) + value(depth + 1) + pick(blanks);
+            return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+        }
+        default: {
+            QStringList members;
+            for (int i = random.bounded(4); i > 0; --i)
+                members << QLatin1Char('"') + pick(keys) + QStringLiteral("\":") + pick(blanks) + value(depth + 1);
+            return QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
+        }
+        }
+    };
+
+    int objects = 0;
+    int readFromText = 0;
+    for (int round = 0; round < 300; ++round) {
+        QStringList elements;
+        for (int element = random.bounded(1, 5); element > 0; --element) {
+            if (random.bounded(6) == 0) {
+                elements << value(1);
+                continue;
+            }
+            QStringList members;
+            for (int i = random.bounded(14); i > 0; --i)
+                members << pick(blanks) + QLatin1Char('"') + pick(keys) + QLatin1Char('"') + pick(blanks)
+                        + QLatin1Char(':') + pick(blanks) + value(1) + pick(blanks);
+            elements << pick(blanks) + QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
+        }
+        const QString frame = QLatin1Char('[') + elements.join(QLatin1Char(',')) + QLatin1Char(']');
+        QJsonParseError error;
+        const QJsonArray array = QJsonDocument::fromJson(frame.toUtf8(), &error).array();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(frame));
+
+        int at = TzMessageFields::firstElement(frame);
+        for (int row = 0; row < array.size(); ++row) {
+            const TzMessageFields fields(array, row, frame, at);
+            at = TzMessageFields::nextElement(frame, fields.end());
+            QVERIFY2(fields.isObject() == array.at(row).isObject(), qPrintable(frame));
+            if (!fields.isObject())
+                continue;
+            ++objects;
+            if (fields.end() > 0)
+                ++readFromText;
+            compareWithObject(fields, array.at(row).toObject(), row);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(frame));
+        }
+    }
+    // Escaped keys send a message, and the rest of its frame, to the parsed
+    // objects; the others must have been read from the text.
+    QVERIFY2(readFromText * 3 > objects, qPrintable(QStringLiteral("%1 of %2").arg(readFromText).arg(objects)));
 }
 
 void TestTzMessageFields::plainMessagesAreReadFromTheText()
