@@ -109,6 +109,16 @@ constexpr quint64 packed(QLatin1String key)
     return value;
 }
 
+constexpr std::array<quint64, TzMessageFields::FieldCount> packedKeys()
+{
+    std::array<quint64, TzMessageFields::FieldCount> keys{};
+    for (int field = 0; field < TzMessageFields::FieldCount; ++field)
+        keys[field] = packed(Keys[field]);
+    return keys;
+}
+
+constexpr std::array<quint64, TzMessageFields::FieldCount> PackedKeys = packedKeys();
+
 inline bool isDelimiter(ushort c)
 {
     return c == ',' || c == '}' || c == ']' || c == 0 || isBlank(c);
@@ -257,28 +267,14 @@ bool TzMessageFields::readText(QStringView frame, int from)
 
 TzMessageFields::Field TzMessageFields::fieldOf(quint64 key, bool *known)
 {
-    *known = true;
-    switch (key) {
-    case packed(TzKey::Content): return Content;
-    case packed(TzKey::ContentType): return ContentType;
-    case packed(TzKey::DeviceType): return DeviceType;
-    case packed(TzKey::LastUpdate): return LastUpdate;
-    case packed(TzKey::MessageKind): return MessageKind;
-    case packed(TzKey::Pid): return Pid;
-    case packed(TzKey::SeqGood): return SeqGood;
-    case packed(TzKey::SeqSignal): return SeqSignal;
-    case packed(TzKey::SeqText): return SeqText;
-    case packed(TzKey::UserFrom): return UserFrom;
-    case packed(TzKey::UserFromFlag): return UserFromFlag;
-    case packed(TzKey::UserFromName): return UserFromName;
-    case packed(TzKey::UserFromThumb): return UserFromThumb;
-    case packed(TzKey::UserFromVip): return UserFromVip;
-    case packed(TzKey::UserTo): return UserTo;
-    case packed(TzKey::UserToFlag): return UserToFlag;
-    default:
-        *known = false;
-        return FieldCount;
+    for (int field = 0; field < FieldCount; ++field) {
+        if (PackedKeys[field] == key) {
+            *known = true;
+            return Field(field);
+        }
     }
+    *known = false;
+    return FieldCount;
 }
 
 bool TzMessageFields::isString(Field field) const
@@ -287,7 +283,7 @@ bool TzMessageFields::isString(Field field) const
     case Kind::Text:
         return true;
     case Kind::Object:
-        return object().value(Keys[field]).isString();
+        return value(field).isString();
     default:
         return false;
     }
@@ -299,7 +295,7 @@ bool TzMessageFields::isNumber(Field field) const
     case Kind::Number:
         return true;
     case Kind::Object:
-        return object().value(Keys[field]).isDouble();
+        return value(field).isDouble();
     default:
         return false;
     }
@@ -311,7 +307,7 @@ QString TzMessageFields::string(Field field) const
     case Kind::Text:
         return m_members[field].text.toString();
     case Kind::Object:
-        return object().value(Keys[field]).toString();
+        return value(field).toString();
     default:
         return QString();
     }
@@ -331,7 +327,7 @@ int TzMessageFields::integer(Field field) const
     case Kind::Number:
         return m_members[field].number;
     case Kind::Object:
-        return object().value(Keys[field]).toInt();
+        return value(field).toInt();
     default:
         return 0;
     }
