@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QtAlgorithms>
 
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -108,16 +109,6 @@ constexpr quint64 packed(QLatin1String key)
         value = value << 8 | uchar(key.data()[i]);
     return value;
 }
-
-constexpr std::array<quint64, TzMessageFields::FieldCount> packedKeys()
-{
-    std::array<quint64, TzMessageFields::FieldCount> keys{};
-    for (int field = 0; field < TzMessageFields::FieldCount; ++field)
-        keys[field] = packed(Keys[field]);
-    return keys;
-}
-
-constexpr std::array<quint64, TzMessageFields::FieldCount> PackedKeys = packedKeys();
 
 inline bool isDelimiter(ushort c)
 {
@@ -267,14 +258,45 @@ bool TzMessageFields::readText(QStringView frame, int from)
 
 TzMessageFields::Field TzMessageFields::fieldOf(quint64 key, bool *known)
 {
-    for (int field = 0; field < FieldCount; ++field) {
-        if (PackedKeys[field] == key) {
-            *known = true;
-            return Field(field);
-        }
+    // A switch: every member of every message is looked up here.
+    *known = true;
+    switch (key) {
+    case packed(TzKey::Content):
+        return Content;
+    case packed(TzKey::ContentType):
+        return ContentType;
+    case packed(TzKey::DeviceType):
+        return DeviceType;
+    case packed(TzKey::LastUpdate):
+        return LastUpdate;
+    case packed(TzKey::MessageKind):
+        return MessageKind;
+    case packed(TzKey::Pid):
+        return Pid;
+    case packed(TzKey::SeqGood):
+        return SeqGood;
+    case packed(TzKey::SeqSignal):
+        return SeqSignal;
+    case packed(TzKey::SeqText):
+        return SeqText;
+    case packed(TzKey::UserFrom):
+        return UserFrom;
+    case packed(TzKey::UserFromFlag):
+        return UserFromFlag;
+    case packed(TzKey::UserFromName):
+        return UserFromName;
+    case packed(TzKey::UserFromThumb):
+        return UserFromThumb;
+    case packed(TzKey::UserFromVip):
+        return UserFromVip;
+    case packed(TzKey::UserTo):
+        return UserTo;
+    case packed(TzKey::UserToFlag):
+        return UserToFlag;
+    default:
+        *known = false;
+        return FieldCount;
     }
-    *known = false;
-    return FieldCount;
 }
 
 bool TzMessageFields::isString(Field field) const
