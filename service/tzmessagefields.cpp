@@ -120,8 +120,7 @@ inline bool isDelimiter(ushort c)
 TzMessageFields::TzMessageFields(const QJsonObject &object)
     : m_object(object)
 {
-    for (Member &member : m_members)
-        member.kind = Kind::Object;
+    readAllFromObject();
 }
 
 TzMessageFields::TzMessageFields(const QJsonArray &array, int row, QStringView frame, int from)
@@ -129,13 +128,18 @@ TzMessageFields::TzMessageFields(const QJsonArray &array, int row, QStringView f
     , m_row(row)
     , m_fetched(false)
 {
-    m_textRead = charAt(frame, from) == '{' && readText(frame, from);
+    const bool objectText = charAt(frame, from) == '{';
+    m_textRead = objectText && readText(frame, from);
     if (m_textRead)
         return;
-    for (Member &member : m_members)
-        member = Member{Kind::Object, 0, QStringView()};
+    readAllFromObject();
     // Past an element that is no object, the frame's text can still be followed.
-    m_end = charAt(frame, from) == '{' ? -1 : skipValue(frame, from);
+    m_end = objectText ? -1 : skipValue(frame, from);
+}
+
+void TzMessageFields::readAllFromObject()
+{
+    m_members.fill(Member{Kind::Object, 0, QStringView()});
 }
 
 void TzMessageFields::fetchElement() const
@@ -164,8 +168,6 @@ const QJsonObject &TzMessageFields::object() const
 
 bool TzMessageFields::readText(QStringView frame, int from)
 {
-    if (charAt(frame, from) != '{')
-        return false;
     int at = skipBlanks(frame, from + 1);
     if (charAt(frame, at) == '}') {
         m_end = at + 1;
@@ -206,26 +208,32 @@ bool TzMessageFields::readText(QStringView frame, int from)
         if (first == '"') {
             bool plain = false;
             valueEnd = skipString(frame, at, &plain);
+            if (valueEnd < 0)
+                return false;
             member.kind = plain ? Kind::Text : Kind::Object;
             member.text = frame.mid(at + 1, valueEnd - at - 2);
         } else if (first == '[') {
             valueEnd = skipValue(frame, at);
+            if (valueEnd < 0)
+                return false;
             member.kind = Kind::Array;
             member.text = frame.mid(at, valueEnd - at);
         } else {
             // A whole number of up to nine digits reads the same as int and
             // as double; any other number or literal is left to the object.
-            int digitsEnd = at + (first == '-' ? 1 : 0);
-            int number = 0;
+            // One digit more is read to tell a longer number apart.
+            const int digitsFrom = at + (first == '-' ? 1 : 0);
+            int digitsEnd = digitsFrom;
+            qint64 number = 0;
             ushort c = 0;
-            while ((c = charAt(frame, digitsEnd)) >= '0' && c <= '9' && digitsEnd - at < 10) {
+            while ((c = charAt(frame, digitsEnd)) >= '0' && c <= '9' && digitsEnd - digitsFrom <= MaxDigits) {
                 number = number * 10 + (c - '0');
                 ++digitsEnd;
             }
-            const int digits = digitsEnd - at - (first == '-' ? 1 : 0);
-            if (digits > 0 && digits <= 9 && isDelimiter(c)) {
+            const int digits = digitsEnd - digitsFrom;
+            if (digits > 0 && digits <= MaxDigits && isDelimiter(c)) {
                 member.kind = Kind::Number;
-                member.number = first == '-' ? -number : number;
+                member.number = int(first == '-' ? -number : number);
                 valueEnd = digitsEnd;
             } else {
                 member.kind = Kind::Object;

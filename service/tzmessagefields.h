@@ -14,12 +14,12 @@
 //
 // A message is a QJsonObject, but QJsonObject::value() searches the keys
 // again on every call and copies each string out of the document's storage;
-// a chat line reads ten members, and with a class chatting that cost as much
-// as parsing the frame. So when the frame's text is at hand, the members are
-// read once, straight from the text the object was parsed from. Whatever the
-// text holds in a form that would need decoding (escapes, fractions, nested
-// values) is read from the object instead, so every accessor answers exactly
-// as the object's QJsonValue would.
+// a chat line reads ten members, and with a class chatting those lookups
+// took a sixth of the time spent on each frame. So when the frame's text is
+// at hand, the members are read once, straight from the text the object was
+// parsed from. Whatever the text holds in a form that would need decoding
+// (escapes, fractions, nested values) is read from the object instead, so
+// every accessor answers exactly as the object's QJsonValue would.
 class TzMessageFields
 {
 public:
@@ -93,8 +93,11 @@ private:
     };
 
     bool readText(QStringView frame, int from);
+    void readAllFromObject();
     // Keys are known by their characters packed into a number, eight at most.
     static constexpr int MaxKeyLength = 8;
+    // Whole numbers this long or shorter fit an int either way.
+    static constexpr int MaxDigits = 9;
     static Field fieldOf(quint64 key, bool *known);
     static bool readStrings(QStringView array, QVarLengthArray<QStringView, 4> *views);
 

@@ -88,6 +88,8 @@ void TestTzMessageFields::agreesWithTheParsedObject_data()
     QTest::newRow("emoji") << QStringLiteral("[{\"c\":\"好 \xF0\x9F\x98\x80 好\",\"uf_n\":\"\xF0\x9F\x8C\xB8\"}]");
     QTest::newRow("numbers") << QStringLiteral(
         R"([{"st":0,"ss":-5,"sg":123456789,"uf":1234567890,"ut":3000000000,"dt":1.5,"ct":1e3,"pid":-0,"uff":12.0}])");
+    QTest::newRow("long numbers") << QStringLiteral(
+        R"([{"st":-123456789,"ss":-1234567890,"sg":9999999999,"uf":99999999999999999999,"ut":0}])");
     QTest::newRow("numbers as text") << QStringLiteral(R"([{"uf":"100012","ct":"1006","st":"","c":12,"uff":null}])");
     QTest::newRow("literals") << QStringLiteral(R"([{"c":true,"ct":false,"dt":null,"mt":"signal"}])");
     QTest::newRow("nested content") << QStringLiteral(
@@ -224,6 +226,14 @@ void TestTzMessageFields::plainMessagesAreReadFromTheText()
     QCOMPARE(signal.end(), frame.size() - 1);
     QCOMPARE(signal.integer(TzMessageFields::ContentType), 1006);
     QCOMPARE(TzMessageFields::nextElement(frame, signal.end()), -1);
+
+    // Text cut short inside a string or an array is not read either.
+    for (const int cut : {frame.indexOf(QStringLiteral("你好")), frame.indexOf(QStringLiteral("\"red"))}) {
+        const TzMessageFields cutShort(array, 0, frame.left(cut), 1);
+        QCOMPARE(cutShort.end(), -1);
+        QCOMPARE(cutShort.string(TzMessageFields::Content), QStringLiteral("你好 😀"));
+        QCOMPARE(cutShort.integer(TzMessageFields::UserFrom), -3);
+    }
 
     // A frame whose text is not the parsed array's is not followed: every
     // member then comes from the parsed object.
