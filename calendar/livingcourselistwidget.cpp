@@ -1,5 +1,6 @@
 #include "livingcourselistwidget.h"
 
+#include "comboboxlivingcourse.h"
 #include "coursedata.h"
 #include "coursepagestyle.h"
 #include "coursepan.h"
@@ -185,7 +186,7 @@ QWidget *LivingCourseListWidget::buildFilters()
     connect(m_sortButtons.at(2), &QPushButton::clicked, this, &LivingCourseListWidget::ClickRecentCourse);
     layout->addStretch(1);
 
-    m_statusBox = new QComboBox(filters);
+    m_statusBox = new ComboBoxLivingCourse(filters);
     m_statusBox->setObjectName(QStringLiteral("comboBoxStatus"));
     m_statusBox->addItems({tr("All states"), tr("In progress"), tr("Not begun"), tr("Ended")});
     layout->addWidget(m_statusBox);

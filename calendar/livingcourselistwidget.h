@@ -6,11 +6,11 @@
 
 #include <memory>
 
+class ComboBoxLivingCourse;
 class CourseData;
 class CoursePan;
 class LineEditLivingCourse;
 class PageButtons;
-class QComboBox;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -88,7 +88,7 @@ private:
     QList<QLabel *> m_countLabels;
     QList<QPushButton *> m_kindButtons;
     QList<QPushButton *> m_sortButtons;
-    QComboBox *m_statusBox = nullptr;
+    ComboBoxLivingCourse *m_statusBox = nullptr;
     QWidget *m_searchWidget = nullptr;
     LineEditLivingCourse *m_searchLine = nullptr;
     QScrollArea *m_scroll = nullptr;

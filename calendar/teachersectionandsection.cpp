@@ -8,6 +8,7 @@
 #include "customportlets.h"
 #include "labellivingcourse.h"
 #include "livingcoursetablewidget.h"
+#include "livingcoursetablewidgetitem.h"
 #include "pushbuttonlivingcourse.h"
 #include "studentinfodata.h"
 #include "widgetcontainerlivingcourse.h"
@@ -50,9 +51,10 @@ QString greyLineTitle()
                           "color:#333333;\">%1</span></p>%2");
 }
 
-QTableWidgetItem *centredItem(const QString &text, const QColor &color = QColor(QStringLiteral("#333333")))
+template<typename Item = QTableWidgetItem>
+Item *centredItem(const QString &text, const QColor &color = QColor(QStringLiteral("#333333")))
 {
-    auto *item = new QTableWidgetItem(text);
+    auto *item = new Item(text);
     item->setTextAlignment(Qt::AlignCenter);
     item->setForeground(color);
     item->setFlags(Qt::ItemIsEnabled);
@@ -139,8 +141,10 @@ void TeacherSectionAndSection::buildForm()
     m_sectionTable->setColumnCount(3);
     m_sectionTable->setHorizontalHeaderLabels({tr("Section"), tr("Content"), tr("Time")});
     sectionLayout->addWidget(m_sectionTable);
-    connect(m_sectionTable, &LivingCourseTableWidget::wenttoclassroom, this,
-            &TeacherSectionAndSection::WentToClassRoom);
+    connect(m_sectionTable, &QTableWidget::itemClicked, this, [](QTableWidgetItem *item) {
+        if (auto *cell = dynamic_cast<LivingCourseTableWidgetItem *>(item))
+            cell->activate();
+    });
 
     m_studentPage = new QWidget(m_stack);
     m_studentPage->setObjectName(QStringLiteral("pageStudents"));
@@ -391,7 +395,8 @@ void TeacherSectionAndSection::AddSectionRow(const QJsonObject &section, int row
     m_sectionTable->setItem(row, 1, centredItem(CourseFields::GetSectionDesc(section)));
     const QString start = CourseFields::GetStartTime(section).isEmpty() ? tr("notime")
                                                                         : CourseFields::GetStartTime(section);
-    QTableWidgetItem *state = centredItem(start, QColor(QStringLiteral("#333333")));
+    auto *state = centredItem<LivingCourseTableWidgetItem>(start);
+    connect(state, &LivingCourseTableWidgetItem::wenttoclassroom, this, &TeacherSectionAndSection::WentToClassRoom);
     const bool ownSection = CourseFields::GetTeacherId(section) == GetUserDataUid().toInt();
     const int when = CourseFields::CompareStartDateWithToday(section, today);
     if (ownSection && CourseFields::GetCourseType(section) == 1 && (when == 0 || when == -1)) {
@@ -399,14 +404,14 @@ void TeacherSectionAndSection::AddSectionRow(const QJsonObject &section, int row
         if (status == 1) {
             state->setText(tr("Entry"));
             state->setForeground(QColor(QStringLiteral("#fe8135")));
-            state->setData(LivingCourseTableWidget::EnterableRole, true);
-            state->setData(LivingCourseTableWidget::PlanIdRole, CourseFields::GetPlanId(section));
+            state->setData(LivingCourseTableWidgetItem::EnterableRole, true);
+            state->setData(LivingCourseTableWidgetItem::PlanIdRole, CourseFields::GetPlanId(section));
         } else if (status == 2 || status == 3) {
             // A class under way is taken up again; an ended one is looked back on.
             state->setText(status == 2 ? tr("Continue") : tr("Review"));
             state->setForeground(QColor(QStringLiteral("#26ac3d")));
-            state->setData(LivingCourseTableWidget::ContinuableRole, true);
-            state->setData(LivingCourseTableWidget::PlanIdRole, CourseFields::GetPlanId(section));
+            state->setData(LivingCourseTableWidgetItem::ContinuableRole, true);
+            state->setData(LivingCourseTableWidgetItem::PlanIdRole, CourseFields::GetPlanId(section));
         }
     }
     m_sectionTable->setItem(row, 2, state);

@@ -9,7 +9,7 @@
 #include "calendar/customportlets.h"
 #include "calendar/livingcourseandteachersectionpages.h"
 #include "calendar/livingcourselistwidget.h"
-#include "calendar/livingcoursetablewidget.h"
+#include "calendar/livingcoursetablewidgetitem.h"
 #include "calendar/pagebuttons.h"
 #include "calendar/pushbuttonlivingcourse.h"
 #include "calendar/teachersectionandsection.h"
@@ -356,10 +356,11 @@ private slots:
                                   {"planId", 7123}};
         detail()->AddSectionRow(section, 0, QDate(2019, 3, 5));
         QTableWidgetItem *state = sectionTable()->item(0, 2);
+        QVERIFY(dynamic_cast<LivingCourseTableWidgetItem *>(state));
         QTEST(state->text(), "text");
-        QCOMPARE(state->data(LivingCourseTableWidget::EnterableRole).toBool(), role == 551);
-        QCOMPARE(state->data(LivingCourseTableWidget::ContinuableRole).toBool(), role == 552);
-        QCOMPARE(state->data(LivingCourseTableWidget::PlanIdRole).toInt(), role ? 7123 : 0);
+        QCOMPARE(state->data(LivingCourseTableWidgetItem::EnterableRole).toBool(), role == 551);
+        QCOMPARE(state->data(LivingCourseTableWidgetItem::ContinuableRole).toBool(), role == 552);
+        QCOMPARE(state->data(LivingCourseTableWidgetItem::PlanIdRole).toInt(), role ? 7123 : 0);
         QCOMPARE(sectionTable()->item(0, 0)->text(), QStringLiteral("第1课时"));
     }
 
@@ -380,8 +381,13 @@ private slots:
         QTest::mouseClick(sectionTable()->viewport(), Qt::LeftButton, Qt::NoModifier,
                           sectionTable()->visualItemRect(sectionTable()->item(1, 2)).center());
         QCOMPARE(entered.count(), 0);
+        auto *enterable = dynamic_cast<LivingCourseTableWidgetItem *>(sectionTable()->item(0, 2));
+        QVERIFY(enterable);
+        QSignalSpy asked(enterable, &LivingCourseTableWidgetItem::wenttoclassroom);
         QTest::mouseClick(sectionTable()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          sectionTable()->visualItemRect(sectionTable()->item(0, 2)).center());
+                          sectionTable()->visualItemRect(enterable).center());
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().first().toInt(), 7002);
         QCOMPARE(entered.count(), 1);
         const LessonRecord record = entered.first();
         QCOMPARE(record.planId, 7002);

@@ -3,6 +3,7 @@
 // search line, the grid of cards, failed and empty replies, a page closed
 // while its reply is under way, and a screenshot of a middle page.
 
+#include "calendar/comboboxlivingcourse.h"
 #include "calendar/coursedata.h"
 #include "calendar/coursefields.h"
 #include "calendar/coursepan.h"
@@ -303,7 +304,7 @@ private slots:
         }
         QCOMPARE(m_page->totalPage(), serverPages(2));
 
-        child<QComboBox>(m_page.get(), "comboBoxStatus")->setCurrentIndex(3);
+        child<ComboBoxLivingCourse>(m_page.get(), "comboBoxStatus")->setCurrentIndex(3);
         QVERIFY(settle());
         const QJsonObject sent = m_server.http().lastParams(kCourseList);
         QCOMPARE(sent.value("type").toInt(), 2);
