@@ -225,15 +225,27 @@ void LivingCourseListWidget::RequestCourseList()
     m_data->keywords = m_keywords;
     m_data->status = m_status;
     QPointer<KvWaitingMask> waiting(mask);
-    const bool sent = m_data->RequestData([this, waiting](bool stored) {
-        finishRequest(stored);
+    const Ticket asked = currentTicket();
+    const bool sent = m_data->RequestData([this, waiting, asked](bool stored) {
         if (waiting)
             waiting->deleteLater();
+        // A click while this request ran was held back: what came is no
+        // longer what the page bar and the filters say, so ask for that.
+        if (!(asked == currentTicket())) {
+            RequestCourseList();
+            return;
+        }
+        finishRequest(stored);
         emit emitreceivedata();
     });
     // A request of the list runs already; its reply refills the page.
     if (!sent)
         delete mask;
+}
+
+LivingCourseListWidget::Ticket LivingCourseListWidget::currentTicket() const
+{
+    return Ticket{m_page, m_type, m_sort, m_status, m_keywords};
 }
 
 void LivingCourseListWidget::finishRequest(bool stored)

@@ -63,6 +63,23 @@ public slots:
     void hideSearch();
 
 private:
+    // What a request asked for: a reply is shown only while the page still
+    // asks for the same.
+    struct Ticket
+    {
+        int page = 1;
+        int type = 0;
+        int sort = 0;
+        int status = 0;
+        QString keywords;
+        bool operator==(const Ticket &other) const
+        {
+            return page == other.page && type == other.type && sort == other.sort && status == other.status
+                && keywords == other.keywords;
+        }
+    };
+
+    Ticket currentTicket() const;
     void buildForm();
     QWidget *buildCounts();
     QWidget *buildFilters();

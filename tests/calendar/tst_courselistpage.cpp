@@ -214,6 +214,25 @@ private slots:
         QCOMPARE(pageBar(), QStringLiteral("< 4 5 6* 7 8 >"));
     }
 
+    void quickNextClicksMarkThePageThatIsShown()
+    {
+        // The second click comes while the first one's page is on its way.
+        m_server.http().injectFault(kCourseList, DevFault::delay(400));
+        m_page->pageButtons()->next()->click();
+        m_page->pageButtons()->next()->click();
+        QVERIFY(settle());
+        QTRY_COMPARE(masks(), 0);
+        QCOMPARE(m_page->currentPage(), 3);
+        QCOMPARE(names(m_page->cards()), serverPage(3));
+        QCOMPARE(pageBar(), QStringLiteral("< 1 2 3* 4 5 >"));
+
+        m_page->pageButtons()->next()->click();
+        QVERIFY(settle());
+        QCOMPARE(m_server.http().lastParams(kCourseList).value("page").toInt(), 4);
+        QCOMPARE(names(m_page->cards()), serverPage(4));
+        QCOMPARE(pageBar(), QStringLiteral("< 2 3 4* 5 6 >"));
+    }
+
     void nextOnTheLastPageAndPreviousOnTheFirstSendNothing()
     {
         const int hits = m_server.http().hits(kCourseList);
