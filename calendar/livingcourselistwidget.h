@@ -89,7 +89,6 @@ private:
     void finishRequest(bool stored);
     void clearGrid();
     void fillGrid();
-    void showState(bool failed);
 
     int m_page = 1;
     CourseData *m_data;
@@ -111,8 +110,5 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_gridWidget = nullptr;
     QGridLayout *m_grid = nullptr;
-    QWidget *m_stateWidget = nullptr;
-    QLabel *m_stateLabel = nullptr;
-    QPushButton *m_retryButton = nullptr;
     std::unique_ptr<PageButtons> m_pageButtons;
 };

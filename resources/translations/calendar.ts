@@ -251,10 +251,6 @@
         <translation>线下课</translation>
     </message>
     <message>
-        <source>Reload</source>
-        <translation>重新加载</translation>
-    </message>
-    <message>
         <source>Default order</source>
         <translation>默认排序</translation>
     </message>
@@ -289,14 +285,6 @@
     <message>
         <source>Search</source>
         <translation>搜索</translation>
-    </message>
-    <message>
-        <source>The courses could not be loaded. Please try again.</source>
-        <translation>课程加载失败，请重试。</translation>
-    </message>
-    <message>
-        <source>No courses match.</source>
-        <translation>没有符合条件的课程。</translation>
     </message>
 </context>
 <context>
