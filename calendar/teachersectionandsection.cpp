@@ -42,8 +42,7 @@ const char *const kPageStyle =
     " background: transparent; }"
     "QPushButton[role=\"switch\"]:checked { color: #fe8135; border-bottom: 2px solid #fe8135; }"
     "QTableWidget { border: 1px solid #eeeeee; gridline-color: #eeeeee; color: #333333; font-size: 13px; }"
-    "QHeaderView::section { background: #f0f0f0; color: #666666; border: none; padding: 6px; }"
-    "QLabel#labelDetailState { color: #999999; font-size: 14px; }";
+    "QHeaderView::section { background: #f0f0f0; color: #666666; border: none; padding: 6px; }";
 
 QString greyLineTitle()
 {
@@ -164,11 +163,6 @@ void TeacherSectionAndSection::buildForm()
     m_stack->addWidget(m_sectionPage);
     m_stack->addWidget(m_studentPage);
     bodyLayout->addWidget(m_stack, 1);
-    m_stateLabel = new QLabel(body);
-    m_stateLabel->setObjectName(QStringLiteral("labelDetailState"));
-    m_stateLabel->setAlignment(Qt::AlignCenter);
-    m_stateLabel->hide();
-    bodyLayout->addWidget(m_stateLabel);
     layout->addWidget(body, 1);
 }
 
@@ -373,16 +367,16 @@ void TeacherSectionAndSection::finishSections(bool stored)
     m_sectionTable->setRowCount(0);
     if (!stored) {
         m_sectionTable->hide();
-        showState(tr("The sections could not be loaded. Please try again."));
     } else {
         const QList<QJsonObject> sections = m_sectionData->GetDataList();
         m_bar->ShowPageButtons(-2);
-        m_sectionTable->setVisible(!sections.isEmpty());
-        m_sectionTable->setRowCount(sections.size());
-        m_sectionTable->setColumnCount(3);
-        for (int row = 0; row < sections.size(); ++row)
-            AddSectionRow(sections.at(row), row);
-        showState(sections.isEmpty() ? tr("This class has no sections yet.") : QString());
+        if (!sections.isEmpty()) {
+            m_sectionTable->show();
+            m_sectionTable->setRowCount(sections.size());
+            m_sectionTable->setColumnCount(3);
+            for (int row = 0; row < sections.size(); ++row)
+                AddSectionRow(sections.at(row), row);
+        }
     }
     // Lets the layouts catch up with the new table.
     resize(width(), height() + 1);
@@ -450,7 +444,6 @@ void TeacherSectionAndSection::finishStudents(bool stored)
         m_studentTable->setColumnCount(0);
         m_bar->setTotalPage(0);
         m_bar->FreshGroupButton();
-        showState(tr("The students could not be loaded. Please try again."));
         return;
     }
     const QList<QJsonObject> students = m_studentData->GetDataList();
@@ -461,7 +454,6 @@ void TeacherSectionAndSection::finishStudents(bool stored)
     for (int i = 0; i < students.size(); ++i)
         AddStudentRow(students.at(i), i + 1);
     m_bar->FreshGroupButton();
-    showState(students.isEmpty() ? tr("No students have signed up for this class yet.") : QString());
 }
 
 void TeacherSectionAndSection::writeStudentHeader()
@@ -493,12 +485,6 @@ void TeacherSectionAndSection::AddStudentRow(const QJsonObject &student, int row
                             CourseFields::GetStartTime(student)};
     for (int column = 0; column < cells.size(); ++column)
         m_studentTable->setItem(row, column, centredItem(cells.at(column)));
-}
-
-void TeacherSectionAndSection::showState(const QString &text)
-{
-    m_stateLabel->setText(text);
-    m_stateLabel->setVisible(!text.isEmpty());
 }
 
 void TeacherSectionAndSection::WentToClassRoom(int planId)

@@ -318,14 +318,6 @@
         <translation>&amp;nbsp;&amp;nbsp;进度：</translation>
     </message>
     <message>
-        <source>The sections could not be loaded. Please try again.</source>
-        <translation>课时加载失败，请重试。</translation>
-    </message>
-    <message>
-        <source>This class has no sections yet.</source>
-        <translation>这个班级还没有课时。</translation>
-    </message>
-    <message>
         <source>notime</source>
         <translation>时间待定</translation>
     </message>
@@ -340,14 +332,6 @@
     <message>
         <source>Review</source>
         <translation>课堂回顾</translation>
-    </message>
-    <message>
-        <source>The students could not be loaded. Please try again.</source>
-        <translation>学员加载失败，请重试。</translation>
-    </message>
-    <message>
-        <source>No students have signed up for this class yet.</source>
-        <translation>这个班级还没有学员报名。</translation>
     </message>
     <message>
         <source>Name</source>

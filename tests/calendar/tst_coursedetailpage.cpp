@@ -89,7 +89,6 @@ private:
     TeacherSectionAndSection *detail() const { return m_pages->detailPage(); }
     QTableWidget *sectionTable() const { return child<QTableWidget>(detail(), "tableWidgetSections"); }
     QTableWidget *studentTable() const { return child<QTableWidget>(detail(), "tableWidgetStudents"); }
-    QLabel *stateLabel() const { return child<QLabel>(detail(), "labelDetailState"); }
 
     bool settleList()
     {
@@ -399,12 +398,12 @@ private slots:
         QCOMPARE(entered.count(), 1);
     }
 
-    void failedRepliesShowAMessage_data()
+    void failedRepliesEmptyTheTables_data()
     {
         FailedReplies::addRows();
     }
 
-    void failedRepliesShowAMessage()
+    void failedRepliesEmptyTheTables()
     {
         QFETCH(DevFault, fault);
         QFETCH(int, times);
@@ -413,13 +412,11 @@ private slots:
         QVERIFY(settleDetail());
         QCOMPARE(sectionTable()->rowCount(), 0);
         QVERIFY(!sectionTable()->isVisibleTo(detail()));
-        QCOMPARE(stateLabel()->text(), QStringLiteral("The sections could not be loaded. Please try again."));
 
         // The page stays usable: the students come, then fail in their turn.
         child<QPushButton>(detail(), "pushButtonStudents")->click();
         QVERIFY(settleDetail());
         QVERIFY(studentTable()->rowCount() > 1);
-        QVERIFY(!stateLabel()->isVisibleTo(detail()));
         m_server.http().injectFault(kStudents, fault, times);
         child<QPushButton>(detail(), "pushButtonStudents")->click();
         QVERIFY(settleDetail());
@@ -427,12 +424,11 @@ private slots:
         QCOMPARE(studentTable()->columnCount(), 0);
         QCOMPARE(detail()->studentBar()->totalPage(), 0);
         QVERIFY(!detail()->studentBar()->pageButtons()->next()->isVisibleTo(detail()));
-        QCOMPARE(stateLabel()->text(), QStringLiteral("The students could not be loaded. Please try again."));
 
         child<QPushButton>(detail(), "pushButtonSections")->click();
         QVERIFY(settleDetail());
         QVERIFY(sectionTable()->rowCount() > 0);
-        QVERIFY(!stateLabel()->isVisibleTo(detail()));
+        QVERIFY(sectionTable()->isVisibleTo(detail()));
     }
 
     void emptyAndMalformedSections_data()
@@ -451,8 +447,6 @@ private slots:
         QVERIFY(openCard(1));
         QVERIFY(settleDetail());
         QCOMPARE(sectionTable()->rowCount(), 0);
-        QCOMPARE(stateLabel()->text(), QStringLiteral("This class has no sections yet."));
-        QVERIFY(stateLabel()->isVisibleTo(detail()));
     }
 
     void studentsWithMissingFields()
@@ -472,7 +466,7 @@ private slots:
         child<QPushButton>(detail(), "pushButtonStudents")->click();
         QVERIFY(settleDetail());
         QCOMPARE(studentTable()->rowCount(), 1);
-        QCOMPARE(stateLabel()->text(), QStringLiteral("No students have signed up for this class yet."));
+        QCOMPARE(rowTexts(studentTable(), 0), QStringList({"Name", "Sex", "phone", "Religon", "Signup"}));
         QVERIFY(!detail()->studentBar()->pageButtons()->next()->isVisibleTo(detail()));
     }
 
