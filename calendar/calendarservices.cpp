@@ -28,6 +28,13 @@ void CalendarServices::checkUpgrade(const QString &accountType)
     qWarning() << "[CalendarServices] no self-update to check for" << accountType;
 }
 
+void CalendarServices::showUpgradeFinished(QWidget *parent, const std::function<void()> &showVersionInfo)
+{
+    Q_UNUSED(parent)
+    Q_UNUSED(showVersionInfo)
+    qWarning() << "[CalendarServices] no self-update to tell about the upgrade installed";
+}
+
 CalendarServices *CalendarServices::instance()
 {
     static CalendarServices neutral;

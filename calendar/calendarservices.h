@@ -2,11 +2,13 @@
 
 #include "lessonrecord.h"
 
+#include <functional>
+
 class QWidget;
 
 // What the course-list pages ask of the window around them: entering a
-// lesson's class, leaving or restarting the program, the self-update check,
-// and the window their messages belong to. The classroom window installs its
+// lesson's class, leaving or restarting the program, the self-update check
+// and its note after an upgrade, and the window their messages belong to. The classroom window installs its
 // own answers; until then these neutral ones apply (nothing happens, logged).
 class CalendarServices
 {
@@ -20,6 +22,10 @@ public:
     virtual void confirmRestart(bool relaunch);
     // The settings page's "check for updates" for the account type.
     virtual void checkUpgrade(const QString &accountType);
+    // Tells the teacher, modally over `parent`, what the upgrade just
+    // installed brings; `showVersionInfo` runs when the teacher asks for the
+    // version page.
+    virtual void showUpgradeFinished(QWidget *parent, const std::function<void()> &showVersionInfo);
     // The window that owns the pages' message boxes; may be null.
     virtual QWidget *dialogParent() const { return nullptr; }
 

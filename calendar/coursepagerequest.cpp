@@ -12,8 +12,8 @@ bool CoursePageRequest::send(QObject *owner, const QString &busyName, const Star
         TzHttpFnc::Unlock(busyName);
         if (!alive)
             return;
-        // An aborted request brought nothing; what was shown stays.
-        if (!errorText.isEmpty()) {
+        // A cancelled request counts as answered, with what it brought: nothing.
+        if (!errorText.isEmpty() && errorText != QLatin1String("Operation canceled")) {
             qWarning().noquote() << "[CoursePageRequest]" << busyName << "failed:" << errorText;
             if (done)
                 done(false);

@@ -12,7 +12,8 @@
 // One request of a course page's data object, guarded by a busy name of the
 // HTTP service: a second request under the same name while one runs is
 // dropped. The busy name is released when the reply arrives, also when the
-// data object is gone by then; a gone object's reply is dropped.
+// data object is gone by then; a gone object's reply is dropped. A failed
+// reply keeps the data; a cancelled one stores its (empty) result.
 class CoursePageRequest
 {
 public:

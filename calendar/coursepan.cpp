@@ -111,6 +111,5 @@ void CoursePan::showPicture()
 void CoursePan::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton)
-        emit mousedoubleclick(m_index);
+    emit mousedoubleclick(m_index);
 }

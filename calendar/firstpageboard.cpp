@@ -99,15 +99,6 @@ FirstPageBoard::FirstPageBoard(QWidget *parent)
     fillBlocks(0, 0, 0, 0);
 }
 
-void FirstPageBoard::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    on_pushButton_update_clicked();
-}
-
 void FirstPageBoard::on_pushButton_update_clicked()
 {
     // One animation at a time: the one of an earlier refresh goes.
@@ -133,7 +124,6 @@ void FirstPageBoard::finishRefresh(const QJsonObject &reply, const QString &erro
     if (!errorText.isEmpty()) {
         qWarning().noquote() << "[FirstPageBoard] the dashboard could not be loaded:" << errorText;
         fillBlocks(0, 0, 0, 0);
-        emit refreshed();
         return;
     }
     const QJsonObject result = TzHttpFnc::GetResultObject(reply);
@@ -141,7 +131,6 @@ void FirstPageBoard::finishRefresh(const QJsonObject &reply, const QString &erro
     m_homeworkUrl = result.value(QStringLiteral("homeworkUrl")).toString();
     fillBlocks(number("waitPlanNum"), number("endPlanNum"), number("needReplyNum"), number("needCommitNum"));
     m_refreshTime->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    emit refreshed();
 }
 
 void FirstPageBoard::fillBlocks(int waitPlan, int endPlan, int needReply, int needCommit)

@@ -26,17 +26,12 @@ public:
 
 signals:
     void gotoLiveingTable();
-    // After each reply, used or failed.
-    void refreshed();
 
 public slots:
     void on_pushButton_update_clicked();
     void on_pushButton_1_clicked();
     void on_pushButton_2_clicked();
     void on_pushButton_3_clicked();
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void finishRefresh(const QJsonObject &reply, const QString &errorText);
@@ -50,5 +45,4 @@ private:
     QList<BoardBlock *> m_blocks;
     QList<QPushButton *> m_buttons;
     QMovie *m_movie = nullptr;
-    bool m_shownOnce = false;
 };

@@ -9,10 +9,13 @@
 #include "core/kvglobalconfig.h"
 #include "core/kvimagehelper.h"
 #include "core/kvmessagebox.h"
+#include "platform/install/installrecord.h"
 
 #include <QButtonGroup>
 #include <QDebug>
 #include <QNetworkReply>
+#include <QPointer>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -154,9 +157,22 @@ void KvCourseList::on_pushButton_upgrade_clicked()
 
 void KvCourseList::ShowUpgradeInfoPage()
 {
-    // The note after a finished upgrade needs the upgrade's finish dialog and
-    // its record of the installation, which the self-update provides.
-    qDebug() << "[KvCourseList] ShowUpgradeInfoPage";
+    InstallRecord record;
+    if (!record.upgraded())
+        return;
+    QPointer<KvCourseList> page(this);
+    CalendarServices::instance()->showUpgradeFinished(this, [page] {
+        if (page)
+            page->GoToVersionTab();
+    });
+    record.setUpgraded(false);
+    record.sync();
+
+    // The server addresses are written anew from their defaults on the next read.
+    QSettings config(KvConfig::filePath(), QSettings::IniFormat);
+    qDebug() << "[KvCourseList] settings before the upgrade:" << config.allKeys();
+    config.remove(QStringLiteral("HttpUrl"));
+    qDebug() << "[KvCourseList] settings after the upgrade:" << config.allKeys();
 }
 
 void KvCourseList::LanguageSet(const QString &language)

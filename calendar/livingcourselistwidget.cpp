@@ -1,5 +1,6 @@
 #include "livingcourselistwidget.h"
 
+#include "comboboxlivingcourse.h"
 #include "coursedata.h"
 #include "coursepagestyle.h"
 #include "coursepan.h"
@@ -37,9 +38,6 @@ const char *const kPageStyle =
     "QPushButton#pushButtonSearch { min-height: 30px; padding: 0 16px; border: none; color: #ffffff;"
     " background: #fe8135; border-top-right-radius: 4px; border-bottom-right-radius: 4px; }"
     "QPushButton#pushButtonSearch:hover { background: #ff9a5c; }"
-    "QLabel#labelState { color: #999999; font-size: 15px; }"
-    "QPushButton#pushButtonRetry { min-height: 30px; padding: 0 20px; border: 1px solid #fe8135;"
-    " border-radius: 4px; color: #fe8135; background: #ffffff; }"
     "QComboBox::drop-down { border: none; width: 22px; }"
     "QComboBox::down-arrow { image: url(:/img/calendar/drop_down.png); }"
     "QScrollArea, QWidget#widgetGrid { background: transparent; border: none; }";
@@ -93,22 +91,6 @@ void LivingCourseListWidget::buildForm()
     m_scroll->setWidget(m_gridWidget);
     layout->addWidget(m_scroll, 1);
 
-    m_stateWidget = new QWidget(this);
-    m_stateWidget->setObjectName(QStringLiteral("widgetState"));
-    auto *stateLayout = new QVBoxLayout(m_stateWidget);
-    m_stateLabel = new QLabel(m_stateWidget);
-    m_stateLabel->setObjectName(QStringLiteral("labelState"));
-    m_stateLabel->setAlignment(Qt::AlignCenter);
-    m_retryButton = new QPushButton(tr("Reload"), m_stateWidget);
-    m_retryButton->setObjectName(QStringLiteral("pushButtonRetry"));
-    m_retryButton->setCursor(Qt::PointingHandCursor);
-    stateLayout->addStretch(1);
-    stateLayout->addWidget(m_stateLabel);
-    stateLayout->addWidget(m_retryButton, 0, Qt::AlignHCenter);
-    stateLayout->addStretch(2);
-    m_stateWidget->hide();
-    layout->addWidget(m_stateWidget, 1);
-    connect(m_retryButton, &QPushButton::clicked, this, &LivingCourseListWidget::RequestCourseList);
 
     auto *barLayout = new QHBoxLayout;
     barLayout->setSpacing(6);
@@ -185,7 +167,7 @@ QWidget *LivingCourseListWidget::buildFilters()
     connect(m_sortButtons.at(2), &QPushButton::clicked, this, &LivingCourseListWidget::ClickRecentCourse);
     layout->addStretch(1);
 
-    m_statusBox = new QComboBox(filters);
+    m_statusBox = new ComboBoxLivingCourse(filters);
     m_statusBox->setObjectName(QStringLiteral("comboBoxStatus"));
     m_statusBox->addItems({tr("All states"), tr("In progress"), tr("Not begun"), tr("Ended")});
     layout->addWidget(m_statusBox);
@@ -224,10 +206,17 @@ void LivingCourseListWidget::RequestCourseList()
     m_data->keywords = m_keywords;
     m_data->status = m_status;
     QPointer<KvWaitingMask> waiting(mask);
-    const bool sent = m_data->RequestData([this, waiting](bool stored) {
-        finishRequest(stored);
+    const Ticket asked = currentTicket();
+    const bool sent = m_data->RequestData([this, waiting, asked](bool stored) {
         if (waiting)
             waiting->deleteLater();
+        // A click while this request ran was held back: what came is no
+        // longer what the page bar and the filters say, so ask for that.
+        if (!(asked == currentTicket())) {
+            RequestCourseList();
+            return;
+        }
+        finishRequest(stored);
         emit emitreceivedata();
     });
     // A request of the list runs already; its reply refills the page.
@@ -235,12 +224,16 @@ void LivingCourseListWidget::RequestCourseList()
         delete mask;
 }
 
+LivingCourseListWidget::Ticket LivingCourseListWidget::currentTicket() const
+{
+    return Ticket{m_page, m_type, m_sort, m_status, m_keywords};
+}
+
 void LivingCourseListWidget::finishRequest(bool stored)
 {
     if (!stored) {
         clearGrid();
         m_totalPage = 0;
-        showState(true);
         return;
     }
     const QList<QJsonObject> courses = m_data->GetCourseList();
@@ -257,7 +250,6 @@ void LivingCourseListWidget::finishRequest(bool stored)
     m_totalPage = m_data->GetTotalPage();
     m_totalSize = m_data->GetTotalSize();
     fillGrid();
-    showState(false);
 }
 
 void LivingCourseListWidget::clearGrid()
@@ -300,16 +292,6 @@ void LivingCourseListWidget::fillGrid()
     } else {
         m_grid->addWidget(spacer, n / 2, 0);
     }
-}
-
-void LivingCourseListWidget::showState(bool failed)
-{
-    const bool empty = m_cards.isEmpty();
-    m_stateLabel->setText(failed ? tr("The courses could not be loaded. Please try again.")
-                                 : tr("No courses match."));
-    m_retryButton->setVisible(failed);
-    m_stateWidget->setVisible(empty);
-    m_scroll->setVisible(!empty);
 }
 
 void LivingCourseListWidget::FreshGroupButton()
@@ -425,10 +407,9 @@ void LivingCourseListWidget::ClickSearch()
 void LivingCourseListWidget::ClickLineEditClose(const QString &text)
 {
     // Typing searches only on Enter or the button; clearing the line shows everything again.
-    if (!text.isEmpty() || m_keywords.isEmpty())
-        return;
-    m_keywords.clear();
-    RequestCourseList();
+    m_keywords = m_searchLine->text();
+    if (text.isEmpty())
+        RequestCourseList();
 }
 
 void LivingCourseListWidget::ResetPageSwitchButtonIsvisiable()
@@ -438,8 +419,6 @@ void LivingCourseListWidget::ResetPageSwitchButtonIsvisiable()
 void LivingCourseListWidget::ClassStausChanged()
 {
     m_status = m_statusBox->currentIndex();
-    // Another status has other pages; the page number kept could lie past them.
-    m_page = 1;
     RequestCourseList();
 }
 

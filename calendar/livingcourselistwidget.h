@@ -6,11 +6,11 @@
 
 #include <memory>
 
+class ComboBoxLivingCourse;
 class CourseData;
 class CoursePan;
 class LineEditLivingCourse;
 class PageButtons;
-class QComboBox;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -63,6 +63,23 @@ public slots:
     void hideSearch();
 
 private:
+    // What a request asked for: a reply is shown only while the page still
+    // asks for the same.
+    struct Ticket
+    {
+        int page = 1;
+        int type = 0;
+        int sort = 0;
+        int status = 0;
+        QString keywords;
+        bool operator==(const Ticket &other) const
+        {
+            return page == other.page && type == other.type && sort == other.sort && status == other.status
+                && keywords == other.keywords;
+        }
+    };
+
+    Ticket currentTicket() const;
     void buildForm();
     QWidget *buildCounts();
     QWidget *buildFilters();
@@ -72,7 +89,6 @@ private:
     void finishRequest(bool stored);
     void clearGrid();
     void fillGrid();
-    void showState(bool failed);
 
     int m_page = 1;
     CourseData *m_data;
@@ -88,14 +104,11 @@ private:
     QList<QLabel *> m_countLabels;
     QList<QPushButton *> m_kindButtons;
     QList<QPushButton *> m_sortButtons;
-    QComboBox *m_statusBox = nullptr;
+    ComboBoxLivingCourse *m_statusBox = nullptr;
     QWidget *m_searchWidget = nullptr;
     LineEditLivingCourse *m_searchLine = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_gridWidget = nullptr;
     QGridLayout *m_grid = nullptr;
-    QWidget *m_stateWidget = nullptr;
-    QLabel *m_stateLabel = nullptr;
-    QPushButton *m_retryButton = nullptr;
     std::unique_ptr<PageButtons> m_pageButtons;
 };

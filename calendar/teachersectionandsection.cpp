@@ -8,6 +8,7 @@
 #include "customportlets.h"
 #include "labellivingcourse.h"
 #include "livingcoursetablewidget.h"
+#include "livingcoursetablewidgetitem.h"
 #include "pushbuttonlivingcourse.h"
 #include "studentinfodata.h"
 #include "widgetcontainerlivingcourse.h"
@@ -41,8 +42,7 @@ const char *const kPageStyle =
     " background: transparent; }"
     "QPushButton[role=\"switch\"]:checked { color: #fe8135; border-bottom: 2px solid #fe8135; }"
     "QTableWidget { border: 1px solid #eeeeee; gridline-color: #eeeeee; color: #333333; font-size: 13px; }"
-    "QHeaderView::section { background: #f0f0f0; color: #666666; border: none; padding: 6px; }"
-    "QLabel#labelDetailState { color: #999999; font-size: 14px; }";
+    "QHeaderView::section { background: #f0f0f0; color: #666666; border: none; padding: 6px; }";
 
 QString greyLineTitle()
 {
@@ -50,9 +50,10 @@ QString greyLineTitle()
                           "color:#333333;\">%1</span></p>%2");
 }
 
-QTableWidgetItem *centredItem(const QString &text, const QColor &color = QColor(QStringLiteral("#333333")))
+template<typename Item = QTableWidgetItem>
+Item *centredItem(const QString &text, const QColor &color = QColor(QStringLiteral("#333333")))
 {
-    auto *item = new QTableWidgetItem(text);
+    auto *item = new Item(text);
     item->setTextAlignment(Qt::AlignCenter);
     item->setForeground(color);
     item->setFlags(Qt::ItemIsEnabled);
@@ -139,8 +140,10 @@ void TeacherSectionAndSection::buildForm()
     m_sectionTable->setColumnCount(3);
     m_sectionTable->setHorizontalHeaderLabels({tr("Section"), tr("Content"), tr("Time")});
     sectionLayout->addWidget(m_sectionTable);
-    connect(m_sectionTable, &LivingCourseTableWidget::wenttoclassroom, this,
-            &TeacherSectionAndSection::WentToClassRoom);
+    connect(m_sectionTable, &QTableWidget::itemClicked, this, [](QTableWidgetItem *item) {
+        if (auto *cell = dynamic_cast<LivingCourseTableWidgetItem *>(item))
+            cell->activate();
+    });
 
     m_studentPage = new QWidget(m_stack);
     m_studentPage->setObjectName(QStringLiteral("pageStudents"));
@@ -160,11 +163,6 @@ void TeacherSectionAndSection::buildForm()
     m_stack->addWidget(m_sectionPage);
     m_stack->addWidget(m_studentPage);
     bodyLayout->addWidget(m_stack, 1);
-    m_stateLabel = new QLabel(body);
-    m_stateLabel->setObjectName(QStringLiteral("labelDetailState"));
-    m_stateLabel->setAlignment(Qt::AlignCenter);
-    m_stateLabel->hide();
-    bodyLayout->addWidget(m_stateLabel);
     layout->addWidget(body, 1);
 }
 
@@ -369,16 +367,16 @@ void TeacherSectionAndSection::finishSections(bool stored)
     m_sectionTable->setRowCount(0);
     if (!stored) {
         m_sectionTable->hide();
-        showState(tr("The sections could not be loaded. Please try again."));
     } else {
         const QList<QJsonObject> sections = m_sectionData->GetDataList();
         m_bar->ShowPageButtons(-2);
-        m_sectionTable->setVisible(!sections.isEmpty());
-        m_sectionTable->setRowCount(sections.size());
-        m_sectionTable->setColumnCount(3);
-        for (int row = 0; row < sections.size(); ++row)
-            AddSectionRow(sections.at(row), row);
-        showState(sections.isEmpty() ? tr("This class has no sections yet.") : QString());
+        if (!sections.isEmpty()) {
+            m_sectionTable->show();
+            m_sectionTable->setRowCount(sections.size());
+            m_sectionTable->setColumnCount(3);
+            for (int row = 0; row < sections.size(); ++row)
+                AddSectionRow(sections.at(row), row);
+        }
     }
     // Lets the layouts catch up with the new table.
     resize(width(), height() + 1);
@@ -391,7 +389,8 @@ void TeacherSectionAndSection::AddSectionRow(const QJsonObject &section, int row
     m_sectionTable->setItem(row, 1, centredItem(CourseFields::GetSectionDesc(section)));
     const QString start = CourseFields::GetStartTime(section).isEmpty() ? tr("notime")
                                                                         : CourseFields::GetStartTime(section);
-    QTableWidgetItem *state = centredItem(start, QColor(QStringLiteral("#333333")));
+    auto *state = centredItem<LivingCourseTableWidgetItem>(start);
+    connect(state, &LivingCourseTableWidgetItem::wenttoclassroom, this, &TeacherSectionAndSection::WentToClassRoom);
     const bool ownSection = CourseFields::GetTeacherId(section) == GetUserDataUid().toInt();
     const int when = CourseFields::CompareStartDateWithToday(section, today);
     if (ownSection && CourseFields::GetCourseType(section) == 1 && (when == 0 || when == -1)) {
@@ -399,14 +398,14 @@ void TeacherSectionAndSection::AddSectionRow(const QJsonObject &section, int row
         if (status == 1) {
             state->setText(tr("Entry"));
             state->setForeground(QColor(QStringLiteral("#fe8135")));
-            state->setData(LivingCourseTableWidget::EnterableRole, true);
-            state->setData(LivingCourseTableWidget::PlanIdRole, CourseFields::GetPlanId(section));
+            state->setData(LivingCourseTableWidgetItem::EnterableRole, true);
+            state->setData(LivingCourseTableWidgetItem::PlanIdRole, CourseFields::GetPlanId(section));
         } else if (status == 2 || status == 3) {
             // A class under way is taken up again; an ended one is looked back on.
             state->setText(status == 2 ? tr("Continue") : tr("Review"));
             state->setForeground(QColor(QStringLiteral("#26ac3d")));
-            state->setData(LivingCourseTableWidget::ContinuableRole, true);
-            state->setData(LivingCourseTableWidget::PlanIdRole, CourseFields::GetPlanId(section));
+            state->setData(LivingCourseTableWidgetItem::ContinuableRole, true);
+            state->setData(LivingCourseTableWidgetItem::PlanIdRole, CourseFields::GetPlanId(section));
         }
     }
     m_sectionTable->setItem(row, 2, state);
@@ -445,7 +444,6 @@ void TeacherSectionAndSection::finishStudents(bool stored)
         m_studentTable->setColumnCount(0);
         m_bar->setTotalPage(0);
         m_bar->FreshGroupButton();
-        showState(tr("The students could not be loaded. Please try again."));
         return;
     }
     const QList<QJsonObject> students = m_studentData->GetDataList();
@@ -456,7 +454,6 @@ void TeacherSectionAndSection::finishStudents(bool stored)
     for (int i = 0; i < students.size(); ++i)
         AddStudentRow(students.at(i), i + 1);
     m_bar->FreshGroupButton();
-    showState(students.isEmpty() ? tr("No students have signed up for this class yet.") : QString());
 }
 
 void TeacherSectionAndSection::writeStudentHeader()
@@ -488,12 +485,6 @@ void TeacherSectionAndSection::AddStudentRow(const QJsonObject &student, int row
                             CourseFields::GetStartTime(student)};
     for (int column = 0; column < cells.size(); ++column)
         m_studentTable->setItem(row, column, centredItem(cells.at(column)));
-}
-
-void TeacherSectionAndSection::showState(const QString &text)
-{
-    m_stateLabel->setText(text);
-    m_stateLabel->setVisible(!text.isEmpty());
 }
 
 void TeacherSectionAndSection::WentToClassRoom(int planId)

@@ -84,7 +84,6 @@ private:
     void finishSections(bool stored);
     void finishStudents(bool stored);
     void writeStudentHeader();
-    void showState(const QString &text);
     Ticket currentTicket(bool withPage) const;
     int courseId() const;
 
@@ -111,7 +110,6 @@ private:
     QWidget *m_studentPage = nullptr;
     LivingCourseTableWidget *m_sectionTable = nullptr;
     QTableWidget *m_studentTable = nullptr;
-    QLabel *m_stateLabel = nullptr;
     Ticket m_sectionTicket;
     Ticket m_studentTicket;
 };

@@ -251,10 +251,6 @@
         <translation>线下课</translation>
     </message>
     <message>
-        <source>Reload</source>
-        <translation>重新加载</translation>
-    </message>
-    <message>
         <source>Default order</source>
         <translation>默认排序</translation>
     </message>
@@ -290,14 +286,6 @@
         <source>Search</source>
         <translation>搜索</translation>
     </message>
-    <message>
-        <source>The courses could not be loaded. Please try again.</source>
-        <translation>课程加载失败，请重试。</translation>
-    </message>
-    <message>
-        <source>No courses match.</source>
-        <translation>没有符合条件的课程。</translation>
-    </message>
 </context>
 <context>
     <name>TeacherSectionAndSection</name>
@@ -330,14 +318,6 @@
         <translation>&amp;nbsp;&amp;nbsp;进度：</translation>
     </message>
     <message>
-        <source>The sections could not be loaded. Please try again.</source>
-        <translation>课时加载失败，请重试。</translation>
-    </message>
-    <message>
-        <source>This class has no sections yet.</source>
-        <translation>这个班级还没有课时。</translation>
-    </message>
-    <message>
         <source>notime</source>
         <translation>时间待定</translation>
     </message>
@@ -352,14 +332,6 @@
     <message>
         <source>Review</source>
         <translation>课堂回顾</translation>
-    </message>
-    <message>
-        <source>The students could not be loaded. Please try again.</source>
-        <translation>学员加载失败，请重试。</translation>
-    </message>
-    <message>
-        <source>No students have signed up for this class yet.</source>
-        <translation>这个班级还没有学员报名。</translation>
     </message>
     <message>
         <source>Name</source>

@@ -4,6 +4,7 @@
 
 #include "calendar/coursedata.h"
 #include "calendar/coursefields.h"
+#include "calendar/coursepagerequest.h"
 #include "calendar/coursesectiondata.h"
 #include "calendar/studentinfodata.h"
 
@@ -139,6 +140,33 @@ private slots:
         data.page = 2;
         QCOMPARE(requestAndWait(data), 0);
         QCOMPARE(data.list, kept);
+    }
+
+    void aCancelledReplyStoresItsEmptyResult_data()
+    {
+        QTest::addColumn<QString>("errorText");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("cancelled") << "Operation canceled" << true;
+        QTest::newRow("failed") << "Connection refused" << false;
+    }
+
+    void aCancelledReplyStoresItsEmptyResult()
+    {
+        QFETCH(QString, errorText);
+        QFETCH(bool, stored);
+        const QString busyName = QStringLiteral("CancelledCourseRequest");
+        QObject owner;
+        QJsonObject kept{{"totalPage", 3}};
+        QList<bool> outcomes;
+        QVERIFY(CoursePageRequest::send(
+            &owner, busyName,
+            [errorText](TzHttpCallback completion) { completion(QJsonObject(), errorText); },
+            [&kept](const QJsonObject &result) { kept = result; },
+            [&outcomes](bool outcome) { outcomes << outcome; }));
+        QCOMPARE(outcomes, QList<bool>{stored});
+        QCOMPARE(kept.isEmpty(), stored);
+        QVERIFY(TzHttpFnc::LockIfUnlocked(busyName));
+        TzHttpFnc::Unlock(busyName);
     }
 
     void aReplyWithoutResultStoresNothing()

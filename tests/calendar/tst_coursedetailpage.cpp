@@ -9,7 +9,7 @@
 #include "calendar/customportlets.h"
 #include "calendar/livingcourseandteachersectionpages.h"
 #include "calendar/livingcourselistwidget.h"
-#include "calendar/livingcoursetablewidget.h"
+#include "calendar/livingcoursetablewidgetitem.h"
 #include "calendar/pagebuttons.h"
 #include "calendar/pushbuttonlivingcourse.h"
 #include "calendar/teachersectionandsection.h"
@@ -89,7 +89,6 @@ private:
     TeacherSectionAndSection *detail() const { return m_pages->detailPage(); }
     QTableWidget *sectionTable() const { return child<QTableWidget>(detail(), "tableWidgetSections"); }
     QTableWidget *studentTable() const { return child<QTableWidget>(detail(), "tableWidgetStudents"); }
-    QLabel *stateLabel() const { return child<QLabel>(detail(), "labelDetailState"); }
 
     bool settleList()
     {
@@ -356,10 +355,11 @@ private slots:
                                   {"planId", 7123}};
         detail()->AddSectionRow(section, 0, QDate(2019, 3, 5));
         QTableWidgetItem *state = sectionTable()->item(0, 2);
+        QVERIFY(dynamic_cast<LivingCourseTableWidgetItem *>(state));
         QTEST(state->text(), "text");
-        QCOMPARE(state->data(LivingCourseTableWidget::EnterableRole).toBool(), role == 551);
-        QCOMPARE(state->data(LivingCourseTableWidget::ContinuableRole).toBool(), role == 552);
-        QCOMPARE(state->data(LivingCourseTableWidget::PlanIdRole).toInt(), role ? 7123 : 0);
+        QCOMPARE(state->data(LivingCourseTableWidgetItem::EnterableRole).toBool(), role == 551);
+        QCOMPARE(state->data(LivingCourseTableWidgetItem::ContinuableRole).toBool(), role == 552);
+        QCOMPARE(state->data(LivingCourseTableWidgetItem::PlanIdRole).toInt(), role ? 7123 : 0);
         QCOMPARE(sectionTable()->item(0, 0)->text(), QStringLiteral("第1课时"));
     }
 
@@ -380,8 +380,13 @@ private slots:
         QTest::mouseClick(sectionTable()->viewport(), Qt::LeftButton, Qt::NoModifier,
                           sectionTable()->visualItemRect(sectionTable()->item(1, 2)).center());
         QCOMPARE(entered.count(), 0);
+        auto *enterable = dynamic_cast<LivingCourseTableWidgetItem *>(sectionTable()->item(0, 2));
+        QVERIFY(enterable);
+        QSignalSpy asked(enterable, &LivingCourseTableWidgetItem::wenttoclassroom);
         QTest::mouseClick(sectionTable()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          sectionTable()->visualItemRect(sectionTable()->item(0, 2)).center());
+                          sectionTable()->visualItemRect(enterable).center());
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().first().toInt(), 7002);
         QCOMPARE(entered.count(), 1);
         const LessonRecord record = entered.first();
         QCOMPARE(record.planId, 7002);
@@ -393,12 +398,12 @@ private slots:
         QCOMPARE(entered.count(), 1);
     }
 
-    void failedRepliesShowAMessage_data()
+    void failedRepliesEmptyTheTables_data()
     {
         FailedReplies::addRows();
     }
 
-    void failedRepliesShowAMessage()
+    void failedRepliesEmptyTheTables()
     {
         QFETCH(DevFault, fault);
         QFETCH(int, times);
@@ -407,13 +412,11 @@ private slots:
         QVERIFY(settleDetail());
         QCOMPARE(sectionTable()->rowCount(), 0);
         QVERIFY(!sectionTable()->isVisibleTo(detail()));
-        QCOMPARE(stateLabel()->text(), QStringLiteral("The sections could not be loaded. Please try again."));
 
         // The page stays usable: the students come, then fail in their turn.
         child<QPushButton>(detail(), "pushButtonStudents")->click();
         QVERIFY(settleDetail());
         QVERIFY(studentTable()->rowCount() > 1);
-        QVERIFY(!stateLabel()->isVisibleTo(detail()));
         m_server.http().injectFault(kStudents, fault, times);
         child<QPushButton>(detail(), "pushButtonStudents")->click();
         QVERIFY(settleDetail());
@@ -421,12 +424,11 @@ private slots:
         QCOMPARE(studentTable()->columnCount(), 0);
         QCOMPARE(detail()->studentBar()->totalPage(), 0);
         QVERIFY(!detail()->studentBar()->pageButtons()->next()->isVisibleTo(detail()));
-        QCOMPARE(stateLabel()->text(), QStringLiteral("The students could not be loaded. Please try again."));
 
         child<QPushButton>(detail(), "pushButtonSections")->click();
         QVERIFY(settleDetail());
         QVERIFY(sectionTable()->rowCount() > 0);
-        QVERIFY(!stateLabel()->isVisibleTo(detail()));
+        QVERIFY(sectionTable()->isVisibleTo(detail()));
     }
 
     void emptyAndMalformedSections_data()
@@ -445,8 +447,6 @@ private slots:
         QVERIFY(openCard(1));
         QVERIFY(settleDetail());
         QCOMPARE(sectionTable()->rowCount(), 0);
-        QCOMPARE(stateLabel()->text(), QStringLiteral("This class has no sections yet."));
-        QVERIFY(stateLabel()->isVisibleTo(detail()));
     }
 
     void studentsWithMissingFields()
@@ -466,7 +466,7 @@ private slots:
         child<QPushButton>(detail(), "pushButtonStudents")->click();
         QVERIFY(settleDetail());
         QCOMPARE(studentTable()->rowCount(), 1);
-        QCOMPARE(stateLabel()->text(), QStringLiteral("No students have signed up for this class yet."));
+        QCOMPARE(rowTexts(studentTable(), 0), QStringList({"Name", "Sex", "phone", "Religon", "Signup"}));
         QVERIFY(!detail()->studentBar()->pageButtons()->next()->isVisibleTo(detail()));
     }
 

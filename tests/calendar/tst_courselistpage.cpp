@@ -3,6 +3,7 @@
 // search line, the grid of cards, failed and empty replies, a page closed
 // while its reply is under way, and a screenshot of a middle page.
 
+#include "calendar/comboboxlivingcourse.h"
 #include "calendar/coursedata.h"
 #include "calendar/coursefields.h"
 #include "calendar/coursepan.h"
@@ -138,7 +139,6 @@ private:
         return nullptr;
     }
 
-    QLabel *stateLabel() const { return child<QLabel>(m_page.get(), "labelState"); }
     LineEditLivingCourse *searchLine() const { return child<LineEditLivingCourse>(m_page.get(), "lineEditSearch"); }
     int masks() const { return m_page->findChildren<KvWaitingMask *>().size(); }
 
@@ -211,6 +211,25 @@ private slots:
         QCOMPARE(m_server.http().lastParams(kCourseList).value("page").toInt(), 6);
         QCOMPARE(names(m_page->cards()), serverPage(6));
         QCOMPARE(pageBar(), QStringLiteral("< 4 5 6* 7 8 >"));
+    }
+
+    void quickNextClicksMarkThePageThatIsShown()
+    {
+        // The second click comes while the first one's page is on its way.
+        m_server.http().injectFault(kCourseList, DevFault::delay(400));
+        m_page->pageButtons()->next()->click();
+        m_page->pageButtons()->next()->click();
+        QVERIFY(settle());
+        QTRY_COMPARE(masks(), 0);
+        QCOMPARE(m_page->currentPage(), 3);
+        QCOMPARE(names(m_page->cards()), serverPage(3));
+        QCOMPARE(pageBar(), QStringLiteral("< 1 2 3* 4 5 >"));
+
+        m_page->pageButtons()->next()->click();
+        QVERIFY(settle());
+        QCOMPARE(m_server.http().lastParams(kCourseList).value("page").toInt(), 4);
+        QCOMPARE(names(m_page->cards()), serverPage(4));
+        QCOMPARE(pageBar(), QStringLiteral("< 2 3 4* 5 6 >"));
     }
 
     void nextOnTheLastPageAndPreviousOnTheFirstSendNothing()
@@ -303,12 +322,16 @@ private slots:
         }
         QCOMPARE(m_page->totalPage(), serverPages(2));
 
-        child<QComboBox>(m_page.get(), "comboBoxStatus")->setCurrentIndex(3);
+        pageButton(2)->click();
+        QVERIFY(settle());
+        // Another status keeps the page.
+        child<ComboBoxLivingCourse>(m_page.get(), "comboBoxStatus")->setCurrentIndex(3);
         QVERIFY(settle());
         const QJsonObject sent = m_server.http().lastParams(kCourseList);
         QCOMPARE(sent.value("type").toInt(), 2);
         QCOMPARE(sent.value("status").toInt(), 3);
-        QCOMPARE(names(m_page->cards()), serverPage(1, 2, 3));
+        QCOMPARE(sent.value("page").toInt(), 2);
+        QCOMPARE(names(m_page->cards()), serverPage(2, 2, 3));
 
         child<QPushButton>(m_page.get(), "pushButtonAllCourse")->click();
         QVERIFY(settle());
@@ -338,8 +361,6 @@ private slots:
         QVERIFY(settle());
         QCOMPARE(m_server.http().lastParams(kCourseList).value("keywords").toString(), QStringLiteral("50% & a+b"));
         QVERIFY(m_page->cards().isEmpty());
-        QVERIFY(stateLabel()->isVisibleTo(m_page.get()));
-        QCOMPARE(stateLabel()->text(), QStringLiteral("No courses match."));
         QCOMPARE(pageBar(), QString());
 
         // Clearing the line shows everything again.
@@ -347,7 +368,24 @@ private slots:
         QVERIFY(settle());
         QCOMPARE(m_server.http().lastParams(kCourseList).value("keywords").toString(), QString());
         QCOMPARE(names(m_page->cards()), serverPage(1));
-        QVERIFY(!stateLabel()->isVisibleTo(m_page.get()));
+    }
+
+    void clearingTheSearchLineAsksAgainOnThePageShown()
+    {
+        pageButton(3)->click();
+        QVERIFY(settle());
+        // Typing sends nothing; the words typed are what a later request filters by.
+        QTest::keyClicks(searchLine(), QStringLiteral("Python"));
+        QTest::qWait(100);
+        QCOMPARE(m_page->keywords(), QStringLiteral("Python"));
+        QCOMPARE(m_server.http().hits(kCourseList), 2);
+        searchLine()->clear();
+        QVERIFY(settle());
+        QCOMPARE(m_server.http().hits(kCourseList), 3);
+        const QJsonObject sent = m_server.http().lastParams(kCourseList);
+        QCOMPARE(sent.value("keywords").toString(), QString());
+        QCOMPARE(sent.value("page").toInt(), 3);
+        QCOMPARE(names(m_page->cards()), serverPage(3));
     }
 
     void aKindFilterClearsTheSearch()
@@ -448,24 +486,22 @@ private slots:
         QTEST(QColor(image.pixel(probe)).name(), "colour");
     }
 
-    void failedRepliesShowAMessageAndLeaveThePageUsable_data()
+    void failedAndEmptyRepliesEmptyTheGrid_data()
     {
         QTest::addColumn<DevFault>("fault");
         QTest::addColumn<int>("times");
-        QTest::addColumn<bool>("failed");
-        QTest::newRow("HTTP error on every attempt") << DevFault::httpStatus(502) << 1 + TzHttpFnc::DefaultRetries << true;
-        QTest::newRow("refused code") << DevFault::appError(3001, QStringLiteral("登录已过期")) << 1 << true;
-        QTest::newRow("not JSON") << DevFault::notJson() << 1 << true;
-        QTest::newRow("no result") << DevFault::rawBody(R"({"code":0,"errMsg":""})") << 1 << false;
-        QTest::newRow("list without data") << DevFault::rawBody(R"({"code":0,"result":{"nums":{},"list":{"totalPage":"x"}}})") << 1 << false;
-        QTest::newRow("empty list") << DevFault::rawBody(listReply(0, 0, 0)) << 1 << false;
+        QTest::newRow("HTTP error on every attempt") << DevFault::httpStatus(502) << 1 + TzHttpFnc::DefaultRetries;
+        QTest::newRow("refused code") << DevFault::appError(3001, QStringLiteral("登录已过期")) << 1;
+        QTest::newRow("not JSON") << DevFault::notJson() << 1;
+        QTest::newRow("no result") << DevFault::rawBody(R"({"code":0,"errMsg":""})") << 1;
+        QTest::newRow("list without data") << DevFault::rawBody(R"({"code":0,"result":{"nums":{},"list":{"totalPage":"x"}}})") << 1;
+        QTest::newRow("empty list") << DevFault::rawBody(listReply(0, 0, 0)) << 1;
     }
 
-    void failedRepliesShowAMessageAndLeaveThePageUsable()
+    void failedAndEmptyRepliesEmptyTheGrid()
     {
         QFETCH(DevFault, fault);
         QFETCH(int, times);
-        QFETCH(bool, failed);
         pageButton(3)->click();
         QVERIFY(settle());
         const QString allCount = child<QLabel>(m_page.get(), "labelAllNum")->text();
@@ -474,27 +510,17 @@ private slots:
         m_page->pageButtons()->next()->click();
         QVERIFY(settle());
         QVERIFY(m_page->cards().isEmpty());
+        QTRY_COMPARE(m_page->findChildren<CoursePan *>().size(), 0);
         QCOMPARE(m_page->totalPage(), 0);
         QCOMPARE(pageBar(), QString());
         QTRY_COMPARE(masks(), 0);
-        QVERIFY(stateLabel()->isVisibleTo(m_page.get()));
-        QCOMPARE(stateLabel()->text(), failed ? QStringLiteral("The courses could not be loaded. Please try again.")
-                                              : QStringLiteral("No courses match."));
         // The counts stay as the last list had them.
         QCOMPARE(child<QLabel>(m_page.get(), "labelAllNum")->text(), allCount);
 
-        auto *retry = child<QPushButton>(m_page.get(), "pushButtonRetry");
-        QCOMPARE(retry->isVisibleTo(m_page.get()), failed);
-        if (failed) {
-            retry->click();
-            QVERIFY(settle());
-            QCOMPARE(names(m_page->cards()), serverPage(4));
-        } else {
-            child<QPushButton>(m_page.get(), "pushButtonAllCourse")->click();
-            QVERIFY(settle());
-            QCOMPARE(names(m_page->cards()), serverPage(1));
-        }
-        QVERIFY(!stateLabel()->isVisibleTo(m_page.get()));
+        // The filters still work.
+        child<QPushButton>(m_page.get(), "pushButtonAllCourse")->click();
+        QVERIFY(settle());
+        QCOMPARE(names(m_page->cards()), serverPage(1));
         QVERIFY(!pageBar().isEmpty());
     }
 

@@ -55,11 +55,13 @@ private:
         return result;
     }
 
+    // Refreshes and waits for the reply, which takes the loading animation away.
     static bool refresh(FirstPageBoard &board)
     {
-        QSignalSpy refreshed(&board, &FirstPageBoard::refreshed);
         child<QPushButton>(&board, "pushButton_update")->click();
-        return refreshed.wait(15000);
+        if (board.loadingLabel()->isHidden())
+            return false;
+        return QTest::qWaitFor([&board] { return board.loadingLabel()->isHidden(); }, 15000);
     }
 
 private slots:
@@ -77,9 +79,12 @@ private slots:
     void showsTheServersFigures()
     {
         FirstPageBoard board;
-        QSignalSpy refreshed(&board, &FirstPageBoard::refreshed);
         board.show();
-        QVERIFY(refreshed.wait(15000));
+        // Nothing is asked before the first refresh.
+        QTest::qWait(100);
+        QCOMPARE(m_server.http().hits(kBoard), 0);
+        QCOMPARE(board.refreshTimeLabel()->text(), QStringLiteral("--"));
+        QVERIFY(refresh(board));
         QCOMPARE(m_server.http().lastParams(kBoard).value("userId").toInt(), 10001);
         const QJsonObject server = m_server.data().document().value("dashboard").toObject();
         QCOMPARE(figures(board), QStringList({QString::number(server.value("waitPlanNum").toInt())
@@ -179,11 +184,10 @@ private slots:
         QCoreApplication::installTranslator(&translator);
         {
             FirstPageBoard board;
-            QSignalSpy refreshed(&board, &FirstPageBoard::refreshed);
             board.resize(1020, 320);
             board.show();
             QVERIFY(QTest::qWaitForWindowExposed(&board));
-            QVERIFY(refreshed.wait(15000));
+            QVERIFY(refresh(board));
             const QString folder = TestSupport::outputFolder() + QStringLiteral("/calendar");
             QDir().mkpath(folder);
             QCoreApplication::processEvents();

@@ -2,15 +2,18 @@
 // what it shows after sign-in, entering a class from a card, switching the
 // account, and screenshots of the calendar for a person to look at.
 
+#include "calendar/calendarservices.h"
 #include "calendar/form.h"
 #include "calendar/kvcourselist.h"
 #include "calendar/widget.h"
 
 #include "classroom/kvbasicframe.h"
+#include "core/kvconfig.h"
 #include "core/kvglobalconfig.h"
 #include "core/kvnetworklabelimage.h"
 #include "core/kvpushbutton.h"
 #include "devserver/devserverfixture.h"
+#include "platform/install/installrecord.h"
 #include "modalanswer.h"
 #include "widgetlookup.h"
 #include "testsupport.h"
@@ -55,6 +58,29 @@ bool saveShot(QWidget *widget, const QString &name)
     QDir().mkpath(folder);
     return widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
+
+// Stands in for the self-update's note after an upgrade: the teacher asks
+// for the version page when `askForVersions` is set.
+class UpgradeNote : public CalendarServices
+{
+public:
+    explicit UpgradeNote(bool askForVersions)
+        : m_ask(askForVersions)
+    {
+        CalendarServices::setInstance(this);
+    }
+    ~UpgradeNote() override { CalendarServices::setInstance(nullptr); }
+    void showUpgradeFinished(QWidget *parent, const std::function<void()> &showVersionInfo) override
+    {
+        parents << parent;
+        if (m_ask)
+            showVersionInfo();
+    }
+    QList<QWidget *> parents;
+
+private:
+    bool m_ask;
+};
 
 } // namespace
 
@@ -164,6 +190,40 @@ private slots:
         page.GoToVersionTab();
         QCOMPARE(child<QStackedWidget>(&page, "pageStack")->currentWidget(), child<QWidget>(&page, "page_5"));
         QCOMPARE(child<QTabWidget>(&page, "tabWidget")->currentIndex(), 1);
+    }
+
+    void afterAnUpgradeTheNoteLeadsToTheVersionTab_data()
+    {
+        QTest::addColumn<bool>("upgraded");
+        QTest::addColumn<bool>("askForVersions");
+        QTest::newRow("upgraded, versions asked for") << true << true;
+        QTest::newRow("upgraded, note closed") << true << false;
+        QTest::newRow("not upgraded") << false << true;
+    }
+
+    void afterAnUpgradeTheNoteLeadsToTheVersionTab()
+    {
+        QFETCH(bool, upgraded);
+        QFETCH(bool, askForVersions);
+        KvCourseList page(QStringLiteral("mobile"), QStringLiteral("1.0.0"));
+        page.GotoLivingTable();
+        {
+            InstallRecord record;
+            record.setUpgraded(upgraded);
+            QVERIFY(record.sync());
+        }
+        const QString serverUrl = KvConfig::getString(QStringLiteral("HttpUrl"), QStringLiteral("http"));
+        QVERIFY(!serverUrl.isEmpty());
+        UpgradeNote note(askForVersions);
+        page.ShowUpgradeInfoPage();
+
+        QCOMPARE(note.parents, upgraded ? QList<QWidget *>{&page} : QList<QWidget *>());
+        QCOMPARE(child<QStackedWidget>(&page, "pageStack")->currentWidget(),
+                 child<QWidget>(&page, upgraded && askForVersions ? "page_5" : "pageMyCourse"));
+        QVERIFY(!InstallRecord().upgraded());
+        // After an upgrade the server addresses go, to be written anew from their defaults.
+        QCOMPARE(KvConfig::contains(QStringLiteral("HttpUrl"), QStringLiteral("http")), !upgraded);
+        m_server.pointClientAt();
     }
 
     // The main window after sign-in, in Chinese as the teacher sees it.

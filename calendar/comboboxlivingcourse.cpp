@@ -1,0 +1,6 @@
+#include "comboboxlivingcourse.h"
+
+ComboBoxLivingCourse::ComboBoxLivingCourse(QWidget *parent)
+    : QComboBox(parent)
+{
+}
