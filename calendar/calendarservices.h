@@ -8,8 +8,9 @@ class QWidget;
 
 // What the course-list pages ask of the window around them: entering a
 // lesson's class, leaving or restarting the program, the self-update check
-// and its note after an upgrade, and the window their messages belong to. The classroom window installs its
-// own answers; until then these neutral ones apply (nothing happens, logged).
+// and its note after an upgrade, and the window their messages belong to.
+// The classroom window installs its own answers; until then these neutral
+// ones apply (nothing happens, logged).
 class CalendarServices
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "kvbasicframe.h"
 
+#include "signin/finishdialog.h"
 #include "signin/upgrademanager.h"
 
 void ClassroomCalendarServices::enterClass(const LessonRecord &record)
@@ -28,6 +29,13 @@ void ClassroomCalendarServices::checkUpgrade(const QString &accountType)
 {
     UpgradeManager upgrade(accountType, nullptr);
     upgrade.checkUpgrade();
+}
+
+void ClassroomCalendarServices::showUpgradeFinished(QWidget *parent, const std::function<void()> &showVersionInfo)
+{
+    FinishDialog dialog(parent);
+    QObject::connect(&dialog, &FinishDialog::ShowVersionInfo, &dialog, showVersionInfo);
+    dialog.exec();
 }
 
 QWidget *ClassroomCalendarServices::dialogParent() const

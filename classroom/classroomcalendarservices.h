@@ -4,7 +4,8 @@
 
 // What the course-list pages ask of the classroom: the main window enters the
 // lesson's class, quits or restarts, and the self-update checks for a newer
-// version. Installed by the main window for its lifetime.
+// version and tells what a finished upgrade brings. Installed by the main
+// window for its lifetime.
 class ClassroomCalendarServices : public CalendarServices
 {
 public:
@@ -12,5 +13,6 @@ public:
     void confirmExit(bool relaunch) override;
     void confirmRestart(bool relaunch) override;
     void checkUpgrade(const QString &accountType) override;
+    void showUpgradeFinished(QWidget *parent, const std::function<void()> &showVersionInfo) override;
     QWidget *dialogParent() const override;
 };
