@@ -226,6 +226,33 @@ private slots:
         m_server.pointClientAt();
     }
 
+    // In the program the note is the upgrade's own finish dialog over the
+    // course list, and its details button leads to the version tab.
+    void inTheMainWindowTheNoteIsTheFinishDialog()
+    {
+        KvBasicFrame frame;
+        frame.GoToCourseList();
+        KvCourseList *page = frame.courseList();
+        {
+            InstallRecord record;
+            record.setUpgraded(true);
+            QVERIFY(record.sync());
+        }
+        QString note;
+        QWidget *noteParent = nullptr;
+        ModalAnswer::next([&](QWidget *modal) {
+            note = QString::fromLatin1(modal->metaObject()->className());
+            noteParent = modal->parentWidget();
+            QVERIFY(ModalAnswer::click(modal, QStringLiteral("pushButton_detail")));
+        });
+        page->ShowUpgradeInfoPage();
+
+        QCOMPARE(note, QStringLiteral("FinishDialog"));
+        QCOMPARE(noteParent, page);
+        QCOMPARE(child<QStackedWidget>(page, "pageStack")->currentWidget(), child<QWidget>(page, "page_5"));
+        m_server.pointClientAt();
+    }
+
     // The main window after sign-in, in Chinese as the teacher sees it.
     void enterAClassFromTheCalendar()
     {
