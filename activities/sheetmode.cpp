@@ -115,12 +115,12 @@ QString SheetMode::studentName(const QString &uid) const
     return QuizRoster::studentName(uid.toInt());
 }
 
-void SheetMode::showError(const QString &text) const
+void SheetMode::showError(const QString &text)
 {
     KvMessageBox::showMessageBox(nullptr, QStringLiteral("错误"), text, QMessageBox::Ok);
 }
 
-bool SheetMode::reportFailure(const QString &what, const QString &error, const ResultFunc &func) const
+bool SheetMode::reportFailure(const QString &what, const QString &error, const ResultFunc &func)
 {
     if (error.isEmpty())
         return false;
@@ -705,11 +705,12 @@ void SheetMode::TakebackAnswerSheetById(QList<StudentAnswerInfo> infos, QString 
     TzHttpFnc::instance()->PublishTakebackAsync(planId, compact(records), compact(content),
                                                 [self, func](const QJsonObject &, const QString &error) {
         TzHttpFnc::Unlock(QStringLiteral("TakebackAnswerSheetById"));
-        if (!self)
+        // The caller hears of the result also when the engine went meanwhile:
+        // a batched take-back waits for it to free its own busy name.
+        if (reportFailure(QStringLiteral("收回答题卡接口访问失败!\n"), error, func))
             return;
-        if (self->reportFailure(QStringLiteral("收回答题卡接口访问失败!\n"), error, func))
-            return;
-        self->resetRunningQuestion(true);
+        if (self)
+            self->resetRunningQuestion(true);
         if (func)
             func(true);
     });
