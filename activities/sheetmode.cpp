@@ -445,7 +445,8 @@ void SheetMode::OnReceiveQuestionMsg(QJsonArray jsonArray)
                 break;
             emit publishQuestion(quickQuestionId);
             if (quickKind >= 10 && quickKind <= 29) {
-                // The last coalesced update would only repeat this one.
+                // A coalesced update still waiting would come after this
+                // closing one and show the answers as still open again.
                 updateTimer->stop();
                 emit UpdateQuickTestInfo(2, pendingAnswer.get());
             }
@@ -455,7 +456,6 @@ void SheetMode::OnReceiveQuestionMsg(QJsonArray jsonArray)
         case TzSignal::QuestionTakenBack:
             if (!matchesRunning(content))
                 break;
-            updateTimer->stop();
             emit takeBackpublishQuestion(quickQuestionId);
             clearAnswers();
             endRunningQuestion();

@@ -62,6 +62,7 @@ private slots:
     void dropsMalformedAnswers_data();
     void dropsMalformedAnswers();
     void publishes();
+    void publicationIsTheLastUpdate();
     void takesBack_data();
     void takesBack();
     void takeBackWithoutQuestion();
@@ -260,6 +261,25 @@ void TestSheetMode::publishes()
     QCOMPARE(m_engine->answeredStudents().size(), 3);
     waitOutPostGuard();
     QVERIFY(!m_engine->PublishedAnswer({}, {}));
+}
+
+void TestSheetMode::publicationIsTheLastUpdate()
+{
+    const int id = postQuickTest(TemplateFillBlank, 14, QStringLiteral("abc"));
+    QVERIFY(id > 0);
+    waitOutPostGuard();
+    QStringList updates;
+    connect(m_engine, &SheetMode::UpdateQuickTestInfo, this,
+            [&updates](int type, StudentAnswerInfo *) { updates << QString::number(type); });
+    // An answer just before the publication: its update is still waiting.
+    m_class.answer(20001, id, 13, QStringLiteral("abd"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_engine->answeredStudents().size(), 1, 5000);
+    QVERIFY(m_engine->PublishedAnswer({}, {}));
+    QVERIFY(m_class.waitFor(1017));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isAnswerInProgress(), 5000);
+    QTest::qWait(1500);
+    QVERIFY(!updates.isEmpty());
+    QCOMPARE(updates.last(), QStringLiteral("2"));
 }
 
 void TestSheetMode::takesBack_data()
