@@ -184,6 +184,9 @@ void TestQuickTest::quickTest()
         m_class.answer(20001 + i, id, kind, answers.at(i));
     QVERIFY2(waitJs(QStringLiteral("JSON.stringify(pieData.series.map(function (e) { return e.value; })) === '%1'").arg(series)),
              qPrintable(js(QStringLiteral("JSON.stringify(pieData.series)")).toString()));
+    // The legend: a row of circles at the right, in the middle of the height.
+    QCOMPARE(js(QStringLiteral("var l = pieChart.getOption().legend[0]; [l.orient, l.icon, l.right, l.top].join('|')")).toString(),
+             QStringLiteral("horizontal|circle|10|middle"));
     QVERIFY2(waitJs(QStringLiteral("$('#dadui .bar-count').text() === '2人' && $('#dacuo .bar-count').text() === '2人' && "
                                    "$('#weida .bar-count').text() === '2人'")),
              qPrintable(js(QStringLiteral("$('.bars').text()")).toString()));

@@ -185,7 +185,8 @@ function drawPie() {
         animation: false,
         color: pieData.colours,
         legend: {
-            orient: 'vertical', right: 10, top: 'middle', icon: 'circle', data: pieData.legend,
+            orient: 'horizontal', right: 10, top: 'middle', width: 140, itemWidth: 10, itemHeight: 10, itemGap: 8,
+            icon: 'circle', data: pieData.legend,
             formatter: function (name) { return legendName(name) + ' ' + (counts[name] || 0) + '人'; }
         },
         series: [{
