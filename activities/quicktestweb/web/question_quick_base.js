@@ -313,11 +313,10 @@ function updateSelectBarInfo() {
                 });
             } else if (student.status === 0) {
                 studentStatus[1].count += 1;
-                String(student.option).split(',').forEach(function (option) {
-                    studentStatus[1].list.forEach(function (entry) {
-                        if (entry.item.toUpperCase() === option.toUpperCase())
-                            entry.names.push(student.name);
-                    });
+                var options = String(student.option).toUpperCase().split(',');
+                studentStatus[1].list.forEach(function (entry) {
+                    if (options.indexOf(entry.item.toUpperCase()) >= 0)
+                        entry.names.push(student.name);
                 });
             } else {
                 studentStatus[2].count += 1;
