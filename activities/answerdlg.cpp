@@ -47,8 +47,6 @@ answerdlg::answerdlg(QWidget *parent)
     TzWebsocketMode *mode = TzWebsocketMode::instance();
     connect(mode, &TzWebsocketMode::studentRaceToAnswer, this, &answerdlg::getStudentInfo);
     connect(this, &answerdlg::emitUpdateTable, this, &answerdlg::updateTable);
-    // A class that ends takes its activities with it.
-    connect(mode, &TzWebsocketMode::classEnd, this, &QDialog::reject);
 }
 
 answerdlg::~answerdlg()
@@ -132,8 +130,10 @@ void answerdlg::updateTable()
     // Arrivals only ever add up: the rows shown stay, the new ones are
     // appended. A large class buzzes hundreds of times within a second or
     // two, and rebuilding every row (picture and button included) for each
-    // buzz would keep the dialog from answering the teacher.
+    // buzz would keep the dialog from answering the teacher. What is shown
+    // is the same as after a rebuild, the selection cleared too.
     QTableWidget *table = ui->tableWidgetInfo;
+    table->clearSelection();
     ui->label_grab->setText(QStringLiteral("已抢答%1人").arg(m_arrivals.size()));
     const int shown = table->rowCount();
     table->setColumnCount(6);
@@ -157,8 +157,6 @@ void answerdlg::updateTable()
         auto *praise = new QPushButton(this);
         praise->setObjectName(QStringLiteral("praiseButton"));
         praise->setFixedSize(20, 30);
-        praise->setCursor(Qt::PointingHandCursor);
-        praise->setFocusPolicy(Qt::NoFocus);
         praise->setProperty("uid", entry.uid);
         praise->setStyleSheet(QStringLiteral(
             "QPushButton{border:none;background-image:url(:/lecture/kv_lecture/class/thumb_up.png);"

@@ -4,9 +4,8 @@
 #include <utility>
 
 // Tells the class once that an activity window has closed, however it
-// closed: its own button, Escape, the window's close, the class ending, or
-// the window going with its parent. The students' screens otherwise keep
-// showing the activity.
+// closed: its own button, Escape, the window's close, or the window going
+// with its parent. The students' screens otherwise keep showing the activity.
 class ClosingNotice
 {
 public:

@@ -30,7 +30,6 @@ void DetailedListModel::setReceivers(const QList<RedPacketReceiver> &receivers)
     beginResetModel();
     m_receivers = receivers;
     m_avatarUrls.clear();
-    m_retries = 0;
     TzWebsocketMode *mode = TzWebsocketMode::instance();
     for (RedPacketReceiver &receiver : m_receivers) {
         const StudentRecord student = mode->GetStudentRecord(receiver.userId);
@@ -38,8 +37,6 @@ void DetailedListModel::setReceivers(const QList<RedPacketReceiver> &receivers)
         const QString picture = GetStudentPictureUrl(student.thumb);
         m_avatarUrls << (picture.isEmpty() ? QUrl() : QUrl(picture));
         receiver.avatar = cachedAvatar(m_avatarUrls.last());
-        if (receiver.avatar.isNull() && !m_avatarUrls.last().isEmpty() && !m_timer.isActive())
-            m_timer.start();
     }
     endResetModel();
 }
@@ -76,8 +73,7 @@ QVariant DetailedListModel::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole:
         if (column != 0)
             break;
-        if (receiver.avatar.isNull() && !m_avatarUrls.value(index.row()).isEmpty() && !m_timer.isActive()
-            && m_retries < MaxAvatarRetries)
+        if (receiver.avatar.isNull() && !m_timer.isActive())
             m_timer.start();
         return receiver.avatar;
     case Qt::ForegroundRole:
@@ -93,16 +89,11 @@ QVariant DetailedListModel::data(const QModelIndex &index, int role) const
 void DetailedListModel::invokeUpdate()
 {
     // The avatars that were not downloaded when the list was set may be now.
-    bool missing = false;
     for (int row = 0; row < m_receivers.size(); ++row) {
         RedPacketReceiver &receiver = m_receivers[row];
-        if (receiver.avatar.isNull() && !m_avatarUrls.at(row).isEmpty()) {
+        if (receiver.avatar.isNull())
             receiver.avatar = cachedAvatar(m_avatarUrls.at(row));
-            missing = missing || receiver.avatar.isNull();
-        }
     }
-    if (!missing || ++m_retries >= MaxAvatarRetries)
-        m_timer.stop();
     if (!m_receivers.isEmpty())
         emit dataChanged(index(0, 0), index(m_receivers.size() - 1, 0), {Qt::DecorationRole});
 }

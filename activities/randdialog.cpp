@@ -65,8 +65,6 @@ RandDialog::RandDialog(QWidget *parent)
             ui->comboBox->addItem(group.groupName);
     }
     ui->label_stdnum->setText(QString::number(mode->GetOnlineUidTokens().size()));
-    // A class that ends takes its activities with it.
-    connect(mode, &TzWebsocketMode::classEnd, this, &QDialog::reject);
 }
 
 RandDialog::~RandDialog()

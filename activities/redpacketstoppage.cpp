@@ -39,15 +39,12 @@ void RedPacketStopPage::updatePacketInfo()
     const RedPacketTopInfo top = client->GetRedPacketTopInfo();
     const int pointsLeft = total - top.totalPoints;
     const int packetsLeft = count - top.receipts;
-    const bool running = pointsLeft > 0 && packetsLeft > 0;
-    if (running) {
+    if (pointsLeft > 0 && packetsLeft > 0) {
         ui->label_info->setText(QStringLiteral("剩余 %1/%2 积分   |   剩余 %3/%4 红包")
                                     .arg(pointsLeft).arg(total).arg(packetsLeft).arg(count));
     } else {
         ui->label_info->setText(QStringLiteral("剩余 0/%1 积分   |   剩余 0/%2 红包").arg(total).arg(count));
     }
-    // Nothing left to grab: the game is over even before the teacher ends it.
-    ui->label->setText(running || count == 0 ? QStringLiteral("游戏进行中...") : QStringLiteral("红包已抢完"));
 }
 
 void RedPacketStopPage::updatePacketTopInfo()

@@ -115,12 +115,12 @@ QString SheetMode::studentName(const QString &uid) const
     return QuizRoster::studentName(uid.toInt());
 }
 
-void SheetMode::showError(const QString &text) const
+void SheetMode::showError(const QString &text)
 {
     KvMessageBox::showMessageBox(nullptr, QStringLiteral("错误"), text, QMessageBox::Ok);
 }
 
-bool SheetMode::reportFailure(const QString &what, const QString &error, const ResultFunc &func) const
+bool SheetMode::reportFailure(const QString &what, const QString &error, const ResultFunc &func)
 {
     if (error.isEmpty())
         return false;
@@ -445,7 +445,8 @@ void SheetMode::OnReceiveQuestionMsg(QJsonArray jsonArray)
                 break;
             emit publishQuestion(quickQuestionId);
             if (quickKind >= 10 && quickKind <= 29) {
-                // The last coalesced update would only repeat this one.
+                // A coalesced update still waiting would come after this
+                // closing one and show the answers as still open again.
                 updateTimer->stop();
                 emit UpdateQuickTestInfo(2, pendingAnswer.get());
             }
@@ -455,7 +456,6 @@ void SheetMode::OnReceiveQuestionMsg(QJsonArray jsonArray)
         case TzSignal::QuestionTakenBack:
             if (!matchesRunning(content))
                 break;
-            updateTimer->stop();
             emit takeBackpublishQuestion(quickQuestionId);
             clearAnswers();
             endRunningQuestion();
@@ -705,11 +705,12 @@ void SheetMode::TakebackAnswerSheetById(QList<StudentAnswerInfo> infos, QString 
     TzHttpFnc::instance()->PublishTakebackAsync(planId, compact(records), compact(content),
                                                 [self, func](const QJsonObject &, const QString &error) {
         TzHttpFnc::Unlock(QStringLiteral("TakebackAnswerSheetById"));
-        if (!self)
+        // The caller hears of the result also when the engine went meanwhile:
+        // a batched take-back waits for it to free its own busy name.
+        if (reportFailure(QStringLiteral("收回答题卡接口访问失败!\n"), error, func))
             return;
-        if (self->reportFailure(QStringLiteral("收回答题卡接口访问失败!\n"), error, func))
-            return;
-        self->resetRunningQuestion(true);
+        if (self)
+            self->resetRunningQuestion(true);
         if (func)
             func(true);
     });

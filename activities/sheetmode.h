@@ -117,9 +117,9 @@ private:
     QJsonObject rankEntry(const StudentAnswerInfo &info) const;
     QJsonArray buildRank() const;
     QJsonArray buildUnanswered() const;
-    void showError(const QString &text) const;
+    static void showError(const QString &text);
     // Shows the failed request's error and tells the caller; false when there is no error.
-    bool reportFailure(const QString &what, const QString &error, const ResultFunc &func) const;
+    static bool reportFailure(const QString &what, const QString &error, const ResultFunc &func);
 
     QList<Question> preparedQuestions;
     QList<StudentAnswerInfo> answeredList;

@@ -229,6 +229,15 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(phases().count(QStringLiteral("end")), ends + 1);
     }
+
+    void classEndLeavesItOpen()
+    {
+        QTest::qWait(500); // what the previous dialogs sent on their way out
+        const int ends = phases().count(QStringLiteral("end"));
+        QVERIFY(ClosingWays::staysThroughClassEnd([](QWidget *parent) { return new answerdlg(parent); }, [&] {
+            QCOMPARE(phases().count(QStringLiteral("end")), ends);
+        }));
+    }
 };
 
 QTEST_MAIN(TestAnswerDlg)

@@ -47,6 +47,7 @@ private slots:
     void quickTest();
     void publishTooSoonIsRefused();
     void takeBack();
+    void wrongChoiceListsAStudentOnce();
     void correction();
     void htmlIsShownAsText();
     void followsItsParent();
@@ -184,6 +185,9 @@ void TestQuickTest::quickTest()
         m_class.answer(20001 + i, id, kind, answers.at(i));
     QVERIFY2(waitJs(QStringLiteral("JSON.stringify(pieData.series.map(function (e) { return e.value; })) === '%1'").arg(series)),
              qPrintable(js(QStringLiteral("JSON.stringify(pieData.series)")).toString()));
+    // The legend: a row of circles at the right, in the middle of the height.
+    QCOMPARE(js(QStringLiteral("var l = pieChart.getOption().legend[0]; [l.orient, l.icon, l.right, l.top].join('|')")).toString(),
+             QStringLiteral("horizontal|circle|10|middle"));
     QVERIFY2(waitJs(QStringLiteral("$('#dadui .bar-count').text() === '2人' && $('#dacuo .bar-count').text() === '2人' && "
                                    "$('#weida .bar-count').text() === '2人'")),
              qPrintable(js(QStringLiteral("$('.bars').text()")).toString()));
@@ -250,6 +254,20 @@ void TestQuickTest::takeBack()
     QTRY_COMPARE_WITH_TIMEOUT(m_class.server().http().hits(QStringLiteral("question/delStudentAnswer")), deletions + 1, kWait);
     QVERIFY(waitJs(QStringLiteral("$('#compose').is(':visible') && !$('#answering').is(':visible')")));
     QVERIFY(!m_engine->isAnswerInProgress());
+}
+
+void TestQuickTest::wrongChoiceListsAStudentOnce()
+{
+    compose(1, QStringLiteral("C"));
+    js(QStringLiteral("$('#btn-send').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->status(), int(QuickTest::Answering), kWait);
+    m_class.answer(20001, runningQuestion(), 10, QStringLiteral("A,A"));
+    m_class.answer(20002, runningQuestion(), 10, QStringLiteral("a,B"));
+    QVERIFY2(waitJs(QStringLiteral("$('#dacuo .bar-count').text() === '2人'")),
+             qPrintable(js(QStringLiteral("$('.bars').text()")).toString()));
+    const QString details = js(QStringLiteral("$('#details').text()")).toString();
+    QVERIFY2(details.contains(QStringLiteral("选A(2人)：")), qPrintable(details));
+    QVERIFY2(details.contains(QStringLiteral("选B(1人)：")), qPrintable(details));
 }
 
 void TestQuickTest::correction()

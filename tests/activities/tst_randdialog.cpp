@@ -298,6 +298,15 @@ private slots:
         QCOMPARE(cancel.value("user").toObject(), (QJsonObject{{"name", ""}, {"thumb", ""}, {"group", ""}}));
         QVERIFY(cancel.value("candidates").toArray().isEmpty());
     }
+
+    void classEndLeavesItOpen()
+    {
+        QTest::qWait(500); // what the previous dialogs sent on their way out
+        const int before = cancels();
+        QVERIFY(ClosingWays::staysThroughClassEnd([](QWidget *parent) { return new RandDialog(parent); }, [&] {
+            QCOMPARE(cancels(), before);
+        }));
+    }
 };
 
 QTEST_MAIN(TestRandDialog)

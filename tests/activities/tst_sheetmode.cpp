@@ -62,11 +62,13 @@ private slots:
     void dropsMalformedAnswers_data();
     void dropsMalformedAnswers();
     void publishes();
+    void publicationIsTheLastUpdate();
     void takesBack_data();
     void takesBack();
     void takeBackWithoutQuestion();
     void postsPreparedQuestions();
     void pollsAndBatchedTakeBack();
+    void batchedTakeBackOutlivesItsEngine();
 
 private:
     // Posts a quick test and waits until its message came back.
@@ -261,6 +263,25 @@ void TestSheetMode::publishes()
     QVERIFY(!m_engine->PublishedAnswer({}, {}));
 }
 
+void TestSheetMode::publicationIsTheLastUpdate()
+{
+    const int id = postQuickTest(TemplateFillBlank, 14, QStringLiteral("abc"));
+    QVERIFY(id > 0);
+    waitOutPostGuard();
+    QStringList updates;
+    connect(m_engine, &SheetMode::UpdateQuickTestInfo, this,
+            [&updates](int type, StudentAnswerInfo *) { updates << QString::number(type); });
+    // An answer just before the publication: its update is still waiting.
+    m_class.answer(20001, id, 13, QStringLiteral("abd"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_engine->answeredStudents().size(), 1, 5000);
+    QVERIFY(m_engine->PublishedAnswer({}, {}));
+    QVERIFY(m_class.waitFor(1017));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isAnswerInProgress(), 5000);
+    QTest::qWait(1500);
+    QVERIFY(!updates.isEmpty());
+    QCOMPARE(updates.last(), QStringLiteral("2"));
+}
+
 void TestSheetMode::takesBack_data()
 {
     QTest::addColumn<int>("form");
@@ -395,6 +416,33 @@ void TestSheetMode::pollsAndBatchedTakeBack()
     QCOMPARE(m_class.server().http().hits(QStringLiteral("plan/publishAnswer")), failedBefore + 1);
     QVERIFY(TzHttpFnc::LockIfUnlocked(QStringLiteral("TakebackAnswerSheetByIdPiece")));
     TzHttpFnc::Unlock(QStringLiteral("TakebackAnswerSheetByIdPiece"));
+}
+
+void TestSheetMode::batchedTakeBackOutlivesItsEngine()
+{
+    // The class is left while a piece is on its way: its late reply must not
+    // keep the batched take-back busy for the rest of the run.
+    const QList<StudentAnswerInfo> one{StudentAnswerInfo(QStringLiteral("s"), QStringLiteral("20001"),
+                                                         QStringLiteral("A"), QStringLiteral("1"))};
+    const int before = m_class.server().http().hits(QStringLiteral("plan/publishAnswer"));
+    m_class.server().http().injectFault(QStringLiteral("plan/publishAnswer"), DevFault::delay(400), 1);
+    int calls = 0;
+    m_engine->TakebackAnswerSheetByIdPiece(one, QStringLiteral("A"), QStringLiteral("5"), [&calls](bool) { ++calls; });
+    QTRY_COMPARE_WITH_TIMEOUT(m_class.server().http().hits(QStringLiteral("plan/publishAnswer")), before + 1, 5000);
+    delete m_engine;
+    m_engine = nullptr;
+    QTest::qWait(800);
+
+    m_engine = new SheetMode(m_class.client(), QuizTestClass::Plan);
+    bool result = false;
+    calls = 0;
+    m_engine->TakebackAnswerSheetByIdPiece(one, QStringLiteral("A"), QStringLiteral("5"), [&](bool ok) {
+        ++calls;
+        result = ok;
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 5000);
+    QVERIFY(result);
+    QCOMPARE(m_class.server().http().hits(QStringLiteral("plan/publishAnswer")), before + 2);
 }
 
 QTEST_MAIN(TestSheetMode)

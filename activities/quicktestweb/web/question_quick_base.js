@@ -185,7 +185,8 @@ function drawPie() {
         animation: false,
         color: pieData.colours,
         legend: {
-            orient: 'vertical', right: 10, top: 'middle', icon: 'circle', data: pieData.legend,
+            orient: 'horizontal', right: 10, top: 'middle', width: 140, itemWidth: 10, itemHeight: 10, itemGap: 8,
+            icon: 'circle', data: pieData.legend,
             formatter: function (name) { return legendName(name) + ' ' + (counts[name] || 0) + '人'; }
         },
         series: [{
@@ -312,11 +313,10 @@ function updateSelectBarInfo() {
                 });
             } else if (student.status === 0) {
                 studentStatus[1].count += 1;
-                String(student.option).split(',').forEach(function (option) {
-                    studentStatus[1].list.forEach(function (entry) {
-                        if (entry.item.toUpperCase() === option.toUpperCase())
-                            entry.names.push(student.name);
-                    });
+                var options = String(student.option).toUpperCase().split(',');
+                studentStatus[1].list.forEach(function (entry) {
+                    if (options.indexOf(entry.item.toUpperCase()) >= 0)
+                        entry.names.push(student.name);
                 });
             } else {
                 studentStatus[2].count += 1;
