@@ -111,7 +111,7 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
             Qt::UniqueConnection);
     connect(media, &AgoraManager::studentViewsReleased, this, &KvBasicFrame::removeAllStudentViews,
             Qt::UniqueConnection);
-    buildDeviceHandling();
+    initDeviceMenus();
     connectShareBars();
     StudentViewManager *views = StudentViewManager::instance();
     connect(views, &StudentViewManager::openTeacherCamera, media, &AgoraManager::onOpenCamera, Qt::UniqueConnection);
@@ -568,7 +568,7 @@ void KvBasicFrame::connectShareBars()
     connect(m_devices, &KvDeviceController::cameraMenuHide, bar, &KvShareWindowTopBar::onCameraMenuHide);
 }
 
-void KvBasicFrame::buildDeviceHandling()
+void KvBasicFrame::initDeviceMenus()
 {
     m_devices = new KvDeviceController(this, {ui->btnMic, ui->btnCamera, ui->btnRefreshCamera},
                                        [this] { return isClassStarted(); });
@@ -657,6 +657,11 @@ void KvBasicFrame::onCheckDeiceValidate()
 void KvBasicFrame::onToastCurDevice()
 {
     m_devices->onToastCurDevice();
+}
+
+void KvBasicFrame::onShowDeviceSetting()
+{
+    m_devices->showDeviceSetting(sender());
 }
 
 void KvBasicFrame::replaceActivities(TzWebsocketClient *client)
@@ -1016,6 +1021,17 @@ void KvBasicFrame::onInitCameraError()
     QTimer::singleShot(2500, this, [this] {
         KvMessageBox::showMessage(this, tr("error"), tr("Camera device init error!"), QMessageBox::Ok);
     });
+}
+
+void KvBasicFrame::onCheckUpdateTimer()
+{
+    qWarning() << "[KvBasicFrame] auto check new version...";
+    QString errorText;
+    KvConfig::instance()->checkUpdate(errorText);
+}
+
+void KvBasicFrame::onReconnectTimeOut()
+{
 }
 
 void KvBasicFrame::onOpenQtLogWindow()
