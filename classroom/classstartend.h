@@ -51,8 +51,18 @@ public:
     void exitRoom();
     // False (with a tip) before the class started.
     bool checkStarted() const;
+    // The class page was left before the class started: a start that still
+    // waits for the server goes no further.
+    void pageLeft();
 
 private:
+    // A start whose page was left once the server had opened the class:
+    // the class closes again and the buttons are as before the start.
+    void undoStart(int planId);
+    void showOpenFailed(const QString &errorText);
+
     Parts m_parts;
     bool m_started = false;
+    // How often the class page was left, to tell a start that its page is gone.
+    int m_pagesLeft = 0;
 };

@@ -402,6 +402,8 @@ void KvBasicFrame::on_btnClose_clicked()
         on_btnExitClass_clicked();
         return;
     }
+    // A start still waiting for the server stops where it is.
+    m_startEnd->pageLeft();
     m_session->pauseClock();
     ClassChannelBinding::unbind();
     resetClassRoomPage();
