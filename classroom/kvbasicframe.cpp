@@ -128,7 +128,7 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
 
     installEventFilter(this);
     initWindowGeometry();
-    m_reconnect = std::make_unique<ReconnectPrompt>(this);
+    m_reconnect = std::make_unique<ReconnectPrompt>(this, [this] { onShowReconnectDialog(); });
     logBuildVersion();
 }
 
@@ -402,8 +402,10 @@ void KvBasicFrame::on_btnClose_clicked()
         on_btnExitClass_clicked();
         return;
     }
-    // A start still waiting for the server stops where it is.
+    // A start still waiting for the server stops where it is, and the
+    // question about a lost channel does not come.
     m_startEnd->pageLeft();
+    m_reconnect->pageLeft();
     m_session->pauseClock();
     ClassChannelBinding::unbind();
     resetClassRoomPage();
@@ -863,7 +865,6 @@ void KvBasicFrame::onConnectErrorMsg(const QString &type, int uid, int token)
         if (m_reconnect->raiseIfShown())
             return;
         m_reconnect->tellChannelLost();
-        QTimer::singleShot(2000, this, &KvBasicFrame::onShowReconnectDialog);
         return;
     }
     if (type == QLatin1String("reconnect") || type == QLatin1String("resend_start")) {
@@ -982,8 +983,6 @@ void KvBasicFrame::onUpdateNetQuality(int quality)
 void KvBasicFrame::onShowReconnectDialog()
 {
     qDebug() << "[KvBasicFrame] onShowReconnectDialog...";
-    if (m_reconnect->raiseIfShown())
-        return;
     if (m_reconnect->ask()) {
         if (isClassStarted()) {
             TzWebsocketMode::instance()->ClearSpeakingUids();

@@ -22,6 +22,7 @@
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
 #include "modalanswer.h"
+#include "toastlog.h"
 #include "platform/rtc/localrtcengine.h"
 #include "platform/rtc/rtcfactory.h"
 #include "widgetlookup.h"
@@ -426,6 +427,31 @@ private slots:
         QCOMPARE(m_server.http().hits(kStudents), 1);
         QVERIFY(busyNameFree());
         QVERIFY(leave(frame));
+    }
+
+    // The channel drops and the teacher leaves the class before the
+    // reconnect question comes: no question about a class that was left.
+    void noReconnectQuestionOnceTheClassIsLeft()
+    {
+        KvBasicFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(enter(frame, m_lesson));
+        QTRY_VERIFY_WITH_TIMEOUT(frame.isMediaStarted(), kWait);
+        ToastLog toasts(&frame);
+        m_server.channel().setHandshake(DevChannelServer::Handshake::Refuse);
+        m_server.channel().dropConnections(m_lesson.value("plan_id").toInt());
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.texts().contains(QStringLiteral("websocket error, disconnected!")), kWait);
+        QString question;
+        ModalAnswer::next([&question](QWidget *modal) {
+            question = WidgetLookup::texts(modal);
+            modal->close();
+        }, 4000);
+        QVERIFY(leave(frame));
+        QTest::qWait(3000);
+        m_server.channel().setHandshake(DevChannelServer::Handshake::Accept);
+        QVERIFY2(question.isEmpty(), qPrintable(question));
+        QVERIFY(onCourseList(frame));
     }
 
     // Ten entries and exits in a row: no widget is left behind and every
