@@ -53,6 +53,7 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -545,6 +546,8 @@ void KvBasicFrame::InitLectureView()
     emit bindTopBarChatWS();
 
     m_studentTree->reset();
+    // The search box says what the tree is filtered by: nothing, in a new class.
+    m_studentList->searchEdit()->clear();
 
     client->ReLoad();
     // Told only to a teacher still in the class.

@@ -15,6 +15,7 @@
 #include "classroom/sqltreemodel.h"
 #include "classroom/studentrole.h"
 #include "classroom/studentinfolist.h"
+#include "classroom/studenttreeview.h"
 #include "core/kvanimationtip.h"
 #include "devserver/devserverfixture.h"
 #include "service/tzglobalvalue.h"
@@ -35,6 +36,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -452,6 +454,42 @@ private slots:
         m_server.channel().setHandshake(DevChannelServer::Handshake::Accept);
         QVERIFY2(question.isEmpty(), qPrintable(question));
         QVERIFY(onCourseList(frame));
+    }
+
+    // A search word and a group chosen in one class do not carry over: the
+    // class entered next shows every one of its students.
+    void theNextClassShowsEveryStudent()
+    {
+        QJsonObject other;
+        for (const QJsonObject &lesson : m_server.data().lessons()) {
+            if (lesson.value("class_id").toInt() == 302)
+                other = lesson;
+        }
+        QVERIFY(!other.isEmpty());
+        const auto studentRows = [](QAbstractItemModel *model) {
+            const QStringList rows = modelRows(model);
+            return int(std::count_if(rows.cbegin(), rows.cend(), [](const QString &row) { return row.startsWith("  "); }));
+        };
+        KvBasicFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        StudentTreeView *tree = frame.studentInfoList()->studentTreeView();
+        QLineEdit *search = frame.studentInfoList()->searchEdit();
+
+        QVERIFY(enter(frame, m_lesson));
+        TzWebsocketMode *roster = TzWebsocketMode::instance();
+        QCOMPARE(studentRows(tree->model()), roster->GetStudentCount());
+        search->setText(QStringLiteral("李"));
+        tree->setFilterGroupWord(roster->GetStudentGroups().first().groupId);
+        QCOMPARE(studentRows(tree->model()), 1);
+        QVERIFY(leave(frame));
+
+        QVERIFY(enter(frame, other));
+        QCOMPARE(TzGlobalValue::GetClassId(), 302);
+        QVERIFY(roster->GetStudentCount() > 1);
+        QCOMPARE(studentRows(tree->model()), roster->GetStudentCount());
+        QCOMPARE(search->text(), QString());
+        QVERIFY(leave(frame));
     }
 
     // Ten entries and exits in a row: no widget is left behind and every
