@@ -2,7 +2,6 @@
 
 #include "classactivities.h"
 #include "classsession.h"
-#include "classsharecontroller.h"
 #include "livetilelayouts.h"
 #include "speakingstudents.h"
 
@@ -211,7 +210,6 @@ bool ClassStartEnd::exit(bool ask)
         return false;
     }
     ClassSession::finishAllSpeaking();
-    m_parts.share->stopSharing();
     AgoraManager::instance()->exitClass();
     classStopped();
     return true;

@@ -4,14 +4,13 @@
 
 class ClassActivities;
 class ClassSession;
-class ClassShareController;
 class LiveTileLayouts;
 class SpeakingStudents;
 class QAbstractButton;
 class QWidget;
 
 // Starting and ending the class entered: the server is told, the start and
-// exit buttons, the hand-up controls, the tiles and the share follow, and
+// exit buttons, the hand-up controls and the tiles follow, and
 // nothing ends while the class answers a sheet.
 class ClassStartEnd : public QObject
 {
@@ -24,7 +23,6 @@ public:
         QAbstractButton *exitButton = nullptr;
         QAbstractButton *galleryButton = nullptr;
         ClassSession *session = nullptr;
-        ClassShareController *share = nullptr;
         ClassActivities *activities = nullptr;
         SpeakingStudents *speaking = nullptr;
         LiveTileLayouts *tiles = nullptr;

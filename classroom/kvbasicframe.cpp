@@ -245,7 +245,6 @@ void KvBasicFrame::buildClassStartEnd()
     parts.exitButton = ui->btnExitClass;
     parts.galleryButton = ui->btnGallery;
     parts.session = m_session;
-    parts.share = m_share;
     parts.activities = m_activities.get();
     parts.speaking = m_speaking;
     parts.tiles = m_tiles.get();
@@ -812,7 +811,6 @@ void KvBasicFrame::resetClassRoomPage()
     ui->labelTitle->hide();
     m_chat->unbindChannel();
     emit unBindTopBarChatWS();
-    m_share->stopSharing();
     KvProcessManage::instance()->closeWndShareExe();
     if (m_networkTips)
         m_networkTips->hide();
@@ -996,7 +994,6 @@ void KvBasicFrame::onShowReconnectDialog()
             m_chat->unbindChannel();
             emit unBindTopBarChatWS();
             ClassChannelBinding::unbind();
-            m_share->stopSharing();
             KvProcessManage::instance()->closeWndShareExe();
         }
         relaunchAfterExit();
