@@ -1006,6 +1006,7 @@ void KvBasicFrame::onHideReconnectDialog()
 {
     qDebug() << "[KvBasicFrame] onHideReconnectDialog...";
     m_reconnect->channelBack();
+    qDebug() << "[KvBasicFrame] onHideReconnectDialog...";
 }
 
 // Small commands -----------------------------------------------------------------
@@ -1106,8 +1107,8 @@ void KvBasicFrame::onStudentListExpandFinished()
 
 void KvBasicFrame::on_btnExpandCollapse_clicked()
 {
-    // Shown unless folded away; the class entry marks it "collapse".
-    const bool collapse = ui->btnExpandCollapse->property("state").toString() != QLatin1String("expand");
+    // The class entry marks it "collapse": the column shows and the arrow folds it.
+    const bool collapse = ui->btnExpandCollapse->property("state").toString() == QLatin1String("collapse");
     ui->btnExpandCollapse->setProperty("state", collapse ? QStringLiteral("expand") : QStringLiteral("collapse"));
     qDebug() << (collapse ? "[KvBasicFrame] collapse right widgets..." : "[KvBasicFrame] expand right widgets...");
     for (QWidget *widget : {static_cast<QWidget *>(ui->frame_right), static_cast<QWidget *>(ui->splitter),

@@ -49,6 +49,7 @@ private:
     static void showLivePage(KvBasicFrame &frame)
     {
         child<QStackedWidget>(&frame, "stackedWidget")->setCurrentWidget(child(&frame, "pageMain"));
+        child(&frame, "btnExpandCollapse")->setProperty("state", QStringLiteral("collapse"));
         frame.show();
     }
 
