@@ -46,13 +46,13 @@ bool ClassLoader::load(const LessonRecord &record)
     QString errorText;
     const QJsonObject course = TzHttpFnc::GetResultObject(http->GetCourseInfo(record.planId, errorText));
     finishStep();
+    qDebug() << "[KvBasicFrame] GetCourseInfo error:" << errorText;
     if (errorText.isEmpty()) {
         TzGlobalValue::SetTeacherId(TzJson::intValue(course.value(QStringLiteral("teacherId"))));
         emit titleLoaded(course.value(QStringLiteral("courseName")).toString(),
                          course.value(QStringLiteral("className")).toString(),
                          course.value(QStringLiteral("sectionName")).toString());
     } else {
-        qWarning() << "[KvBasicFrame] GetCourseInfo error:" << errorText;
         emit titleFailed();
     }
 
@@ -90,6 +90,7 @@ void ClassLoader::onStudentListReply(const LessonRecord &record, const QJsonObje
 {
     finishStep();
     qDebug() << "[KvBasicFrame] GetStudentListAsync obj:" << reply;
+    qDebug() << "[KvBasicFrame] GetStudentListAsync err:" << errorText;
     const QJsonArray students = TzHttpFnc::GetResultArray(reply);
     if (!isLoadSuccess(errorText)) {
         qWarning() << "[KvBasicFrame] GetStudentListAsync is error: " + errorText;

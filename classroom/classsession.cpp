@@ -65,6 +65,12 @@ bool ClassSession::close(QString &errorText)
     return errorText.isEmpty();
 }
 
+bool ClassSession::close(int planId, QString &errorText)
+{
+    TzHttpFnc::instance()->SendMessageClose(planId, errorText);
+    return errorText.isEmpty();
+}
+
 void ClassSession::finishAllSpeaking()
 {
     if (!TzWebsocketMode::instance()->GetSpeakingUids().isEmpty()) {

@@ -27,6 +27,8 @@ public:
     static void start();
     // The class ends on the server; false with `errorText` when it refused.
     static bool close(QString &errorText);
+    // The class of `planId` ends on the server, whichever class is entered now.
+    static bool close(int planId, QString &errorText);
     // Every speaking student is taken off.
     static void finishAllSpeaking();
 

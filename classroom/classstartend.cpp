@@ -2,7 +2,6 @@
 
 #include "classactivities.h"
 #include "classsession.h"
-#include "classsharecontroller.h"
 #include "livetilelayouts.h"
 #include "speakingstudents.h"
 
@@ -42,8 +41,15 @@ void ClassStartEnd::startClicked()
         return;
     startButton->setEnabled(false);
     const auto enableAgain = qScopeGuard([startButton] { startButton->setEnabled(true); });
+    // The teacher may leave the page while a request waits; the start then
+    // goes no further.
+    const int pagesLeft = m_pagesLeft;
+    const auto pageWasLeft = [this, pagesLeft] { return m_pagesLeft != pagesLeft; };
 
-    if (!ClassSession::hasBalance()) {
+    const bool hasBalance = ClassSession::hasBalance();
+    if (pageWasLeft())
+        return;
+    if (!hasBalance) {
         KvMessageBox::execMessageOkText(m_parts.window, frameText("tips"), frameText("Insufficient balance, please recharge"),
                                         frameText("know"), QMessageBox::Ok);
         return;
@@ -65,10 +71,33 @@ void ClassStartEnd::startClicked()
     }
 
     TzGlobalValue::RestartClassTime();
-    // A class the server did not open does not start here either.
-    if (!openOnServer())
+    // The class of this page: another may be entered before a slow reply.
+    const int planId = TzGlobalValue::GetPlanId();
+    QString errorText;
+    const bool opened = ClassSession::open(errorText);
+    if (pageWasLeft()) {
+        qWarning() << "[KvBasicFrame] the class page was left while the class opened, plan" << planId;
+        if (opened)
+            undoStart(planId);
         return;
+    }
+    // A class the server did not open does not start here either.
+    if (!opened) {
+        showOpenFailed(errorText);
+        return;
+    }
+    showStarted();
+    if (pageWasLeft()) {
+        qWarning() << "[KvBasicFrame] the class page was left while the class started, plan" << planId;
+        undoStart(planId);
+        return;
+    }
     classStarted();
+    if (pageWasLeft()) {
+        qWarning() << "[KvBasicFrame] the class page was left while the hands were forbidden, plan" << planId;
+        undoStart(planId);
+        return;
+    }
     m_started = true;
     mode->setClassBeginFlagManual(true);
     AgoraManager::instance()->joinClass();
@@ -76,16 +105,39 @@ void ClassStartEnd::startClicked()
     m_parts.session->startClock();
 }
 
+void ClassStartEnd::pageLeft()
+{
+    ++m_pagesLeft;
+}
+
+void ClassStartEnd::undoStart(int planId)
+{
+    // Nobody is in the class: it does not stay open on the server.
+    QString errorText;
+    if (!ClassSession::close(planId, errorText))
+        qWarning() << "[KvBasicFrame] the class left while it started could not be closed:" << errorText;
+    // The server's word that the class began may have come before the page was left.
+    TzWebsocketMode::instance()->setClassBeginFlagManual(false);
+    m_parts.startButton->show();
+    m_parts.exitButton->hide();
+    m_parts.galleryButton->setEnabled(false);
+}
+
 bool ClassStartEnd::openOnServer()
 {
     QString errorText;
     if (!ClassSession::open(errorText)) {
-        KvMessageBox::showMessage(m_parts.window, frameText("error"), frameText("Visit class interface failed ") + errorText,
-                                  QMessageBox::Ok);
+        showOpenFailed(errorText);
         return false;
     }
     showStarted();
     return true;
+}
+
+void ClassStartEnd::showOpenFailed(const QString &errorText)
+{
+    KvMessageBox::showMessage(m_parts.window, frameText("error"), frameText("Visit class interface failed ") + errorText,
+                              QMessageBox::Ok);
 }
 
 void ClassStartEnd::showStarted()
@@ -98,7 +150,11 @@ void ClassStartEnd::showStarted()
 void ClassStartEnd::classStarted()
 {
     qDebug() << "[KvBasicFrame] --OnClassStart--";
+    const int pagesLeft = m_pagesLeft;
     m_parts.speaking->classStarted();
+    // The hands are forbidden through the server: the page may be gone since.
+    if (m_pagesLeft != pagesLeft)
+        return;
     m_parts.galleryButton->setEnabled(true);
     m_parts.tiles->classStarted();
 }
@@ -154,7 +210,6 @@ bool ClassStartEnd::exit(bool ask)
         return false;
     }
     ClassSession::finishAllSpeaking();
-    m_parts.share->stopSharing();
     AgoraManager::instance()->exitClass();
     classStopped();
     return true;

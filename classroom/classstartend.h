@@ -4,14 +4,13 @@
 
 class ClassActivities;
 class ClassSession;
-class ClassShareController;
 class LiveTileLayouts;
 class SpeakingStudents;
 class QAbstractButton;
 class QWidget;
 
 // Starting and ending the class entered: the server is told, the start and
-// exit buttons, the hand-up controls, the tiles and the share follow, and
+// exit buttons, the hand-up controls and the tiles follow, and
 // nothing ends while the class answers a sheet.
 class ClassStartEnd : public QObject
 {
@@ -24,7 +23,6 @@ public:
         QAbstractButton *exitButton = nullptr;
         QAbstractButton *galleryButton = nullptr;
         ClassSession *session = nullptr;
-        ClassShareController *share = nullptr;
         ClassActivities *activities = nullptr;
         SpeakingStudents *speaking = nullptr;
         LiveTileLayouts *tiles = nullptr;
@@ -51,8 +49,18 @@ public:
     void exitRoom();
     // False (with a tip) before the class started.
     bool checkStarted() const;
+    // The class page was left before the class started: a start that still
+    // waits for the server goes no further.
+    void pageLeft();
 
 private:
+    // A start whose page was left once the server had opened the class:
+    // the class closes again and the buttons are as before the start.
+    void undoStart(int planId);
+    void showOpenFailed(const QString &errorText);
+
     Parts m_parts;
     bool m_started = false;
+    // How often the class page was left, to tell a start that its page is gone.
+    int m_pagesLeft = 0;
 };

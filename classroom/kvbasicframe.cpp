@@ -53,6 +53,7 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -111,7 +112,7 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
             Qt::UniqueConnection);
     connect(media, &AgoraManager::studentViewsReleased, this, &KvBasicFrame::removeAllStudentViews,
             Qt::UniqueConnection);
-    buildDeviceHandling();
+    initDeviceMenus();
     connectShareBars();
     StudentViewManager *views = StudentViewManager::instance();
     connect(views, &StudentViewManager::openTeacherCamera, media, &AgoraManager::onOpenCamera, Qt::UniqueConnection);
@@ -128,7 +129,7 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
 
     installEventFilter(this);
     initWindowGeometry();
-    m_reconnect = std::make_unique<ReconnectPrompt>(this);
+    m_reconnect = std::make_unique<ReconnectPrompt>(this, [this] { onShowReconnectDialog(); });
     logBuildVersion();
 }
 
@@ -244,7 +245,6 @@ void KvBasicFrame::buildClassStartEnd()
     parts.exitButton = ui->btnExitClass;
     parts.galleryButton = ui->btnGallery;
     parts.session = m_session;
-    parts.share = m_share;
     parts.activities = m_activities.get();
     parts.speaking = m_speaking;
     parts.tiles = m_tiles.get();
@@ -402,6 +402,10 @@ void KvBasicFrame::on_btnClose_clicked()
         on_btnExitClass_clicked();
         return;
     }
+    // A start still waiting for the server stops where it is, and the
+    // question about a lost channel does not come.
+    m_startEnd->pageLeft();
+    m_reconnect->pageLeft();
     m_session->pauseClock();
     ClassChannelBinding::unbind();
     resetClassRoomPage();
@@ -541,6 +545,8 @@ void KvBasicFrame::InitLectureView()
     emit bindTopBarChatWS();
 
     m_studentTree->reset();
+    // The search box says what the tree is filtered by: nothing, in a new class.
+    m_studentList->searchEdit()->clear();
 
     client->ReLoad();
     // Told only to a teacher still in the class.
@@ -568,7 +574,7 @@ void KvBasicFrame::connectShareBars()
     connect(m_devices, &KvDeviceController::cameraMenuHide, bar, &KvShareWindowTopBar::onCameraMenuHide);
 }
 
-void KvBasicFrame::buildDeviceHandling()
+void KvBasicFrame::initDeviceMenus()
 {
     m_devices = new KvDeviceController(this, {ui->btnMic, ui->btnCamera, ui->btnRefreshCamera},
                                        [this] { return isClassStarted(); });
@@ -657,6 +663,11 @@ void KvBasicFrame::onCheckDeiceValidate()
 void KvBasicFrame::onToastCurDevice()
 {
     m_devices->onToastCurDevice();
+}
+
+void KvBasicFrame::onShowDeviceSetting()
+{
+    m_devices->showDeviceSetting(sender());
 }
 
 void KvBasicFrame::replaceActivities(TzWebsocketClient *client)
@@ -800,7 +811,6 @@ void KvBasicFrame::resetClassRoomPage()
     ui->labelTitle->hide();
     m_chat->unbindChannel();
     emit unBindTopBarChatWS();
-    m_share->stopSharing();
     KvProcessManage::instance()->closeWndShareExe();
     if (m_networkTips)
         m_networkTips->hide();
@@ -856,7 +866,6 @@ void KvBasicFrame::onConnectErrorMsg(const QString &type, int uid, int token)
         if (m_reconnect->raiseIfShown())
             return;
         m_reconnect->tellChannelLost();
-        QTimer::singleShot(2000, this, &KvBasicFrame::onShowReconnectDialog);
         return;
     }
     if (type == QLatin1String("reconnect") || type == QLatin1String("resend_start")) {
@@ -975,8 +984,6 @@ void KvBasicFrame::onUpdateNetQuality(int quality)
 void KvBasicFrame::onShowReconnectDialog()
 {
     qDebug() << "[KvBasicFrame] onShowReconnectDialog...";
-    if (m_reconnect->raiseIfShown())
-        return;
     if (m_reconnect->ask()) {
         if (isClassStarted()) {
             TzWebsocketMode::instance()->ClearSpeakingUids();
@@ -987,7 +994,6 @@ void KvBasicFrame::onShowReconnectDialog()
             m_chat->unbindChannel();
             emit unBindTopBarChatWS();
             ClassChannelBinding::unbind();
-            m_share->stopSharing();
             KvProcessManage::instance()->closeWndShareExe();
         }
         relaunchAfterExit();
@@ -1000,6 +1006,7 @@ void KvBasicFrame::onHideReconnectDialog()
 {
     qDebug() << "[KvBasicFrame] onHideReconnectDialog...";
     m_reconnect->channelBack();
+    qDebug() << "[KvBasicFrame] onHideReconnectDialog...";
 }
 
 // Small commands -----------------------------------------------------------------
@@ -1016,6 +1023,17 @@ void KvBasicFrame::onInitCameraError()
     QTimer::singleShot(2500, this, [this] {
         KvMessageBox::showMessage(this, tr("error"), tr("Camera device init error!"), QMessageBox::Ok);
     });
+}
+
+void KvBasicFrame::onCheckUpdateTimer()
+{
+    qWarning() << "[KvBasicFrame] auto check new version...";
+    QString errorText;
+    KvConfig::instance()->checkUpdate(errorText);
+}
+
+void KvBasicFrame::onReconnectTimeOut()
+{
 }
 
 void KvBasicFrame::onOpenQtLogWindow()
@@ -1089,8 +1107,8 @@ void KvBasicFrame::onStudentListExpandFinished()
 
 void KvBasicFrame::on_btnExpandCollapse_clicked()
 {
-    // Shown unless folded away; the class entry marks it "collapse".
-    const bool collapse = ui->btnExpandCollapse->property("state").toString() != QLatin1String("expand");
+    // The class entry marks it "collapse": the column shows and the arrow folds it.
+    const bool collapse = ui->btnExpandCollapse->property("state").toString() == QLatin1String("collapse");
     ui->btnExpandCollapse->setProperty("state", collapse ? QStringLiteral("expand") : QStringLiteral("collapse"));
     qDebug() << (collapse ? "[KvBasicFrame] collapse right widgets..." : "[KvBasicFrame] expand right widgets...");
     for (QWidget *widget : {static_cast<QWidget *>(ui->frame_right), static_cast<QWidget *>(ui->splitter),

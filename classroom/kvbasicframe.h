@@ -213,6 +213,10 @@ public slots:
     void onMicPhonePlugOut(const QString &devID);
     void onCheckDeiceValidate();
     void onToastCurDevice();
+    // The "device test" row of either device menu: the test page on that menu's device.
+    void onShowDeviceSetting();
+    // Asks the server whether a newer version is out; nothing runs it on a timer.
+    void onCheckUpdateTimer();
 
 private slots:
     void on_btnMin_clicked();
@@ -230,6 +234,7 @@ private slots:
     bool onStreamingStarted();
     void onFinishAllStudent();
     void onConnectErrorMsg(const QString &type, int uid, int token);
+    void onReconnectTimeOut();
     void on_splitter_splitterMoved(int pos, int index);
     void on_btnTest_clicked();
     void on_btnMic_clicked();
@@ -248,7 +253,7 @@ private:
     void buildClassLoader();
     void buildClassStartEnd();
     // The camera and microphone menus, their test page and the plug events.
-    void buildDeviceHandling();
+    void initDeviceMenus();
     void connectShareBars();
     // Back on the course list, visible, after a class was left or could not be loaded.
     void showCourseListPage();
@@ -256,7 +261,6 @@ private:
     // Nobody raises a hand before the class starts.
     void forbidHandsUpUntilStart();
     void replaceActivities(TzWebsocketClient *client);
-    // Any camera or microphone the engine lists.
     void stopClassMedia();
     void confirmClose(const QString &title, const QString &text, bool relaunch);
     void relaunchAfterExit();

@@ -185,13 +185,18 @@ void KvDeviceController::onOpenCloseAudio()
 
 void KvDeviceController::onShowDeviceSetting()
 {
+    showDeviceSetting(sender());
+}
+
+void KvDeviceController::showDeviceSetting(QObject *menu)
+{
     if (!m_deviceSetting)
         return;
-    if (sender() == m_cameraMenu) {
+    if (menu == m_cameraMenu) {
         // The page shows the camera itself; the preview gives it up meanwhile.
         AgoraManager::instance()->stopLocalPreview();
         m_deviceSetting->showTestPage(0);
-    } else if (sender() == m_audioMenu) {
+    } else if (menu == m_audioMenu) {
         m_deviceSetting->showTestPage(1);
     }
 }

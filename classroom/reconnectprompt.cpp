@@ -5,10 +5,19 @@
 
 #include <QDebug>
 
-ReconnectPrompt::ReconnectPrompt(QWidget *window)
+namespace {
+
+constexpr int AskDelayMs = 2000;
+
+} // namespace
+
+ReconnectPrompt::ReconnectPrompt(QWidget *window, std::function<void()> askLater)
     : m_window(window)
     , m_dialog(std::make_unique<KvConfirmDialog>(tr("tip"), tr("Network reconnection, please wait."), nullptr, true))
 {
+    m_askLater.setSingleShot(true);
+    m_askLater.setInterval(AskDelayMs);
+    QObject::connect(&m_askLater, &QTimer::timeout, window, std::move(askLater));
 }
 
 ReconnectPrompt::~ReconnectPrompt() = default;
@@ -25,6 +34,13 @@ bool ReconnectPrompt::raiseIfShown()
 void ReconnectPrompt::tellChannelLost()
 {
     KvAnimationTip::ShowTip(tr("websocket error, disconnected!"), 3000, m_window);
+    if (!m_askLater.isActive())
+        m_askLater.start();
+}
+
+void ReconnectPrompt::pageLeft()
+{
+    m_askLater.stop();
 }
 
 bool ReconnectPrompt::ask()

@@ -1,28 +1,34 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class KvConfirmDialog;
 class QWidget;
 
-// The question shown while the class's channel reconnects: it waits until
-// the channel is back (then goes with a tip) or until the teacher chooses to
-// start the program again.
+// The question shown while the class's channel reconnects: it comes a
+// little after the channel dropped, unless the class page is left first,
+// and waits until the channel is back (then goes with a tip) or until the
+// teacher chooses to start the program again.
 class ReconnectPrompt
 {
     Q_DECLARE_TR_FUNCTIONS(KvBasicFrame)
 
 public:
-    // `window` holds the tips.
-    explicit ReconnectPrompt(QWidget *window);
+    // `window` holds the tips; `askLater` puts the question once the
+    // channel has been gone for a while.
+    ReconnectPrompt(QWidget *window, std::function<void()> askLater);
     ~ReconnectPrompt();
 
     // Brings a shown question to the front; false when it is not shown.
     bool raiseIfShown();
     // The channel dropped: a tip now, the question comes later.
     void tellChannelLost();
+    // The class page was left: a question still to come is about nothing.
+    void pageLeft();
     // Asks and waits; true when the teacher chose to restart.
     bool ask();
     // The channel is back: a shown question goes, with a tip.
@@ -31,4 +37,5 @@ public:
 private:
     QWidget *m_window;
     std::unique_ptr<KvConfirmDialog> m_dialog;
+    QTimer m_askLater;
 };

@@ -83,6 +83,11 @@ QCheckBox *StudentInfoList::forbidHandsUpCheckBox() const
     return ui->cb_forbidHandsUp;
 }
 
+QLineEdit *StudentInfoList::searchEdit() const
+{
+    return ui->lineEdit_filter_student;
+}
+
 void StudentInfoList::setFinishAllEnabled(bool enabled)
 {
     ui->btnFinishAllStudent->setEnabled(enabled);

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QCheckBox;
+class QLineEdit;
 class PanelFold;
 class QPushButton;
 
@@ -30,6 +31,8 @@ public:
 
     StudentTreeView *studentTreeView() const;
     QCheckBox *forbidHandsUpCheckBox() const;
+    // The search box over the tree.
+    QLineEdit *searchEdit() const;
     void setFinishAllEnabled(bool enabled);
     // True while the fold button's "state" is "collapse": the list shows.
     bool isCollapsed() const;

@@ -26,6 +26,8 @@ void StudentTreeRefresher::reset()
 {
     m_expandedRows.clear();
     m_tree->setStudentModel(SqlTreeModel::instance());
+    m_tree->setFilterGroupWord(QString());
+    m_tree->SetFilterWord(QString());
 }
 
 void StudentTreeRefresher::refreshSoon()

@@ -16,7 +16,8 @@ class StudentTreeRefresher : public QObject
 public:
     StudentTreeRefresher(StudentTreeView *tree, QObject *parent);
 
-    // A new class: no remembered groups, the roster model in the tree.
+    // A new class: no remembered groups, the roster model in the tree,
+    // neither a search word nor a group filtering it.
     void reset();
     // Remembers the open groups and refreshes soon.
     void refreshSoon();

@@ -480,7 +480,12 @@ QJsonObject TzHttpFnc::SendMessageOpen(QString &errorText)
 
 QJsonObject TzHttpFnc::SendMessageClose(QString &errorText)
 {
-    return sendCommand({}, TzGlobalValue::GetPlanId(), TzSignal::ClassOpenClose, QStringLiteral("close"), errorText);
+    return SendMessageClose(TzGlobalValue::GetPlanId(), errorText);
+}
+
+QJsonObject TzHttpFnc::SendMessageClose(int planId, QString &errorText)
+{
+    return sendCommand({}, planId, TzSignal::ClassOpenClose, QStringLiteral("close"), errorText);
 }
 
 QJsonObject TzHttpFnc::SendMessageFinishAll(QString &errorText)

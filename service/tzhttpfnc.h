@@ -91,6 +91,8 @@ public:
     QJsonObject SendMessageStart(QString &errorText);
     QJsonObject SendMessageOpen(QString &errorText);
     QJsonObject SendMessageClose(QString &errorText);
+    // The close of `planId`, which need not be the class entered now.
+    QJsonObject SendMessageClose(int planId, QString &errorText);
     QJsonObject SendMessageFinishAll(QString &errorText);
     QJsonObject SendMessageMuteAll(QString &errorText);
     QJsonObject SendMessageUnmuteAll(QString &errorText);

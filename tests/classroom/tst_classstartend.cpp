@@ -199,6 +199,45 @@ private:
         return m_engine->renderer()->canvasWidget(stream) == videoFrameOf(tile);
     }
 
+    // Enters the class and waits for its page, its channel and the
+    // teacher's moving preview; the class is not started.
+    void enterClass()
+    {
+        const int openings = m_server.channel().openingRequests(m_planId).size();
+        LessonRecord record;
+        record.planId = m_planId;
+        record.classId = 301;
+        record.courseId = m_lesson.value("course_id").toInt();
+        record.multiPlay = true;
+        QVERIFY(m_frame->GoToClassRoom(record));
+        QTRY_VERIFY_WITH_TIMEOUT(m_frame->isVisible() && m_frame->layoutType() == 0
+                                     && child<QStackedWidget>(m_frame, "stackedWidget")->currentIndex() == 1,
+                                 kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.channel().openingRequests(m_planId).size(), openings + 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(tileOf(Teacher), kWait);
+        m_frame->resize(1400, 860);
+        // The preview before the class: the teacher's picture already moves.
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->isPreviewing(), kWait);
+        QVERIFY(showsMovingVideo(tileOf(Teacher)));
+        QVERIFY(!m_frame->isClassStarted());
+        QVERIFY(!startButton()->isHidden());
+        QVERIFY(exitButton()->isHidden());
+        QCOMPARE(clock(), QStringLiteral("00:00:00"));
+        QVERIFY(!child<QToolButton>(m_frame, "btnGallery")->isEnabled());
+    }
+
+    // The balance check and the class's commands, without what the
+    // calendar asks meanwhile.
+    QStringList classRequests() const
+    {
+        QStringList requests;
+        for (const QString &request : m_requests) {
+            if (request == QLatin1String("play/IsHavePrice") || request.front().isDigit())
+                requests << request;
+        }
+        return requests;
+    }
+
     void saveShot(const QString &name) const
     {
         const QString folder = TestSupport::outputFolder() + QStringLiteral("/classroom");
@@ -262,23 +301,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_frame));
         m_engine = rtc::localRtcEngine();
         QVERIFY(m_engine && m_engine->isInitialized());
-        LessonRecord record;
-        record.planId = m_planId;
-        record.classId = 301;
-        record.courseId = m_lesson.value("course_id").toInt();
-        record.multiPlay = true;
-        QVERIFY(m_frame->GoToClassRoom(record));
-        QTRY_VERIFY_WITH_TIMEOUT(m_frame->isVisible() && m_frame->layoutType() == 0
-                                     && child<QStackedWidget>(m_frame, "stackedWidget")->currentIndex() == 1,
-                                 kWait);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server.channel().openingRequests(m_planId).size(), 1, kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(tileOf(Teacher), kWait);
-        m_frame->resize(1400, 860);
-        // The preview before the class: the teacher's picture already moves.
-        QTRY_VERIFY_WITH_TIMEOUT(m_engine->isPreviewing(), kWait);
-        QVERIFY(showsMovingVideo(tileOf(Teacher)));
-        QVERIFY(!startButton()->isHidden());
-        QVERIFY(!child<QToolButton>(m_frame, "btnGallery")->isEnabled());
+        enterClass();
     }
 
     void cleanupTestCase()
@@ -723,6 +746,112 @@ private slots:
         start();
         QVERIFY(m_frame->checkClassStarted());
         QVERIFY(m_frame->canFinishClass());
+    }
+
+    void closingWhileTheServerStartsTheClass_data()
+    {
+        QTest::addColumn<QString>("slowPath");
+        QTest::addColumn<int>("slowRequests");
+        QTest::addColumn<QString>("closedDuring");
+        QTest::addColumn<QStringList>("requests");
+        QTest::newRow("balance") << "play/IsHavePrice" << 1 << "play/IsHavePrice" << QStringList{"play/IsHavePrice"};
+        QTest::newRow("open") << "message/add" << 1 << "1100 open"
+                              << QStringList{"play/IsHavePrice", "1100 open", "1100 close"};
+        QTest::newRow("start") << "message/add" << 2 << "1009 start"
+                               << QStringList{"play/IsHavePrice", "1100 open", "1009 start", "1100 close"};
+        QTest::newRow("hands") << "message/add" << 3 << "1004 disable_all"
+                               << QStringList{"play/IsHavePrice", "1100 open", "1009 start", "1004 disable_all", "1100 close"};
+    }
+
+    // The teacher closes the page while the server is slow to answer the
+    // start: nothing of the class starts for the page that was left, a
+    // class the server had opened is closed again, and the class entered
+    // next is not started.
+    void closingWhileTheServerStartsTheClass()
+    {
+        QFETCH(QString, slowPath);
+        QFETCH(int, slowRequests);
+        QFETCH(QString, closedDuring);
+        QFETCH(QStringList, requests);
+        LogLines log;
+        m_server.http().injectFault(slowPath, DevFault::delay(800), slowRequests);
+        bool closed = false;
+        const QMetaObject::Connection closing = connect(&m_server.http(), &DevHttpServer::apiRequestReceived, this, [&] {
+            if (!closed && m_requests.last() == closedDuring) {
+                closed = true;
+                QTest::mouseClick(child<QPushButton>(m_frame, "btnClose"), Qt::LeftButton);
+            }
+        });
+        start();
+        disconnect(closing);
+        QVERIFY(closed);
+        QCOMPARE(child<QStackedWidget>(m_frame, "stackedWidget")->currentWidget()->objectName(), QStringLiteral("pageCourseList"));
+        QTest::qWait(1200);
+        QCOMPARE(classRequests(), requests);
+        QVERIFY(!m_frame->isClassStarted());
+        QVERIFY(!TzWebsocketMode::instance()->isClassBegined());
+        QVERIFY(!m_engine->isJoined());
+        QCOMPARE(log.count(QStringLiteral("----join class----")), 0);
+        QCOMPARE(log.count(QStringLiteral("[startWndShareExe]...")), 0);
+        QCOMPARE(clock(), QStringLiteral("00:00:00"));
+
+        // The class entered again starts afresh.
+        enterClass();
+        m_requests.clear();
+        start();
+        QCOMPARE(classRequests(), (QStringList{"play/IsHavePrice", "1100 open", "1009 start", "1004 disable_all"}));
+        QVERIFY(m_frame->isClassStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->isJoined(), kWait);
+        QVERIFY(isBound(tileOf(Teacher)));
+    }
+
+    // The teacher leaves while the server is slow to open the class and
+    // enters another class before the answer comes: the class left is
+    // closed, the one entered stays as it was entered.
+    void aClassEnteredMeanwhileIsNotClosed()
+    {
+        QJsonObject other;
+        for (const QJsonObject &lesson : m_server.data().lessons()) {
+            if (lesson.value("class_id").toInt() == 301 && lesson.value("plan_id").toInt() != m_planId)
+                other = lesson;
+        }
+        QVERIFY(!other.isEmpty());
+        const int otherPlan = other.value("plan_id").toInt();
+        LessonRecord record;
+        record.planId = otherPlan;
+        record.classId = 301;
+        record.courseId = other.value("course_id").toInt();
+        record.multiPlay = true;
+
+        m_server.http().injectFault(QStringLiteral("message/add"), DevFault::delay(3000), 1);
+        bool entered = false;
+        const QMetaObject::Connection closing = connect(&m_server.http(), &DevHttpServer::apiRequestReceived, this, [&] {
+            if (entered || m_requests.last() != QLatin1String("1100 open"))
+                return;
+            entered = true;
+            QTest::mouseClick(child<QPushButton>(m_frame, "btnClose"), Qt::LeftButton);
+            m_frame->GoToClassRoom(record);
+            QTRY_VERIFY_WITH_TIMEOUT(m_frame->isVisible() && TzGlobalValue::GetPlanId() == otherPlan
+                                         && child<QStackedWidget>(m_frame, "stackedWidget")->currentIndex() == 1,
+                                     kWait);
+        });
+        start();
+        disconnect(closing);
+        QVERIFY(entered);
+        QCOMPARE(classRequests().mid(classRequests().indexOf(QStringLiteral("1100 open"))),
+                 (QStringList{"1100 open", "1004 disable_all", "1100 close"}));
+        const QJsonObject closed = m_server.http().lastParams(QStringLiteral("message/add"));
+        QCOMPARE(closed.value("content").toString(), QStringLiteral("close"));
+        QCOMPARE(closed.value("plan_id").toInt(), m_planId);
+        QCOMPARE(TzGlobalValue::GetPlanId(), otherPlan);
+        QVERIFY(!m_frame->isClassStarted());
+        QVERIFY(!startButton()->isHidden());
+        QVERIFY(exitButton()->isHidden());
+        QVERIFY(!m_engine->isJoined());
+
+        // Back to the class of this test.
+        QTest::mouseClick(child<QPushButton>(m_frame, "btnClose"), Qt::LeftButton);
+        enterClass();
     }
 
     // Last, as it leaves the class: closing an ended class goes back to the

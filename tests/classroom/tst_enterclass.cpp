@@ -15,6 +15,7 @@
 #include "classroom/sqltreemodel.h"
 #include "classroom/studentrole.h"
 #include "classroom/studentinfolist.h"
+#include "classroom/studenttreeview.h"
 #include "core/kvanimationtip.h"
 #include "devserver/devserverfixture.h"
 #include "service/tzglobalvalue.h"
@@ -22,6 +23,7 @@
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
 #include "modalanswer.h"
+#include "toastlog.h"
 #include "platform/rtc/localrtcengine.h"
 #include "platform/rtc/rtcfactory.h"
 #include "widgetlookup.h"
@@ -34,6 +36,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -425,6 +428,67 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(onLivePage(frame), kWait);
         QCOMPARE(m_server.http().hits(kStudents), 1);
         QVERIFY(busyNameFree());
+        QVERIFY(leave(frame));
+    }
+
+    // The channel drops and the teacher leaves the class before the
+    // reconnect question comes: no question about a class that was left.
+    void noReconnectQuestionOnceTheClassIsLeft()
+    {
+        KvBasicFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(enter(frame, m_lesson));
+        QTRY_VERIFY_WITH_TIMEOUT(frame.isMediaStarted(), kWait);
+        ToastLog toasts(&frame);
+        m_server.channel().setHandshake(DevChannelServer::Handshake::Refuse);
+        m_server.channel().dropConnections(m_lesson.value("plan_id").toInt());
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.texts().contains(QStringLiteral("websocket error, disconnected!")), kWait);
+        QString question;
+        ModalAnswer::next([&question](QWidget *modal) {
+            question = WidgetLookup::texts(modal);
+            modal->close();
+        }, 4000);
+        QVERIFY(leave(frame));
+        QTest::qWait(3000);
+        m_server.channel().setHandshake(DevChannelServer::Handshake::Accept);
+        QVERIFY2(question.isEmpty(), qPrintable(question));
+        QVERIFY(onCourseList(frame));
+    }
+
+    // A search word and a group chosen in one class do not carry over: the
+    // class entered next shows every one of its students.
+    void theNextClassShowsEveryStudent()
+    {
+        QJsonObject other;
+        for (const QJsonObject &lesson : m_server.data().lessons()) {
+            if (lesson.value("class_id").toInt() == 302)
+                other = lesson;
+        }
+        QVERIFY(!other.isEmpty());
+        const auto studentRows = [](QAbstractItemModel *model) {
+            const QStringList rows = modelRows(model);
+            return int(std::count_if(rows.cbegin(), rows.cend(), [](const QString &row) { return row.startsWith("  "); }));
+        };
+        KvBasicFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        StudentTreeView *tree = frame.studentInfoList()->studentTreeView();
+        QLineEdit *search = frame.studentInfoList()->searchEdit();
+
+        QVERIFY(enter(frame, m_lesson));
+        TzWebsocketMode *roster = TzWebsocketMode::instance();
+        QCOMPARE(studentRows(tree->model()), roster->GetStudentCount());
+        search->setText(QStringLiteral("李"));
+        tree->setFilterGroupWord(roster->GetStudentGroups().first().groupId);
+        QCOMPARE(studentRows(tree->model()), 1);
+        QVERIFY(leave(frame));
+
+        QVERIFY(enter(frame, other));
+        QCOMPARE(TzGlobalValue::GetClassId(), 302);
+        QVERIFY(roster->GetStudentCount() > 1);
+        QCOMPARE(studentRows(tree->model()), roster->GetStudentCount());
+        QCOMPARE(search->text(), QString());
         QVERIFY(leave(frame));
     }
 

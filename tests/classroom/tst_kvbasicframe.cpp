@@ -2,8 +2,11 @@
 // geometry, the title-row buttons, the network-quality bar and its tip
 // strip, the reconnect dialog, the exit question and the right-hand column.
 
+#include "loglines.h"
+
 #include "classroom/chatwidget.h"
 #include "classroom/kvbasicframe.h"
+#include "classroom/kvdevicecontroller.h"
 #include "classroom/networktips.h"
 #include "classroom/studentinfolist.h"
 #include "core/kvanimationtip.h"
@@ -11,13 +14,20 @@
 #include "core/tooltips.h"
 #include "devserver/devserverfixture.h"
 #include "service/tzglobalvalue.h"
+#include "service/tzhttpfnc.h"
+#include "video/kvaudiomenu.h"
+#include "video/kvcameramenu.h"
+#include "video/kvdevicesetting.h"
 #include "modalanswer.h"
 #include "widgetlookup.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -39,6 +49,7 @@ private:
     static void showLivePage(KvBasicFrame &frame)
     {
         child<QStackedWidget>(&frame, "stackedWidget")->setCurrentWidget(child(&frame, "pageMain"));
+        child(&frame, "btnExpandCollapse")->setProperty("state", QStringLiteral("collapse"));
         frame.show();
     }
 
@@ -227,6 +238,77 @@ private slots:
         const QList<KvAnimationTip *> toasts = frame.findChildren<KvAnimationTip *>();
         QCOMPARE(toasts.size(), 1);
         QVERIFY(toasts.first()->findChild<QLabel *>()->text().contains(QStringLiteral("reconnect successed!")));
+    }
+
+    // The update check asks the server for the teacher's version and points
+    // to the download of a newer one.
+    void theUpdateCheck()
+    {
+        TzHttpFnc::installVersionCheck();
+        m_server.resetHttp();
+        const QJsonObject newer{{"version", "v99.0.0"}, {"description", "notes"},
+                                {"download", "https://www.vesta-edu.cn/download"}, {"beta_download", ""}};
+        m_server.http().injectFault(QStringLiteral("version/pc"),
+                                    DevFault::rawBody(QJsonDocument(QJsonObject{{"code", 0}, {"errMsg", ""}, {"result", newer}})
+                                                          .toJson(QJsonDocument::Compact)),
+                                    1);
+        KvBasicFrame frame;
+        LogLines log;
+        bool offered = false;
+        ModalAnswer::next([&offered](QWidget *modal) {
+            offered = true;
+            ModalAnswer::click(modal, QStringLiteral("btnOk"));
+        });
+        frame.onCheckUpdateTimer();
+        QVERIFY(offered);
+        QCOMPARE(log.count(QStringLiteral("[KvBasicFrame] auto check new version...")), 1);
+        QCOMPARE(m_server.http().hits(QStringLiteral("version/pc")), 1);
+        QCOMPARE(m_server.http().lastParams(QStringLiteral("version/pc")).value("type").toString(), QStringLiteral("teacher_2"));
+    }
+
+    // Slots others reach by name, with the access they are given.
+    void slotsByName_data()
+    {
+        QTest::addColumn<QString>("signature");
+        QTest::addColumn<int>("access");
+        QTest::newRow("update check") << "onCheckUpdateTimer()" << int(QMetaMethod::Public);
+        QTest::newRow("device test") << "onShowDeviceSetting()" << int(QMetaMethod::Public);
+        QTest::newRow("reconnect time-out") << "onReconnectTimeOut()" << int(QMetaMethod::Private);
+    }
+
+    void slotsByName()
+    {
+        QFETCH(QString, signature);
+        QFETCH(int, access);
+        const int index = KvBasicFrame::staticMetaObject.indexOfSlot(qPrintable(signature));
+        QVERIFY2(index >= 0, qPrintable(signature));
+        QCOMPARE(int(KvBasicFrame::staticMetaObject.method(index).access()), access);
+    }
+
+    void theDeviceTestOfAMenu_data()
+    {
+        QTest::addColumn<bool>("camera");
+        QTest::addColumn<int>("page");
+        QTest::newRow("camera") << true << 0;
+        QTest::newRow("microphone") << false << 1;
+    }
+
+    // A device menu that asks the window opens the test page on its device.
+    void theDeviceTestOfAMenu()
+    {
+        QFETCH(bool, camera);
+        QFETCH(int, page);
+        KvBasicFrame frame;
+        frame.show();
+        KvDeviceController *devices = frame.deviceController();
+        QObject *menu = camera ? static_cast<QObject *>(devices->cameraMenu()) : devices->audioMenu();
+        // Any signal of the menu: the window asks for the page of its sender.
+        connect(menu, &QObject::objectNameChanged, &frame, &KvBasicFrame::onShowDeviceSetting);
+        menu->setObjectName(QStringLiteral("asking"));
+        KvDeviceSetting *test = devices->deviceSetting();
+        QVERIFY(test->isVisible());
+        QCOMPARE(child<QStackedWidget>(test, "stackedWidget")->currentIndex(), page);
+        test->close();
     }
 
     void theExitQuestion()
