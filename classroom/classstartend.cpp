@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QPointer>
 #include <QScopeGuard>
 
 namespace {
@@ -35,16 +36,21 @@ ClassStartEnd::ClassStartEnd(const Parts &parts, QObject *parent)
 void ClassStartEnd::startClicked()
 {
     qDebug() << "[KvBasicFrame] --on_btnStartClass_clicked--:" << m_started;
-    QAbstractButton *startButton = m_parts.startButton;
+    const QPointer<QAbstractButton> startButton = m_parts.startButton;
     // The requests below wait in local event loops: no second start meanwhile.
     if (!startButton->isEnabled())
         return;
     startButton->setEnabled(false);
-    const auto enableAgain = qScopeGuard([startButton] { startButton->setEnabled(true); });
-    // The teacher may leave the page while a request waits; the start then
-    // goes no further.
+    const auto enableAgain = qScopeGuard([startButton] {
+        if (startButton)
+            startButton->setEnabled(true);
+    });
+    // The teacher may leave the page while a request waits, or the window
+    // may go altogether (the way back to sign-in); the start then goes no
+    // further.
+    const QPointer<ClassStartEnd> alive(this);
     const int pagesLeft = m_pagesLeft;
-    const auto pageWasLeft = [this, pagesLeft] { return m_pagesLeft != pagesLeft; };
+    const auto pageWasLeft = [this, alive, pagesLeft] { return !alive || m_pagesLeft != pagesLeft; };
 
     const bool hasBalance = ClassSession::hasBalance();
     if (pageWasLeft())
@@ -62,7 +68,10 @@ void ClassStartEnd::startClicked()
     if (m_started) {
         // A class that is started while its start button shows: it is closed again.
         QString errorText;
-        if (!ClassSession::close(errorText))
+        const bool closed = ClassSession::close(errorText);
+        if (!alive)
+            return;
+        if (!closed)
             KvMessageBox::showMessage(m_parts.window, frameText("visiting ending_class interface failed"), errorText,
                                       QMessageBox::Ok);
         m_started = false;
@@ -73,12 +82,17 @@ void ClassStartEnd::startClicked()
     TzGlobalValue::RestartClassTime();
     // The class of this page: another may be entered before a slow reply.
     const int planId = TzGlobalValue::GetPlanId();
+    const auto giveUp = [this, alive, planId](const char *during) {
+        qWarning() << "[KvBasicFrame] the class page was left while" << during << "plan" << planId;
+        closeUnattended(planId);
+        if (alive)
+            showNotStarted();
+    };
     QString errorText;
     const bool opened = ClassSession::open(errorText);
     if (pageWasLeft()) {
-        qWarning() << "[KvBasicFrame] the class page was left while the class opened, plan" << planId;
         if (opened)
-            undoStart(planId);
+            giveUp("the class opened,");
         return;
     }
     // A class the server did not open does not start here either.
@@ -88,14 +102,12 @@ void ClassStartEnd::startClicked()
     }
     showStarted();
     if (pageWasLeft()) {
-        qWarning() << "[KvBasicFrame] the class page was left while the class started, plan" << planId;
-        undoStart(planId);
+        giveUp("the class started,");
         return;
     }
     classStarted();
     if (pageWasLeft()) {
-        qWarning() << "[KvBasicFrame] the class page was left while the hands were forbidden, plan" << planId;
-        undoStart(planId);
+        giveUp("the hands were forbidden,");
         return;
     }
     m_started = true;
@@ -110,7 +122,7 @@ void ClassStartEnd::pageLeft()
     ++m_pagesLeft;
 }
 
-void ClassStartEnd::undoStart(int planId)
+void ClassStartEnd::closeUnattended(int planId)
 {
     // Nobody is in the class: it does not stay open on the server.
     QString errorText;
@@ -118,6 +130,10 @@ void ClassStartEnd::undoStart(int planId)
         qWarning() << "[KvBasicFrame] the class left while it started could not be closed:" << errorText;
     // The server's word that the class began may have come before the page was left.
     TzWebsocketMode::instance()->setClassBeginFlagManual(false);
+}
+
+void ClassStartEnd::showNotStarted()
+{
     m_parts.startButton->show();
     m_parts.exitButton->hide();
     m_parts.galleryButton->setEnabled(false);
@@ -142,7 +158,10 @@ void ClassStartEnd::showOpenFailed(const QString &errorText)
 
 void ClassStartEnd::showStarted()
 {
+    const QPointer<ClassStartEnd> alive(this);
     ClassSession::start();
+    if (!alive)
+        return;
     m_parts.startButton->hide();
     m_parts.exitButton->show();
 }
@@ -150,10 +169,12 @@ void ClassStartEnd::showStarted()
 void ClassStartEnd::classStarted()
 {
     qDebug() << "[KvBasicFrame] --OnClassStart--";
+    const QPointer<ClassStartEnd> alive(this);
     const int pagesLeft = m_pagesLeft;
     m_parts.speaking->classStarted();
-    // The hands are forbidden through the server: the page may be gone since.
-    if (m_pagesLeft != pagesLeft)
+    // The hands are forbidden through the server: the page, or the whole
+    // window, may be gone since.
+    if (!alive || m_pagesLeft != pagesLeft)
         return;
     m_parts.galleryButton->setEnabled(true);
     m_parts.tiles->classStarted();

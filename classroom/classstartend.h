@@ -54,9 +54,11 @@ public:
     void pageLeft();
 
 private:
-    // A start whose page was left once the server had opened the class:
-    // the class closes again and the buttons are as before the start.
-    void undoStart(int planId);
+    // A start whose page (or window) was left once the server had opened
+    // the class: the class closes again.
+    static void closeUnattended(int planId);
+    // The buttons as before the start.
+    void showNotStarted();
     void showOpenFailed(const QString &errorText);
 
     Parts m_parts;

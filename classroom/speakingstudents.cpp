@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDebug>
+#include <QPointer>
 #include <QSignalBlocker>
 
 #include <utility>
@@ -113,13 +114,20 @@ void SpeakingStudents::forbidHandsUpUntilStart()
         const QSignalBlocker blocker(forbidHandsUp);
         forbidHandsUp->setChecked(true);
     }
+    // The class is told through the server: the window may be gone since.
+    const QPointer<SpeakingStudents> alive(this);
     m_list->onCheckForbidHandsUp(Qt::Checked);
+    if (!alive)
+        return;
     m_list->setFinishAllEnabled(false);
 }
 
 void SpeakingStudents::classStarted()
 {
+    const QPointer<SpeakingStudents> alive(this);
     forbidHandsUpUntilStart();
+    if (!alive)
+        return;
     m_list->forbidHandsUpCheckBox()->setEnabled(true);
     m_list->setFinishAllEnabled(true);
 }

@@ -177,17 +177,22 @@ private:
     {
         if (!tile)
             return false;
-        // Measured where the tile is once its layout has settled.
+        // Measured where the tile is: students' tiles coming with the
+        // class's history move it, and the picture must change in one place.
         QRect area;
         QImage first;
-        if (!QTest::qWaitFor([&] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                area = areaOf(tile);
-                first = grabWindow();
-                return PictureCheck::distinctColours(first, area) > 6;
-            }, kWait))
-            return false;
-        return QTest::qWaitFor([&] { return areaOf(tile) == area && grabWindow().copy(area) != first.copy(area); }, kWait);
+        return QTest::qWaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const QRect now = areaOf(tile);
+            const QImage shot = grabWindow();
+            const bool picture = PictureCheck::distinctColours(shot, now) > 6;
+            if (now != area || !picture || first.isNull()) {
+                area = now;
+                first = picture ? shot : QImage();
+                return false;
+            }
+            return shot.copy(area) != first.copy(area);
+        }, kWait);
     }
 
     // The engine draws the uid's stream into this tile's video frame.
@@ -803,6 +808,37 @@ private slots:
         QVERIFY(m_frame->isClassStarted());
         QTRY_VERIFY_WITH_TIMEOUT(m_engine->isJoined(), kWait);
         QVERIFY(isBound(tileOf(Teacher)));
+    }
+
+    // The window goes while the server is slow to open the class, as it
+    // does when the teacher goes back to sign-in from the reconnect
+    // question: nothing of the start runs on the gone window, and the class
+    // the server opened is closed again.
+    void theWindowGoingWhileTheServerOpensTheClass()
+    {
+        LogLines log;
+        m_server.http().injectFault(QStringLiteral("message/add"), DevFault::delay(800), 1);
+        QPointer<KvBasicFrame> frame = m_frame;
+        const QMetaObject::Connection closing = connect(&m_server.http(), &DevHttpServer::apiRequestReceived, this, [&] {
+            if (frame && m_requests.last() == QLatin1String("1100 open")) {
+                QVERIFY(frame->testAttribute(Qt::WA_DeleteOnClose));
+                frame->close();
+            }
+        });
+        start();
+        disconnect(closing);
+        QTRY_VERIFY_WITH_TIMEOUT(!frame, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(classRequests(), (QStringList{"play/IsHavePrice", "1100 open", "1100 close"}), kWait);
+        QCOMPARE(m_server.http().lastParams(QStringLiteral("message/add")).value("plan_id").toInt(), m_planId);
+        QVERIFY(!TzWebsocketMode::instance()->isClassBegined());
+        QVERIFY(!m_engine->isJoined());
+        QCOMPARE(log.count(QStringLiteral("[startWndShareExe]...")), 0);
+
+        // A new window for the tests after this one.
+        m_frame = new KvBasicFrame;
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
+        enterClass();
     }
 
     // The teacher leaves while the server is slow to open the class and
