@@ -202,16 +202,16 @@ void ChatWidget::addBubble(const QString &text, const QString &timeText, int kin
 
 QPixmap ChatWidget::ownAvatar()
 {
+    // Keyed apart from the students' pictures: the teacher's default picture
+    // is the program's, a student's the chat's own.
     const QString url = GetUserDataLarge();
     QPixmap picture = url.isEmpty() ? QPixmap() : KvImageHelper::GetUrlPixmap(QUrl(url));
-    const QString key = picture.isNull() ? QString() : QStringLiteral("own:") + url;
+    const QString key = picture.isNull() ? QStringLiteral("own:default") : QStringLiteral("own:") + url;
     const auto cached = m_avatars.constFind(key);
     if (cached != m_avatars.constEnd())
         return *cached;
     if (picture.isNull())
         picture = KvImageHelper::GetDefaultPixmap();
-    if (picture.isNull())
-        picture = QPixmap(QStringLiteral(":/img/chat/default.png"));
     return *m_avatars.insert(key, KvChatMessage::roundAvatar(picture));
 }
 
@@ -219,11 +219,12 @@ QPixmap ChatWidget::otherAvatar(const QString &thumb)
 {
     // Only a picture already in the cache: the chat starts no downloads.
     const QString path = KvImageHelper::cacheFilePath(QUrl(QStringLiteral("%1/%2").arg(GetUserDataImageUrl(), thumb)));
-    const QString key = QFile::exists(path) ? path : QString();
+    const bool cachedFile = QFile::exists(path);
+    const QString key = cachedFile ? QStringLiteral("other:") + path : QStringLiteral("other:default");
     const auto cached = m_avatars.constFind(key);
     if (cached != m_avatars.constEnd())
         return *cached;
-    QPixmap picture = key.isEmpty() ? QPixmap() : QPixmap(path);
+    QPixmap picture = cachedFile ? QPixmap(path) : QPixmap();
     if (picture.isNull())
         picture = QPixmap(QStringLiteral(":/img/chat/default.png"));
     return *m_avatars.insert(key, KvChatMessage::roundAvatar(picture));

@@ -1,7 +1,9 @@
+#include "classroom/chatrowdelegate.h"
 #include "classroom/chatwidget.h"
 #include "classroom/kvchatmessage.h"
 
 #include "core/kvconfig.h"
+#include "core/kvimagehelper.h"
 #include "devserver/devserverfixture.h"
 #include "service/tzendpoints.h"
 #include "service/tzglobalvalue.h"
@@ -14,6 +16,7 @@
 
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QListWidget>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -57,6 +60,8 @@ private slots:
     void timeRows();
     void everyKindOfRow();
     void markupIsShownAsText();
+    void defaultAvatars_data();
+    void defaultAvatars();
     void modes_data();
     void modes();
     void displayOnlyModesSendNothing();
@@ -241,6 +246,53 @@ void TestChatWidget::markupIsShownAsText()
                         line(1, QStringLiteral("<b>bold?</b>"), now)});
     QCOMPARE(m_chat->lineText(1), QStringLiteral("<img src=x onerror=1> <b>hi</b>"));
     QCOMPARE(m_chat->lineText(2), QStringLiteral("<b>bold?</b>"));
+}
+
+void TestChatWidget::defaultAvatars_data()
+{
+    QTest::addColumn<bool>("ownFirst");
+    QTest::newRow("teacher's line first") << true;
+    QTest::newRow("student's line first") << false;
+}
+
+void TestChatWidget::defaultAvatars()
+{
+    QFETCH(bool, ownFirst);
+    // The teacher without a picture gets the program's default picture; a
+    // student whose picture is not in the cache the chat's own default, both
+    // round, whichever line comes first.
+    const QString teacherDefault = TestSupport::sandbox() + QStringLiteral("/teacher-default.png");
+    QImage red(64, 64, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(teacherDefault));
+    KvImageHelper::SetDefaultImagePath(teacherDefault);
+    const QString large = GetUserDataLarge();
+    KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("large"), QString());
+
+    const uint now = uint(QDateTime::currentSecsSinceEpoch());
+    const MessageRecord own = line(1, QStringLiteral("mine"), now);
+    MessageRecord other = line(2, QStringLiteral("theirs"), now);
+    other.picture = QStringLiteral("never/cached.png");
+    m_chat->AddMessage(ownFirst ? QVector<MessageRecord>{own, other} : QVector<MessageRecord>{other, own});
+    KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("large"), large);
+    KvImageHelper::SetDefaultImagePath(QString());
+
+    auto *list = child<QListWidget>(m_chat, "listWidget");
+    QCOMPARE(list->count(), 3);
+    const auto avatarOf = [list](int kind) {
+        for (int row = 0; row < list->count(); ++row) {
+            if (list->item(row)->data(ChatRowDelegate::KindRole).toInt() == kind)
+                return list->item(row)->data(ChatRowDelegate::AvatarRole).value<QPixmap>().toImage();
+        }
+        return QImage();
+    };
+    const QImage teacher = KvChatMessage::roundAvatar(QPixmap::fromImage(red)).toImage();
+    const QImage student = KvChatMessage::roundAvatar(QPixmap(QStringLiteral(":/img/chat/default.png"))).toImage();
+    QVERIFY(teacher != student);
+    QCOMPARE(avatarOf(KvChatMessage::OwnRow), teacher);
+    QCOMPARE(avatarOf(KvChatMessage::OtherRow), student);
+    // Round: the corners are transparent.
+    QCOMPARE(qAlpha(avatarOf(KvChatMessage::OtherRow).pixel(0, 0)), 0);
 }
 
 void TestChatWidget::modes_data()
