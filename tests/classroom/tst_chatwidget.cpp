@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QListWidget>
+#include <QPainter>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -60,13 +61,15 @@ private slots:
     void timeRows();
     void everyKindOfRow();
     void markupIsShownAsText();
+    void rowsLookAsTheirWidgets_data();
+    void rowsLookAsTheirWidgets();
     void defaultAvatars_data();
     void defaultAvatars();
     void modes_data();
     void modes();
     void displayOnlyModesSendNothing();
     void bubbleLayout();
-    void narrowAndHugeRows();
+    void narrowAndLongRows();
 
 private:
     QStringList sentSince(int first) const { return m_channel.sentSince(first); }
@@ -248,6 +251,72 @@ void TestChatWidget::markupIsShownAsText()
     QCOMPARE(m_chat->lineText(2), QStringLiteral("<b>bold?</b>"));
 }
 
+void TestChatWidget::rowsLookAsTheirWidgets_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("notice") << 0 << QStringLiteral("Student <font color='#ff6705'>李明</font> online !") << "";
+    QTest::newRow("escaped name only") << 0 << QStringLiteral("Tom &amp; Jerry") << "";
+    QTest::newRow("notice wider than the row")
+        << 0 << QStringLiteral("Teacher call the <font color='#ff6705'>张小红</font> ! and a notice far too long for one row")
+        << "";
+    QTest::newRow("time") << 3 << QStringLiteral("10:00:00") << "";
+    QTest::newRow("own line") << 1 << QStringLiteral("Good morning, class.") << "teacher";
+    QTest::newRow("other's line, wrapped")
+        << 2 << QStringLiteral("A longer question that does not fit on one line of the bubble, so it wraps.")
+        << QStringLiteral("李明");
+    QTest::newRow("lines of their own") << 2 << QStringLiteral("一\n二\n三") << QStringLiteral("张小红");
+}
+
+void TestChatWidget::rowsLookAsTheirWidgets()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+    // The list paints each row as a row widget of that kind paints itself.
+    const int width = 320;
+    const QPixmap picture(QStringLiteral(":/img/chat/default.png"));
+    KvChatMessage row;
+    row.setFixedWidth(width);
+    QSize size(width, 30);
+    if (kind == KvChatMessage::OwnRow || kind == KvChatMessage::OtherRow) {
+        if (kind == KvChatMessage::OwnRow)
+            row.setOwnAvatar(picture);
+        else
+            row.setOtherAvatar(picture);
+        row.setSenderName(name);
+        size = QSize(width, row.measure(text).height());
+    }
+    row.setFixedSize(size);
+    row.setContent(text, QStringLiteral("10:00:00"), kind);
+    row.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&row));
+    QImage widget(size, QImage::Format_ARGB32);
+    widget.fill(Qt::white);
+    row.render(&widget, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    QListWidget list;
+    list.setItemDelegate(new ChatRowDelegate(&list));
+    auto *item = new QListWidgetItem(&list);
+    item->setData(ChatRowDelegate::KindRole, kind);
+    item->setData(ChatRowDelegate::TextRole, text);
+    item->setData(ChatRowDelegate::TimeRole, QStringLiteral("10:00:00"));
+    item->setData(ChatRowDelegate::NameRole, name);
+    item->setData(ChatRowDelegate::AvatarRole, KvChatMessage::roundAvatar(picture));
+    item->setData(ChatRowDelegate::WidthRole, width);
+    QStyleOptionViewItem option;
+    option.initFrom(&list);
+    option.rect = QRect(QPoint(), size);
+    option.font = list.font();
+    QImage painted(size, QImage::Format_ARGB32);
+    painted.fill(Qt::white);
+    QPainter painter(&painted);
+    list.itemDelegate()->paint(&painter, option, list.model()->index(0, 0));
+    painter.end();
+    QCOMPARE(painted, widget);
+}
+
 void TestChatWidget::defaultAvatars_data()
 {
     QTest::addColumn<bool>("ownFirst");
@@ -393,7 +462,7 @@ void TestChatWidget::bubbleLayout()
     }
 }
 
-void TestChatWidget::narrowAndHugeRows()
+void TestChatWidget::narrowAndLongRows()
 {
     KvChatMessage row;
     // Narrower than the bubble's margins: no division by zero, no endless wrapping.
@@ -403,17 +472,17 @@ void TestChatWidget::narrowAndHugeRows()
         QVERIFY(hint.height() > 0);
         QVERIFY(row.layoutRects().textWidth >= 1);
     }
-    // A text of 256 KiB and a name as long: kept whole, drawn cut.
-    const QString huge(256 * 1024, QChar(0x4e2d));
+    // A long text is kept whole and its row is as high as all its lines.
+    const QString longText(20000, QChar(0x4e2d));
     const uint now = uint(QDateTime::currentSecsSinceEpoch());
-    MessageRecord record = line(2, huge, now);
-    m_chat->AddMessage({record});
-    QCOMPARE(m_chat->lineText(1).size(), huge.size());
+    m_chat->AddMessage({line(2, longText, now)});
+    QCOMPARE(m_chat->lineText(1), longText);
     QVERIFY(!m_chat->grab().isNull());
     row.setFixedWidth(300);
-    const QSize hint = row.measure(huge);
-    QVERIFY(hint.height() < 20000);
-    QVERIFY(KvChatMessage::shownText(huge).size() <= KvChatMessage::ShownTextLimit + 1);
+    const QSize hint = row.measure(longText);
+    const ChatBubbleLayout &l = row.layoutRects();
+    const int wrapped = int(QFontMetricsF(row.font()).horizontalAdvance(longText) / l.textWidth);
+    QVERIFY(hint.height() >= wrapped * l.lineHeight);
 }
 
 QTEST_MAIN(TestChatWidget)
