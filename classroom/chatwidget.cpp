@@ -234,7 +234,7 @@ void ChatWidget::AddMessage(const QVector<MessageRecord> &messages)
 {
     qDebug() << "[ChatWidget] AddMessage size:" << messages.size();
     for (const MessageRecord &record : messages) {
-        qDebug().noquote() << "[ChatWidget] AddMessage msg:" << record.text.left(200) << " type:" << record.kind
+        qDebug().noquote() << "[ChatWidget] AddMessage msg:" << record.text << " type:" << record.kind
                            << " thumb:" << record.picture;
         const QString timeText =
             QDateTime::fromSecsSinceEpoch(record.time).toString(QStringLiteral("hh:mm:ss"));
@@ -321,7 +321,7 @@ void ChatWidget::sendMessage()
         ui->textEdit->setFocus();
         return;
     }
-    qDebug().noquote() << "[ChatWidget] sendMsg:" << trimmed.left(200);
+    qDebug().noquote() << "[ChatWidget] sendMsg:" << trimmed;
     TzHttpFnc::instance()->SendChatText(trimmed);
     ui->textEdit->clear();
     ui->textEdit->setFocus();

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QtMath>
 
 using WidgetLookup::child;
 
@@ -452,6 +453,14 @@ void TestChatWidget::bubbleLayout()
     // Lines of their own, one of them wrapped.
     row.measure(QStringLiteral("a\nb\n") + wide);
     QCOMPARE(row.layoutRects().sizeHint.height(), (2 + 2 + 3) * lh + 10);
+
+    // A line of one repeated character far wider than the bubble, among
+    // other lines: every line is counted once, as many rows as it needs.
+    const QString laugh(100, QChar(0x54c8));
+    row.measure(QStringLiteral("好\n") + laugh);
+    const int rows = qCeil(metrics.horizontalAdvance(laugh) / row.layoutRects().textWidth);
+    QVERIFY(rows > 2);
+    QVERIFY(row.layoutRects().sizeHint.height() >= (1 + rows + 2) * lh + 10);
 
     // A one-line text fits its bubble whole, also when its width is not a
     // whole number of pixels (cut short, its last word wraps out of sight).
