@@ -61,7 +61,7 @@ StudentInfoList::StudentInfoList(QWidget *parent)
 
     ui->cb_forbidHandsUp->setText(tr("forbid hands up"));
     ui->cb_forbidHandsUp->setEnabled(false);
-    // The search box stays: the teacher finds a student by name.
+    ui->lineEdit_filter_student->hide();
     ui->widget_ctrl_panel->hide();
     ui->btnClose->hide();
     ui->frameSpacer->hide();
@@ -251,7 +251,7 @@ void StudentInfoList::openRedPacketDialog(QPoint pos)
                 return;
             }
             RedPacketDialog dialog(RedPacketDialog::pointsOf(reply), panel);
-            connect(&dialog, &RedPacketDialog::reOpenRedPacket, panel, &StudentInfoList::reOpenRedPacket);
+            connect(&dialog, &RedPacketDialog::reOpenRedPacket, panel, &StudentInfoList::openRedPacketDialog);
             if (pos != QPoint(0, 0))
                 dialog.move(pos);
             const TzWebsocketClient *client = TzGlobalValue::GetWebsocketClient();
@@ -259,16 +259,4 @@ void StudentInfoList::openRedPacketDialog(QPoint pos)
                 dialog.redPacketSended();
             dialog.exec();
         });
-}
-
-void StudentInfoList::reOpenRedPacket(QPoint pos)
-{
-    openRedPacketDialog(pos);
-}
-
-void StudentInfoList::redPacketSended()
-{
-    // A packet sent from the dialog runs on its own page; the panel has
-    // nothing to change for it.
-    qDebug() << "[StudentInfoList] redPacketSended";
 }

@@ -427,6 +427,14 @@ void TestStudentPanel::searchIsLiteral()
     }
     std::sort(uids.begin(), uids.end());
     QCOMPARE(uids, shown);
+    // The search box is not offered; a roster refresh drops the keyword.
+    QVERIFY(!child<QLineEdit>(m_panel, "lineEdit_filter_student")->isVisible());
+    m_tree->setStudentModel(SqlTreeModel::instance());
+    m_tree->expandAll();
+    int rows = 0;
+    for (int group = 0; group < m_tree->model()->rowCount(); ++group)
+        rows += m_tree->model()->rowCount(m_tree->model()->index(group, 0));
+    QCOMPARE(rows, m_mode->GetOnlineCount() + m_mode->GetOfflineCount() + m_mode->GetTouristCount());
 }
 
 void TestStudentPanel::groupFilterIsExact()
