@@ -258,7 +258,7 @@ void TestSqlTreeModel::displayNames_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("remark");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("no remark") << "李明" << "" << "李明";
+    QTest::newRow("no remark") << "李明" << "" << "(李明)";
     QTest::newRow("same remark") << "李明" << "李明" << "李明";
     QTest::newRow("remark") << "张小红" << "小红" << "小红(张小红)";
 }

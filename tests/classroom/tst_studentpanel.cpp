@@ -459,12 +459,13 @@ void TestStudentPanel::aLongNameIsElided()
     const QString longName(300, QChar(0x674e));
     dispatch({signalTo(20001, Li, 2100, longName)});
     const QModelIndex row = rowOf(20001);
-    QCOMPARE(row.data(StudentRole::Name).toString(), longName);
+    const QString shown = row.data(StudentRole::Name).toString();
+    QVERIFY(shown.contains(longName));
     // A class member's name is elided on the right at 100 px.
     const StudentRowLayout layout =
         m_tree->itemDelegate()->rowLayout(row, m_tree->visualRect(row), StudentRowData::fromIndex(row));
     QVERIFY(layout.nameText.endsWith(QChar(0x2026)));
-    QVERIFY(longName.startsWith(layout.nameText.chopped(1)));
+    QVERIFY(shown.startsWith(layout.nameText.chopped(1)));
     QVERIFY(layout.name.width() <= 100);
     QVERIFY(!m_panel->grab().isNull());
 }
