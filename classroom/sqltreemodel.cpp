@@ -298,14 +298,6 @@ int SqlTreeModel::columnCount(const QModelIndex &) const
     return 1;
 }
 
-Qt::ItemFlags SqlTreeModel::flags(const QModelIndex &index) const
-{
-    Qt::ItemFlags flags = SqlBaseModel::flags(index);
-    if (index.isValid() && isStudentId(index.internalId()))
-        flags |= Qt::ItemNeverHasChildren;
-    return flags;
-}
-
 QString SqlTreeModel::groupTitle(int group)
 {
     switch (group) {
