@@ -48,7 +48,6 @@ ChatWidget::ChatWidget(QWidget *parent)
     ui->listWidget->verticalScrollBar()->setPageStep(10);
     ui->listWidget->setItemDelegate(new ChatRowDelegate(ui->listWidget));
     ui->listWidget->setUniformItemSizes(false);
-    ui->listWidget->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
     m_fold = new PanelFold(ui->btnExpandCollapse, ui->widget_container, this);
     connect(m_fold, &PanelFold::beforeCollapse, this, &ChatWidget::beforeCollapse);
     connect(m_fold, &PanelFold::finishCollapse, this, &ChatWidget::finishCollapse);
@@ -58,7 +57,6 @@ ChatWidget::ChatWidget(QWidget *parent)
     setForbid(ui->btnSee, false);
     ui->splitter->setStretchFactor(0, 5);
     ui->splitter->setStretchFactor(1, 1);
-    ui->splitter->setSizes({5000, 1000});
     ui->btnClose->hide();
     ui->frameSpacer->hide();
 }
