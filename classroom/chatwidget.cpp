@@ -160,8 +160,6 @@ void ChatWidget::fitRow(QListWidgetItem *item, int width)
         m_measure->setSenderName(item->data(ChatRowDelegate::NameRole).toString());
         item->setData(ChatRowDelegate::WidthRole, width);
         item->setSizeHint(m_measure->measure(item->data(ChatRowDelegate::TextRole).toString()));
-    } else if (kind == KvChatMessage::TimeRow) {
-        item->setSizeHint(QSize(width, 30));
     } else {
         item->setSizeHint(QSize(width - 5, 30));
     }

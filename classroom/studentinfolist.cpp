@@ -139,10 +139,9 @@ void StudentInfoList::onCheckForbidHandsUp(int state)
     const QJsonObject reply = forbid
         ? TzHttpFnc::instance()->SendMessageDisableAll(TzGlobalValue::GetPlanId(), QString(), QString(), errorText)
         : TzHttpFnc::instance()->SendMessageEnableAll(TzGlobalValue::GetPlanId(), QString(), QString(), errorText);
+    qDebug() << "[StudentInfoList] onCheckForbidHandsUp reply:" << QJsonDocument(reply).toJson(QJsonDocument::Compact);
     if (!errorText.isEmpty())
         qWarning() << "[StudentInfoList] forbidding hands up failed:" << errorText;
-    else
-        qDebug() << "[StudentInfoList] onCheckForbidHandsUp reply:" << QJsonDocument(reply).toJson(QJsonDocument::Compact);
     if (reply.value(QStringLiteral("message")).toString() == QLatin1String("success")) {
         ui->treeView->setHandsUpForbidden(forbid);
         return;
