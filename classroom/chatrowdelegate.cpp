@@ -6,29 +6,29 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
+#include <QtMath>
 
 void ChatRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const int kind = index.data(KindRole).toInt();
     const QString text = index.data(TextRole).toString();
     if (kind == KvChatMessage::SystemRow) {
-        // The classroom's notices are rich text with their names escaped;
-        // a notice too long to show is shown cut, as plain text.
+        // As the row's label shows it: the classroom's rich text (names in it
+        // escaped), grey 12 px, on one line centred in the row.
         QTextDocument document;
         QFont font = option.font;
         font.setFamily(QStringLiteral("微软雅黑"));
         font.setPixelSize(12);
         document.setDefaultFont(font);
-        document.setDefaultStyleSheet(QStringLiteral("body{color:rgb(153,153,153);}"));
+        QTextOption textOption(Qt::AlignHCenter);
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        document.setDefaultTextOption(textOption);
         document.setDocumentMargin(0);
+        document.setHtml(text);
         document.setTextWidth(option.rect.width());
-        const QString html = text.size() > KvChatMessage::ShownTextLimit
-            ? KvChatMessage::shownText(QTextDocumentFragment::fromHtml(text).toPlainText()).toHtmlEscaped()
-            : text;
-        document.setHtml(QStringLiteral("<body><p align=\"center\">%1</p></body>").arg(html));
-        const qreal top = option.rect.top() + (option.rect.height() - document.size().height()) / 2;
+        const int top = option.rect.top() + qFloor(qMax((option.rect.height() - document.size().height()) / 2, 0.0));
         painter->save();
+        painter->setClipRect(option.rect);
         painter->translate(option.rect.left(), top);
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette.setColor(QPalette::Text, QColor(153, 153, 153));
@@ -44,8 +44,8 @@ void ChatRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     row.avatar = index.data(AvatarRole).value<QPixmap>();
     if (kind != KvChatMessage::TimeRow) {
         const QFont font = KvChatMessage::rowFont(option.font);
-        row.layout = ChatBubbleLayout::compute(index.data(WidthRole).toInt(), KvChatMessage::shownText(text),
-                                               KvChatMessage::shownName(row.senderName), QFontMetricsF(font));
+        row.layout = ChatBubbleLayout::compute(index.data(WidthRole).toInt(), text, row.senderName,
+                                               QFontMetricsF(font));
     }
     KvChatMessage::paintRow(painter, option.rect, row, option.font);
 }

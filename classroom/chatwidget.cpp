@@ -48,7 +48,6 @@ ChatWidget::ChatWidget(QWidget *parent)
     ui->listWidget->verticalScrollBar()->setPageStep(10);
     ui->listWidget->setItemDelegate(new ChatRowDelegate(ui->listWidget));
     ui->listWidget->setUniformItemSizes(false);
-    ui->listWidget->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
     m_fold = new PanelFold(ui->btnExpandCollapse, ui->widget_container, this);
     connect(m_fold, &PanelFold::beforeCollapse, this, &ChatWidget::beforeCollapse);
     connect(m_fold, &PanelFold::finishCollapse, this, &ChatWidget::finishCollapse);
@@ -58,7 +57,6 @@ ChatWidget::ChatWidget(QWidget *parent)
     setForbid(ui->btnSee, false);
     ui->splitter->setStretchFactor(0, 5);
     ui->splitter->setStretchFactor(1, 1);
-    ui->splitter->setSizes({5000, 1000});
     ui->btnClose->hide();
     ui->frameSpacer->hide();
 }
@@ -162,8 +160,6 @@ void ChatWidget::fitRow(QListWidgetItem *item, int width)
         m_measure->setSenderName(item->data(ChatRowDelegate::NameRole).toString());
         item->setData(ChatRowDelegate::WidthRole, width);
         item->setSizeHint(m_measure->measure(item->data(ChatRowDelegate::TextRole).toString()));
-    } else if (kind == KvChatMessage::TimeRow) {
-        item->setSizeHint(QSize(width, 30));
     } else {
         item->setSizeHint(QSize(width - 5, 30));
     }
@@ -202,16 +198,16 @@ void ChatWidget::addBubble(const QString &text, const QString &timeText, int kin
 
 QPixmap ChatWidget::ownAvatar()
 {
+    // Keyed apart from the students' pictures: the teacher's default picture
+    // is the program's, a student's the chat's own.
     const QString url = GetUserDataLarge();
     QPixmap picture = url.isEmpty() ? QPixmap() : KvImageHelper::GetUrlPixmap(QUrl(url));
-    const QString key = picture.isNull() ? QString() : QStringLiteral("own:") + url;
+    const QString key = picture.isNull() ? QStringLiteral("own:default") : QStringLiteral("own:") + url;
     const auto cached = m_avatars.constFind(key);
     if (cached != m_avatars.constEnd())
         return *cached;
     if (picture.isNull())
         picture = KvImageHelper::GetDefaultPixmap();
-    if (picture.isNull())
-        picture = QPixmap(QStringLiteral(":/img/chat/default.png"));
     return *m_avatars.insert(key, KvChatMessage::roundAvatar(picture));
 }
 
@@ -219,11 +215,12 @@ QPixmap ChatWidget::otherAvatar(const QString &thumb)
 {
     // Only a picture already in the cache: the chat starts no downloads.
     const QString path = KvImageHelper::cacheFilePath(QUrl(QStringLiteral("%1/%2").arg(GetUserDataImageUrl(), thumb)));
-    const QString key = QFile::exists(path) ? path : QString();
+    const bool cachedFile = QFile::exists(path);
+    const QString key = cachedFile ? QStringLiteral("other:") + path : QStringLiteral("other:default");
     const auto cached = m_avatars.constFind(key);
     if (cached != m_avatars.constEnd())
         return *cached;
-    QPixmap picture = key.isEmpty() ? QPixmap() : QPixmap(path);
+    QPixmap picture = cachedFile ? QPixmap(path) : QPixmap();
     if (picture.isNull())
         picture = QPixmap(QStringLiteral(":/img/chat/default.png"));
     return *m_avatars.insert(key, KvChatMessage::roundAvatar(picture));
@@ -233,7 +230,7 @@ void ChatWidget::AddMessage(const QVector<MessageRecord> &messages)
 {
     qDebug() << "[ChatWidget] AddMessage size:" << messages.size();
     for (const MessageRecord &record : messages) {
-        qDebug().noquote() << "[ChatWidget] AddMessage msg:" << record.text.left(200) << " type:" << record.kind
+        qDebug().noquote() << "[ChatWidget] AddMessage msg:" << record.text << " type:" << record.kind
                            << " thumb:" << record.picture;
         const QString timeText =
             QDateTime::fromSecsSinceEpoch(record.time).toString(QStringLiteral("hh:mm:ss"));
@@ -320,7 +317,7 @@ void ChatWidget::sendMessage()
         ui->textEdit->setFocus();
         return;
     }
-    qDebug().noquote() << "[ChatWidget] sendMsg:" << trimmed.left(200);
+    qDebug().noquote() << "[ChatWidget] sendMsg:" << trimmed;
     TzHttpFnc::instance()->SendChatText(trimmed);
     ui->textEdit->clear();
     ui->textEdit->setFocus();

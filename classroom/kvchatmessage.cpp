@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextOption>
-#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 namespace {
@@ -103,28 +102,16 @@ KvChatMessage::KvChatMessage(QWidget *parent)
     layout->addWidget(m_systemLabel);
 }
 
-QString KvChatMessage::shownText(const QString &text)
-{
-    if (text.size() <= ShownTextLimit)
-        return text;
-    return text.left(ShownTextLimit) + QChar(0x2026);
-}
-
-QString KvChatMessage::shownName(const QString &name)
-{
-    return name.size() <= 64 ? name : name.left(64) + QChar(0x2026);
-}
-
 QSize KvChatMessage::measure(const QString &text)
 {
     m_text = text;
-    m_layout = ChatBubbleLayout::compute(width(), shownText(text), shownName(m_senderName), QFontMetricsF(font()));
+    m_layout = ChatBubbleLayout::compute(width(), text, m_senderName, QFontMetricsF(font()));
     return m_layout.sizeHint;
 }
 
 QSize KvChatMessage::measureText(const QString &text) const
 {
-    return m_layout.measureText(shownText(text), QFontMetricsF(font()));
+    return m_layout.measureText(text, QFontMetricsF(font()));
 }
 
 void KvChatMessage::setContent(const QString &text, const QString &time, int kind)
@@ -134,15 +121,10 @@ void KvChatMessage::setContent(const QString &text, const QString &time, int kin
     m_time = time;
     m_timeText = time;
     if (kind == SystemRow) {
-        // System lines are the classroom's own notices, with the names in
-        // them escaped; a line too long to show is shown cut, as plain text.
-        if (text.size() > ShownTextLimit) {
-            m_systemLabel->setTextFormat(Qt::PlainText);
-            m_systemLabel->setText(shownText(QTextDocumentFragment::fromHtml(text).toPlainText()));
-        } else {
-            m_systemLabel->setTextFormat(Qt::RichText);
-            m_systemLabel->setText(text);
-        }
+        // System lines are the classroom's own rich text with the names in
+        // them escaped: a line holding only an escaped name is rich text too.
+        m_systemLabel->setTextFormat(Qt::RichText);
+        m_systemLabel->setText(text);
         m_systemLabel->show();
     } else {
         m_systemLabel->hide();
@@ -225,9 +207,9 @@ void KvChatMessage::paintRow(QPainter *painter, const QRect &rect, const Row &ro
 
     painter->setPen(QColor(QStringLiteral("#333333")));
     painter->setFont(rowFont(font));
-    drawWrapped(painter, l.textRect, shownText(row.text), Qt::AlignLeft | Qt::AlignVCenter);
+    drawWrapped(painter, l.textRect, row.text, Qt::AlignLeft | Qt::AlignVCenter);
 
     painter->setPen(QColor(own ? QStringLiteral("#198fee") : QStringLiteral("#666666")));
-    drawWrapped(painter, l.nameRect, shownName(row.senderName), Qt::AlignLeft | Qt::AlignTop);
+    drawWrapped(painter, l.nameRect, row.senderName, Qt::AlignLeft | Qt::AlignTop);
     painter->restore();
 }

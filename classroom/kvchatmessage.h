@@ -33,8 +33,8 @@ struct ChatBubbleLayout
 
 // One row of the class chat: a system line, a time row, or a chat line with
 // avatar, sender name and a speech bubble. It measures its own height for
-// its text at its width and paints itself. Texts are drawn as plain text,
-// cut to ShownTextLimit characters; the whole text is kept.
+// its text at its width and paints itself. Chat texts are drawn as plain
+// text.
 //
 // The chat list does not keep a widget per row (a class chat reaches tens of
 // thousands of lines): its rows are painted by paintRow, the same painting
@@ -45,7 +45,6 @@ class KvChatMessage : public QWidget
 
 public:
     enum RowKind { SystemRow = 0, OwnRow = 1, OtherRow = 2, TimeRow = 3 };
-    static constexpr int ShownTextLimit = 2000;
 
     // What a row shows.
     struct Row
@@ -78,9 +77,6 @@ public:
     QString senderName() const { return m_senderName; }
     const ChatBubbleLayout &layoutRects() const { return m_layout; }
     QLabel *systemLabel() const { return m_systemLabel; }
-    // What is drawn of `text`.
-    static QString shownText(const QString &text);
-    static QString shownName(const QString &name);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -97,8 +97,10 @@ void SqlBaseModel::ThumbUpAll()
 {
     systemLine(tr("Teacher gives all students thumbs up !"));
     const QList<StudentRecord> students = m_roster->GetOnlineStudents();
-    for (const StudentRecord &student : students)
+    for (const StudentRecord &student : students) {
+        m_roster->SetPraiseAll(true);
         TzHttpFnc::instance()->SendThumbUpMessage(student.uid);
+    }
 }
 
 void SqlBaseModel::ThumbUpGroup(const QString &groupName)
@@ -109,8 +111,9 @@ void SqlBaseModel::ThumbUpGroup(const QString &groupName)
         TzHttpFnc::instance()->SendThumbUpMessage(student.uid);
 }
 
-void SqlBaseModel::ThumbUpStudent(int uid, int, bool)
+void SqlBaseModel::ThumbUpStudent(int uid, int, bool praiseAll)
 {
+    m_roster->SetPraiseAll(praiseAll);
     TzHttpFnc::instance()->SendThumbUpMessage(uid);
 }
 
@@ -126,7 +129,7 @@ void SqlBaseModel::AllowStudentChat(int uid, int token)
 
 void SqlBaseModel::AskStudentToSpeak(int uid, int token)
 {
-    const bool handUp = m_roster->GetOnlineRecord(UidToken(uid, token)).handUp != 0;
+    const bool handUp = m_roster->RefOnlineRecord(UidToken(uid, token)).handUp != 0;
     TzHttpFnc::instance()->SendSpeakingSignal(uid, tokenText(token),
                                               handUp ? QStringLiteral("agree") : QStringLiteral("asking"));
 }

@@ -16,12 +16,10 @@ int groupOf(quintptr internalId)
     return int(internalId & 0xff00);
 }
 
-// The teacher's remark name, then the name in parentheses when it differs;
-// without a remark name just the name.
+// The teacher's remark name, then the name in parentheses when it differs
+// (so without a remark name, the name in parentheses).
 QString displayName(const StudentRecord &student)
 {
-    if (student.ramarkName.isEmpty())
-        return student.name;
     return QStringLiteral("%1%2").arg(
         student.ramarkName, student.ramarkName == student.name ? QString() : QStringLiteral("(%1)").arg(student.name));
 }
@@ -298,14 +296,6 @@ int SqlTreeModel::rowCount(const QModelIndex &parent) const
 int SqlTreeModel::columnCount(const QModelIndex &) const
 {
     return 1;
-}
-
-Qt::ItemFlags SqlTreeModel::flags(const QModelIndex &index) const
-{
-    Qt::ItemFlags flags = SqlBaseModel::flags(index);
-    if (index.isValid() && isStudentId(index.internalId()))
-        flags |= Qt::ItemNeverHasChildren;
-    return flags;
 }
 
 QString SqlTreeModel::groupTitle(int group)

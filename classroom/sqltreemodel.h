@@ -41,10 +41,6 @@ public:
     QModelIndex parent(const QModelIndex &child) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    // Student rows never have children: the tree neither expands them nor
-    // asks the filters for their (empty) rows, so a large class costs the
-    // filters no bookkeeping per student.
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     // What a student row sorts by, read in one go: the sorting proxy
     // compares rows many times over in a burst of arrivals.

@@ -14,7 +14,7 @@ StudentFilterGroupModel::StudentFilterGroupModel(QObject *parent)
 void StudentFilterGroupModel::setKeyword(const QString &currentGroup)
 {
     bool ok = false;
-    QString group = currentGroup.trimmed();
+    QString group = currentGroup;
     if (group.toInt(&ok) == -1 && ok)
         group.clear();
     if (group.isEmpty()) {

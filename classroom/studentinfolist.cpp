@@ -61,7 +61,7 @@ StudentInfoList::StudentInfoList(QWidget *parent)
 
     ui->cb_forbidHandsUp->setText(tr("forbid hands up"));
     ui->cb_forbidHandsUp->setEnabled(false);
-    // The search box stays: the teacher finds a student by name.
+    ui->lineEdit_filter_student->hide();
     ui->widget_ctrl_panel->hide();
     ui->btnClose->hide();
     ui->frameSpacer->hide();
@@ -144,10 +144,9 @@ void StudentInfoList::onCheckForbidHandsUp(int state)
     const QJsonObject reply = forbid
         ? TzHttpFnc::instance()->SendMessageDisableAll(TzGlobalValue::GetPlanId(), QString(), QString(), errorText)
         : TzHttpFnc::instance()->SendMessageEnableAll(TzGlobalValue::GetPlanId(), QString(), QString(), errorText);
+    qDebug() << "[StudentInfoList] onCheckForbidHandsUp reply:" << QJsonDocument(reply).toJson(QJsonDocument::Compact);
     if (!errorText.isEmpty())
         qWarning() << "[StudentInfoList] forbidding hands up failed:" << errorText;
-    else
-        qDebug() << "[StudentInfoList] onCheckForbidHandsUp reply:" << QJsonDocument(reply).toJson(QJsonDocument::Compact);
     if (reply.value(QStringLiteral("message")).toString() == QLatin1String("success")) {
         ui->treeView->setHandsUpForbidden(forbid);
         return;
@@ -256,7 +255,7 @@ void StudentInfoList::openRedPacketDialog(QPoint pos)
                 return;
             }
             RedPacketDialog dialog(RedPacketDialog::pointsOf(reply), panel);
-            connect(&dialog, &RedPacketDialog::reOpenRedPacket, panel, &StudentInfoList::reOpenRedPacket);
+            connect(&dialog, &RedPacketDialog::reOpenRedPacket, panel, &StudentInfoList::openRedPacketDialog);
             if (pos != QPoint(0, 0))
                 dialog.move(pos);
             const TzWebsocketClient *client = TzGlobalValue::GetWebsocketClient();
@@ -264,16 +263,4 @@ void StudentInfoList::openRedPacketDialog(QPoint pos)
                 dialog.redPacketSended();
             dialog.exec();
         });
-}
-
-void StudentInfoList::reOpenRedPacket(QPoint pos)
-{
-    openRedPacketDialog(pos);
-}
-
-void StudentInfoList::redPacketSended()
-{
-    // A packet sent from the dialog runs on its own page; the panel has
-    // nothing to change for it.
-    qDebug() << "[StudentInfoList] redPacketSended";
 }

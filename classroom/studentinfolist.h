@@ -17,8 +17,8 @@ namespace Ui {
 class StudentInfoList;
 }
 
-// The student panel: a title row that folds it, the search box, the roster
-// tree, and the class-wide switches (forbid hands up, end all speaking and
+// The student panel: a title row that folds it, the roster tree, and the
+// class-wide switches (forbid hands up, end all speaking and
 // the "More" menu of classroom activities). The live-class page has one;
 // the student dock has a second one in its dock mode.
 class StudentInfoList : public QWidget
@@ -69,10 +69,6 @@ public slots:
     void onThumbUpAll();
     void on_btnClose_clicked();
     void openRedPacketDialog(QPoint pos);
-    // The red-packet dialog asks to be opened again at `pos`.
-    void reOpenRedPacket(QPoint pos);
-    // A red packet went out to the class.
-    void redPacketSended();
 
 private:
     std::unique_ptr<Ui::StudentInfoList> ui;

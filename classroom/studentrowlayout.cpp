@@ -5,13 +5,6 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 
-QString shownText(const QString &text, int maxChars)
-{
-    if (text.size() <= maxChars)
-        return text;
-    return text.left(maxChars) + QChar(0x2026);
-}
-
 StudentRowData StudentRowData::fromIndex(const QModelIndex &index)
 {
     StudentRowData row;
@@ -68,12 +61,12 @@ StudentRowLayout StudentRowLayout::compute(const QRect &optionRect, const Studen
         QString name = row.name;
         if (name.isEmpty() && row.kind != 0)
             name = QCoreApplication::translate("StudentItemDelegate", "Tourist");
-        layout.nameText = metrics.elidedText(shownText(name), Qt::ElideRight, 95);
+        layout.nameText = metrics.elidedText(name, Qt::ElideRight, 95);
         const int nameWidth = qMin(metrics.horizontalAdvance(layout.nameText), 95);
         layout.name = QRect(x, work.top(), nameWidth, work.height());
         x += nameWidth + 5;
         if (row.present && row.kind == 1) {
-            layout.mobileText = metrics.elidedText(shownText(row.mobile), Qt::ElideRight, 126);
+            layout.mobileText = metrics.elidedText(row.mobile, Qt::ElideRight, 126);
             const int mobileWidth = qMin(metrics.horizontalAdvance(layout.mobileText), 126);
             layout.mobile = QRect(x, work.top(), mobileWidth, work.height());
             x += mobileWidth + 5;
@@ -87,7 +80,7 @@ StudentRowLayout StudentRowLayout::compute(const QRect &optionRect, const Studen
         return layout;
     }
 
-    layout.nameText = metrics.elidedText(shownText(row.name), Qt::ElideRight, 100);
+    layout.nameText = metrics.elidedText(row.name, Qt::ElideRight, 100);
     const int nameWidth = qMin(metrics.horizontalAdvance(layout.nameText), 100);
     layout.name = QRect(x, work.top(), nameWidth, work.height());
     x += nameWidth + 5;

@@ -59,7 +59,3 @@ struct StudentRowLayout
     static StudentRowLayout compute(const QRect &optionRect, const StudentRowData &row, const QFontMetrics &metrics,
                                     bool hovered, bool handsForbidden, int userType);
 };
-
-// At most this many characters of a name or text reach the text layout: a
-// name of any length is drawn cut, never laid out whole.
-QString shownText(const QString &text, int maxChars = 64);

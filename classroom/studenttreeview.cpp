@@ -39,9 +39,10 @@ void StudentTreeView::setStudentModel(SqlBaseModel *source)
     StudentFilterModel *old = m_filterModel;
     m_source = source;
     m_groupModel->setSourceModel(source);
+    // A fresh keyword filter: the keyword is gone until the panel sets it again.
     m_filterModel = new StudentFilterModel(this);
+    m_filterModel->SetKeyword(QString());
     chainGroupFilter();
-    m_filterModel->SetKeyword(m_keyword);
     setModel(m_filterModel);
     delete old;
 }
@@ -64,7 +65,6 @@ void StudentTreeView::setHandsUpForbidden(bool forbidden)
 
 void StudentTreeView::SetFilterWord(QString keyword)
 {
-    m_keyword = keyword;
     if (m_filterModel)
         m_filterModel->SetKeyword(keyword);
 }

@@ -21,8 +21,8 @@ class StudentTreeView : public QTreeView
 public:
     explicit StudentTreeView(QWidget *parent = nullptr);
 
-    // Shows `source` (the roster model) through fresh filters; the keyword
-    // and group words are kept.
+    // Shows `source` (the roster model) through a fresh keyword filter (no
+    // keyword) over the group filter, whose group is kept.
     void setStudentModel(SqlBaseModel *source);
 
     StudentItemDelegate *itemDelegate() const { return m_delegate; }
@@ -57,7 +57,6 @@ private:
     StudentFilterGroupModel *m_groupModel;
     StudentItemDelegate *m_delegate;
     QTimer *m_repaintTimer;
-    QString m_keyword;
     bool m_dockMode = false;
     bool m_handsUpForbidden = false;
     bool m_pressHandled = false;

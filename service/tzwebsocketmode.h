@@ -93,6 +93,11 @@ public:
     int GetSpeakingToken(int uid) const;
     UidToken GetCurrentSpeaker() const { return m_currentSpeaker; }
 
+    // Whether the teacher's latest praise went to the whole class (set by
+    // the student panel's praise commands).
+    void SetPraiseAll(bool all) { m_praiseAll = all; }
+    bool IsPraiseAll() const { return m_praiseAll; }
+
     // Adds a system line to the chat; before the first batch of a
     // (re)loaded channel only forced lines are shown.
     bool InserResponseMessage(const QString &text, bool force);
@@ -211,6 +216,7 @@ private:
     QList<UidToken> m_speaking;
     QList<StudentGroupRecord> m_groups;
     bool m_classBegun = false;
+    bool m_praiseAll = false;
     UidToken m_currentSpeaker;
     // Visitors online whose user information is still being fetched, with
     // the device type of their online message.

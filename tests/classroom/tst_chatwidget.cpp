@@ -1,7 +1,9 @@
+#include "classroom/chatrowdelegate.h"
 #include "classroom/chatwidget.h"
 #include "classroom/kvchatmessage.h"
 
 #include "core/kvconfig.h"
+#include "core/kvimagehelper.h"
 #include "devserver/devserverfixture.h"
 #include "service/tzendpoints.h"
 #include "service/tzglobalvalue.h"
@@ -14,11 +16,14 @@
 
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QListWidget>
+#include <QPainter>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QtMath>
 
 using WidgetLookup::child;
 
@@ -57,11 +62,15 @@ private slots:
     void timeRows();
     void everyKindOfRow();
     void markupIsShownAsText();
+    void rowsLookAsTheirWidgets_data();
+    void rowsLookAsTheirWidgets();
+    void defaultAvatars_data();
+    void defaultAvatars();
     void modes_data();
     void modes();
     void displayOnlyModesSendNothing();
     void bubbleLayout();
-    void narrowAndHugeRows();
+    void narrowAndLongRows();
 
 private:
     QStringList sentSince(int first) const { return m_channel.sentSince(first); }
@@ -243,6 +252,119 @@ void TestChatWidget::markupIsShownAsText()
     QCOMPARE(m_chat->lineText(2), QStringLiteral("<b>bold?</b>"));
 }
 
+void TestChatWidget::rowsLookAsTheirWidgets_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("notice") << 0 << QStringLiteral("Student <font color='#ff6705'>李明</font> online !") << "";
+    QTest::newRow("escaped name only") << 0 << QStringLiteral("Tom &amp; Jerry") << "";
+    QTest::newRow("notice wider than the row")
+        << 0 << QStringLiteral("Teacher call the <font color='#ff6705'>张小红</font> ! and a notice far too long for one row")
+        << "";
+    QTest::newRow("time") << 3 << QStringLiteral("10:00:00") << "";
+    QTest::newRow("own line") << 1 << QStringLiteral("Good morning, class.") << "teacher";
+    QTest::newRow("other's line, wrapped")
+        << 2 << QStringLiteral("A longer question that does not fit on one line of the bubble, so it wraps.")
+        << QStringLiteral("李明");
+    QTest::newRow("lines of their own") << 2 << QStringLiteral("一\n二\n三") << QStringLiteral("张小红");
+}
+
+void TestChatWidget::rowsLookAsTheirWidgets()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+    // The list paints each row as a row widget of that kind paints itself.
+    const int width = 320;
+    const QPixmap picture(QStringLiteral(":/img/chat/default.png"));
+    KvChatMessage row;
+    row.setFixedWidth(width);
+    QSize size(width, 30);
+    if (kind == KvChatMessage::OwnRow || kind == KvChatMessage::OtherRow) {
+        if (kind == KvChatMessage::OwnRow)
+            row.setOwnAvatar(picture);
+        else
+            row.setOtherAvatar(picture);
+        row.setSenderName(name);
+        size = QSize(width, row.measure(text).height());
+    }
+    row.setFixedSize(size);
+    row.setContent(text, QStringLiteral("10:00:00"), kind);
+    row.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&row));
+    QImage widget(size, QImage::Format_ARGB32);
+    widget.fill(Qt::white);
+    row.render(&widget, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    QListWidget list;
+    list.setItemDelegate(new ChatRowDelegate(&list));
+    auto *item = new QListWidgetItem(&list);
+    item->setData(ChatRowDelegate::KindRole, kind);
+    item->setData(ChatRowDelegate::TextRole, text);
+    item->setData(ChatRowDelegate::TimeRole, QStringLiteral("10:00:00"));
+    item->setData(ChatRowDelegate::NameRole, name);
+    item->setData(ChatRowDelegate::AvatarRole, KvChatMessage::roundAvatar(picture));
+    item->setData(ChatRowDelegate::WidthRole, width);
+    QStyleOptionViewItem option;
+    option.initFrom(&list);
+    option.rect = QRect(QPoint(), size);
+    option.font = list.font();
+    QImage painted(size, QImage::Format_ARGB32);
+    painted.fill(Qt::white);
+    QPainter painter(&painted);
+    list.itemDelegate()->paint(&painter, option, list.model()->index(0, 0));
+    painter.end();
+    QCOMPARE(painted, widget);
+}
+
+void TestChatWidget::defaultAvatars_data()
+{
+    QTest::addColumn<bool>("ownFirst");
+    QTest::newRow("teacher's line first") << true;
+    QTest::newRow("student's line first") << false;
+}
+
+void TestChatWidget::defaultAvatars()
+{
+    QFETCH(bool, ownFirst);
+    // The teacher without a picture gets the program's default picture; a
+    // student whose picture is not in the cache the chat's own default, both
+    // round, whichever line comes first.
+    const QString teacherDefault = TestSupport::sandbox() + QStringLiteral("/teacher-default.png");
+    QImage red(64, 64, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(teacherDefault));
+    KvImageHelper::SetDefaultImagePath(teacherDefault);
+    const QString large = GetUserDataLarge();
+    KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("large"), QString());
+
+    const uint now = uint(QDateTime::currentSecsSinceEpoch());
+    const MessageRecord own = line(1, QStringLiteral("mine"), now);
+    MessageRecord other = line(2, QStringLiteral("theirs"), now);
+    other.picture = QStringLiteral("never/cached.png");
+    m_chat->AddMessage(ownFirst ? QVector<MessageRecord>{own, other} : QVector<MessageRecord>{other, own});
+    KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("large"), large);
+    KvImageHelper::SetDefaultImagePath(QString());
+
+    auto *list = child<QListWidget>(m_chat, "listWidget");
+    QCOMPARE(list->count(), 3);
+    const auto avatarOf = [list](int kind) {
+        for (int row = 0; row < list->count(); ++row) {
+            if (list->item(row)->data(ChatRowDelegate::KindRole).toInt() == kind)
+                return list->item(row)->data(ChatRowDelegate::AvatarRole).value<QPixmap>().toImage();
+        }
+        return QImage();
+    };
+    const QImage teacher = KvChatMessage::roundAvatar(QPixmap::fromImage(red)).toImage();
+    const QImage student = KvChatMessage::roundAvatar(QPixmap(QStringLiteral(":/img/chat/default.png"))).toImage();
+    QVERIFY(teacher != student);
+    QCOMPARE(avatarOf(KvChatMessage::OwnRow), teacher);
+    QCOMPARE(avatarOf(KvChatMessage::OtherRow), student);
+    // Round: the corners are transparent.
+    QCOMPARE(qAlpha(avatarOf(KvChatMessage::OtherRow).pixel(0, 0)), 0);
+}
+
 void TestChatWidget::modes_data()
 {
     QTest::addColumn<QStringList>("clicks");
@@ -332,6 +454,14 @@ void TestChatWidget::bubbleLayout()
     row.measure(QStringLiteral("a\nb\n") + wide);
     QCOMPARE(row.layoutRects().sizeHint.height(), (2 + 2 + 3) * lh + 10);
 
+    // A line of one repeated character far wider than the bubble, among
+    // other lines: every line is counted once, as many rows as it needs.
+    const QString laugh(100, QChar(0x54c8));
+    row.measure(QStringLiteral("好\n") + laugh);
+    const int rows = qCeil(metrics.horizontalAdvance(laugh) / row.layoutRects().textWidth);
+    QVERIFY(rows > 2);
+    QVERIFY(row.layoutRects().sizeHint.height() >= (1 + rows + 2) * lh + 10);
+
     // A one-line text fits its bubble whole, also when its width is not a
     // whole number of pixels (cut short, its last word wraps out of sight).
     for (const QString &text : {QStringLiteral("hello class 42"), QStringLiteral("Good morning!"),
@@ -341,7 +471,7 @@ void TestChatWidget::bubbleLayout()
     }
 }
 
-void TestChatWidget::narrowAndHugeRows()
+void TestChatWidget::narrowAndLongRows()
 {
     KvChatMessage row;
     // Narrower than the bubble's margins: no division by zero, no endless wrapping.
@@ -351,17 +481,17 @@ void TestChatWidget::narrowAndHugeRows()
         QVERIFY(hint.height() > 0);
         QVERIFY(row.layoutRects().textWidth >= 1);
     }
-    // A text of 256 KiB and a name as long: kept whole, drawn cut.
-    const QString huge(256 * 1024, QChar(0x4e2d));
+    // A long text is kept whole and its row is as high as all its lines.
+    const QString longText(20000, QChar(0x4e2d));
     const uint now = uint(QDateTime::currentSecsSinceEpoch());
-    MessageRecord record = line(2, huge, now);
-    m_chat->AddMessage({record});
-    QCOMPARE(m_chat->lineText(1).size(), huge.size());
+    m_chat->AddMessage({line(2, longText, now)});
+    QCOMPARE(m_chat->lineText(1), longText);
     QVERIFY(!m_chat->grab().isNull());
     row.setFixedWidth(300);
-    const QSize hint = row.measure(huge);
-    QVERIFY(hint.height() < 20000);
-    QVERIFY(KvChatMessage::shownText(huge).size() <= KvChatMessage::ShownTextLimit + 1);
+    const QSize hint = row.measure(longText);
+    const ChatBubbleLayout &l = row.layoutRects();
+    const int wrapped = int(QFontMetricsF(row.font()).horizontalAdvance(longText) / l.textWidth);
+    QVERIFY(hint.height() >= wrapped * l.lineHeight);
 }
 
 QTEST_MAIN(TestChatWidget)

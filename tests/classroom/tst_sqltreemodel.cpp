@@ -38,6 +38,7 @@ private slots:
     void displayNames_data();
     void displayNames();
     void accessors();
+    void praiseAllFlag();
 
 private:
     QJsonArray classStudents(int classId);
@@ -257,7 +258,7 @@ void TestSqlTreeModel::displayNames_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("remark");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("no remark") << "李明" << "" << "李明";
+    QTest::newRow("no remark") << "李明" << "" << "(李明)";
     QTest::newRow("same remark") << "李明" << "李明" << "李明";
     QTest::newRow("remark") << "张小红" << "小红" << "小红(张小红)";
 }
@@ -288,6 +289,23 @@ void TestSqlTreeModel::accessors()
     const QMap<int, QString> names = m_model->getUidNameMap();
     QCOMPARE(names.size(), m_mode->GetStudents().size());
     QCOMPARE(names.value(20001), m_mode->GetStudentRecord(20001).name);
+}
+
+void TestSqlTreeModel::praiseAllFlag()
+{
+    loadClass301();
+    // Praising the whole class marks the roster's praise as for everyone;
+    // praising one student clears the mark again.
+    m_mode->SetPraiseAll(false);
+    m_model->ThumbUpAll();
+    QCOMPARE(m_mode->IsPraiseAll(), false); // nobody online, nobody praised
+    dispatch({signalFrom(20001, Li, 1006, "online")});
+    m_model->ThumbUpAll();
+    QCOMPARE(m_mode->IsPraiseAll(), true);
+    m_model->ThumbUpStudent(20001, 0, false);
+    QCOMPARE(m_mode->IsPraiseAll(), false);
+    m_model->ThumbUpStudent(20001, 0, true);
+    QCOMPARE(m_mode->IsPraiseAll(), true);
 }
 
 QTEST_MAIN(TestSqlTreeModel)

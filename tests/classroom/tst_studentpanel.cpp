@@ -78,7 +78,7 @@ private slots:
     void searchIsLiteral_data();
     void searchIsLiteral();
     void groupFilterIsExact();
-    void aHugeNameIsDrawnCut();
+    void aLongNameIsElided();
     void foldAndDock();
     void theMoreMenuOpensTheActivities_data();
     void theMoreMenuOpensTheActivities();
@@ -427,6 +427,14 @@ void TestStudentPanel::searchIsLiteral()
     }
     std::sort(uids.begin(), uids.end());
     QCOMPARE(uids, shown);
+    // The search box is not offered; a roster refresh drops the keyword.
+    QVERIFY(!child<QLineEdit>(m_panel, "lineEdit_filter_student")->isVisible());
+    m_tree->setStudentModel(SqlTreeModel::instance());
+    m_tree->expandAll();
+    int rows = 0;
+    for (int group = 0; group < m_tree->model()->rowCount(); ++group)
+        rows += m_tree->model()->rowCount(m_tree->model()->index(group, 0));
+    QCOMPARE(rows, m_mode->GetOnlineCount() + m_mode->GetOfflineCount() + m_mode->GetTouristCount());
 }
 
 void TestStudentPanel::groupFilterIsExact()
@@ -446,14 +454,18 @@ void TestStudentPanel::groupFilterIsExact()
     QCOMPARE(filter.rowCount(), 3);
 }
 
-void TestStudentPanel::aHugeNameIsDrawnCut()
+void TestStudentPanel::aLongNameIsElided()
 {
-    dispatch({signalTo(20001, Li, 2100, QString(256 * 1024, QChar(0x674e)))});
+    const QString longName(300, QChar(0x674e));
+    dispatch({signalTo(20001, Li, 2100, longName)});
     const QModelIndex row = rowOf(20001);
-    QCOMPARE(row.data(StudentRole::Name).toString().size(), 256 * 1024);
+    const QString shown = row.data(StudentRole::Name).toString();
+    QVERIFY(shown.contains(longName));
+    // A class member's name is elided on the right at 100 px.
     const StudentRowLayout layout =
         m_tree->itemDelegate()->rowLayout(row, m_tree->visualRect(row), StudentRowData::fromIndex(row));
-    QVERIFY(layout.nameText.size() <= 65);
+    QVERIFY(layout.nameText.endsWith(QChar(0x2026)));
+    QVERIFY(shown.startsWith(layout.nameText.chopped(1)));
     QVERIFY(layout.name.width() <= 100);
     QVERIFY(!m_panel->grab().isNull());
 }

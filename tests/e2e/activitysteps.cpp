@@ -20,10 +20,10 @@ constexpr QSize BuzzerSize(430, 330);
 const QPoint HandsForbiddenBox(1025, 404);
 const QPoint MoreButton(1244, 404);
 const QPoint ChatInput(1104, 752);
-const QPoint NoTalkButton(1026, 724);
-const QPoint RepliesOnlyButton(1061, 724);
+const QPoint NoTalkButton(1026, 679);
+const QPoint RepliesOnlyButton(1061, 679);
 // The avatar of the roster's first student row.
-const QPoint TopStudentAvatar(1055, 161);
+const QPoint TopStudentAvatar(1055, 130);
 const QPoint Aside(700, 300);
 
 // The entries of the 更多 menu.
