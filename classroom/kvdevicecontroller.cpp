@@ -188,8 +188,6 @@ void KvDeviceController::onShowDeviceSetting()
     if (!m_deviceSetting)
         return;
     if (sender() == m_cameraMenu) {
-        // The page shows the camera itself; the preview gives it up meanwhile.
-        AgoraManager::instance()->stopLocalPreview();
         m_deviceSetting->showTestPage(0);
     } else if (sender() == m_audioMenu) {
         m_deviceSetting->showTestPage(1);

@@ -190,13 +190,6 @@
         </message>
     </context>
     <context>
-        <name>KvCameraPreview</name>
-        <message>
-            <source>camera test</source>
-            <translation>摄像头检测</translation>
-        </message>
-    </context>
-    <context>
         <name>KvDeviceSetting</name>
         <message>
             <source>Form</source>
@@ -257,18 +250,6 @@
         <message>
             <source>micphone device ok!</source>
             <translation>麦克风设备正常！</translation>
-        </message>
-        <message>
-            <source>speaker test</source>
-            <translation>扬声器检测</translation>
-        </message>
-        <message>
-            <source>playing...</source>
-            <translation>正在播放……</translation>
-        </message>
-        <message>
-            <source>please check speaker device!</source>
-            <translation>请检查扬声器设备！</translation>
         </message>
     </context>
 </TS>

@@ -259,8 +259,11 @@ private slots:
         KvDeviceSetting *page = m_frame->deviceController()->deviceSetting();
         QTRY_VERIFY(page->isVisible());
         QCOMPARE(child<QStackedWidget>(page, "stackedWidget")->currentIndex(), 0);
-        // The preview gave the camera to the page.
-        QVERIFY(!m_engine->isPreviewing());
+        // The page shows no picture of its own; the class's preview goes on under it.
+        QVERIFY(m_engine->isPreviewing());
+        QTest::qWait(300);
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        saveShot(grabScreen().copy(m_frame->frameGeometry()), QStringLiteral("main-device-test-camera"));
         QTest::mouseClick(child<QPushButton>(page, "btnClose"), Qt::LeftButton);
         QVERIFY(page->isHidden());
         QTRY_VERIFY_WITH_TIMEOUT(m_engine->isPreviewing(), kWait);
