@@ -1,9 +1,6 @@
 #include "kvaudiomenu.h"
 
-#include "agorarenderview.h"
 #include "cagoraaudinputmanager.h"
-#include "studentviewmanager.h"
-#include "videotileservices.h"
 
 #include "core/kvconfig.h"
 
@@ -41,18 +38,6 @@ void KvAudioMenu::storeChoice(const QString &id, const QString &name) const
     KvConfig *config = KvConfig::instance();
     config->setCurMicPhoneId(id);
     config->setCurMicPhoneName(name);
-}
-
-void KvAudioMenu::addLeadingEntries()
-{
-    // As the camera's: the teacher's own microphone, switched during the class.
-    AgoraRenderView *teacher = StudentViewManager::instance()->teacherView();
-    if (!teacher)
-        return;
-    QAction *openClose = addAction(teacher->isAudioMuted() ? text("open mic") : text("close mic"));
-    connect(openClose, &QAction::triggered, this, &KvAudioMenu::openCloseAudio);
-    openClose->setEnabled(VideoTileServices::instance()->isClassStarted());
-    addSeparator();
 }
 
 void KvAudioMenu::addTestEntry()

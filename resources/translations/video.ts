@@ -165,14 +165,6 @@
     <context>
         <name>KvAudioMenu</name>
         <message>
-            <source>open mic</source>
-            <translation>打开麦克风</translation>
-        </message>
-        <message>
-            <source>close mic</source>
-            <translation>关闭麦克风</translation>
-        </message>
-        <message>
             <source>NULL</source>
             <translation>无设备</translation>
         </message>

@@ -352,13 +352,20 @@ private slots:
         QCOMPARE(m_engine->parameters().value(QStringLiteral("rtc.video.mute_me")).toBool(), true);
         QCOMPARE(iconImage(button("btnCamera")->icon()), iconImage(QIcon(QStringLiteral(":/img/bottombar/no_camera.png"))));
 
-        withMenuOf("btnMic", audioMenu(), [&] { entry(audioMenu(), QStringLiteral("close mic"))->trigger(); });
+        // The microphone menu switches nothing: it lists the microphones and the device test.
+        withMenuOf("btnMic", audioMenu(), [&] {
+            QCOMPARE(audioMenu()->actions().size(), rowsOf(audioMenu()).size() + 2);
+            QVERIFY(entry(audioMenu(), QStringLiteral("device test"))->isEnabled());
+        });
+        QVERIFY(!teacher()->isAudioMuted());
+        // The window's own slot still switches the teacher's microphone.
+        m_frame->onOpenCloseAudio();
         QVERIFY(teacher()->isAudioMuted());
         QVERIFY(!m_engine->isLocalAudioEnabled());
         QCOMPARE(iconImage(button("btnMic")->icon()), iconImage(QIcon(QStringLiteral(":/img/bottombar/no_mic.png"))));
 
         withMenuOf("btnCamera", cameraMenu(), [&] { entry(cameraMenu(), QStringLiteral("open camera"))->trigger(); });
-        withMenuOf("btnMic", audioMenu(), [&] { entry(audioMenu(), QStringLiteral("open mic"))->trigger(); });
+        m_frame->onOpenCloseAudio();
         QVERIFY(!teacher()->isVideoMuted());
         QVERIFY(!teacher()->isAudioMuted());
         QCOMPARE(m_engine->parameters().value(QStringLiteral("rtc.video.mute_me")).toBool(), false);

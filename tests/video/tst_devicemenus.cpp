@@ -237,16 +237,16 @@ private slots:
         cameras.rebuildEntries();
         QVERIFY(entry(cameras, QStringLiteral("open camera")));
 
-        microphones.rebuildEntries();
-        QCOMPARE(rowsOf(microphones).size(), 1);
-        QVERIFY(entry(microphones, QStringLiteral("device test"))->isEnabled());
-        QVERIFY(!entry(microphones, QStringLiteral("open camera")));
-        QAction *closeMic = entry(microphones, QStringLiteral("close mic"));
-        QVERIFY(closeMic);
-        QCOMPARE(closeMic->isEnabled(), started);
+        // The microphone menu: its rows, then the device test, always there;
+        // no on/off entry, whatever the teacher's tile shows.
         teacher.muteMic(true);
         microphones.rebuildEntries();
-        QVERIFY(entry(microphones, QStringLiteral("open mic")));
+        QCOMPARE(rowsOf(microphones).size(), 1);
+        QCOMPARE(microphones.actions().size(), 3);
+        QVERIFY(microphones.actions().at(1)->isSeparator());
+        QAction *micTest = entry(microphones, QStringLiteral("device test"));
+        QCOMPARE(microphones.actions().last(), micTest);
+        QVERIFY(micTest->isEnabled());
 
         // The entries say what they do.
         QSignalSpy openClose(&cameras, &KvCameraMenu::openCloseCamera);
@@ -255,14 +255,14 @@ private slots:
         QSignalSpy openCloseMic(&microphones, &KvAudioMenu::openCloseAudio);
         // A disabled entry cannot be chosen.
         for (QAction *action : {entry(cameras, QStringLiteral("open camera")), entry(cameras, QStringLiteral("device test")),
-                                entry(microphones, QStringLiteral("open mic")), entry(microphones, QStringLiteral("device test"))}) {
+                                entry(microphones, QStringLiteral("device test"))}) {
             if (action->isEnabled())
                 action->trigger();
         }
         QCOMPARE(openClose.size(), started ? 1 : 0);
         QCOMPARE(cameraSetting.size(), started ? 0 : 1);
         QCOMPARE(audioSetting.size(), 1);
-        QCOMPARE(openCloseMic.size(), started ? 1 : 0);
+        QCOMPARE(openCloseMic.size(), 0);
     }
 
     void openingMarksTheDeviceInUseAndSavesIt()
