@@ -296,6 +296,30 @@ private slots:
         QVERIFY(m_mic->isEnabled());
     }
 
+    // The usual camera is missing at start and plugged in during the lesson:
+    // it is listed, stays the remembered one, and nothing is switched.
+    void pluggingInTheRememberedCameraKeepsItRemembered()
+    {
+        KvConfig *config = KvConfig::instance();
+        config->setCurCameraId(UsbCamera.id);
+        config->setCurCameraName(UsbCamera.name);
+        config->save();
+        m_engine.setDevices(true, {FrontCamera});
+        m_devices->cameraMenu()->reset();
+        m_engine.clearCalls();
+        m_devices->cameraMenu()->initDafaultCamera();
+        QVERIFY(m_engine.calls().filter(QStringLiteral("setDevice")).isEmpty());
+        QCOMPARE(stored(QStringLiteral("camera/deviceID")), UsbCamera.id);
+
+        m_engine.setDevices(true, {FrontCamera, UsbCamera});
+        plug(true, UsbCamera.id, true);
+        QTRY_COMPARE(m_devices->cameraCount(), 2);
+        QVERIFY(m_camera->isEnabled());
+        QVERIFY(m_engine.calls().filter(QStringLiteral("setDevice")).isEmpty());
+        QCOMPARE(stored(QStringLiteral("camera/deviceID")), UsbCamera.id);
+        QCOMPARE(stored(QStringLiteral("camera/deviceName")), UsbCamera.name);
+    }
+
     void unpluggingTheChosenCameraChoosesAnother()
     {
         KvConfig::instance()->setCurCameraId(FrontCamera.id);
