@@ -340,14 +340,16 @@ private slots:
         QList<KvDeviceCheckBox *> rows = rowsOf(*menu);
         m_engine->clearCalls();
         rows.at(1)->click();
-        // Chosen once, the unchecked row chooses nothing.
-        QCOMPARE(m_engine->calls().filter(QStringLiteral("setDevice")).size(), 1);
         QVERIFY(!rows.at(0)->isChecked());
         QVERIFY(rows.at(1)->isChecked());
+        // The clicked row's device is the one in use and remembered, although
+        // Qt reports the old row's uncheck after the new row's check.
         QCOMPARE(m_engine->currentDevice(camera), second.id.toUtf8());
         const QString group = camera ? QStringLiteral("camera") : QStringLiteral("micphone");
         QCOMPARE(stored(group, "deviceID"), second.id);
         QCOMPARE(stored(group, "deviceName"), second.name);
+        // Chosen once: the unchecked row chooses nothing.
+        QCOMPARE(m_engine->calls().filter(QStringLiteral("setDevice")).size(), 1);
         // The checked row again: nothing changes.
         rows.at(1)->click();
         QVERIFY(rows.at(1)->isChecked());
