@@ -299,16 +299,13 @@ void KvDeviceController::onCheckDeiceValidate()
 void KvDeviceController::onToastCurDevice()
 {
     const bool hasMic = micCount() > 0;
-    const QString micName = m_audioMenu ? m_audioMenu->getCurDeviceName() : QString();
-    const QString micText = frameText("now using mic") + (micName.isEmpty() ? QString() : QStringLiteral(": ") + micName);
     if (cameraCount() > 0) {
-        const QString cameraName = getCurCameraDeviceName();
-        toast(frameText("now using cameara") + (cameraName.isEmpty() ? QString() : QStringLiteral(": ") + cameraName),
-              InUseToastMs);
+        toast(frameText("now using cameara"), InUseToastMs);
+        // After the camera's notice, not over it.
         if (hasMic)
-            toastLater(InUseToastMs, micText, InUseToastMs);
+            toastLater(InUseToastMs, frameText("now using mic"), InUseToastMs);
     } else if (hasMic) {
-        toast(micText, InUseToastMs);
+        toast(frameText("now using mic"), InUseToastMs);
     }
 }
 

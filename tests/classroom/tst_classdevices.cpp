@@ -197,9 +197,14 @@ private slots:
         QCOMPARE(camera, QStringLiteral("Test Picture Camera"));
         QVERIFY(!mic.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(m_entryToasts->texts(),
-                                  (QStringList{QStringLiteral("now using cameara: ") + camera,
-                                               QStringLiteral("now using mic: ") + mic}),
+                                  (QStringList{QStringLiteral("now using cameara"), QStringLiteral("now using mic")}),
                                   kWait);
+        // 3 s apart, each up for its 3 s.
+        QVERIFY2(qAbs(m_entryToasts->at(1) - m_entryToasts->at(0) - 3000) < 900,
+                 qPrintable(QString::number(m_entryToasts->at(1) - m_entryToasts->at(0))));
+        QTRY_VERIFY_WITH_TIMEOUT(m_entryToasts->lifetime(1) >= 0, kWait);
+        for (int i = 0; i < 2; ++i)
+            QVERIFY2(qAbs(m_entryToasts->lifetime(i) - 2500) < 500, qPrintable(QString::number(m_entryToasts->lifetime(i))));
         QVERIFY(button("btnCamera")->isEnabled());
         QVERIFY(button("btnMic")->isEnabled());
         m_entryToasts.reset();
