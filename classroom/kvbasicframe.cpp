@@ -111,7 +111,7 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
             Qt::UniqueConnection);
     connect(media, &AgoraManager::studentViewsReleased, this, &KvBasicFrame::removeAllStudentViews,
             Qt::UniqueConnection);
-    buildDeviceHandling();
+    initDeviceMenus();
     connectShareBars();
     StudentViewManager *views = StudentViewManager::instance();
     connect(views, &StudentViewManager::openTeacherCamera, media, &AgoraManager::onOpenCamera, Qt::UniqueConnection);
@@ -568,7 +568,7 @@ void KvBasicFrame::connectShareBars()
     connect(m_devices, &KvDeviceController::cameraMenuHide, bar, &KvShareWindowTopBar::onCameraMenuHide);
 }
 
-void KvBasicFrame::buildDeviceHandling()
+void KvBasicFrame::initDeviceMenus()
 {
     m_devices = new KvDeviceController(this, {ui->btnMic, ui->btnCamera, ui->btnRefreshCamera},
                                        [this] { return isClassStarted(); });
@@ -627,6 +627,11 @@ void KvBasicFrame::onOpenCloseCamera()
 void KvBasicFrame::onOpenCloseAudio()
 {
     m_devices->onOpenCloseAudio();
+}
+
+void KvBasicFrame::onShowDeviceSetting()
+{
+    m_devices->showDeviceSetting(sender());
 }
 
 void KvBasicFrame::onCameraPlugIn(const QString &devID)

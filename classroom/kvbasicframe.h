@@ -207,6 +207,8 @@ public slots:
     void onPopMicMenu();
     void onOpenCloseCamera();
     void onOpenCloseAudio();
+    // The device test page, on the page of the menu that asks for it.
+    void onShowDeviceSetting();
     void onCameraPlugIn(const QString &devID);
     void onCameraPlugOut(const QString &devID);
     void onMicPhonePlugIn(const QString &devID);
@@ -248,7 +250,7 @@ private:
     void buildClassLoader();
     void buildClassStartEnd();
     // The camera and microphone menus, their test page and the plug events.
-    void buildDeviceHandling();
+    void initDeviceMenus();
     void connectShareBars();
     // Back on the course list, visible, after a class was left or could not be loaded.
     void showCourseListPage();

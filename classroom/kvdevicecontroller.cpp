@@ -185,13 +185,17 @@ void KvDeviceController::onOpenCloseAudio()
 
 void KvDeviceController::onShowDeviceSetting()
 {
-    if (!m_deviceSetting)
+    showDeviceSetting(sender());
+}
+
+void KvDeviceController::showDeviceSetting(QObject *menu)
+{
+    if (!m_deviceSetting || !menu)
         return;
-    if (sender() == m_cameraMenu) {
+    if (menu == m_cameraMenu)
         m_deviceSetting->showTestPage(0);
-    } else if (sender() == m_audioMenu) {
+    else if (menu == m_audioMenu)
         m_deviceSetting->showTestPage(1);
-    }
 }
 
 void KvDeviceController::onRefreshCamera()

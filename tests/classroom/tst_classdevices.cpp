@@ -275,6 +275,32 @@ private slots:
         QVERIFY(teacherVideoMoves());
     }
 
+    // The window's slot opens the test page on the page of the menu that
+    // asks, and for anyone else does nothing.
+    void theWindowOpensTheTestPageForItsMenus()
+    {
+        KvDeviceSetting *page = m_frame->deviceController()->deviceSetting();
+        QVERIFY(page->isHidden());
+        m_frame->onShowDeviceSetting();
+        QTimer stranger;
+        stranger.setSingleShot(true);
+        connect(&stranger, &QTimer::timeout, m_frame, &KvBasicFrame::onShowDeviceSetting);
+        QSignalSpy fired(&stranger, &QTimer::timeout);
+        stranger.start(0);
+        QVERIFY(fired.wait());
+        QTest::qWait(100);
+        QVERIFY(page->isHidden());
+
+        // A signal of the camera menu that nothing else follows.
+        connect(cameraMenu(), &KvCameraMenu::deviceListChanged, m_frame, &KvBasicFrame::onShowDeviceSetting);
+        emit cameraMenu()->deviceListChanged();
+        QTRY_VERIFY(page->isVisible());
+        QCOMPARE(child<QStackedWidget>(page, "stackedWidget")->currentIndex(), 0);
+        QTest::mouseClick(child<QPushButton>(page, "btnClose"), Qt::LeftButton);
+        QVERIFY(page->isHidden());
+        disconnect(cameraMenu(), &KvCameraMenu::deviceListChanged, m_frame, &KvBasicFrame::onShowDeviceSetting);
+    }
+
     void plugsArriveThroughTheEnginesEvents()
     {
         rtc::RtcDeviceLister *devices = m_engine->deviceLister();
