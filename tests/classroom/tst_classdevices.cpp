@@ -12,6 +12,7 @@
 #include "devserver/devserverfixture.h"
 #include "platform/rtc/localrtcengine.h"
 #include "platform/rtc/rtcfactory.h"
+#include "video/agoramanager.h"
 #include "video/agorarenderview.h"
 #include "video/kvaudiomenu.h"
 #include "video/kvcameramenu.h"
@@ -20,7 +21,9 @@
 #include "video/kvsharewindow.h"
 #include "video/kvsharewindowtopbar.h"
 #include "video/studentviewmanager.h"
+#include "video/videotileservices.h"
 
+#include "loglines.h"
 #include "modalanswer.h"
 #include "picturecheck.h"
 #include "testsupport.h"
@@ -208,6 +211,24 @@ private slots:
         QVERIFY(button("btnCamera")->isEnabled());
         QVERIFY(button("btnMic")->isEnabled());
         m_entryToasts.reset();
+    }
+
+    // The class media control encodes with the camera the menu has in use.
+    void theMediaControlAsksTheMenuForTheCamera()
+    {
+        const QString inUse = cameraMenu()->getCurDeviceID();
+        QVERIFY(!inUse.isEmpty());
+        QCOMPARE(VideoTileServices::instance()->currentCameraId(), inUse);
+        QCOMPARE(VideoTileServices::instance()->currentCameraName(), cameraMenu()->getCurDeviceName());
+        // Also while the remembered camera is another one, not plugged in.
+        KvConfig *config = KvConfig::instance();
+        const QString remembered = config->getCurCameraId();
+        config->setCurCameraId(UsbCamera.id);
+        LogLines log;
+        AgoraManager::instance()->updateLocalPreview();
+        QCOMPARE(log.count(QStringLiteral("--getCameraResolution--curDeviceID: \"%1\"").arg(inUse)), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->isPreviewing(), kWait);
+        config->setCurCameraId(remembered);
     }
 
     void bothMenusOpenFromTheBottomBar()
