@@ -25,6 +25,18 @@ QWidget *ClassroomTileServices::dialogParent() const
     return KvBasicFrame::instance();
 }
 
+QString ClassroomTileServices::currentCameraId() const
+{
+    KvBasicFrame *frame = KvBasicFrame::instance();
+    return frame ? frame->getCurCameraDeviceID() : QString();
+}
+
+QString ClassroomTileServices::currentCameraName() const
+{
+    KvBasicFrame *frame = KvBasicFrame::instance();
+    return frame ? frame->getCurCameraDeviceName() : QString();
+}
+
 bool ClassroomTileServices::isClassInProgress() const
 {
     return TzWebsocketMode::instance()->isClassBegined();

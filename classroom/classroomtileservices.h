@@ -12,6 +12,8 @@ public:
     bool isClassStarted() const override;
     int layoutType() const override;
     QWidget *dialogParent() const override;
+    QString currentCameraId() const override;
+    QString currentCameraName() const override;
     bool isClassInProgress() const override;
     QString studentThumb(int uid) const override;
     QString teacherPicture() const override;

@@ -635,6 +635,11 @@ void KvBasicFrame::onOpenCloseAudio()
     m_devices->onOpenCloseAudio();
 }
 
+void KvBasicFrame::onShowDeviceSetting()
+{
+    m_devices->showDeviceSetting(sender());
+}
+
 void KvBasicFrame::onCameraPlugIn(const QString &devID)
 {
     m_devices->onCameraPlugIn(devID);
@@ -663,11 +668,6 @@ void KvBasicFrame::onCheckDeiceValidate()
 void KvBasicFrame::onToastCurDevice()
 {
     m_devices->onToastCurDevice();
-}
-
-void KvBasicFrame::onShowDeviceSetting()
-{
-    m_devices->showDeviceSetting(sender());
 }
 
 void KvBasicFrame::replaceActivities(TzWebsocketClient *client)

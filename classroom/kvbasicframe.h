@@ -207,14 +207,14 @@ public slots:
     void onPopMicMenu();
     void onOpenCloseCamera();
     void onOpenCloseAudio();
+    // The device test page, on the page of the menu that asks for it.
+    void onShowDeviceSetting();
     void onCameraPlugIn(const QString &devID);
     void onCameraPlugOut(const QString &devID);
     void onMicPhonePlugIn(const QString &devID);
     void onMicPhonePlugOut(const QString &devID);
     void onCheckDeiceValidate();
     void onToastCurDevice();
-    // The "device test" row of either device menu: the test page on that menu's device.
-    void onShowDeviceSetting();
     // Asks the server whether a newer version is out; nothing runs it on a timer.
     void onCheckUpdateTimer();
 

@@ -190,15 +190,12 @@ void KvDeviceController::onShowDeviceSetting()
 
 void KvDeviceController::showDeviceSetting(QObject *menu)
 {
-    if (!m_deviceSetting)
+    if (!m_deviceSetting || !menu)
         return;
-    if (menu == m_cameraMenu) {
-        // The page shows the camera itself; the preview gives it up meanwhile.
-        AgoraManager::instance()->stopLocalPreview();
+    if (menu == m_cameraMenu)
         m_deviceSetting->showTestPage(0);
-    } else if (menu == m_audioMenu) {
+    else if (menu == m_audioMenu)
         m_deviceSetting->showTestPage(1);
-    }
 }
 
 void KvDeviceController::onRefreshCamera()
@@ -306,16 +303,13 @@ void KvDeviceController::onCheckDeiceValidate()
 void KvDeviceController::onToastCurDevice()
 {
     const bool hasMic = micCount() > 0;
-    const QString micName = m_audioMenu ? m_audioMenu->getCurDeviceName() : QString();
-    const QString micText = frameText("now using mic") + (micName.isEmpty() ? QString() : QStringLiteral(": ") + micName);
     if (cameraCount() > 0) {
-        const QString cameraName = getCurCameraDeviceName();
-        toast(frameText("now using cameara") + (cameraName.isEmpty() ? QString() : QStringLiteral(": ") + cameraName),
-              InUseToastMs);
+        toast(frameText("now using cameara"), InUseToastMs);
+        // After the camera's notice, not over it.
         if (hasMic)
-            toastLater(InUseToastMs, micText, InUseToastMs);
+            toastLater(InUseToastMs, frameText("now using mic"), InUseToastMs);
     } else if (hasMic) {
-        toast(micText, InUseToastMs);
+        toast(frameText("now using mic"), InUseToastMs);
     }
 }
 

@@ -54,7 +54,8 @@ public:
     // Pops a menu above the bottom bar's `button`, or below a share bar's.
     void popCameraMenu(QWidget *button, bool above);
     void popMicMenu(QWidget *button, bool above);
-    // The test page on the device of `menu` (the camera or the microphone menu).
+    // Opens the test page on the camera page for the camera menu, on the
+    // microphone page for the microphone menu; nothing for anyone else.
     void showDeviceSetting(QObject *menu);
 
     // Texts of the notices (translated in the main window's context).

@@ -204,9 +204,9 @@ void AgoraManager::stopLocalPreview()
 QCameraViewfinderSettings AgoraManager::getCameraResolution()
 {
     KvConfig *config = KvConfig::instance();
-    // The camera the device menu chose, as it keeps it in the configuration.
-    const QString currentId = config->getCurCameraId();
-    const QString currentName = config->getCurCameraName();
+    // The camera in use, as the main window's camera menu has it.
+    const QString currentId = VideoTileServices::instance()->currentCameraId();
+    const QString currentName = VideoTileServices::instance()->currentCameraName();
     qDebug() << "[AgoraManager] --getCameraResolution--curDeviceID:" << currentId;
 
     QCameraInfo chosen = QCameraInfo::defaultCamera();

@@ -1,29 +1,50 @@
 #include "kvaudiomenu.h"
 
-#include "agorarenderview.h"
 #include "cagoraaudinputmanager.h"
-#include "studentviewmanager.h"
-#include "videotileservices.h"
 
 #include "core/kvconfig.h"
 
+#include <QDebug>
+
 KvAudioMenu::KvAudioMenu(QWidget *parent)
-    : KvDeviceMenu("KvAudioMenu", parent)
+    : KvDeviceMenu("KvAudioMenu", "CAgoraAudInputManager", "m_agAudioin", "micphone", parent)
     , m_agAudioin(std::make_unique<CAgoraAudInputManager>())
 {
-    openManager("CAgoraAudInputManager");
+    openManager();
 }
 
 KvAudioMenu::~KvAudioMenu() = default;
 
 void KvAudioMenu::initDafaultMic()
 {
-    applyConfiguredDevice();
+    KvConfig *config = KvConfig::instance();
+    const QString configured = config->getCurMicPhoneId();
+    if (configured.isEmpty()) {
+        // First start: the engine's own microphone is taken over.
+        if (deviceCount() < 1) {
+            qCritical() << "[KvAudioMenu] no validate micphone device...";
+        } else {
+            const QString current = getCurDeviceID();
+            if (!current.isEmpty()) {
+                config->setCurMicPhoneId(current);
+                bool listed = false;
+                const QString name = nameOf(current, &listed);
+                if (listed)
+                    config->setCurMicPhoneName(name);
+                config->save();
+            }
+        }
+    } else {
+        // A remembered microphone that is not plugged in stays remembered.
+        QString name;
+        selectListed(configured, &name);
+    }
+    qDebug() << "[KvAudioMenu] end...";
 }
 
 void KvAudioMenu::resetValidateMicPhone()
 {
-    fallBackToFirst("resetValidateMicPhone", "CAgoraAudInputManager");
+    fallBackToFirst("resetValidateMicPhone");
 }
 
 CAgoraDeviceManager *KvAudioMenu::manager() const
@@ -41,18 +62,6 @@ void KvAudioMenu::storeChoice(const QString &id, const QString &name) const
     KvConfig *config = KvConfig::instance();
     config->setCurMicPhoneId(id);
     config->setCurMicPhoneName(name);
-}
-
-void KvAudioMenu::addLeadingEntries()
-{
-    // As the camera's: the teacher's own microphone, switched during the class.
-    AgoraRenderView *teacher = StudentViewManager::instance()->teacherView();
-    if (!teacher)
-        return;
-    QAction *openClose = addAction(teacher->isAudioMuted() ? text("open mic") : text("close mic"));
-    connect(openClose, &QAction::triggered, this, &KvAudioMenu::openCloseAudio);
-    openClose->setEnabled(VideoTileServices::instance()->isClassStarted());
-    addSeparator();
 }
 
 void KvAudioMenu::addTestEntry()

@@ -6,8 +6,8 @@
 
 class CAgoraAudInputManager;
 
-// The teacher's microphone menu: the engine's microphones, the microphone
-// on/off entry while the class runs, and the device test.
+// The teacher's microphone menu: the engine's microphones and the device
+// test, at any time.
 class KvAudioMenu : public KvDeviceMenu
 {
     Q_OBJECT
@@ -30,7 +30,6 @@ protected:
     CAgoraDeviceManager *manager() const override;
     QString configuredId() const override;
     void storeChoice(const QString &id, const QString &name) const override;
-    void addLeadingEntries() override;
     void addTestEntry() override;
 
 private:

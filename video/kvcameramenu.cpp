@@ -7,6 +7,8 @@
 
 #include "core/kvconfig.h"
 
+#include <QDebug>
+
 namespace {
 
 // What a camera adopted from the engine at first start captures.
@@ -16,22 +18,50 @@ const QSize AdoptedResolution(640, 480);
 } // namespace
 
 KvCameraMenu::KvCameraMenu(QWidget *parent)
-    : KvDeviceMenu("KvCameraMenu", parent)
+    : KvDeviceMenu("KvCameraMenu", "CAgoraCameraManager", "m_agCamera", "camera", parent)
     , m_agCamera(std::make_unique<CAgoraCameraManager>())
 {
-    openManager("CAgoraCameraManager");
+    openManager();
 }
 
 KvCameraMenu::~KvCameraMenu() = default;
 
 void KvCameraMenu::initDafaultCamera()
 {
-    applyConfiguredDevice();
+    KvConfig *config = KvConfig::instance();
+    const QString configured = config->getCurCameraId();
+    qDebug() << "[KvCameraMenu] initDafaultCamera curConfigCameraID:" << configured;
+    if (configured.isEmpty()) {
+        // First start: the engine's own camera is taken over.
+        if (deviceCount() < 1) {
+            qCritical() << "[KvCameraMenu] no validate camera device...";
+        } else {
+            const QString current = getCurDeviceID();
+            qDebug() << "[KvCameraMenu] initDafaultCamera curDeviceID :" << current;
+            if (!current.isEmpty()) {
+                config->setCurCameraId(current);
+                config->setCameraRate(AdoptedRate);
+                config->setCameraResolution(AdoptedResolution);
+                bool listed = false;
+                const QString name = nameOf(current, &listed);
+                if (listed)
+                    config->setCurCameraName(name);
+                config->save();
+            }
+        }
+    } else {
+        // A remembered camera that is not plugged in stays remembered:
+        // nothing is chosen, so it is chosen again at a start it is there.
+        QString name;
+        if (selectListed(configured, &name))
+            qDebug() << "[KvCameraMenu] SetCurDevice :" << name;
+    }
+    qDebug() << "[KvCameraMenu] end...";
 }
 
 void KvCameraMenu::resetValidateCamera()
 {
-    fallBackToFirst("resetValidateCamera", "CAgoraCameraManager");
+    fallBackToFirst("resetValidateCamera");
 }
 
 CAgoraDeviceManager *KvCameraMenu::manager() const
@@ -49,14 +79,6 @@ void KvCameraMenu::storeChoice(const QString &id, const QString &name) const
     KvConfig *config = KvConfig::instance();
     config->setCurCameraId(id);
     config->setCurCameraName(name);
-}
-
-void KvCameraMenu::adoptChoice(const QString &id, const QString &name) const
-{
-    // A camera taken over at first start captures in a mode every camera has.
-    KvConfig::instance()->setCameraRate(AdoptedRate);
-    KvConfig::instance()->setCameraResolution(AdoptedResolution);
-    storeChoice(id, name);
 }
 
 void KvCameraMenu::addLeadingEntries()

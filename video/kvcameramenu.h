@@ -31,7 +31,6 @@ protected:
     CAgoraDeviceManager *manager() const override;
     QString configuredId() const override;
     void storeChoice(const QString &id, const QString &name) const override;
-    void adoptChoice(const QString &id, const QString &name) const override;
     void addLeadingEntries() override;
     void addTestEntry() override;
 

@@ -18,9 +18,13 @@ constexpr int RowHeight = 40;
 
 } // namespace
 
-KvDeviceMenu::KvDeviceMenu(const char *className, QWidget *parent)
+KvDeviceMenu::KvDeviceMenu(const char *className, const char *managerClass, const char *managerMember,
+                           const char *deviceWord, QWidget *parent)
     : KvMenu(parent)
     , m_className(className)
+    , m_managerClass(managerClass)
+    , m_managerMember(managerMember)
+    , m_deviceWord(deviceWord)
 {
     setProperty("deviceMenu", true);
 }
@@ -45,10 +49,10 @@ QString KvDeviceMenu::text(const char *sourceText) const
     return QCoreApplication::translate(m_className, sourceText);
 }
 
-bool KvDeviceMenu::openManager(const char *managerName)
+bool KvDeviceMenu::openManager()
 {
     const bool created = manager()->Create(AgoraEngineHolder::getEngine());
-    qDebug().noquote() << logName() << managerName << "Create:" << int(created);
+    qDebug().noquote() << logName() << m_managerClass << "Create:" << int(created);
     return created;
 }
 
@@ -60,7 +64,7 @@ void KvDeviceMenu::reset()
         qDebug().noquote() << logName() << "reset GetCurDeviceID:" << devices->GetCurDeviceID()
                            << " iniconfig curdeviceid:" << configuredId();
     } else {
-        qCritical().noquote() << logName() << "device manager Create pRtcEngine failed!";
+        qCritical().noquote() << logName() << m_managerMember << "Create pRtcEngine failed!";
     }
 }
 
@@ -81,13 +85,6 @@ QString KvDeviceMenu::nameOf(const QString &id, bool *listed) const
     return QString();
 }
 
-bool KvDeviceMenu::isListed(const QString &id) const
-{
-    bool listed = false;
-    nameOf(id, &listed);
-    return listed;
-}
-
 QString KvDeviceMenu::firstDevice(QString *name) const
 {
     QString id;
@@ -95,45 +92,27 @@ QString KvDeviceMenu::firstDevice(QString *name) const
     return id;
 }
 
-void KvDeviceMenu::applyConfiguredDevice()
+bool KvDeviceMenu::selectListed(const QString &id, QString *name)
 {
     CAgoraDeviceManager *devices = manager();
-    const QString configured = configuredId();
-    qDebug().noquote() << logName() << "initDafault configured device:" << configured;
-    const int count = devices->GetDeviceCount();
-    if (configured.isEmpty()) {
-        const QString current = count > 0 ? devices->GetCurDeviceID() : QString();
-        if (count < 1) {
-            qCritical().noquote() << logName() << "no validate device...";
-        } else if (!current.isEmpty()) {
-            qDebug().noquote() << logName() << "initDafault curDeviceID :" << current;
-            adoptChoice(current, nameOf(current));
-            KvConfig::instance()->save();
+    for (int i = 0; i < devices->GetDeviceCount(); ++i) {
+        QString listedName;
+        QString listedId;
+        if (devices->GetDevice(i, listedName, listedId) && listedId == id) {
+            devices->SetCurDevice(listedId);
+            *name = listedName;
+            return true;
         }
-    } else if (isListed(configured)) {
-        devices->SetCurDevice(configured);
-        qDebug().noquote() << logName() << "SetCurDevice :" << nameOf(configured);
-    } else if (count > 0) {
-        // The remembered device is gone: the first one present serves.
-        QString name;
-        const QString first = firstDevice(&name);
-        qWarning().noquote() << logName() << "configured device" << configured
-                             << "is not present, falling back to" << name << first;
-        devices->SetCurDevice(first);
-        storeChoice(first, name);
-        KvConfig::instance()->save();
-    } else {
-        qWarning().noquote() << logName() << "configured device" << configured << "is not present, no device left";
     }
-    qDebug().noquote() << logName() << "end...";
+    return false;
 }
 
-void KvDeviceMenu::fallBackToFirst(const char *operation, const char *managerName)
+void KvDeviceMenu::fallBackToFirst(const char *operation)
 {
     CAgoraDeviceManager *devices = manager();
     devices->Close();
     const bool created = devices->Create(AgoraEngineHolder::getEngine());
-    qDebug().noquote() << logName() << operation << managerName << "Create:" << int(created);
+    qDebug().noquote() << logName() << operation << m_managerClass << "Create:" << int(created);
     if (devices->GetDeviceCount() == 0) {
         KvMessageBox::showMessage(parentWidget(), text("tip"), text("no device, please plug-in a device!"),
                                   QMessageBox::Ok);
@@ -141,7 +120,7 @@ void KvDeviceMenu::fallBackToFirst(const char *operation, const char *managerNam
     } else {
         QString name;
         const QString id = firstDevice(&name);
-        qWarning().noquote() << logName() << operation << "device name:" << name << " id:" << id;
+        qWarning().noquote() << logName() << operation << m_deviceWord << "name:" << name << " id:" << id;
         devices->SetCurDevice(id);
         storeChoice(id, name);
     }
@@ -190,7 +169,7 @@ void KvDeviceMenu::addDeviceRows()
         QString name;
         QString id;
         devices->GetDevice(i, name, id);
-        qWarning().noquote() << logName() << "device name:" << name << " id:" << id;
+        qWarning().noquote() << logName() << m_deviceWord << "name:" << name << " id:" << id;
         auto *row = new KvDeviceCheckBox;
         row->setFixedHeight(RowHeight);
         connect(row, &QCheckBox::stateChanged, this, &KvDeviceMenu::onDeviceSelect);

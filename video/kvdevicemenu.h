@@ -12,9 +12,9 @@ class QButtonGroup;
 
 // What the camera and the microphone menu share: the engine's devices of
 // one kind as exclusive check rows, the choice made there passed to the
-// engine and kept in "config.ini", the start-up choice, and reopening the
-// device list after a device was plugged in or out. The subclasses own the
-// device manager and add their own entries.
+// engine and kept in "config.ini", and reopening the device list after a
+// device was plugged in or out. The subclasses own the device manager, make
+// the start-up choice and add their own entries.
 class KvDeviceMenu : public KvMenu
 {
     Q_OBJECT
@@ -42,14 +42,16 @@ public slots:
     void onDeviceSelect(int state);
 
 protected:
-    KvDeviceMenu(const char *className, QWidget *parent);
+    // `className` is the context of the texts and the tag of the log lines;
+    // the manager's class and member, and the word for a device, name them
+    // in the log.
+    KvDeviceMenu(const char *className, const char *managerClass, const char *managerMember, const char *deviceWord,
+                 QWidget *parent);
 
     virtual CAgoraDeviceManager *manager() const = 0;
     virtual QString configuredId() const = 0;
     // Into the cached configuration; the caller saves.
     virtual void storeChoice(const QString &id, const QString &name) const = 0;
-    // The engine's own device taken over at a first start.
-    virtual void adoptChoice(const QString &id, const QString &name) const { storeChoice(id, name); }
     // Entries above the device rows (none by default).
     virtual void addLeadingEntries() {}
     virtual void addTestEntry() = 0;
@@ -59,22 +61,24 @@ protected:
     QString logName() const { return QLatin1Char('[') + QLatin1String(m_className) + QLatin1Char(']'); }
 
     // Creates the manager on the process's engine and logs the result.
-    bool openManager(const char *managerName);
-    // Start-up: the configured device, the engine's own when none is
-    // configured; a configured device that is gone gives way to the first one.
-    void applyConfiguredDevice();
+    bool openManager();
+    // At start-up: the first listed device whose id is `id` becomes the
+    // engine's; false (nothing chosen) when none is listed.
+    bool selectListed(const QString &id, QString *name);
     // After the device in use went away: the first one left, or the tip
     // that there is none.
-    void fallBackToFirst(const char *operation, const char *managerName);
+    void fallBackToFirst(const char *operation);
     // The first device's id, name into `name`; empty without devices.
     QString firstDevice(QString *name) const;
     // The listed name of the device `id`; `listed` tells whether it is there.
     QString nameOf(const QString &id, bool *listed = nullptr) const;
-    bool isListed(const QString &id) const;
 
 private:
     void addDeviceRows();
 
     const char *m_className;
+    const char *m_managerClass;
+    const char *m_managerMember;
+    const char *m_deviceWord;
     QPointer<QButtonGroup> m_rows;
 };

@@ -5,7 +5,6 @@
 #include "cagoracameramanager.h"
 #include "cameraprobe.h"
 #include "kviodevice.h"
-#include "kvspeakertest.h"
 
 #include "core/kvconfig.h"
 #include "core/kvframelesshelper.h"
@@ -66,7 +65,6 @@ KvDeviceSetting::KvDeviceSetting(QWidget *parent)
     auto *mirror = new QButtonGroup(this);
     mirror->addButton(ui->radioYes);
     mirror->addButton(ui->radioNo);
-    connect(ui->radioYes, &QRadioButton::toggled, ui->widgetPreview, &KvCameraPreview::setMirrored);
     ui->label->hide();
     ui->widget->hide();
 
@@ -76,9 +74,6 @@ KvDeviceSetting::KvDeviceSetting(QWidget *parent)
     m_format.setSampleType(QAudioFormat::SignedInt);
     m_format.setByteOrder(QAudioFormat::LittleEndian);
     m_format.setCodec(QStringLiteral("audio/pcm"));
-
-    m_speakerTest = new KvSpeakerTest(this);
-    connect(m_speakerTest, &KvSpeakerTest::finished, this, &KvDeviceSetting::onSpeakerTestFinished);
 }
 
 KvDeviceSetting::~KvDeviceSetting()
@@ -126,34 +121,21 @@ void KvDeviceSetting::on_btnAudio_clicked(bool checked)
 
 void KvDeviceSetting::initCameraPage()
 {
-    {
-        const QSignalBlocker cameras(ui->cbCameraList);
-        const QSignalBlocker modes(ui->cbResolution);
-        ui->cbCameraList->clear();
-        if (KvConfig::instance()->getMirrorMode())
-            ui->radioYes->setChecked(true);
-        else
-            ui->radioNo->setChecked(true);
-        ui->widgetPreview->setMirrored(ui->radioYes->isChecked());
-
-        const int count = m_cameraManager ? m_cameraManager->GetDeviceCount() : 0;
-        if (count == 0) {
-            ui->cbCameraList->addItem(tr("NULL"));
-        } else {
-            fillDeviceList(ui->cbCameraList, m_cameraManager);
-            loadSelectCameraResolution();
-        }
-    }
-    startCameraPreview();
-}
-
-void KvDeviceSetting::startCameraPreview()
-{
-    const QString id = ui->cbCameraList->currentData().toString();
-    if (id.isEmpty())
-        ui->widgetPreview->stop();
+    const QSignalBlocker cameras(ui->cbCameraList);
+    const QSignalBlocker modes(ui->cbResolution);
+    ui->cbCameraList->clear();
+    if (KvConfig::instance()->getMirrorMode())
+        ui->radioYes->setChecked(true);
     else
-        ui->widgetPreview->start(id);
+        ui->radioNo->setChecked(true);
+
+    const int count = m_cameraManager ? m_cameraManager->GetDeviceCount() : 0;
+    if (count == 0) {
+        ui->cbCameraList->addItem(tr("NULL"));
+    } else {
+        fillDeviceList(ui->cbCameraList, m_cameraManager);
+        loadSelectCameraResolution();
+    }
 }
 
 QList<QPair<QString, double>> KvDeviceSetting::captureModeItems(const QList<QCameraViewfinderSettings> &settings)
@@ -185,19 +167,15 @@ void KvDeviceSetting::loadSelectCameraResolution()
     QCameraInfo chosen = QCameraInfo::defaultCamera();
     const QList<QCameraInfo> cameras = QCameraInfo::availableCameras();
     for (const QCameraInfo &camera : cameras) {
-        if (!id.isEmpty() && camera.deviceName().contains(id))
+        if (camera.deviceName().contains(id))
             chosen = camera;
     }
-    // The preview lets go of the camera while its modes are read.
-    const bool previewing = ui->widgetPreview->isRunning();
-    ui->widgetPreview->stop();
+    // Only the modes are read: no picture is shown.
     const QList<QCameraViewfinderSettings> settings = CameraProbe::supportedSettings(chosen, this);
     qDebug() << "[KvDeviceSetting] loadSelectCameraResolution defaultCamera viewfinderResolutions sizes.len = "
              << settings.size();
     for (const auto &item : captureModeItems(settings))
         ui->cbResolution->addItem(item.first, item.second);
-    if (previewing)
-        startCameraPreview();
 
     if (cameras.isEmpty())
         return;
@@ -217,7 +195,6 @@ void KvDeviceSetting::on_cbCameraList_currentIndexChanged(int index)
     qDebug() << "[KvDeviceSetting] change to device:" << ui->cbCameraList->itemText(index)
              << " id:" << ui->cbCameraList->itemData(index).toString();
     loadSelectCameraResolution();
-    startCameraPreview();
 }
 
 void KvDeviceSetting::on_cbResolution_currentIndexChanged(int index)
@@ -246,9 +223,6 @@ void KvDeviceSetting::initMicPage()
         m_sink = new KvIODevice(m_format, this);
         connect(m_sink, &KvIODevice::update, this, &KvDeviceSetting::refreshDisplay);
     }
-    ui->labelMic->setProperty("level", QVariant());
-    RefreshStyle(ui->labelMic);
-    ui->btnSpeaker->setEnabled(true);
 
     const int count = m_audioManager ? m_audioManager->GetDeviceCount() : 0;
     if (count == 0) {
@@ -312,6 +286,9 @@ void KvDeviceSetting::onStartTestMic()
 QString KvDeviceSetting::meterLevel(double level)
 {
     const int value = int(level * 100);
+    // Silence says nothing about the microphone: the meter stays as it is.
+    if (value < 1 || value > 100)
+        return QString();
     if (value <= 9)
         return QStringLiteral("0");
     if (value <= 30)
@@ -326,7 +303,9 @@ void KvDeviceSetting::refreshDisplay()
     const double level = m_sink ? m_sink->level() : 0;
     const int value = int(level * 100);
     qDebug() << "level:" << level << " value:" << value;
-    ui->labelMic->setProperty("level", meterLevel(level));
+    const QString step = meterLevel(level);
+    if (!step.isEmpty())
+        ui->labelMic->setProperty("level", step);
     RefreshStyle(ui->labelMic);
     if (value > MicOkValue)
         showTip("ok", tr("micphone device ok!"));
@@ -351,31 +330,12 @@ void KvDeviceSetting::stopMicTest()
     }
 }
 
-void KvDeviceSetting::on_btnSpeaker_clicked()
-{
-    ui->btnSpeaker->setEnabled(false);
-    ui->btnSpeaker->setText(tr("playing..."));
-    m_speakerTest->play();
-}
-
-void KvDeviceSetting::onSpeakerTestFinished(const QString &error)
-{
-    ui->btnSpeaker->setEnabled(true);
-    ui->btnSpeaker->setText(tr("speaker test"));
-    if (!error.isEmpty())
-        showTip("error", tr("please check speaker device!"));
-}
-
 // Closing -------------------------------------------------------------------------
 
 void KvDeviceSetting::on_btnClose_clicked()
 {
     hide();
-    m_speakerTest->stop();
-    ui->btnSpeaker->setEnabled(true);
-    ui->btnSpeaker->setText(tr("speaker test"));
-    // Whatever page was open, camera and microphone are let go.
-    ui->widgetPreview->stop();
+    // Whatever page was open, the microphone is let go.
     stopMicTest();
     if (ui->stackedWidget->currentIndex() == 0) {
         KvConfig::instance()->setMirrorMode(ui->radioYes->isChecked());

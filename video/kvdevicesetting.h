@@ -14,7 +14,6 @@
 class CAgoraAudInputManager;
 class CAgoraCameraManager;
 class KvIODevice;
-class KvSpeakerTest;
 class QButtonGroup;
 
 namespace Ui {
@@ -22,11 +21,11 @@ class KvDeviceSetting;
 }
 
 // The device test page behind the menus' "device test": the camera page
-// shows the chosen camera's moving picture and lets the teacher pick the
-// capture mode and the mirror mode the class video uses; the microphone
-// page shows the chosen microphone's loudness on a four-step meter and
-// plays a test sound on the speaker. Made once by the main window and only
-// hidden when closed; closing releases the camera and the microphone.
+// lists the chosen camera's YUYV capture modes and lets the teacher pick
+// the capture mode and the mirror mode the class video uses (no picture is
+// shown); the microphone page shows the chosen microphone's loudness on a
+// four-step meter. Made once by the main window and only hidden when
+// closed; closing releases the microphone.
 class KvDeviceSetting : public QWidget
 {
     Q_OBJECT
@@ -44,7 +43,8 @@ public:
     // The YUYV modes among `settings`, in their order, as the list shows
     // them ("640x480,30FPS") with their maximum frame rate.
     static QList<QPair<QString, double>> captureModeItems(const QList<QCameraViewfinderSettings> &settings);
-    // The meter step for a level of 0 to 1: "0" to "3".
+    // The meter step for a level of 0 to 1: "0" to "3"; empty where the
+    // meter keeps the step it shows (a silent block).
     static QString meterLevel(double level);
 
     KvIODevice *levelSink() const { return m_sink; }
@@ -65,17 +65,14 @@ private slots:
     void onStartTestMic();
     void refreshDisplay();
     void on_cbMicList_currentIndexChanged(int index);
-    void on_btnSpeaker_clicked();
 
 private:
     void initCameraPage();
     void loadSelectCameraResolution();
-    void startCameraPreview();
     void initMicPage();
     void scheduleMicTest();
     void stopMicTest();
     void showTip(const char *state, const QString &text);
-    void onSpeakerTestFinished(const QString &error);
 
     std::unique_ptr<Ui::KvDeviceSetting> ui;
     CAgoraCameraManager *m_cameraManager = nullptr;
@@ -84,7 +81,6 @@ private:
     QPointer<QAudioInput> m_audioInput;
     KvIODevice *m_sink = nullptr;
     QAudioFormat m_format;
-    KvSpeakerTest *m_speakerTest = nullptr;
     // Bumped whenever a pending microphone test start must not run any more.
     int m_micTestGeneration = 0;
 };

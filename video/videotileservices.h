@@ -6,9 +6,9 @@
 class QWidget;
 
 // What a video tile and the class media control read of the classroom around
-// them: the class state and layout of the main window and of the messaging
-// model, the roster's and the signed-in account's pictures, the image loader
-// and the window their dialogs belong to. The classroom window installs
+// them: the class state, layout and camera in use of the main window, the
+// messaging model's class state, the roster's and the signed-in account's
+// pictures, the image loader and the window their dialogs belong to. The classroom window installs
 // its own answers; until then these neutral ones apply (no class running,
 // no pictures, a drawn stand-in avatar).
 class VideoTileServices
@@ -22,6 +22,10 @@ public:
     virtual int layoutType() const { return 0; }
     // The window that owns the media control's dialogs; may be null.
     virtual QWidget *dialogParent() const { return nullptr; }
+    // The engine's id and name of the camera the main window's camera menu
+    // has in use; empty without one.
+    virtual QString currentCameraId() const { return QString(); }
+    virtual QString currentCameraName() const { return QString(); }
     // The messaging model's class-in-progress flag (the tile menu's guard).
     virtual bool isClassInProgress() const { return false; }
     // The picture address of a student in the roster; empty when unknown.

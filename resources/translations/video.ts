@@ -165,14 +165,6 @@
     <context>
         <name>KvAudioMenu</name>
         <message>
-            <source>open mic</source>
-            <translation>打开麦克风</translation>
-        </message>
-        <message>
-            <source>close mic</source>
-            <translation>关闭麦克风</translation>
-        </message>
-        <message>
             <source>NULL</source>
             <translation>无设备</translation>
         </message>
@@ -187,13 +179,6 @@
         <message>
             <source>no device, please plug-in a device!</source>
             <translation>没有可用的设备，请插入设备！</translation>
-        </message>
-    </context>
-    <context>
-        <name>KvCameraPreview</name>
-        <message>
-            <source>camera test</source>
-            <translation>摄像头检测</translation>
         </message>
     </context>
     <context>
@@ -257,18 +242,6 @@
         <message>
             <source>micphone device ok!</source>
             <translation>麦克风设备正常！</translation>
-        </message>
-        <message>
-            <source>speaker test</source>
-            <translation>扬声器检测</translation>
-        </message>
-        <message>
-            <source>playing...</source>
-            <translation>正在播放……</translation>
-        </message>
-        <message>
-            <source>please check speaker device!</source>
-            <translation>请检查扬声器设备！</translation>
         </message>
     </context>
 </TS>

@@ -12,6 +12,7 @@
 #include "devserver/devserverfixture.h"
 #include "platform/rtc/localrtcengine.h"
 #include "platform/rtc/rtcfactory.h"
+#include "video/agoramanager.h"
 #include "video/agorarenderview.h"
 #include "video/kvaudiomenu.h"
 #include "video/kvcameramenu.h"
@@ -20,7 +21,9 @@
 #include "video/kvsharewindow.h"
 #include "video/kvsharewindowtopbar.h"
 #include "video/studentviewmanager.h"
+#include "video/videotileservices.h"
 
+#include "loglines.h"
 #include "modalanswer.h"
 #include "picturecheck.h"
 #include "testsupport.h"
@@ -197,12 +200,35 @@ private slots:
         QCOMPARE(camera, QStringLiteral("Test Picture Camera"));
         QVERIFY(!mic.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(m_entryToasts->texts(),
-                                  (QStringList{QStringLiteral("now using cameara: ") + camera,
-                                               QStringLiteral("now using mic: ") + mic}),
+                                  (QStringList{QStringLiteral("now using cameara"), QStringLiteral("now using mic")}),
                                   kWait);
+        // 3 s apart, each up for its 3 s.
+        QVERIFY2(qAbs(m_entryToasts->at(1) - m_entryToasts->at(0) - 3000) < 900,
+                 qPrintable(QString::number(m_entryToasts->at(1) - m_entryToasts->at(0))));
+        QTRY_VERIFY_WITH_TIMEOUT(m_entryToasts->lifetime(1) >= 0, kWait);
+        for (int i = 0; i < 2; ++i)
+            QVERIFY2(qAbs(m_entryToasts->lifetime(i) - 2500) < 500, qPrintable(QString::number(m_entryToasts->lifetime(i))));
         QVERIFY(button("btnCamera")->isEnabled());
         QVERIFY(button("btnMic")->isEnabled());
         m_entryToasts.reset();
+    }
+
+    // The class media control encodes with the camera the menu has in use.
+    void theMediaControlAsksTheMenuForTheCamera()
+    {
+        const QString inUse = cameraMenu()->getCurDeviceID();
+        QVERIFY(!inUse.isEmpty());
+        QCOMPARE(VideoTileServices::instance()->currentCameraId(), inUse);
+        QCOMPARE(VideoTileServices::instance()->currentCameraName(), cameraMenu()->getCurDeviceName());
+        // Also while the remembered camera is another one, not plugged in.
+        KvConfig *config = KvConfig::instance();
+        const QString remembered = config->getCurCameraId();
+        config->setCurCameraId(UsbCamera.id);
+        LogLines log;
+        AgoraManager::instance()->updateLocalPreview();
+        QCOMPARE(log.count(QStringLiteral("--getCameraResolution--curDeviceID: \"%1\"").arg(inUse)), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->isPreviewing(), kWait);
+        config->setCurCameraId(remembered);
     }
 
     void bothMenusOpenFromTheBottomBar()
@@ -259,8 +285,11 @@ private slots:
         KvDeviceSetting *page = m_frame->deviceController()->deviceSetting();
         QTRY_VERIFY(page->isVisible());
         QCOMPARE(child<QStackedWidget>(page, "stackedWidget")->currentIndex(), 0);
-        // The preview gave the camera to the page.
-        QVERIFY(!m_engine->isPreviewing());
+        // The page shows no picture of its own; the class's preview goes on under it.
+        QVERIFY(m_engine->isPreviewing());
+        QTest::qWait(300);
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        saveShot(grabScreen().copy(m_frame->frameGeometry()), QStringLiteral("main-device-test-camera"));
         QTest::mouseClick(child<QPushButton>(page, "btnClose"), Qt::LeftButton);
         QVERIFY(page->isHidden());
         QTRY_VERIFY_WITH_TIMEOUT(m_engine->isPreviewing(), kWait);
@@ -349,13 +378,20 @@ private slots:
         QCOMPARE(m_engine->parameters().value(QStringLiteral("rtc.video.mute_me")).toBool(), true);
         QCOMPARE(iconImage(button("btnCamera")->icon()), iconImage(QIcon(QStringLiteral(":/img/bottombar/no_camera.png"))));
 
-        withMenuOf("btnMic", audioMenu(), [&] { entry(audioMenu(), QStringLiteral("close mic"))->trigger(); });
+        // The microphone menu switches nothing: it lists the microphones and the device test.
+        withMenuOf("btnMic", audioMenu(), [&] {
+            QCOMPARE(audioMenu()->actions().size(), rowsOf(audioMenu()).size() + 2);
+            QVERIFY(entry(audioMenu(), QStringLiteral("device test"))->isEnabled());
+        });
+        QVERIFY(!teacher()->isAudioMuted());
+        // The window's own slot still switches the teacher's microphone.
+        m_frame->onOpenCloseAudio();
         QVERIFY(teacher()->isAudioMuted());
         QVERIFY(!m_engine->isLocalAudioEnabled());
         QCOMPARE(iconImage(button("btnMic")->icon()), iconImage(QIcon(QStringLiteral(":/img/bottombar/no_mic.png"))));
 
         withMenuOf("btnCamera", cameraMenu(), [&] { entry(cameraMenu(), QStringLiteral("open camera"))->trigger(); });
-        withMenuOf("btnMic", audioMenu(), [&] { entry(audioMenu(), QStringLiteral("open mic"))->trigger(); });
+        m_frame->onOpenCloseAudio();
         QVERIFY(!teacher()->isVideoMuted());
         QVERIFY(!teacher()->isAudioMuted());
         QCOMPARE(m_engine->parameters().value(QStringLiteral("rtc.video.mute_me")).toBool(), false);

@@ -224,19 +224,18 @@ private slots:
         QTest::addColumn<bool>("camera");
         QTest::addColumn<bool>("mic");
         QTest::addColumn<QStringList>("toasts");
-        // When each notice comes, in ms after the check, to the nearest second.
+        // When each notice comes, in seconds after the check.
         QTest::addColumn<QList<int>>("seconds");
-        QTest::newRow("both") << true << true
-                              << QStringList{"now using cameara: Front Camera", "now using mic: Headset"}
-                              << QList<int>{0, 3};
-        QTest::newRow("camera only") << true << false
-                                     << QStringList{"no mic device", "now using cameara: Front Camera"}
-                                     << QList<int>{0, 4};
-        QTest::newRow("microphone only") << false << true
-                                         << QStringList{"no camera device", "now using mic: Headset"}
-                                         << QList<int>{0, 2};
+        // How long each is asked to stay: 2 s for a missing device, 3 s for the device in use.
+        QTest::addColumn<QList<int>>("lifetimes");
+        QTest::newRow("both") << true << true << QStringList{"now using cameara", "now using mic"}
+                              << QList<int>{0, 3} << QList<int>{3000, 3000};
+        QTest::newRow("camera only") << true << false << QStringList{"no mic device", "now using cameara"}
+                                     << QList<int>{0, 4} << QList<int>{2000, 3000};
+        QTest::newRow("microphone only") << false << true << QStringList{"no camera device", "now using mic"}
+                                         << QList<int>{0, 2} << QList<int>{2000, 3000};
         QTest::newRow("neither") << false << false << QStringList{"no camera device", "no mic device"}
-                                 << QList<int>{0, 2};
+                                 << QList<int>{0, 2} << QList<int>{2000, 2000};
     }
     void entryCheck()
     {
@@ -244,6 +243,7 @@ private slots:
         QFETCH(bool, mic);
         QFETCH(QStringList, toasts);
         QFETCH(QList<int>, seconds);
+        QFETCH(QList<int>, lifetimes);
         m_engine.setDevices(true, camera ? QList<RtcDevice>{FrontCamera} : QList<RtcDevice>{});
         m_engine.setDevices(false, mic ? QList<RtcDevice>{Headset} : QList<RtcDevice>{});
         m_devices->cameraMenu()->reset();
@@ -261,6 +261,11 @@ private slots:
         QVERIFY2(first < 900, qPrintable(QString::number(first)));
         const qint64 gap = log.at(1) - first;
         QVERIFY2(qAbs(gap - seconds.at(1) * 1000) < 900, qPrintable(QString::number(gap)));
+        for (int i = 0; i < lifetimes.size(); ++i) {
+            // A toast fades out 1000 ms before its time and is gone 500 ms later.
+            const qint64 shown = log.lifetime(i);
+            QVERIFY2(qAbs(shown - (lifetimes.at(i) - 500)) < 400, qPrintable(QString::number(shown)));
+        }
     }
 
     void unpluggingTheLastCameraTellsAndDisables()
@@ -294,6 +299,30 @@ private slots:
         QTRY_COMPARE(m_devices->micCount(), 1);
         QCOMPARE(stored(QStringLiteral("micphone/deviceID")), Headset.id);
         QVERIFY(m_mic->isEnabled());
+    }
+
+    // The usual camera is missing at start and plugged in during the lesson:
+    // it is listed, stays the remembered one, and nothing is switched.
+    void pluggingInTheRememberedCameraKeepsItRemembered()
+    {
+        KvConfig *config = KvConfig::instance();
+        config->setCurCameraId(UsbCamera.id);
+        config->setCurCameraName(UsbCamera.name);
+        config->save();
+        m_engine.setDevices(true, {FrontCamera});
+        m_devices->cameraMenu()->reset();
+        m_engine.clearCalls();
+        m_devices->cameraMenu()->initDafaultCamera();
+        QVERIFY(m_engine.calls().filter(QStringLiteral("setDevice")).isEmpty());
+        QCOMPARE(stored(QStringLiteral("camera/deviceID")), UsbCamera.id);
+
+        m_engine.setDevices(true, {FrontCamera, UsbCamera});
+        plug(true, UsbCamera.id, true);
+        QTRY_COMPARE(m_devices->cameraCount(), 2);
+        QVERIFY(m_camera->isEnabled());
+        QVERIFY(m_engine.calls().filter(QStringLiteral("setDevice")).isEmpty());
+        QCOMPARE(stored(QStringLiteral("camera/deviceID")), UsbCamera.id);
+        QCOMPARE(stored(QStringLiteral("camera/deviceName")), UsbCamera.name);
     }
 
     void unpluggingTheChosenCameraChoosesAnother()

@@ -293,7 +293,8 @@ private slots:
         QTest::newRow("microphone") << false << 1;
     }
 
-    // A device menu that asks the window opens the test page on its device.
+    // A device menu that asks the window opens the test page on its device;
+    // anyone else asking opens nothing.
     void theDeviceTestOfAMenu()
     {
         QFETCH(bool, camera);
@@ -301,6 +302,8 @@ private slots:
         KvBasicFrame frame;
         frame.show();
         KvDeviceController *devices = frame.deviceController();
+        frame.onShowDeviceSetting();
+        QVERIFY(devices->deviceSetting()->isHidden());
         QObject *menu = camera ? static_cast<QObject *>(devices->cameraMenu()) : devices->audioMenu();
         // Any signal of the menu: the window asks for the page of its sender.
         connect(menu, &QObject::objectNameChanged, &frame, &KvBasicFrame::onShowDeviceSetting);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The notices (toasts) a window shows, in the order they appear, with when
-// they appeared, for tests of what the teacher is told.
+// they appeared and how long they stayed, for tests of what the teacher is
+// told.
 
 #include "core/kvanimationtip.h"
 
@@ -38,6 +39,12 @@ public:
         return texts;
     }
     qint64 at(int index) const { return m_toasts.value(index).second; }
+    // From appearing to being closed, in ms; -1 while it is still up.
+    qint64 lifetime(int index) const
+    {
+        const qint64 gone = m_gone.value(index, -1);
+        return gone < 0 ? -1 : gone - at(index);
+    }
     int size() const { return m_toasts.size(); }
 
 private:
@@ -47,7 +54,13 @@ private:
             if (!m_seen.contains(tip) && tip->isVisible()) {
                 m_seen.append(tip);
                 m_toasts.append({WidgetLookup::texts(tip), m_clock.elapsed()});
+                m_shown.append(tip);
+                m_gone.append(-1);
             }
+        }
+        for (int i = 0; i < m_shown.size(); ++i) {
+            if (m_gone.at(i) < 0 && (!m_shown.at(i) || !m_shown.at(i)->isVisible()))
+                m_gone[i] = m_clock.elapsed();
         }
     }
 
@@ -56,4 +69,6 @@ private:
     QTimer m_poll;
     QList<QPointer<KvAnimationTip>> m_seen;
     QList<QPair<QString, qint64>> m_toasts;
+    QList<QPointer<KvAnimationTip>> m_shown;
+    QList<qint64> m_gone;
 };

@@ -43,7 +43,7 @@ constexpr QPoint DevicePageClose(381, 17);
 const QSize PickerSize(807, 446);
 const QSize ShareTitleBarSize(645, 39);
 const QSize ShareToolBarSize(800, 74);
-const QSize DevicePageSize(400, 440);
+const QSize DevicePageSize(400, 300);
 const QSize QuickTestSize(675, 654);
 
 // The window of our own that is shared: its left half red, its right half yellow.
@@ -360,7 +360,7 @@ void LessonScenario::deviceTestPageOpens()
     // Opened over the classroom, not in a corner of the screen.
     QVERIFY2((pageFrame.center() - main.center()).manhattanLength() < 10, "the device test page opened away from the classroom");
     // The meter: the microphone and its level bars in grey and white.
-    QVERIFY2(darkest(pageShot, QRect(140, 120, 120, 80)) < 200, "the device test page shows no microphone meter");
+    QVERIFY2(darkest(pageShot, QRect(140, 85, 120, 70)) < 200, "the device test page shows no microphone meter");
     bool closed = false;
     for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
         clickIn(page, DevicePageClose);

@@ -1,6 +1,5 @@
 #include "video/kvdevicesetting.h"
 #include "video/kviodevice.h"
-#include "video/kvspeakertest.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -145,8 +144,9 @@ private slots:
     {
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("step");
-        // Silence lets the meter fall to its lowest step.
-        for (int value : {0, 1, 9})
+        // A silent block says nothing: the meter keeps its step.
+        QTest::addRow("0") << 0 << QString();
+        for (int value : {1, 9})
             QTest::addRow("%d", value) << value << QStringLiteral("0");
         for (int value : {10, 30})
             QTest::addRow("%d", value) << value << QStringLiteral("1");
@@ -163,25 +163,30 @@ private slots:
         QCOMPARE(KvDeviceSetting::meterLevel((value + 0.5) / 100.0), step);
     }
 
-    // What a microphone records rises and falls on the meter.
+    // What a microphone records rises and falls on the meter; silence
+    // leaves the step of the last sound.
     void recordedSamplesMoveTheMeter()
     {
         KvIODevice sink(testFormat(), nullptr);
         sink.start();
         QStringList steps;
+        QString shown;
         const QByteArray loud = recordedTone(0.9);
         const QByteArray quiet = recordedTone(0.2);
-        const QByteArray silence(1600, '\0');
+        const QByteArray silence(3200, '\0');
         for (const QByteArray &block : {quiet, loud, silence}) {
             // In blocks of 100 ms, as the audio input hands them over.
-            QString loudest = QStringLiteral("0");
+            QString loudest;
             for (int at = 0; at < block.size(); at += 1600) {
                 sink.write(block.mid(at, 1600));
-                loudest = qMax(loudest, KvDeviceSetting::meterLevel(sink.level()));
+                const QString step = KvDeviceSetting::meterLevel(sink.level());
+                if (!step.isEmpty())
+                    shown = step;
+                loudest = qMax(loudest, shown);
             }
-            steps << loudest << KvDeviceSetting::meterLevel(sink.level());
+            steps << loudest << shown;
         }
-        QCOMPARE(steps, (QStringList{"1", "0", "3", "1", "0", "0"}));
+        QCOMPARE(steps, (QStringList{"1", "0", "3", "1", "1", "1"}));
     }
 
     void captureModes()
@@ -206,18 +211,6 @@ private slots:
         QCOMPARE(items.at(1).first, QStringLiteral("1280x720,29.97FPS"));
         QCOMPARE(items.at(1).second, 29.97);
         QCOMPARE(items.at(2).first, QStringLiteral("320x240,15FPS"));
-    }
-
-    void chimeIsLoudAndEndsSoftly()
-    {
-        const QByteArray pcm = KvSpeakerTest::chime(8000, 1000, 0.8);
-        QCOMPARE(pcm.size(), 16000);
-        const double level = levelOf(testFormat(), pcm);
-        QVERIFY2(level > 0.75 && level <= 0.8, qPrintable(QString::number(level)));
-        // No click at either end.
-        QVERIFY(levelOf(testFormat(), pcm.left(40)) < 0.05);
-        QVERIFY(levelOf(testFormat(), pcm.right(40)) < 0.05);
-        QVERIFY(KvSpeakerTest::chime(8000, 0, 1).isEmpty());
     }
 };
 

@@ -54,6 +54,14 @@ QList<KvDeviceCheckBox *> rowsOf(QMenu &menu)
     return rows;
 }
 
+// One row per device kind.
+void addKindRows()
+{
+    QTest::addColumn<bool>("camera");
+    QTest::newRow("camera") << true;
+    QTest::newRow("microphone") << false;
+}
+
 QAction *entry(QMenu &menu, const QString &text)
 {
     for (QAction *action : menu.actions()) {
@@ -157,33 +165,66 @@ private slots:
         QCOMPARE(m_engine->currentDevice(true), UsbCamera.id.toUtf8());
     }
 
-    void goneConfiguredDeviceFallsBackToTheFirst_data()
-    {
-        QTest::addColumn<bool>("camera");
-        QTest::newRow("camera") << true;
-        QTest::newRow("microphone") << false;
-    }
-    void goneConfiguredDeviceFallsBackToTheFirst()
+    // The usual device is not plugged in at start: nothing is chosen in its
+    // place and "config.ini" keeps it; plugged in later it is listed without
+    // being chosen, and the next start chooses it.
+    void absentRememberedDeviceStaysRemembered_data() { addKindRows(); }
+    void absentRememberedDeviceStaysRemembered()
     {
         QFETCH(bool, camera);
+        const RtcDevice remembered = camera ? UsbCamera : Builtin;
+        const RtcDevice present = camera ? FrontCamera : Headset;
+        const QString group = camera ? QStringLiteral("camera") : QStringLiteral("micphone");
         KvConfig *config = KvConfig::instance();
         if (camera) {
-            m_engine->setDevices(true, {FrontCamera, UsbCamera});
-            config->setCurCameraId(QStringLiteral("/dev/video9"));
+            config->setCurCameraId(remembered.id);
+            config->setCurCameraName(remembered.name);
         } else {
-            m_engine->setDevices(false, {Headset, Builtin});
-            config->setCurMicPhoneId(QStringLiteral("alsa_input.gone"));
+            config->setCurMicPhoneId(remembered.id);
+            config->setCurMicPhoneName(remembered.name);
         }
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("configured device .* is not present, falling back to")));
-        if (camera)
-            KvCameraMenu().initDafaultCamera();
-        else
-            KvAudioMenu().initDafaultMic();
-        const RtcDevice first = camera ? FrontCamera : Headset;
-        const QString group = camera ? QStringLiteral("camera") : QStringLiteral("micphone");
-        QCOMPARE(m_engine->currentDevice(camera), first.id.toUtf8());
-        QCOMPARE(stored(group, "deviceID"), first.id);
-        QCOMPARE(stored(group, "deviceName"), first.name);
+        config->save();
+        m_engine->setDevices(camera, {present});
+        const auto makeMenu = [camera]() -> std::unique_ptr<KvDeviceMenu> {
+            if (camera)
+                return std::make_unique<KvCameraMenu>();
+            return std::make_unique<KvAudioMenu>();
+        };
+        const auto start = [camera](KvDeviceMenu *menu) {
+            if (camera)
+                static_cast<KvCameraMenu *>(menu)->initDafaultCamera();
+            else
+                static_cast<KvAudioMenu *>(menu)->initDafaultMic();
+        };
+
+        std::unique_ptr<KvDeviceMenu> menu = makeMenu();
+        m_engine->clearCalls();
+        start(menu.get());
+        QVERIFY(m_engine->calls().filter(QStringLiteral("setDevice")).isEmpty());
+        QVERIFY(m_engine->currentDevice(camera).isEmpty());
+        QCOMPARE(stored(group, "deviceID"), remembered.id);
+        QCOMPARE(stored(group, "deviceName"), remembered.name);
+        QCOMPARE(camera ? config->getCurCameraId() : config->getCurMicPhoneId(), remembered.id);
+        // The menu ticks no row: the engine names no device of its own.
+        menu->rebuildEntries();
+        const QList<KvDeviceCheckBox *> rows = rowsOf(*menu);
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(!rows.at(0)->isChecked());
+        QCOMPARE(stored(group, "deviceID"), remembered.id);
+
+        // Plugged in while the program runs: listed, nothing chosen or written.
+        m_engine->setDevices(camera, {present, remembered});
+        m_engine->clearCalls();
+        menu->reset();
+        QCOMPARE(menu->deviceCount(), 2);
+        QVERIFY(m_engine->calls().filter(QStringLiteral("setDevice")).isEmpty());
+        QCOMPARE(stored(group, "deviceID"), remembered.id);
+
+        // The next start chooses it.
+        menu = makeMenu();
+        start(menu.get());
+        QCOMPARE(m_engine->currentDevice(camera), remembered.id.toUtf8());
+        QCOMPARE(stored(group, "deviceID"), remembered.id);
     }
 
     void withoutDevicesOnlyNull()
@@ -237,16 +278,16 @@ private slots:
         cameras.rebuildEntries();
         QVERIFY(entry(cameras, QStringLiteral("open camera")));
 
-        microphones.rebuildEntries();
-        QCOMPARE(rowsOf(microphones).size(), 1);
-        QVERIFY(entry(microphones, QStringLiteral("device test"))->isEnabled());
-        QVERIFY(!entry(microphones, QStringLiteral("open camera")));
-        QAction *closeMic = entry(microphones, QStringLiteral("close mic"));
-        QVERIFY(closeMic);
-        QCOMPARE(closeMic->isEnabled(), started);
+        // The microphone menu: its rows, then the device test, always there;
+        // no on/off entry, whatever the teacher's tile shows.
         teacher.muteMic(true);
         microphones.rebuildEntries();
-        QVERIFY(entry(microphones, QStringLiteral("open mic")));
+        QCOMPARE(rowsOf(microphones).size(), 1);
+        QCOMPARE(microphones.actions().size(), 3);
+        QVERIFY(microphones.actions().at(1)->isSeparator());
+        QAction *micTest = entry(microphones, QStringLiteral("device test"));
+        QCOMPARE(microphones.actions().last(), micTest);
+        QVERIFY(micTest->isEnabled());
 
         // The entries say what they do.
         QSignalSpy openClose(&cameras, &KvCameraMenu::openCloseCamera);
@@ -255,14 +296,14 @@ private slots:
         QSignalSpy openCloseMic(&microphones, &KvAudioMenu::openCloseAudio);
         // A disabled entry cannot be chosen.
         for (QAction *action : {entry(cameras, QStringLiteral("open camera")), entry(cameras, QStringLiteral("device test")),
-                                entry(microphones, QStringLiteral("open mic")), entry(microphones, QStringLiteral("device test"))}) {
+                                entry(microphones, QStringLiteral("device test"))}) {
             if (action->isEnabled())
                 action->trigger();
         }
         QCOMPARE(openClose.size(), started ? 1 : 0);
         QCOMPARE(cameraSetting.size(), started ? 0 : 1);
         QCOMPARE(audioSetting.size(), 1);
-        QCOMPARE(openCloseMic.size(), started ? 1 : 0);
+        QCOMPARE(openCloseMic.size(), 0);
     }
 
     void openingMarksTheDeviceInUseAndSavesIt()
@@ -282,7 +323,7 @@ private slots:
         QCOMPARE(stored("camera", "deviceID"), UsbCamera.id);
     }
 
-    void clickingAnotherRowChoosesItsDevice_data() { goneConfiguredDeviceFallsBackToTheFirst_data(); }
+    void clickingAnotherRowChoosesItsDevice_data() { addKindRows(); }
     void clickingAnotherRowChoosesItsDevice()
     {
         QFETCH(bool, camera);
@@ -299,14 +340,16 @@ private slots:
         QList<KvDeviceCheckBox *> rows = rowsOf(*menu);
         m_engine->clearCalls();
         rows.at(1)->click();
-        // Chosen once, the unchecked row chooses nothing.
-        QCOMPARE(m_engine->calls().filter(QStringLiteral("setDevice")).size(), 1);
         QVERIFY(!rows.at(0)->isChecked());
         QVERIFY(rows.at(1)->isChecked());
+        // The clicked row's device is the one in use and remembered, although
+        // Qt reports the old row's uncheck after the new row's check.
         QCOMPARE(m_engine->currentDevice(camera), second.id.toUtf8());
         const QString group = camera ? QStringLiteral("camera") : QStringLiteral("micphone");
         QCOMPARE(stored(group, "deviceID"), second.id);
         QCOMPARE(stored(group, "deviceName"), second.name);
+        // Chosen once: the unchecked row chooses nothing.
+        QCOMPARE(m_engine->calls().filter(QStringLiteral("setDevice")).size(), 1);
         // The checked row again: nothing changes.
         rows.at(1)->click();
         QVERIFY(rows.at(1)->isChecked());

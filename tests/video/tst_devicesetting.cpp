@@ -3,15 +3,12 @@
 #include "video/cagoracameramanager.h"
 #include "video/kvaudiomenu.h"
 #include "video/kvcameramenu.h"
-#include "video/kvcamerapreview.h"
 #include "video/kvdevicesetting.h"
 #include "video/kviodevice.h"
 
 #include "core/kvconfig.h"
 #include "platform/rtc/rtcdevicelister.h"
 
-#include "../classroom/loglines.h"
-#include "picturecheck.h"
 #include "testsoundserver.h"
 #include "testsupport.h"
 #include "widgetlookup.h"
@@ -82,6 +79,16 @@ QString stored(const QString &key)
     return QSettings(KvConfig::filePath(), QSettings::IniFormat).value(key).toString();
 }
 
+// 100 ms of the test format whose loudest sample makes the page's value
+// (level x 100, truncated) `value`.
+QByteArray blockOfValue(int value)
+{
+    QByteArray pcm(1600, '\0');
+    const auto peak = qint16(std::ceil(value * 32767 / 100.0));
+    qToLittleEndian<qint16>(peak, pcm.data() + 800);
+    return pcm;
+}
+
 } // namespace
 
 class TestDeviceSetting : public QObject
@@ -98,7 +105,6 @@ private:
     QString meter() const { return child<QLabel>(m_page, "labelMic")->property("level").toString(); }
     QString tipText() const { return child<QLabel>(m_page, "labelTipContent")->text(); }
     bool tipShown() const { return child<QWidget>(m_page, "widgetTip")->isVisible(); }
-    KvCameraPreview *preview() const { return child<KvCameraPreview>(m_page, "widgetPreview"); }
 
     QImage grabPage() const
     {
@@ -144,13 +150,18 @@ private slots:
         m_window.reset();
     }
 
-    void cameraPageShowsTheMovingPicture()
+    void cameraPageListsTheCamerasWithoutAPicture()
     {
         QSignalSpy reloads(m_page, &KvDeviceSetting::reloadCamera);
-        KvConfig::instance()->setMirrorMode(true);
+        KvConfig *config = KvConfig::instance();
+        config->setMirrorMode(true);
+        config->setCameraResolution(QSize(1280, 720));
+        config->setCameraRate(30);
+        config->save();
         for (int opening = 1; opening <= 2; ++opening) {
             m_page->showTestPage(0);
             QVERIFY(QTest::qWaitForWindowExposed(m_page));
+            QCOMPARE(m_page->size(), QSize(400, 300));
             QCOMPARE(child<QStackedWidget>(m_page, "stackedWidget")->currentIndex(), 0);
             QVERIFY(!child<QPushButton>(m_page, "btnAudio")->isEnabled());
             QVERIFY(child<QPushButton>(m_page, "btnCamera")->isChecked());
@@ -159,25 +170,26 @@ private slots:
             QCOMPARE(cameras->currentData().toString(), m_cameras->getCurDeviceID());
             QCOMPARE(child<QRadioButton>(m_page, "radioYes")->isChecked(), opening == 1);
 
-            // A picture that moves.
-            const QRect area(preview()->mapTo(m_page, QPoint(0, 0)), preview()->size());
-            QImage first;
-            QVERIFY(QTest::qWaitFor([&] {
-                first = grabPage();
-                return PictureCheck::distinctColours(first, area.adjusted(4, 4, -4, -4)) > 6;
-            }, kWait));
-            QVERIFY(QTest::qWaitFor([&] { return grabPage().copy(area) != first.copy(area); }, kWait));
+            // Nothing on the page moves: no picture is shown.
+            const QImage first = grabPage();
+            QTest::qWait(600);
+            QCOMPARE(grabPage(), first);
             if (opening == 1) {
                 saveShot(QStringLiteral("device-test-camera"));
                 child<QRadioButton>(m_page, "radioNo")->click();
             }
             close();
             QVERIFY(m_page->isHidden());
-            QVERIFY(!preview()->isRunning());
             QCOMPARE(reloads.size(), opening);
         }
+        // Opened and closed untouched the second time: the choices stay.
         QCOMPARE(stored(QStringLiteral("camera/mirro_mode")), QStringLiteral("false"));
-        KvConfig::instance()->setMirrorMode(true);
+        QCOMPARE(config->getCameraResolution(), QSize(1280, 720));
+        QCOMPARE(config->getCameraRate(), 30);
+        config->setMirrorMode(true);
+        config->setCameraResolution(QSize(0, 0));
+        config->setCameraRate(-1);
+        config->save();
     }
 
     void systemCloseOnlyHides()
@@ -188,7 +200,6 @@ private slots:
         m_page->close();
         QVERIFY(page);
         QVERIFY(m_page->isHidden());
-        QVERIFY(!preview()->isRunning());
     }
 
     void pageOpensOverItsWindow()
@@ -220,6 +231,8 @@ private slots:
             QVERIFY(!child<QPushButton>(m_page, "btnCamera")->isEnabled());
             QVERIFY(!tipShown());
             QTRY_VERIFY_WITH_TIMEOUT(m_page->isMicrophoneOpen(), kWait);
+            // The page tests the microphone only: nothing here plays a sound.
+            QCOMPARE(m_page->findChildren<QPushButton *>().size(), 3);
 
             {
                 Player loud(tone(4000, 0.9));
@@ -229,8 +242,13 @@ private slots:
                 if (opening == 1)
                     saveShot(QStringLiteral("device-test-microphone"));
             }
-            // Quiet again: the meter falls.
-            QTRY_COMPARE_WITH_TIMEOUT(meter(), QStringLiteral("0"), kWait);
+            // Quiet again: silent blocks keep coming, and the meter keeps its step.
+            QSignalSpy blocks(m_page->levelSink(), &KvIODevice::update);
+            QTRY_VERIFY_WITH_TIMEOUT(m_page->levelSink()->level() == 0 && blocks.size() > 5, kWait);
+            blocks.clear();
+            QTRY_VERIFY_WITH_TIMEOUT(blocks.size() > 5, kWait);
+            QCOMPARE(m_page->levelSink()->level(), 0.0);
+            QCOMPARE(meter(), QStringLiteral("3"));
 
             close();
             QVERIFY(!m_page->isMicrophoneOpen());
@@ -263,31 +281,48 @@ private slots:
         m_page->setAudioManager(m_microphones->getDeviceManager());
     }
 
-    void speakerTestPlaysOrSaysWhyNot()
+    // Each block the microphone hands over moves the meter by its loudest
+    // sample; a silent block leaves it as it is; the tip comes above 10.
+    void meterFollowsEachBlock_data()
     {
+        QTest::addColumn<QList<int>>("values");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("tip");
+        QTest::newRow("1") << QList<int>{1} << QStringLiteral("0") << false;
+        QTest::newRow("9") << QList<int>{9} << QStringLiteral("0") << false;
+        QTest::newRow("10") << QList<int>{10} << QStringLiteral("1") << false;
+        QTest::newRow("11") << QList<int>{11} << QStringLiteral("1") << true;
+        QTest::newRow("30") << QList<int>{30} << QStringLiteral("1") << true;
+        QTest::newRow("31") << QList<int>{31} << QStringLiteral("2") << true;
+        QTest::newRow("60") << QList<int>{60} << QStringLiteral("2") << true;
+        QTest::newRow("61") << QList<int>{61} << QStringLiteral("3") << true;
+        QTest::newRow("100") << QList<int>{100} << QStringLiteral("3") << true;
+        QTest::newRow("silence after a loud block") << QList<int>{70, 0, 0} << QStringLiteral("3") << true;
+        QTest::newRow("silence after a soft block") << QList<int>{5, 0} << QStringLiteral("0") << false;
+        QTest::newRow("soft after silence") << QList<int>{70, 0, 5} << QStringLiteral("0") << true;
+    }
+    void meterFollowsEachBlock()
+    {
+        QFETCH(QList<int>, values);
+        QFETCH(QString, step);
+        QFETCH(bool, tip);
         m_page->showTestPage(1);
         QVERIFY(QTest::qWaitForWindowExposed(m_page));
         QTRY_VERIFY_WITH_TIMEOUT(m_page->isMicrophoneOpen(), kWait);
-        auto *speaker = child<QPushButton>(m_page, "btnSpeaker");
-        LogLines log;
-
-        // Played on the speaker, heard by the microphone.
-        QTest::mouseClick(speaker, Qt::LeftButton);
-        QVERIFY(!speaker->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(meter() == QStringLiteral("3") || meter() == QStringLiteral("2"), kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(speaker->isEnabled(), kWait);
-        QCOMPARE(log.count(QStringLiteral("[KvSpeakerTest] the test sound was played")), 1);
-        QCOMPARE(tipText(), QStringLiteral("micphone device ok!"));
-
-        // Nothing to play on: the page says so, the log says why.
-        QVERIFY(m_sound.removeSink());
-        QTest::mouseClick(speaker, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(tipText(), QStringLiteral("please check speaker device!"), kWait);
-        QCOMPARE(child<QLabel>(m_page, "labelTip")->property("state").toString(), QStringLiteral("error"));
-        QVERIFY(speaker->isEnabled());
-        QCOMPARE(log.count(QStringLiteral("[KvSpeakerTest] the speaker test cannot play:")), 1);
+        QVERIFY(!tipShown());
+        // The silent capture goes on meanwhile: it must not move the meter either.
+        KvIODevice *sink = m_page->levelSink();
+        for (int value : values) {
+            sink->write(blockOfValue(value));
+            QCOMPARE(int(sink->level() * 100), value);
+        }
+        QCOMPARE(meter(), step);
+        QCOMPARE(tipShown(), tip);
+        if (tip) {
+            QCOMPARE(tipText(), QStringLiteral("micphone device ok!"));
+            QCOMPARE(child<QLabel>(m_page, "labelTip")->property("state").toString(), QStringLiteral("ok"));
+        }
         close();
-        QVERIFY(m_sound.restoreSink());
     }
 };
 
