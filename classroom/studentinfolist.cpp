@@ -22,6 +22,7 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -140,6 +141,8 @@ void StudentInfoList::onCheckForbidHandsUp(int state)
 {
     qDebug() << "[StudentInfoList] onCheckForbidHandsUp state:" << state;
     const bool forbid = state == Qt::Checked;
+    // The request waits in a local event loop, where the window may go.
+    const QPointer<StudentInfoList> alive(this);
     QString errorText;
     const QJsonObject reply = forbid
         ? TzHttpFnc::instance()->SendMessageDisableAll(TzGlobalValue::GetPlanId(), QString(), QString(), errorText)
@@ -147,6 +150,8 @@ void StudentInfoList::onCheckForbidHandsUp(int state)
     qDebug() << "[StudentInfoList] onCheckForbidHandsUp reply:" << QJsonDocument(reply).toJson(QJsonDocument::Compact);
     if (!errorText.isEmpty())
         qWarning() << "[StudentInfoList] forbidding hands up failed:" << errorText;
+    if (!alive)
+        return;
     if (reply.value(QStringLiteral("message")).toString() == QLatin1String("success")) {
         ui->treeView->setHandsUpForbidden(forbid);
         return;
