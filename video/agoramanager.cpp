@@ -26,6 +26,8 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include <algorithm>
+
 const QString AgoraManager::NoPlanChannel = QStringLiteral("10000000000");
 
 namespace {
@@ -211,7 +213,13 @@ QCameraViewfinderSettings AgoraManager::getCameraResolution()
 
     QCameraInfo chosen = QCameraInfo::defaultCamera();
     const QList<QCameraInfo> cameras = QCameraInfo::availableCameras();
-    if (!cameras.isEmpty()) {
+    // A remembered camera that is not plugged in stays remembered: the one
+    // in use meanwhile is not the teacher's choice.
+    const QString remembered = config->getCurCameraId();
+    const bool rememberedListed = remembered.isEmpty()
+        || std::any_of(cameras.cbegin(), cameras.cend(),
+                       [&remembered](const QCameraInfo &camera) { return camera.deviceName().contains(remembered); });
+    if (!cameras.isEmpty() && rememberedListed) {
         config->setCurCameraName(currentName);
         config->setCurCameraId(currentId);
     }

@@ -160,7 +160,13 @@ void KvDeviceMenu::rebuildEntries()
 void KvDeviceMenu::addDeviceRows()
 {
     CAgoraDeviceManager *devices = manager();
-    const QString current = devices->GetCurDeviceID();
+    // The device in use is ticked (and so saved) again; but while the
+    // remembered device is not plugged in, the one the engine fell back on
+    // is not taken for the teacher's choice, which stays remembered.
+    bool rememberedListed = false;
+    const QString remembered = configuredId();
+    nameOf(remembered, &rememberedListed);
+    const QString current = remembered.isEmpty() || rememberedListed ? devices->GetCurDeviceID() : QString();
     // The rows of an earlier pop-up went with clear(); so does their group.
     delete m_rows;
     m_rows = new QButtonGroup(this);
@@ -182,8 +188,8 @@ void KvDeviceMenu::addDeviceRows()
         auto *action = new QWidgetAction(this);
         action->setDefaultWidget(row);
         addAction(action);
-        // Checked once connected: the device in use is chosen (and saved) again.
-        if (id == current)
+        // Checked once connected, so that the choice is saved.
+        if (!current.isEmpty() && id == current)
             row->setChecked(true);
     }
 }

@@ -205,12 +205,18 @@ private slots:
         QCOMPARE(stored(group, "deviceID"), remembered.id);
         QCOMPARE(stored(group, "deviceName"), remembered.name);
         QCOMPARE(camera ? config->getCurCameraId() : config->getCurMicPhoneId(), remembered.id);
-        // The menu ticks no row: the engine names no device of its own.
-        menu->rebuildEntries();
-        const QList<KvDeviceCheckBox *> rows = rowsOf(*menu);
-        QCOMPARE(rows.size(), 1);
-        QVERIFY(!rows.at(0)->isChecked());
-        QCOMPARE(stored(group, "deviceID"), remembered.id);
+        // The menu ticks no row, also when the engine falls back on the
+        // device that is there, as engines do.
+        for (const bool fallBack : {false, true}) {
+            if (fallBack)
+                m_engine->setCurrentDevice(camera, present.id.toUtf8());
+            menu->rebuildEntries();
+            const QList<KvDeviceCheckBox *> rows = rowsOf(*menu);
+            QCOMPARE(rows.size(), 1);
+            QVERIFY(!rows.at(0)->isChecked());
+            QCOMPARE(stored(group, "deviceID"), remembered.id);
+        }
+        m_engine->setCurrentDevice(camera, QByteArray());
 
         // Plugged in while the program runs: listed, nothing chosen or written.
         m_engine->setDevices(camera, {present, remembered});
