@@ -224,3 +224,14 @@ void KvShareWindowTopBar::keyPressEvent(QKeyEvent *event)
         return;
     QWidget::keyPressEvent(event);
 }
+
+void KvShareWindowTopBar::closeEvent(QCloseEvent *event)
+{
+    // The bar lives as long as the picker; a share ends by its exit or the
+    // title bar's stop.
+    if (isWindowManagerClose(event)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
