@@ -17,6 +17,7 @@
 #include "service/tzglobalvalue.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -201,7 +202,9 @@ void KvShareWindow::on_Btn_share_clicked()
 void KvShareWindow::onCheckSharedWnd()
 {
     qDebug() << "[KvShareWindow] onCheckSharedWnd...";
-    const QList<quint32> windows = KvShareManage::shareableWindowsQuietly();
+    QList<quint32> windows;
+    for (const platform::TopLevelWindow &window : KvShareManage::currentWindows())
+        enumCheckWindowsProc(window, &windows);
     if (windows.isEmpty()) {
         stopTimers();
         qDebug() << "[KvShareWindow] onCheckSharedWnd no toplevel window...";
@@ -219,6 +222,13 @@ void KvShareWindow::onCheckSharedWnd()
     KvShareTopShowBar::notifyStopShareWnd(0);
     bringMainWindowBack();
     KvMessageBox::showMessage(parentWidget(), tr("Tip"), tr("Exit shared"));
+}
+
+bool KvShareWindow::enumCheckWindowsProc(const platform::TopLevelWindow &window, QList<quint32> *list)
+{
+    if (KvShareManage::isShareable(window, QObject::tr("Orbel"), QCoreApplication::applicationPid()))
+        list->append(window.id);
+    return true;
 }
 
 void KvShareWindow::onUpdateOfficeWindow()

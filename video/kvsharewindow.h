@@ -2,6 +2,8 @@
 
 #include "kvsharewindowitem.h"
 
+#include "platform/nativewindows.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -29,6 +31,10 @@ public:
     ~KvShareWindow() override;
 
     void loadWindowList(const QString &title);
+
+    // The check's callback for each top-level window of the desktop: the
+    // window list's rule without its log lines. Always true.
+    static bool enumCheckWindowsProc(const platform::TopLevelWindow &window, QList<quint32> *list);
 
     // Commands to the helper (dropped, with a log line, when none runs).
     void notifyReShareWnd(quint32 window);

@@ -99,6 +99,13 @@ private slots:
         QFETCH(TopLevelWindow, candidate);
         QFETCH(bool, listed);
         QCOMPARE(KvShareManage::isShareable(candidate, QStringLiteral("Orbel"), QCoreApplication::applicationPid()), listed);
+        // The refresh's callback and the check's apply the same rule, and go on to the next window.
+        QList<quint32> refreshed;
+        QVERIFY(KvShareManage::enumWindowsProc(candidate, &refreshed));
+        QCOMPARE(refreshed.contains(candidate.id), listed);
+        QList<quint32> checked;
+        QVERIFY(KvShareWindow::enumCheckWindowsProc(candidate, &checked));
+        QCOMPARE(checked.contains(candidate.id), listed);
         m_desktop = {candidate};
         KvShareManage::instance()->RefreashWndInfo();
         QCOMPARE(KvShareManage::instance()->getWndList().contains(candidate.id), listed);
