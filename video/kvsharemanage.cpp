@@ -1,7 +1,6 @@
 #include "kvsharemanage.h"
 
 #include <QAtomicPointer>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QMutex>
 
@@ -53,9 +52,9 @@ QList<platform::TopLevelWindow> KvShareManage::currentWindows()
     return s_windowSource ? s_windowSource() : platform::NativeWindows::topLevelWindows();
 }
 
-bool KvShareManage::isShareable(const platform::TopLevelWindow &window, const QString &ownTitle, qint64 ownPid)
+bool KvShareManage::isShareable(const platform::TopLevelWindow &window, const QString &ownTitle)
 {
-    return passesFilters(window) && window.title != ownTitle && (ownPid == 0 || window.pid != ownPid);
+    return passesFilters(window) && window.title != ownTitle;
 }
 
 void KvShareManage::RefreashWndInfo()
@@ -73,7 +72,7 @@ bool KvShareManage::enumWindowsProc(const platform::TopLevelWindow &window, QLis
         return true;
     qDebug() << "RefreashWndInfo strClassName:" << window.className << " strWindowText:" << window.title
              << " hWnd:" << Qt::hex << window.id;
-    if (!isShareable(window, tr("Orbel"), QCoreApplication::applicationPid()))
+    if (!isShareable(window, tr("Orbel")))
         return true;
     qDebug() << "RefreashWndInfo append " << window.title;
     list->append(window.id);

@@ -26,9 +26,9 @@ public:
     QString getWndName(quint32 window) const;
 
     // Whether a window may be offered: shown, an ordinary framed window,
-    // none of the office and chat programs the class never shares, not the
-    // client's own window (by title, and by process: `ownPid`).
-    static bool isShareable(const platform::TopLevelWindow &window, const QString &ownTitle, qint64 ownPid);
+    // none of the office and chat programs the class never shares, not
+    // titled exactly as the client (`ownTitle`).
+    static bool isShareable(const platform::TopLevelWindow &window, const QString &ownTitle);
     // The refresh's callback for each top-level window of the desktop:
     // appends it to `list` when it is shareable, logging what it saw.
     // Always true: every window is visited.

@@ -17,7 +17,6 @@
 #include "service/tzglobalvalue.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -226,7 +225,7 @@ void KvShareWindow::onCheckSharedWnd()
 
 bool KvShareWindow::enumCheckWindowsProc(const platform::TopLevelWindow &window, QList<quint32> *list)
 {
-    if (KvShareManage::isShareable(window, QObject::tr("Orbel"), QCoreApplication::applicationPid()))
+    if (KvShareManage::isShareable(window, QObject::tr("Orbel")))
         list->append(window.id);
     return true;
 }

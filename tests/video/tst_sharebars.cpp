@@ -88,8 +88,8 @@ private slots:
         QTest::newRow("chat program") << window(1, "Chat", "TXGuiFoundation") << false;
         QTest::newRow("the client by title") << window(1, "Orbel") << false;
         QTest::newRow("lower-case title") << window(1, "orbel") << true;
-        QTest::newRow("the client by process") << window(1, "Anything", "Editor", true, true,
-                                                         QCoreApplication::applicationPid()) << false;
+        QTest::newRow("a window of the client's own") << window(1, "Anything", "Editor", true, true,
+                                                              QCoreApplication::applicationPid()) << true;
         QTest::newRow("tool window without frame") << window(1, "Palette", "Editor", true, false) << false;
         QTest::newRow("hidden") << window(1, "Hidden", "Editor", false, true) << false;
     }
@@ -98,7 +98,7 @@ private slots:
     {
         QFETCH(TopLevelWindow, candidate);
         QFETCH(bool, listed);
-        QCOMPARE(KvShareManage::isShareable(candidate, QStringLiteral("Orbel"), QCoreApplication::applicationPid()), listed);
+        QCOMPARE(KvShareManage::isShareable(candidate, QStringLiteral("Orbel")), listed);
         // The refresh's callback and the check's apply the same rule, and go on to the next window.
         QList<quint32> refreshed;
         QVERIFY(KvShareManage::enumWindowsProc(candidate, &refreshed));

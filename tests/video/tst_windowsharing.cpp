@@ -167,7 +167,7 @@ private slots:
         QVERIFY(items.size() >= 3);
         QCOMPARE(items.first()->getHwnd(), 0u);
         QCOMPARE(items.first()->fullTitle(), QStringLiteral("desktop"));
-        // Our own window is not offered; the two other programs' windows are.
+        // Our own window, titled as the client, is not offered; the two other programs' windows are.
         QVERIFY(!itemOf(quint32(m_main->winId())));
         for (const TestWindow *window : {&m_notes, &m_board}) {
             KvShareWindowItem *item = itemOf(window->id);
