@@ -34,9 +34,7 @@ KvShareWindowTopBar::KvShareWindowTopBar(QWidget *parent)
 KvShareWindowTopBar::~KvShareWindowTopBar()
 {
     m_hideTimer.stop();
-    // The title bar belongs to no widget; it goes with the tool bar so that
-    // nothing of a share outlives the picker.
-    delete m_titleBar;
+    // The title bar, once made, stays until the program ends.
     delete ui;
 }
 

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -164,7 +165,13 @@ private slots:
         QTest::mouseClick(button(picker->toolBar()->titleBar(), "btnStop"), Qt::LeftButton);
         QCOMPARE(m_helper.commands(), QStringList{"1006 0"});
         QVERIFY(!picker->toolBar()->isSharing());
+
+        // The title bar, once made, stays when the picker and its tool bar go.
+        const QPointer<KvShareTopShowBar> title = picker->toolBar()->titleBar();
         delete picker;
+        QVERIFY(title);
+        QVERIFY(title->isHidden());
+        delete title.data();
     }
 
     void exitFromTheBarAsksFirstAndSendsOnce()
