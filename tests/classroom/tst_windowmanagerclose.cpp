@@ -211,8 +211,8 @@ private:
                                              : docks->studentDock();
         if (!QTest::qWaitForWindowExposed(shown) || other->isVisible())
             return nullptr;
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        if ((shown->geometry().center() - screen.center()).manhattanLength() > 2)
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        if (shown->pos() != QPoint((screen.width() - shown->width()) / 2, (screen.height() - shown->height()) / 2))
             return nullptr;
         return shown;
     }
