@@ -11,6 +11,7 @@
 #include "classroom/kvchatdockwidget.h"
 #include "classroom/kvdevicecontroller.h"
 #include "classroom/kvstudentdockwidget.h"
+#include "classroom/networktips.h"
 #include "classroom/sharedocks.h"
 #include "classroom/studentinfolist.h"
 #include "classroom/wstextbrowser.h"
@@ -311,7 +312,7 @@ private slots:
         // other row starts it.
         for (const char *name : {"device test page", "share picker", "share tool bar", "share title bar",
                                  "student dock", "chat dock", "quick test", "red packet", "random pick", "buzzer",
-                                 "Qt log window", "received-messages viewer", "reconnect dialog"})
+                                 "Qt log window", "received-messages viewer", "reconnect dialog", "network tip"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
@@ -513,6 +514,22 @@ void TestWindowManagerClose::buildRows()
             QTRY_VERIFY_WITH_TIMEOUT(viewer->logText().contains(QLatin1String("marker-")), kWait);
             viewer->close();
             QTRY_VERIFY(!viewer);
+        }});
+
+    m_rows.insert(QStringLiteral("network tip"), Row{
+        [this]() -> QWidget * {
+            m_frame->onUpdateNetQuality(5);
+            return m_frame->networkTips();
+        },
+        Left::Hidden,
+        [this] {
+            // Made once with the main window: hidden as by its close button,
+            // and shown by the next poor report.
+            QVERIFY2(m_frame->networkTips(), "the network tip was deleted");
+            m_frame->onUpdateNetQuality(5);
+            QVERIFY(m_frame->networkTips()->isVisible());
+            m_frame->onUpdateNetQuality(1);
+            QVERIFY(m_frame->networkTips()->isHidden());
         }});
 
     m_modalRows.insert(QStringLiteral("red packet"), ModalRow{
