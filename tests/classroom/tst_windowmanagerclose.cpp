@@ -122,6 +122,7 @@ private:
     rtc::LocalRtcEngine *m_engine = nullptr;
     QHash<QString, Row> m_rows;
     QHash<QString, ModalRow> m_modalRows;
+    int m_markers = 0;
 
     KvShareWindow *picker() const { return m_frame->findChild<KvShareWindow *>(); }
     KvShareWindowTopBar *toolBar() const { return picker() ? picker()->toolBar() : nullptr; }
@@ -243,8 +244,7 @@ private:
     // Everything the teacher sent before now has reached the class.
     bool channelCaughtUp()
     {
-        static int marker = 0;
-        const QString text = QStringLiteral("marker-%1").arg(++marker);
+        const QString text = QStringLiteral("marker-%1").arg(++m_markers);
         TzHttpFnc::instance()->SendChatText(text);
         return QTest::qWaitFor([this, text] { return classContents(TzSignal::ChatText).contains(text); }, kWait);
     }
