@@ -50,6 +50,10 @@ void ClassActivities::replace(TzWebsocketClient *client, int planId)
     drop();
     m_sheetMode = new SheetMode(client, planId);
     m_quickTest = new QuickTest(m_testHost);
+    // Hidden outright until the test button shows it: a window never hidden
+    // so counts as no longer hidden once the main window shows again after a
+    // share hid it, and the button's next press would hide it instead.
+    m_quickTest->hide();
     m_quickTest->setSheetMode(m_sheetMode);
     connect(m_quickTest, &QuickTest::SendCollpaseSheet, this, &ClassActivities::hideQuickTest);
 }

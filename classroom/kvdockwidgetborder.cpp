@@ -4,6 +4,7 @@
 #include "core/kvframelesshelper.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopWidget>
 #include <QKeyEvent>
 #include <QPropertyAnimation>
@@ -73,6 +74,18 @@ void KvDockWidgetBorder::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape || (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier))
         return;
     QWidget::keyPressEvent(event);
+}
+
+void KvDockWidgetBorder::closeEvent(QCloseEvent *event)
+{
+    // A window manager's close is its Alt+F4 (or its close button), which
+    // the key handler never sees: it leaves the dock as the key does. The
+    // panel's own close button hides it.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void KvDockWidgetBorder::slide(bool shown)

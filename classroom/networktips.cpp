@@ -1,6 +1,8 @@
 #include "networktips.h"
 #include "ui_networktips.h"
 
+#include <QCloseEvent>
+
 NetWorkTips::NetWorkTips(QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::NetWorkTips>())
@@ -30,4 +32,16 @@ QString NetWorkTips::text() const
 void NetWorkTips::on_btnClose_clicked()
 {
     hide();
+}
+
+void NetWorkTips::closeEvent(QCloseEvent *event)
+{
+    // Made once with the main window: a window manager's close hides the
+    // strip as its close button does, and the next poor report shows it.
+    if (event->spontaneous()) {
+        event->ignore();
+        hide();
+        return;
+    }
+    QWidget::closeEvent(event);
 }

@@ -24,6 +24,9 @@ public:
     void showTip(const QString &text, QWidget *anchor);
     QString text() const;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private slots:
     void on_btnClose_clicked();
 

@@ -10,6 +10,8 @@
 
 ShareDocks::ShareDocks(KvShareWindowTopBar *bar, QObject *parent)
     : QObject(parent)
+    , m_studentDock(std::make_unique<KvStudentDockWidget>())
+    , m_chatDock(std::make_unique<KvChatDockWidget>())
 {
     connect(bar, &KvShareWindowTopBar::docksPrepareRequested, this, &ShareDocks::prepare);
     connect(bar, &KvShareWindowTopBar::studentDockRequested, this, &ShareDocks::showStudentDock);
@@ -19,46 +21,35 @@ ShareDocks::ShareDocks(KvShareWindowTopBar *bar, QObject *parent)
 
 ShareDocks::~ShareDocks() = default;
 
-void ShareDocks::ensureDocks()
-{
-    if (!m_studentDock)
-        m_studentDock = std::make_unique<KvStudentDockWidget>();
-    if (!m_chatDock)
-        m_chatDock = std::make_unique<KvChatDockWidget>();
-}
-
 void ShareDocks::prepare()
 {
-    ensureDocks();
     m_studentDock->initStudentList();
     m_chatDock->initDockedChat();
 }
 
 void ShareDocks::showStudentDock()
 {
-    ensureDocks();
     showCentred(m_studentDock.get(), m_chatDock.get());
 }
 
 void ShareDocks::showChatDock()
 {
-    ensureDocks();
     showCentred(m_chatDock.get(), m_studentDock.get());
 }
 
 void ShareDocks::hideDocks()
 {
-    if (m_studentDock)
-        m_studentDock->hide();
-    if (m_chatDock)
-        m_chatDock->hide();
+    m_studentDock->hide();
+    m_chatDock->hide();
 }
 
 void ShareDocks::showCentred(QWidget *dock, QWidget *other)
 {
     other->hide();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        dock->move(screen->availableGeometry().center() - dock->rect().center());
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize area = screen->geometry().size();
+        dock->move((area.width() - dock->width()) / 2, (area.height() - dock->height()) / 2);
+    }
     dock->show();
     dock->raise();
 }

@@ -11,9 +11,9 @@ class KvStudentDockWidget;
 class QWidget;
 
 // The floating student and chat panels offered while a window is shared.
-// The share bars ask for them by signal; they are made once, without
-// parent, the first time they are needed, readied each time a share starts,
-// and shown one at a time in the middle of the screen.
+// The share bars ask for them by signal; they are made once with the bars,
+// without parent, readied each time a share starts, and shown one at a time
+// in the middle of the screen.
 class ShareDocks : public QObject
 {
     Q_OBJECT
@@ -22,7 +22,6 @@ public:
     ShareDocks(KvShareWindowTopBar *bar, QObject *parent);
     ~ShareDocks() override;
 
-    // Null until a share first needed them.
     KvStudentDockWidget *studentDock() const { return m_studentDock.get(); }
     KvChatDockWidget *chatDock() const { return m_chatDock.get(); }
 
@@ -32,7 +31,6 @@ public:
     void hideDocks();
 
 private:
-    void ensureDocks();
     static void showCentred(QWidget *dock, QWidget *other);
 
     std::unique_ptr<KvStudentDockWidget> m_studentDock;

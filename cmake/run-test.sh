@@ -2,6 +2,10 @@
 # Runs one test in a fresh sandbox: run-test.sh <sandbox> <qpa platform> <program> [args...]
 set -e
 sandbox=$1; platform=$2; shift 2
+if [ ! -x "$1" ]; then
+    echo "run-test.sh: $1 is not built${ORBEL_NOT_BUILT_HINT:+ ($ORBEL_NOT_BUILT_HINT)}" >&2
+    exit 1
+fi
 rm -rf "$sandbox"
 mkdir -p "$sandbox/data" "$sandbox/config" "$sandbox/cache" "$sandbox/runtime" "$sandbox/program"
 chmod 700 "$sandbox/runtime"

@@ -1,5 +1,6 @@
 #include "kvconfirmdialog.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -73,4 +74,16 @@ void KvConfirmDialog::keyPressEvent(QKeyEvent *event)
     // Past the dialog's own handling, so no default button or Escape: the
     // key travels on to the parent.
     QWidget::keyPressEvent(event);
+}
+
+void KvConfirmDialog::closeEvent(QCloseEvent *event)
+{
+    // The loading form has no close button and no key closes it: a window
+    // manager's close (its Alt+F4 among them) leaves it as well. Its button
+    // or the program ends it.
+    if (m_movie && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    KvDialog::closeEvent(event);
 }

@@ -5,9 +5,10 @@
 
 // Starts the window-capture helper program from the program's own folder
 // and ends it with the close command. The helper counts as running when its
-// command endpoint answers: that is what every share needs of it. Both
-// waits are bounded, so a helper that never comes or never goes does not
-// hold the classroom up.
+// command endpoint answers: that is what every share needs of it, and a
+// process of its name may be another session's or another copy's, whose
+// endpoint this program never reaches. Both waits are bounded, so a helper
+// that never comes or never goes does not hold the classroom up.
 class KvProcessManage : public QObject
 {
     Q_OBJECT

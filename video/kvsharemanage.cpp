@@ -1,7 +1,6 @@
 #include "kvsharemanage.h"
 
 #include <QAtomicPointer>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QMutex>
 
@@ -53,39 +52,31 @@ QList<platform::TopLevelWindow> KvShareManage::currentWindows()
     return s_windowSource ? s_windowSource() : platform::NativeWindows::topLevelWindows();
 }
 
-bool KvShareManage::isShareable(const platform::TopLevelWindow &window, const QString &ownTitle, qint64 ownPid)
+bool KvShareManage::isShareable(const platform::TopLevelWindow &window, const QString &ownTitle)
 {
-    return passesFilters(window) && window.title != ownTitle && (ownPid == 0 || window.pid != ownPid);
+    return passesFilters(window) && window.title != ownTitle;
 }
 
 void KvShareManage::RefreashWndInfo()
 {
     qDebug() << "[KvShareManage] RefreashWndInfo...";
     m_windows.clear();
-    const QString ownTitle = tr("Orbel");
-    const qint64 ownPid = QCoreApplication::applicationPid();
-    for (const platform::TopLevelWindow &window : currentWindows()) {
-        if (!window.visible || !window.decorated)
-            continue;
-        qDebug() << "RefreashWndInfo strClassName:" << window.className << " strWindowText:" << window.title
-                 << " hWnd:" << Qt::hex << window.id;
-        if (!isShareable(window, ownTitle, ownPid))
-            continue;
-        qDebug() << "RefreashWndInfo append " << window.title;
-        m_windows.append(window.id);
-    }
+    for (const platform::TopLevelWindow &window : currentWindows())
+        enumWindowsProc(window, &m_windows);
 }
 
-QList<quint32> KvShareManage::shareableWindowsQuietly()
+bool KvShareManage::enumWindowsProc(const platform::TopLevelWindow &window, QList<quint32> *list)
 {
-    QList<quint32> windows;
-    const QString ownTitle = QObject::tr("Orbel");
-    const qint64 ownPid = QCoreApplication::applicationPid();
-    for (const platform::TopLevelWindow &window : currentWindows()) {
-        if (isShareable(window, ownTitle, ownPid))
-            windows.append(window.id);
-    }
-    return windows;
+    // Windows that fail the style test are dropped without a word.
+    if (!window.visible || !window.decorated)
+        return true;
+    qDebug() << "RefreashWndInfo strClassName:" << window.className << " strWindowText:" << window.title
+             << " hWnd:" << Qt::hex << window.id;
+    if (!isShareable(window, tr("Orbel")))
+        return true;
+    qDebug() << "RefreashWndInfo append " << window.title;
+    list->append(window.id);
+    return true;
 }
 
 QString KvShareManage::getWndName(quint32 window) const

@@ -26,12 +26,13 @@ public:
     QString getWndName(quint32 window) const;
 
     // Whether a window may be offered: shown, an ordinary framed window,
-    // none of the office and chat programs the class never shares, not the
-    // client's own window (by title, and by process: `ownPid`).
-    static bool isShareable(const platform::TopLevelWindow &window, const QString &ownTitle, qint64 ownPid);
-    // The shareable windows of the desktop now, without logging: the
-    // picker's check that the shared window still exists.
-    static QList<quint32> shareableWindowsQuietly();
+    // none of the office and chat programs the class never shares, not
+    // titled exactly as the client (`ownTitle`).
+    static bool isShareable(const platform::TopLevelWindow &window, const QString &ownTitle);
+    // The refresh's callback for each top-level window of the desktop:
+    // appends it to `list` when it is shareable, logging what it saw.
+    // Always true: every window is visited.
+    static bool enumWindowsProc(const platform::TopLevelWindow &window, QList<quint32> *list);
 
     // Tests put a list of their own in place of the desktop's; an empty
     // function goes back to the desktop.

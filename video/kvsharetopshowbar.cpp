@@ -65,3 +65,13 @@ void KvShareTopShowBar::keyPressEvent(QKeyEvent *event)
         return;
     QWidget::keyPressEvent(event);
 }
+
+void KvShareTopShowBar::closeEvent(QCloseEvent *event)
+{
+    // The title bar stays for every share; its stop button ends one.
+    if (isWindowManagerClose(event)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 namespace Ui {
@@ -22,7 +23,7 @@ public:
     quint32 shareHandle() const { return m_shareHandle; }
     QString title() const { return m_title; }
     // Tells the helper to stop capturing `window` and leave the channel.
-    void notifyStopShareWnd(quint32 window);
+    static void notifyStopShareWnd(quint32 window);
     // The main window to bring back when the share stops.
     void setMainWindow(QWidget *window) { m_mainWindow = window; }
 
@@ -34,10 +35,11 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     Ui::KvShareTopShowBar *ui;
     quint32 m_shareHandle = 0;
     QString m_title;
-    QWidget *m_mainWindow = nullptr;
+    QPointer<QWidget> m_mainWindow;
 };

@@ -16,6 +16,7 @@
 #include "platform/nativewindows.h"
 #include "service/tzglobalvalue.h"
 
+#include <QCloseEvent>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -60,6 +61,11 @@ void KvShareWindow::makeToolBar()
     m_toolBar->setMainWindow(parentWidget());
     connect(m_toolBar, &KvShareWindowTopBar::sendStopShared, &m_checkTimer, &QTimer::stop);
     connect(m_toolBar, &KvShareWindowTopBar::sendStopShared, &m_repaintTimer, &QTimer::stop);
+}
+
+KvShareWindowTopBar *KvShareWindow::toolBar() const
+{
+    return m_toolBar;
 }
 
 KvShareWindow::~KvShareWindow()
@@ -163,10 +169,8 @@ void KvShareWindow::on_Btn_share_clicked()
     if (!m_toolBar)
         makeToolBar();
     m_toolBar->initUi(m_classTitle);
-    if (!m_exitConnected) {
-        connect(m_toolBar, &KvShareWindowTopBar::sendExitRoom, this, &KvShareWindow::onSendExitRoom);
-        m_exitConnected = true;
-    }
+    connect(m_toolBar, &KvShareWindowTopBar::sendExitRoom, this, &KvShareWindow::onSendExitRoom,
+            Qt::UniqueConnection);
     const QString channel = AgoraManager::channelName(TzGlobalValue::GetPlanId());
     const quint32 window = m_chosen->getHwnd();
     notifyReShareWnd(window);
@@ -186,7 +190,8 @@ void KvShareWindow::on_Btn_share_clicked()
         platform::NativeWindows::maximize(window);
         // Without a window manager to keep them there, the bars go back on top.
         m_toolBar->raise();
-        m_toolBar->titleBar()->raise();
+        if (KvShareTopShowBar *title = m_toolBar->titleBar())
+            title->raise();
         m_checkTimer.start(2000);
         if (m_chosen->getRepaintMark() == 0)
             m_repaintTimer.start(500);
@@ -196,7 +201,9 @@ void KvShareWindow::on_Btn_share_clicked()
 void KvShareWindow::onCheckSharedWnd()
 {
     qDebug() << "[KvShareWindow] onCheckSharedWnd...";
-    const QList<quint32> windows = KvShareManage::shareableWindowsQuietly();
+    QList<quint32> windows;
+    for (const platform::TopLevelWindow &window : KvShareManage::currentWindows())
+        enumCheckWindowsProc(window, &windows);
     if (windows.isEmpty()) {
         stopTimers();
         qDebug() << "[KvShareWindow] onCheckSharedWnd no toplevel window...";
@@ -209,10 +216,18 @@ void KvShareWindow::onCheckSharedWnd()
     }
     qDebug() << "[KvShareWindow] dont find shared window...stop shared";
     stopTimers();
-    m_toolBar->hideMiniToolBar();
-    m_toolBar->titleBar()->notifyStopShareWnd(0);
+    if (m_toolBar)
+        m_toolBar->hideMiniToolBar();
+    KvShareTopShowBar::notifyStopShareWnd(0);
     bringMainWindowBack();
     KvMessageBox::showMessage(parentWidget(), tr("Tip"), tr("Exit shared"));
+}
+
+bool KvShareWindow::enumCheckWindowsProc(const platform::TopLevelWindow &window, QList<quint32> *list)
+{
+    if (KvShareManage::isShareable(window, QObject::tr("Orbel")))
+        list->append(window.id);
+    return true;
 }
 
 void KvShareWindow::onUpdateOfficeWindow()
@@ -224,11 +239,14 @@ void KvShareWindow::onUpdateOfficeWindow()
 void KvShareWindow::onClassTitleName(const QString &title)
 {
     m_classTitle = title;
-    m_toolBar->setTitle(title);
+    if (m_toolBar)
+        m_toolBar->setTitle(title);
 }
 
 void KvShareWindow::onExitClassRoom(bool b_exit)
 {
+    if (!m_toolBar)
+        return;
     m_toolBar->setExitEnabled(b_exit);
     if (!b_exit)
         m_toolBar->hideMiniToolBar();
@@ -242,7 +260,8 @@ void KvShareWindow::onSendExitRoom()
 
 void KvShareWindow::onSendClassBegin()
 {
-    m_toolBar->setExitEnabled(true);
+    if (m_toolBar)
+        m_toolBar->setExitEnabled(true);
 }
 
 bool KvShareWindow::isSharing() const
@@ -279,6 +298,16 @@ void KvShareWindow::keyPressEvent(QKeyEvent *event)
     if (isSwallowedShareKey(event))
         return;
     QWidget::keyPressEvent(event);
+}
+
+void KvShareWindow::closeEvent(QCloseEvent *event)
+{
+    // The picker lives as long as the main window: Btn_close puts it away.
+    if (isWindowManagerClose(event)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void KvShareWindow::notifyReShareWnd(quint32 window)

@@ -2,6 +2,8 @@
 
 #include "kvsharewindowitem.h"
 
+#include "platform/nativewindows.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -30,6 +32,10 @@ public:
 
     void loadWindowList(const QString &title);
 
+    // The check's callback for each top-level window of the desktop: the
+    // window list's rule without its log lines. Always true.
+    static bool enumCheckWindowsProc(const platform::TopLevelWindow &window, QList<quint32> *list);
+
     // Commands to the helper (dropped, with a log line, when none runs).
     void notifyReShareWnd(quint32 window);
     void notifyToJoin(const QString &channelId);
@@ -37,7 +43,7 @@ public:
 
     QList<KvShareWindowItem *> items() const { return m_items; }
     KvShareWindowItem *chosenItem() const { return m_chosen; }
-    KvShareWindowTopBar *toolBar() const { return m_toolBar; }
+    KvShareWindowTopBar *toolBar() const;
     QString classTitle() const { return m_classTitle; }
     bool isCheckingSharedWindow() const { return m_checkTimer.isActive(); }
     // The window being shared, 0 for the desktop or none.
@@ -66,6 +72,7 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void makeToolBar();
@@ -78,8 +85,7 @@ private:
     QList<KvShareWindowItem *> m_items;
     FlowLayout *m_itemLayout = nullptr;
     QPointer<KvShareWindowItem> m_chosen;
-    KvShareWindowTopBar *m_toolBar = nullptr;
-    bool m_exitConnected = false;
+    QPointer<KvShareWindowTopBar> m_toolBar;
     QString m_classTitle;
     quint32 m_sharedWindow = 0;
     QTimer m_checkTimer;

@@ -34,9 +34,7 @@ KvShareWindowTopBar::KvShareWindowTopBar(QWidget *parent)
 KvShareWindowTopBar::~KvShareWindowTopBar()
 {
     m_hideTimer.stop();
-    // The title bar belongs to no widget; it goes with the tool bar so that
-    // nothing of a share outlives the picker.
-    delete m_titleBar;
+    // The title bar, once made, stays until the program ends.
     delete ui;
 }
 
@@ -223,4 +221,15 @@ void KvShareWindowTopBar::keyPressEvent(QKeyEvent *event)
     if (isSwallowedShareKey(event))
         return;
     QWidget::keyPressEvent(event);
+}
+
+void KvShareWindowTopBar::closeEvent(QCloseEvent *event)
+{
+    // The bar lives as long as the picker; a share ends by its exit or the
+    // title bar's stop.
+    if (isWindowManagerClose(event)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }

@@ -289,17 +289,19 @@ void TestDockPanels::viewer()
 void TestDockPanels::theShareBarsShowOneDockAtATime()
 {
     KvShareWindowTopBar bar;
+    // Made with the bars, hidden until asked for.
     ShareDocks docks(&bar, nullptr);
-    QVERIFY(!docks.studentDock());
-    emit bar.docksPrepareRequested();
     QVERIFY(docks.studentDock() && docks.chatDock());
+    QVERIFY(!docks.studentDock()->isVisible() && !docks.chatDock()->isVisible());
+    emit bar.docksPrepareRequested();
     QVERIFY(!docks.studentDock()->isVisible() && !docks.chatDock()->isVisible());
 
     emit bar.studentDockRequested();
     QVERIFY(QTest::qWaitForWindowExposed(docks.studentDock()));
     QVERIFY(!docks.chatDock()->isVisible());
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY((docks.studentDock()->geometry().center() - screen.center()).manhattanLength() <= 2);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(docks.studentDock()->pos(), QPoint((screen.width() - docks.studentDock()->width()) / 2,
+                                                (screen.height() - docks.studentDock()->height()) / 2));
     QVERIFY(docks.studentDock()->windowFlags() & Qt::WindowStaysOnTopHint);
 
     emit bar.chatDockRequested();

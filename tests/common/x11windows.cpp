@@ -2,6 +2,12 @@
 
 #include "platform/xcbreply.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTest>
+#include <QWindow>
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -22,6 +28,20 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
         connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
+
+// Notes the close events that reach a window.
+class CloseWatch : public QObject
+{
+public:
+    bool arrived = false;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close)
+            arrived = true;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -109,7 +129,26 @@ void X11Windows::requestClose(quint32 window) const
     event.type = d->wmProtocols;
     event.data.data32[0] = d->wmDeleteWindow;
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(d->connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char *>(&event));
-    xcb_flush(d->connection);
+    // Checked, so that the server has taken the message before this returns:
+    // a connection closed right after a plain send may lose it.
+    free(xcb_request_check(d->connection, xcb_send_event_checked(d->connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                                 reinterpret_cast<const char *>(&event))));
+}
+
+bool X11Windows::closeAsWindowManager(QWindow *window, int timeoutMs)
+{
+    if (!window)
+        return false;
+    CloseWatch watch;
+    window->installEventFilter(&watch);
+    const QPointer<QWindow> guard(window);
+    X11Windows().requestClose(quint32(window->winId()));
+    // The close is handled whole (a widget's close event included) within
+    // the event processing that delivers it, before the wait looks again.
+    const bool arrived = QTest::qWaitFor([&watch] { return watch.arrived; }, timeoutMs);
+    if (guard)
+        guard->removeEventFilter(&watch);
+    // A window deleted on close goes now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return arrived;
 }

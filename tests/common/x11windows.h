@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QWindow;
+
 // Looks at the top-level windows of other processes on the X server, the
 // way a window manager would, so tests can drive whole programs.
 class X11Windows
@@ -17,8 +19,12 @@ public:
     // Mapped top-level windows whose _NET_WM_PID is `pid`.
     QList<quint32> windowsOfProcess(qint64 pid) const;
     QString windowTitle(quint32 window) const;
-    // Asks the window to close, as a window manager's close button does.
+    // Asks the window to close, as a window manager's close button (or its
+    // Alt+F4) does: a WM_DELETE_WINDOW client message.
     void requestClose(quint32 window) const;
+    // The same for a window of this program, waiting until Qt has handled
+    // the request; false when it never arrived.
+    static bool closeAsWindowManager(QWindow *window, int timeoutMs = 5000);
 
 private:
     struct Private;

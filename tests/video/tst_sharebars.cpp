@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -88,8 +89,8 @@ private slots:
         QTest::newRow("chat program") << window(1, "Chat", "TXGuiFoundation") << false;
         QTest::newRow("the client by title") << window(1, "Orbel") << false;
         QTest::newRow("lower-case title") << window(1, "orbel") << true;
-        QTest::newRow("the client by process") << window(1, "Anything", "Editor", true, true,
-                                                         QCoreApplication::applicationPid()) << false;
+        QTest::newRow("a window of the client's own") << window(1, "Anything", "Editor", true, true,
+                                                              QCoreApplication::applicationPid()) << true;
         QTest::newRow("tool window without frame") << window(1, "Palette", "Editor", true, false) << false;
         QTest::newRow("hidden") << window(1, "Hidden", "Editor", false, true) << false;
     }
@@ -98,7 +99,14 @@ private slots:
     {
         QFETCH(TopLevelWindow, candidate);
         QFETCH(bool, listed);
-        QCOMPARE(KvShareManage::isShareable(candidate, QStringLiteral("Orbel"), QCoreApplication::applicationPid()), listed);
+        QCOMPARE(KvShareManage::isShareable(candidate, QStringLiteral("Orbel")), listed);
+        // The refresh's callback and the check's apply the same rule, and go on to the next window.
+        QList<quint32> refreshed;
+        QVERIFY(KvShareManage::enumWindowsProc(candidate, &refreshed));
+        QCOMPARE(refreshed.contains(candidate.id), listed);
+        QList<quint32> checked;
+        QVERIFY(KvShareWindow::enumCheckWindowsProc(candidate, &checked));
+        QCOMPARE(checked.contains(candidate.id), listed);
         m_desktop = {candidate};
         KvShareManage::instance()->RefreashWndInfo();
         QCOMPARE(KvShareManage::instance()->getWndList().contains(candidate.id), listed);
@@ -157,7 +165,13 @@ private slots:
         QTest::mouseClick(button(picker->toolBar()->titleBar(), "btnStop"), Qt::LeftButton);
         QCOMPARE(m_helper.commands(), QStringList{"1006 0"});
         QVERIFY(!picker->toolBar()->isSharing());
+
+        // The title bar, once made, stays when the picker and its tool bar go.
+        const QPointer<KvShareTopShowBar> title = picker->toolBar()->titleBar();
         delete picker;
+        QVERIFY(title);
+        QVERIFY(title->isHidden());
+        delete title.data();
     }
 
     void exitFromTheBarAsksFirstAndSendsOnce()

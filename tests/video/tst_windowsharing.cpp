@@ -19,10 +19,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -167,7 +169,7 @@ private slots:
         QVERIFY(items.size() >= 3);
         QCOMPARE(items.first()->getHwnd(), 0u);
         QCOMPARE(items.first()->fullTitle(), QStringLiteral("desktop"));
-        // Our own window is not offered; the two other programs' windows are.
+        // Our own window, titled as the client, is not offered; the two other programs' windows are.
         QVERIFY(!itemOf(quint32(m_main->winId())));
         for (const TestWindow *window : {&m_notes, &m_board}) {
             KvShareWindowItem *item = itemOf(window->id);
@@ -209,6 +211,20 @@ private slots:
 
     void shareStartsTheHelperAndStopsIt()
     {
+        // A program of the helper's name that is not this client's helper
+        // (another session's or another copy's) does not count as one.
+        const QString otherFolder = TestSupport::sandbox() + QStringLiteral("/other");
+        QVERIFY(QDir().mkpath(otherFolder));
+        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), otherFolder + QStringLiteral("/Snapwell")));
+        QProcess other;
+        other.start(otherFolder + QStringLiteral("/Snapwell"), {QStringLiteral("60")});
+        QVERIFY(other.waitForStarted(5000));
+        const auto stopOther = qScopeGuard([&other] {
+            other.kill();
+            other.waitForFinished(3000);
+        });
+        QVERIFY(KvProcessManage::findProcessByName("Snapwell.exe", nullptr));
+
         KvProcessManage::instance()->startWndShareExe();
         QVERIFY(CaptureCommandSender::isHelperListening());
         const qint64 helper = KvProcessManage::instance()->startedPid();
