@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 // "hh:mm:ss" as seconds since midnight; -1 when it is not a time.
@@ -114,13 +116,15 @@ void ChatWidget::setDockedLook()
 
 // Rows -----------------------------------------------------------------
 
-int ChatWidget::lineCount() const
+int ChatWidget::lineCount()
 {
+    addPendingLines();
     return ui->listWidget->count();
 }
 
-QString ChatWidget::lineText(int row) const
+QString ChatWidget::lineText(int row)
 {
+    addPendingLines();
     const QListWidgetItem *item = ui->listWidget->item(row);
     if (!item)
         return QString();
@@ -130,14 +134,16 @@ QString ChatWidget::lineText(int row) const
         : text;
 }
 
-int ChatWidget::lineKind(int row) const
+int ChatWidget::lineKind(int row)
 {
+    addPendingLines();
     const QListWidgetItem *item = ui->listWidget->item(row);
     return item ? item->data(ChatRowDelegate::KindRole).toInt() : -1;
 }
 
-QString ChatWidget::lineName(int row) const
+QString ChatWidget::lineName(int row)
 {
+    addPendingLines();
     const QListWidgetItem *item = ui->listWidget->item(row);
     return item ? item->data(ChatRowDelegate::NameRole).toString() : QString();
 }
@@ -229,6 +235,16 @@ QPixmap ChatWidget::otherAvatar(const QString &thumb)
 void ChatWidget::AddMessage(const QVector<MessageRecord> &messages)
 {
     qDebug() << "[ChatWidget] AddMessage size:" << messages.size();
+    if (!isVisible()) {
+        m_pending.append({messages, QString(), QString()});
+        return;
+    }
+    addRecords(messages);
+    ui->listWidget->scrollToBottom();
+}
+
+void ChatWidget::addRecords(const QVector<MessageRecord> &messages)
+{
     for (const MessageRecord &record : messages) {
         qDebug().noquote() << "[ChatWidget] AddMessage msg:" << record.text << " type:" << record.kind
                            << " thumb:" << record.picture;
@@ -251,19 +267,39 @@ void ChatWidget::AddMessage(const QVector<MessageRecord> &messages)
         }
         }
     }
-    ui->listWidget->scrollToBottom();
 }
 
 void ChatWidget::AddSysMessage(const QString &messages)
 {
     const QString timeText = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    if (!isVisible()) {
+        m_pending.append({{}, messages, timeText});
+        return;
+    }
     addTimeRowIfDue(timeText);
     addSystemRow(messages, timeText);
     ui->listWidget->scrollToBottom();
 }
 
+void ChatWidget::addPendingLines()
+{
+    if (m_pending.isEmpty())
+        return;
+    const QVector<PendingLines> pending = std::exchange(m_pending, {});
+    for (const PendingLines &lines : pending) {
+        if (lines.systemTime.isEmpty()) {
+            addRecords(lines.batch);
+        } else {
+            addTimeRowIfDue(lines.systemTime);
+            addSystemRow(lines.systemText, lines.systemTime);
+        }
+    }
+    ui->listWidget->scrollToBottom();
+}
+
 void ChatWidget::ClearAll()
 {
+    m_pending.clear();
     ui->listWidget->clear();
 }
 
@@ -406,6 +442,12 @@ void ChatWidget::onExpand()
 void ChatWidget::on_btnClose_clicked()
 {
     emit closeWindow();
+}
+
+void ChatWidget::showEvent(QShowEvent *event)
+{
+    addPendingLines();
+    QWidget::showEvent(event);
 }
 
 void ChatWidget::resizeEvent(QResizeEvent *event)

@@ -43,11 +43,12 @@ public:
     // The look inside the chat dock: a close button, no fold button.
     void setDockedLook();
 
-    // The rows, for the main window and tests.
-    int lineCount() const;
-    QString lineText(int row) const;
-    int lineKind(int row) const;
-    QString lineName(int row) const;
+    // The rows, for the main window and tests; lines that came while the
+    // chat was hidden count.
+    int lineCount();
+    QString lineText(int row);
+    int lineKind(int row);
+    QString lineName(int row);
 
     // Sends what the input box holds, as Enter does.
     void sendMessage();
@@ -83,8 +84,20 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // A line that came while the chat was hidden: a batch of the channel,
+    // or a system line with the time it came.
+    struct PendingLines {
+        QVector<MessageRecord> batch;
+        QString systemText;
+        QString systemTime;
+    };
+
+    // Adds the lines that came while the chat was hidden.
+    void addPendingLines();
+    void addRecords(const QVector<MessageRecord> &messages);
     void addTimeRowIfDue(const QString &timeText);
     void addSystemRow(const QString &text, const QString &timeText);
     void addBubble(const QString &text, const QString &timeText, int kind, const QPixmap &avatar,
@@ -101,4 +114,7 @@ private:
     PanelFold *m_fold;
     QPointer<TzWebsocketClient> m_client;
     QHash<QString, QPixmap> m_avatars;
+    // A hidden chat (the dock's, or the page's while a window is shared)
+    // keeps what comes and lays it out only once it shows.
+    QVector<PendingLines> m_pending;
 };

@@ -60,6 +60,7 @@ private slots:
     void debugCommands_data();
     void debugCommands();
     void timeRows();
+    void aHiddenChatShowsWhatCameMeanwhile();
     void everyKindOfRow();
     void markupIsShownAsText();
     void rowsLookAsTheirWidgets_data();
@@ -224,6 +225,36 @@ void TestChatWidget::timeRows()
     QCOMPARE(kinds, (QStringList{"3", "2", "2", "3", "2"}));
     QCOMPARE(m_chat->lineText(0), QStringLiteral("10:00:00"));
     QCOMPARE(m_chat->lineText(3), QStringLiteral("10:01:31"));
+}
+
+// The dock's chat, and the page's while a window is shared, are hidden:
+// what comes meanwhile waits unlaid out and is all there, in order, once
+// the chat shows; a clear meanwhile drops it.
+void TestChatWidget::aHiddenChatShowsWhatCameMeanwhile()
+{
+    const uint start = uint(QDateTime(QDate::currentDate(), QTime(10, 0, 0)).toSecsSinceEpoch());
+    auto *list = child<QListWidget>(m_chat, "listWidget");
+    m_chat->hide();
+    m_chat->AddMessage({line(2, "first", start), line(1, "second", start + 5)});
+    m_chat->AddSysMessage(QStringLiteral("Chat link connected !"));
+    m_chat->AddMessage({line(2, "third", start + 30)});
+    QCOMPARE(list->count(), 0);
+
+    m_chat->show();
+    QVERIFY(list->count() > 0);
+    QStringList texts;
+    for (int row = 0; row < m_chat->lineCount(); ++row) {
+        if (m_chat->lineKind(row) != KvChatMessage::TimeRow)
+            texts << m_chat->lineText(row);
+    }
+    QCOMPARE(texts, (QStringList{"first", "second", "Chat link connected !", "third"}));
+    QCOMPARE(m_chat->lineText(0), QStringLiteral("10:00:00"));
+
+    m_chat->hide();
+    m_chat->AddMessage({line(2, "gone", start + 40)});
+    m_chat->ClearAll();
+    m_chat->show();
+    QCOMPARE(m_chat->lineCount(), 0);
 }
 
 void TestChatWidget::everyKindOfRow()
