@@ -184,6 +184,16 @@ QDate DevDataSet::lessonDate(const QJsonObject &lesson) const
     return QDate::fromString(lesson.value(QStringLiteral("date")).toString(), Qt::ISODate);
 }
 
+QJsonObject DevDataSet::lastLessonOf(int classId, const QDate &date) const
+{
+    QJsonObject found;
+    for (const QJsonObject &lesson : m_lessons) {
+        if (lessonDate(lesson) == date && lesson.value(QStringLiteral("class_id")).toInt() == classId)
+            found = lesson;
+    }
+    return found;
+}
+
 void DevDataSet::generateLessons()
 {
     m_lessons.clear();

@@ -65,6 +65,8 @@ public:
     // false when no lesson has the plan id.
     bool setLessonState(int planId, int type, const QString &status);
     QDate lessonDate(const QJsonObject &lesson) const;
+    // The class's last lesson of the day in the list; empty when it has none.
+    QJsonObject lastLessonOf(int classId, const QDate &date) const;
 
     // Codes of the sign-in: the picture code per device, the SMS code per mobile.
     QString newImageCode(const QString &imei);

@@ -163,11 +163,7 @@ private slots:
         qputenv("ORBEL_RTC_VIRTUAL_DEVICES", "1");
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
         m_server.signInClient();
-        QJsonObject lesson;
-        for (const QJsonObject &candidate : m_server.data().lessons()) {
-            if (m_server.data().lessonDate(candidate) == QDate::currentDate() && candidate.value("class_id").toInt() == 301)
-                lesson = candidate;
-        }
+        const QJsonObject lesson = m_server.data().lastLessonOf(301, QDate::currentDate());
         QVERIFY(!lesson.isEmpty());
 
         m_frame = new KvBasicFrame;

@@ -294,10 +294,7 @@ private slots:
             const QJsonObject params = m_server.http().lastParams(path);
             m_requests << QStringLiteral("%1 %2").arg(params.value("type").toInt()).arg(params.value("content").toString());
         });
-        for (const QJsonObject &lesson : m_server.data().lessons()) {
-            if (m_server.data().lessonDate(lesson) == QDate::currentDate() && lesson.value("class_id").toInt() == 301)
-                m_lesson = lesson;
-        }
+        m_lesson = m_server.data().lastLessonOf(301, QDate::currentDate());
         QVERIFY(!m_lesson.isEmpty());
         m_planId = m_lesson.value("plan_id").toInt();
 

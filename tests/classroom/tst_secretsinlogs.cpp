@@ -124,11 +124,7 @@ private slots:
         const QString token = teacher.value("token").toString();
         QVERIFY(token.size() > 8);
 
-        QJsonObject lesson;
-        for (const QJsonObject &candidate : server.data().lessons()) {
-            if (server.data().lessonDate(candidate) == QDate::currentDate() && candidate.value("class_id").toInt() == 301)
-                lesson = candidate;
-        }
+        const QJsonObject lesson = server.data().lastLessonOf(301, QDate::currentDate());
         QVERIFY(!lesson.isEmpty());
         const int planId = lesson.value("plan_id").toInt();
 

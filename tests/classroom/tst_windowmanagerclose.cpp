@@ -262,11 +262,7 @@ private slots:
         KvShareManage::setWindowSourceForTesting([this] { return m_desktop; });
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
         m_server.signInClient();
-        QJsonObject lesson;
-        for (const QJsonObject &candidate : m_server.data().lessons()) {
-            if (m_server.data().lessonDate(candidate) == QDate::currentDate() && candidate.value("class_id").toInt() == 301)
-                lesson = candidate;
-        }
+        const QJsonObject lesson = m_server.data().lastLessonOf(301, QDate::currentDate());
         QVERIFY(!lesson.isEmpty());
         m_planId = lesson.value("plan_id").toInt();
 
