@@ -17,23 +17,12 @@ KvAudioMenu::~KvAudioMenu() = default;
 
 void KvAudioMenu::initDafaultMic()
 {
-    KvConfig *config = KvConfig::instance();
-    const QString configured = config->getCurMicPhoneId();
+    const QString configured = configuredId();
     if (configured.isEmpty()) {
-        // First start: the engine's own microphone is taken over.
-        if (deviceCount() < 1) {
+        if (deviceCount() < 1)
             qCritical() << "[KvAudioMenu] no validate micphone device...";
-        } else {
-            const QString current = getCurDeviceID();
-            if (!current.isEmpty()) {
-                config->setCurMicPhoneId(current);
-                bool listed = false;
-                const QString name = nameOf(current, &listed);
-                if (listed)
-                    config->setCurMicPhoneName(name);
-                config->save();
-            }
-        }
+        else
+            adoptEngineDevice();
     } else {
         // A remembered microphone that is not plugged in stays remembered.
         QString name;

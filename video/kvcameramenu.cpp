@@ -28,25 +28,19 @@ KvCameraMenu::~KvCameraMenu() = default;
 
 void KvCameraMenu::initDafaultCamera()
 {
-    KvConfig *config = KvConfig::instance();
-    const QString configured = config->getCurCameraId();
+    const QString configured = configuredId();
     qDebug() << "[KvCameraMenu] initDafaultCamera curConfigCameraID:" << configured;
     if (configured.isEmpty()) {
-        // First start: the engine's own camera is taken over.
         if (deviceCount() < 1) {
             qCritical() << "[KvCameraMenu] no validate camera device...";
         } else {
             const QString current = getCurDeviceID();
             qDebug() << "[KvCameraMenu] initDafaultCamera curDeviceID :" << current;
             if (!current.isEmpty()) {
-                config->setCurCameraId(current);
-                config->setCameraRate(AdoptedRate);
-                config->setCameraResolution(AdoptedResolution);
-                bool listed = false;
-                const QString name = nameOf(current, &listed);
-                if (listed)
-                    config->setCurCameraName(name);
-                config->save();
+                // A camera taken over at first start captures in a mode every camera has.
+                KvConfig::instance()->setCameraRate(AdoptedRate);
+                KvConfig::instance()->setCameraResolution(AdoptedResolution);
+                adoptEngineDevice();
             }
         }
     } else {

@@ -107,6 +107,16 @@ bool KvDeviceMenu::selectListed(const QString &id, QString *name)
     return false;
 }
 
+QString KvDeviceMenu::adoptEngineDevice()
+{
+    const QString current = getCurDeviceID();
+    if (current.isEmpty())
+        return current;
+    storeChoice(current, nameOf(current));
+    KvConfig::instance()->save();
+    return current;
+}
+
 void KvDeviceMenu::fallBackToFirst(const char *operation)
 {
     CAgoraDeviceManager *devices = manager();

@@ -65,6 +65,10 @@ protected:
     // At start-up: the first listed device whose id is `id` becomes the
     // engine's; false (nothing chosen) when none is listed.
     bool selectListed(const QString &id, QString *name);
+    // First start, nothing remembered: the engine's own device (with its
+    // listed name) is kept in "config.ini"; the id, empty when the engine
+    // names none and nothing is kept.
+    QString adoptEngineDevice();
     // After the device in use went away: the first one left, or the tip
     // that there is none.
     void fallBackToFirst(const char *operation);
