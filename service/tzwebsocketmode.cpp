@@ -5,7 +5,6 @@
 #include "tzglobalvalue.h"
 #include "tzhttpfnc.h"
 #include "tzjsonfields.h"
-#include "tzmessagefields.h"
 #include "tzmessagekeywords.h"
 #include "tzsignalcode.h"
 #include "tzwebsocketclient.h"
@@ -28,30 +27,6 @@ using TzJson::intValue;
 int userType()
 {
     return TzGlobalValue::GetUserType();
-}
-
-// "%1" of a line's text filled with the person's name, escaped and in
-// orange, as QString::arg would, without parsing the text for markers.
-QString withName(const QString &format, const QString &name)
-{
-    const bool plain = std::none_of(name.cbegin(), name.cend(), [](QChar c) {
-        return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') || c == QLatin1Char('"');
-    });
-    const QString escaped = plain ? name : name.toHtmlEscaped();
-    // Built in one string: these lines come with every arrival, departure
-    // and hand of a class.
-    static const int colorAt = TzKeyword::ChatNameColor.indexOf(QLatin1String("%1"));
-    const QStringRef colorBefore = TzKeyword::ChatNameColor.leftRef(colorAt);
-    const QStringRef colorAfter = TzKeyword::ChatNameColor.midRef(colorAt + 2);
-    QString line;
-    line.reserve(format.size() + TzKeyword::ChatNameColor.size() + escaped.size());
-    int from = 0;
-    for (int at = format.indexOf(QLatin1String("%1")); at >= 0; at = format.indexOf(QLatin1String("%1"), from)) {
-        line.append(format.midRef(from, at - from)).append(colorBefore).append(escaped).append(colorAfter);
-        from = at + 2;
-    }
-    line.append(format.midRef(from));
-    return line;
 }
 
 } // namespace
@@ -506,35 +481,35 @@ void TzWebsocketMode::OnReceiveSignalMsg(const QJsonArray &jsonArray)
     for (const QJsonValue &item : jsonArray) {
         if (!item.isObject())
             continue;
-        const TzMessageFields fields(item.toObject());
-        qCDebug(lcTzRoster) << "object:" << fields.object();
+        const QJsonObject object = item.toObject();
+        qCDebug(lcTzRoster) << "object:" << object;
         // A message addressed to a student is about that student, else about its sender.
-        const int addressee = UidToken::tokenFromHex(fields.string(TzMessageFields::UserToFlag));
+        const int addressee = UidToken::tokenFromHex(object.value(TzKey::UserToFlag).toString());
         const UidToken key = addressee >= 1
-            ? UidToken(fields.integer(TzMessageFields::UserTo), addressee)
-            : UidToken(fields.integer(TzMessageFields::UserFrom),
-                       UidToken::tokenFromHex(fields.string(TzMessageFields::UserFromFlag)));
+            ? UidToken(object.value(TzKey::UserTo).toInt(), addressee)
+            : UidToken(object.value(TzKey::UserFrom).toInt(),
+                       UidToken::tokenFromHex(object.value(TzKey::UserFromFlag).toString()));
         if (key.uid() < 0)
             continue;
-        const int code = fields.integer(TzMessageFields::ContentType);
+        const int code = object.value(TzKey::ContentType).toInt();
         if (key.token() == own && code != Presence && code != ChatMode)
             continue;
-        dispatchSignal(fields, key, code);
+        dispatchSignal(object, key, code);
     }
 }
 
-void TzWebsocketMode::dispatchSignal(const TzMessageFields &fields, const UidToken &key, int code)
+void TzWebsocketMode::dispatchSignal(const QJsonObject &object, const UidToken &key, int code)
 {
     const int uid = key.uid();
     const int token = key.token();
-    const QString content = fields.string(TzMessageFields::Content);
+    const QString content = object.value(TzKey::Content).toString();
     switch (code) {
     case Presence:
         if (content == TzKeyword::Online) {
             if (ContainOnlineRecord(key))
                 return;
-            OnOnline(uid, token, fields.object());
-            const int deviceType = fields.integer(TzMessageFields::DeviceType);
+            OnOnline(uid, token, object);
+            const int deviceType = object.value(TzKey::DeviceType).toInt();
             if (ContainOnlineRecord(key))
                 m_onlines[key].deviceType = deviceType;
             else if (m_pendingVisitors.contains(key))
@@ -565,7 +540,7 @@ void TzWebsocketMode::dispatchSignal(const TzMessageFields &fields, const UidTok
         return;
     case ClassList:
         if (content == TzKeyword::Add)
-            OnAddStudent(uid, fields.object());
+            OnAddStudent(uid, object);
         else if (content == TzKeyword::Delete)
             OnDeleteStudent(uid);
         return;
@@ -585,7 +560,8 @@ void TzWebsocketMode::dispatchSignal(const TzMessageFields &fields, const UidTok
         OnQrLoginRequest(uid, token, content);
         return;
     case QrLoginAnswered:
-        onLoginResponse(uid, token, contentObject(fields.value(TzMessageFields::Content)).value(QStringLiteral("qruuid")).toString());
+        onLoginResponse(uid, token,
+                        contentObject(object.value(TzKey::Content)).value(QStringLiteral("qruuid")).toString());
         return;
     case RaceToAnswer:
         emit studentRaceToAnswer(uid);
@@ -600,7 +576,7 @@ void TzWebsocketMode::dispatchSignal(const TzMessageFields &fields, const UidTok
     switch (code) {
     case HandsUp:
         qCDebug(lcTzRoster) << "[TzWebsocketMode][OnReceiveSignalMsg] 1002 deviceType:"
-                            << fields.integer(TzMessageFields::DeviceType);
+                            << object.value(TzKey::DeviceType).toInt();
         OnStudentHand(uid, token, content);
         break;
     case CallReply:
@@ -1152,7 +1128,7 @@ bool TzWebsocketMode::studentLine(const QString &text, const QString &name)
     // Nothing to build while lines are held back.
     if (!m_firstReceived)
         return false;
-    return InserResponseMessage(withName(text, name), false);
+    return InserResponseMessage(text.arg(TzKeyword::ChatNameColor.arg(name.toHtmlEscaped())), false);
 }
 
 void TzWebsocketMode::OnReceiveTextMsg(const QJsonArray &jsonArray)
