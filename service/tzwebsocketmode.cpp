@@ -1,5 +1,6 @@
 #include "tzwebsocketmode.h"
 
+#include "rostergroupsignals.h"
 #include "tzchannellogging.h"
 #include "tzendpoints.h"
 #include "tzglobalvalue.h"
@@ -27,6 +28,69 @@ using TzJson::intValue;
 int userType()
 {
     return TzGlobalValue::GetUserType();
+}
+
+// What is logged when a row list is left as it is.
+struct RowGroupTexts
+{
+    const char *alreadyListed;
+    const char *removeMissing;
+    const char *updateMissing;
+};
+
+const RowGroupTexts &textsOf(RosterGroupSignals::Group group)
+{
+    static const RowGroupTexts texts[RosterGroupSignals::GroupCount] = {
+        {"[TzWebsocketMode] is aready in indexOnlines!", "[TzWebsocketMode] in OnlineStudentRemove not find !",
+         "[TzWebsocketMode] in OnlineStudentUpdate not find !"},
+        {"[TzWebsocketMode] is aready in indexOfflines!", "[TzWebsocketMode] in OfflineStudentRemove not find !",
+         "[TzWebsocketMode] in OfflineStudentUpdate not find !"},
+        {"[TzWebsocketMode] is aready in indexTourists!", "[TzWebsocketMode] in TouristStudentRemove not find !",
+         "[TzWebsocketMode] in TouristStudentUpdate not find !"},
+    };
+    return texts[group];
+}
+
+// Appends a key that is not `listed` yet as the group's last row.
+template <typename List, typename Key>
+bool insertRow(TzWebsocketMode *mode, RosterGroupSignals::Group group, List &list, const Key &key, bool listed)
+{
+    if (listed) {
+        qCDebug(lcTzRoster) << textsOf(group).alreadyListed;
+        return false;
+    }
+    const RosterGroupSignals &notify = RosterGroupSignals::of(group);
+    const int n = list.size();
+    emit (mode->*notify.beginInsert)(n, n);
+    list.append(key);
+    emit (mode->*notify.endInsert)();
+    return true;
+}
+
+template <typename List, typename Key>
+bool removeRow(TzWebsocketMode *mode, RosterGroupSignals::Group group, List &list, const Key &key)
+{
+    const int row = list.indexOf(key);
+    if (row < 0) {
+        qCDebug(lcTzRoster) << textsOf(group).removeMissing;
+        return false;
+    }
+    const RosterGroupSignals &notify = RosterGroupSignals::of(group);
+    emit (mode->*notify.beginRemove)(row, row);
+    list.removeAt(row);
+    emit (mode->*notify.endRemove)();
+    return true;
+}
+
+template <typename List, typename Key>
+void updateRow(TzWebsocketMode *mode, RosterGroupSignals::Group group, const List &list, const Key &key)
+{
+    const int row = list.indexOf(key);
+    if (row < 0) {
+        qCDebug(lcTzRoster) << textsOf(group).updateMissing;
+        return;
+    }
+    emit (mode->*RosterGroupSignals::of(group).update)(row, row);
 }
 
 } // namespace
@@ -341,114 +405,58 @@ void TzWebsocketMode::RemoveUidToken(const UidToken &key)
 
 void TzWebsocketMode::OnlineStudentInsert(const UidToken &key)
 {
-    if (m_onlineList.contains(key)) {
-        qCDebug(lcTzRoster) << "[TzWebsocketMode] is aready in indexOnlines!";
-        return;
-    }
-    const int n = m_onlineList.size();
-    emit beginInsertOnline(n, n);
-    m_onlineList.append(key);
-    emit endInsertOnline();
+    insertRow(this, RosterGroupSignals::Online, m_onlineList, key, m_onlineList.contains(key));
 }
 
 bool TzWebsocketMode::OnlineStudentRemove(const UidToken &key)
 {
-    const int row = m_onlineList.indexOf(key);
-    if (row < 0) {
-        qCDebug(lcTzRoster) << "[TzWebsocketMode] in OnlineStudentRemove not find !";
-        return false;
-    }
-    emit beginRemoveOnline(row, row);
-    m_onlineList.removeAt(row);
-    emit endRemoveOnline();
-    return true;
+    return removeRow(this, RosterGroupSignals::Online, m_onlineList, key);
 }
 
 void TzWebsocketMode::OnlineStudentUpdate(const UidToken &key)
 {
-    const int row = m_onlineList.indexOf(key);
-    if (row < 0) {
-        qCDebug(lcTzRoster) << "[TzWebsocketMode] in OnlineStudentUpdate not find !";
-        return;
-    }
-    emit updateOnline(row, row);
+    updateRow(this, RosterGroupSignals::Online, m_onlineList, key);
 }
 
 void TzWebsocketMode::OfflineStudentInsert(int uid)
 {
-    if (m_offlineList.contains(uid)) {
-        qCDebug(lcTzRoster) << "[TzWebsocketMode] is aready in indexOfflines!";
-        return;
-    }
-    const int n = m_offlineList.size();
-    qCDebug(lcTzRoster) << "[TzWebsocketMode] OfflineStudentInsert size:" << n;
-    emit beginInsertOffline(n, n);
-    m_offlineList.append(uid);
-    emit endInsertOffline();
+    const bool listed = m_offlineList.contains(uid);
+    if (!listed)
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] OfflineStudentInsert size:" << m_offlineList.size();
+    insertRow(this, RosterGroupSignals::Offline, m_offlineList, uid, listed);
 }
 
 void TzWebsocketMode::OfflineStudentRemove(int uid)
 {
-    const int row = m_offlineList.indexOf(uid);
-    if (row < 0) {
-        qCDebug(lcTzRoster) << "[TzWebsocketMode] in OfflineStudentRemove not find !";
-        return;
-    }
-    emit beginRemoveOffline(row, row);
-    m_offlineList.removeAt(row);
-    emit endRemoveOffline();
+    removeRow(this, RosterGroupSignals::Offline, m_offlineList, uid);
 }
 
 void TzWebsocketMode::OfflineStudentUpdate(int uid)
 {
-    const int row = m_offlineList.indexOf(uid);
-    if (row < 0) {
-        qCDebug(lcTzRoster) << "[TzWebsocketMode] in OfflineStudentUpdate not find !";
-        return;
-    }
-    emit updateOffline(row, row);
+    updateRow(this, RosterGroupSignals::Offline, m_offlineList, uid);
 }
 
 void TzWebsocketMode::TouristStudentInsert(const UidToken &key)
 {
-    const int n = m_touristList.size();
-    qCDebug(lcTzRoster) << "[TzWebsocketMode] TouristStudentInsert size:" << n;
+    qCDebug(lcTzRoster) << "[TzWebsocketMode] TouristStudentInsert size:" << m_touristList.size();
+    // A visitor is listed once, whatever the device.
     bool listed = false;
     for (const UidToken &item : qAsConst(m_touristList)) {
         qCDebug(lcTzRoster) << "[TzWebsocketMode] TouristStudentInsert item:" << item.uid() << item.token();
         listed = listed || item.uid() == key.uid();
     }
-    if (listed) {
-        qCDebug(lcTzRoster) << "[TzWebsocketMode] is aready in indexTourists!";
-        return;
-    }
-    emit beginInsertTourist(n, n);
-    m_touristList.append(key);
-    emit endInsertTourist();
-    qCDebug(lcTzRoster) << "[TzWebsocketMode] TouristStudentInsert size:" << m_touristList.size();
+    if (insertRow(this, RosterGroupSignals::Tourist, m_touristList, key, listed))
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] TouristStudentInsert size:" << m_touristList.size();
 }
 
 bool TzWebsocketMode::TouristStudentRemove(const UidToken &key)
 {
-    const int row = m_touristList.indexOf(key);
-    if (row < 0) {
-        qCDebug(lcTzRoster) << "[TzWebsocketMode] in TouristStudentRemove not find !";
-        return false;
-    }
-    emit beginRemoveTourist(row, row);
-    m_touristList.removeAt(row);
-    emit endRemoveTourist();
-    return true;
+    return removeRow(this, RosterGroupSignals::Tourist, m_touristList, key);
 }
 
 void TzWebsocketMode::TouristStudentUpdate(const UidToken &key)
 {
-    const int row = m_touristList.indexOf(key);
-    if (row < 0) {
-        qCDebug(lcTzRoster) << "[TzWebsocketMode] in TouristStudentUpdate not find !";
-        return;
-    }
-    emit updateTourist(row, row);
+    updateRow(this, RosterGroupSignals::Tourist, m_touristList, key);
 }
 
 void TzWebsocketMode::rowUpdate(const UidToken &key)
