@@ -2,6 +2,7 @@
 
 #include "studentrole.h"
 
+#include "service/rostergroupsignals.h"
 #include "service/tzwebsocketmode.h"
 #include "video/studentviewmanager.h"
 
@@ -60,29 +61,37 @@ void SqlTreeModel::ConnectRoster()
     connect(mode, &TzWebsocketMode::loadInfo, this, &SqlTreeModel::ResetAll);
     connect(mode, &TzWebsocketMode::clearAll, this, &SqlTreeModel::ResetAll);
 
-    connect(mode, &TzWebsocketMode::beginInsertOnline, this, &SqlTreeModel::OnBeginInsertOnline);
-    connect(mode, &TzWebsocketMode::endInsertOnline, this, &SqlTreeModel::onEndOnline);
-    connect(mode, &TzWebsocketMode::beginRemoveOnline, this, &SqlTreeModel::OnBeginRemoveOnline);
-    connect(mode, &TzWebsocketMode::endRemoveOnline, this, &SqlTreeModel::onEndOnline);
-    connect(mode, &TzWebsocketMode::beginMoveOnline, this, &SqlTreeModel::OnBeginMoveOnline);
-    connect(mode, &TzWebsocketMode::endMoveOnline, this, &SqlTreeModel::onEndOnline);
-    connect(mode, &TzWebsocketMode::updateOnline, this, &SqlTreeModel::OnUpdateOnline);
-
-    connect(mode, &TzWebsocketMode::beginInsertOffline, this, &SqlTreeModel::OnBeginInsertOffline);
-    connect(mode, &TzWebsocketMode::endInsertOffline, this, &SqlTreeModel::onEndOffline);
-    connect(mode, &TzWebsocketMode::beginRemoveOffline, this, &SqlTreeModel::OnBeginRemoveOffline);
-    connect(mode, &TzWebsocketMode::endRemoveOffline, this, &SqlTreeModel::onEndOffline);
-    connect(mode, &TzWebsocketMode::beginMoveOffline, this, &SqlTreeModel::OnBeginMoveOffline);
-    connect(mode, &TzWebsocketMode::endMoveOffline, this, &SqlTreeModel::onEndOffline);
-    connect(mode, &TzWebsocketMode::updateOffline, this, &SqlTreeModel::OnUpdateOffline);
-
-    connect(mode, &TzWebsocketMode::beginInsertTourist, this, &SqlTreeModel::OnBeginInsertTourist);
-    connect(mode, &TzWebsocketMode::endInsertTourist, this, &SqlTreeModel::onEndTourist);
-    connect(mode, &TzWebsocketMode::beginRemoveTourist, this, &SqlTreeModel::OnBeginRemoveTourist);
-    connect(mode, &TzWebsocketMode::endRemoveTourist, this, &SqlTreeModel::onEndTourist);
-    connect(mode, &TzWebsocketMode::beginMoveTourist, this, &SqlTreeModel::OnBeginMoveTourist);
-    connect(mode, &TzWebsocketMode::endMoveTourist, this, &SqlTreeModel::onEndTourist);
-    connect(mode, &TzWebsocketMode::updateTourist, this, &SqlTreeModel::OnUpdateTourist);
+    // Each group's seven notifications go to that group's slots.
+    struct GroupSlots
+    {
+        void (SqlTreeModel::*beginInsert)(int, int);
+        void (SqlTreeModel::*beginRemove)(int, int);
+        void (SqlTreeModel::*beginMove)(int, int, int);
+        void (SqlTreeModel::*update)(int, int);
+        void (SqlTreeModel::*end)();
+    };
+    static const GroupSlots groupSlots[ListCount] = {
+        {&SqlTreeModel::OnBeginInsertOnline, &SqlTreeModel::OnBeginRemoveOnline, &SqlTreeModel::OnBeginMoveOnline,
+         &SqlTreeModel::OnUpdateOnline, &SqlTreeModel::onEndOnline},
+        {&SqlTreeModel::OnBeginInsertOffline, &SqlTreeModel::OnBeginRemoveOffline,
+         &SqlTreeModel::OnBeginMoveOffline, &SqlTreeModel::OnUpdateOffline, &SqlTreeModel::onEndOffline},
+        {&SqlTreeModel::OnBeginInsertTourist, &SqlTreeModel::OnBeginRemoveTourist,
+         &SqlTreeModel::OnBeginMoveTourist, &SqlTreeModel::OnUpdateTourist, &SqlTreeModel::onEndTourist},
+    };
+    static_assert(int(OnlineList) == RosterGroupSignals::Online && int(OfflineList) == RosterGroupSignals::Offline
+                      && int(TouristList) == RosterGroupSignals::Tourist,
+                  "the model's lists in the roster's order");
+    for (int list = 0; list < ListCount; ++list) {
+        const RosterGroupSignals &from = RosterGroupSignals::of(RosterGroupSignals::Group(list));
+        const GroupSlots &to = groupSlots[list];
+        connect(mode, from.beginInsert, this, to.beginInsert);
+        connect(mode, from.endInsert, this, to.end);
+        connect(mode, from.beginRemove, this, to.beginRemove);
+        connect(mode, from.endRemove, this, to.end);
+        connect(mode, from.beginMove, this, to.beginMove);
+        connect(mode, from.endMove, this, to.end);
+        connect(mode, from.update, this, to.update);
+    }
     ResetAll();
 }
 

@@ -97,7 +97,6 @@ constexpr QLatin1String ContentType("ct");
 constexpr QLatin1String DeviceType("dt");
 constexpr QLatin1String LastUpdate("lu");
 constexpr QLatin1String MessageKind("mt");
-constexpr QLatin1String Pid("pid");
 constexpr QLatin1String SeqGood("sg");
 constexpr QLatin1String SeqSignal("ss");
 constexpr QLatin1String SeqText("st");

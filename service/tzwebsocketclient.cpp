@@ -4,7 +4,6 @@
 #include "tzendpoints.h"
 #include "tzglobalvalue.h"
 #include "tzjsonfields.h"
-#include "tzmessagefields.h"
 #include "tzmessagekeywords.h"
 #include "tzsignalcode.h"
 #include "tzwebsocketmode.h"
@@ -340,7 +339,7 @@ void TzWebsocketClient::OnTextMessageReceived(const QString &message)
         return;
     }
     if (document.isArray())
-        handleArray(document.array(), message);
+        handleArray(document.array());
     else if (document.isObject())
         handleReply(document.object(), message);
     else
@@ -348,7 +347,7 @@ void TzWebsocketClient::OnTextMessageReceived(const QString &message)
                                          << "( not define json )";
 }
 
-void TzWebsocketClient::handleArray(const QJsonArray &array, QStringView frame)
+void TzWebsocketClient::handleArray(const QJsonArray &array)
 {
     ++m_parseDepth;
     Selection texts, signalMessages, goods, flowers, questions;
@@ -356,25 +355,22 @@ void TzWebsocketClient::handleArray(const QJsonArray &array, QStringView frame)
     QVarLengthArray<MessageRecord, 1> records;
     // Resume positions move only on a number: a message without one must
     // not send the next opening request back to the beginning.
-    const auto resumeAfter = [](int &position, const TzMessageFields &fields, TzMessageFields::Field sequence) {
-        if (fields.isNumber(sequence))
-            position = fields.integer(sequence);
+    const auto resumeAfter = [](int &position, const QJsonValue &sequence) {
+        if (sequence.isDouble())
+            position = sequence.toInt();
     };
-    // Members are read from the frame's text where it holds them as they are.
-    int at = TzMessageFields::firstElement(frame);
     for (int row = 0; row < array.size(); ++row) {
-        const TzMessageFields fields(array, row, frame, at);
-        at = TzMessageFields::nextElement(frame, fields.end());
-        if (!fields.isObject()) {
-            qCWarning(lcTzChannel) << "[TzWebsocketClient] skipping an element that is no object:" << array.at(row);
+        const QJsonValue item = array.at(row);
+        if (!item.isObject()) {
+            qCWarning(lcTzChannel) << "[TzWebsocketClient] skipping an element that is no object:" << item;
             continue;
         }
-        qCDebug(lcTzChannel) << "[TzWebsocketClient] object:" << fields.object();
-        QString kindStorage;
-        const QStringView kind = fields.stringView(TzMessageFields::MessageKind, &kindStorage);
+        const QJsonObject object = item.toObject();
+        qCDebug(lcTzChannel) << "[TzWebsocketClient] object:" << object;
+        const QString kind = object.value(TzKey::MessageKind).toString();
         if (kind == TzKeyword::Text) {
             MessageRecord record;
-            const QString problem = textRecord(fields, &record);
+            const QString problem = textRecord(object, &record);
             if (record.sequence > 0)
                 m_startTextId = record.sequence;
             if (!problem.isEmpty()) {
@@ -384,13 +380,13 @@ void TzWebsocketClient::handleArray(const QJsonArray &array, QStringView frame)
             texts.append(row);
             records.append(std::move(record));
         } else if (kind == TzKeyword::Signal) {
-            resumeAfter(m_startSignalId, fields, TzMessageFields::SeqSignal);
-            if (!fields.isNumber(TzMessageFields::ContentType)) {
-                qCWarning(lcTzChannel) << "[TzWebsocketClient] dropping a signal without a code:" << fields.object();
+            resumeAfter(m_startSignalId, object.value(TzKey::SeqSignal));
+            const QJsonValue code = object.value(TzKey::ContentType);
+            if (!code.isDouble()) {
+                qCWarning(lcTzChannel) << "[TzWebsocketClient] dropping a signal without a code:" << object;
                 continue;
             }
-            const int code = fields.integer(TzMessageFields::ContentType);
-            switch (code) {
+            switch (code.toInt()) {
             case QuestionAnswered:
             case AnswersPublished:
             case QuestionPosted:
@@ -401,15 +397,15 @@ void TzWebsocketClient::handleArray(const QJsonArray &array, QStringView frame)
                 flowers.append(row);
                 break;
             default:
-                if (!handleClientSignal(fields, code))
+                if (!handleClientSignal(object, code.toInt()))
                     signalMessages.append(row);
                 break;
             }
         } else if (kind == TzKeyword::Good) {
-            resumeAfter(m_startGoodId, fields, TzMessageFields::SeqGood);
+            resumeAfter(m_startGoodId, object.value(TzKey::SeqGood));
             goods.append(row);
         } else {
-            qCWarning(lcTzChannel) << "[TzWebsocketClient] ignoring a message of unknown kind:" << fields.object();
+            qCWarning(lcTzChannel) << "[TzWebsocketClient] ignoring a message of unknown kind:" << object;
         }
     }
 
@@ -434,20 +430,20 @@ void TzWebsocketClient::handleArray(const QJsonArray &array, QStringView frame)
     --m_parseDepth;
 }
 
-bool TzWebsocketClient::handleClientSignal(const TzMessageFields &fields, int code)
+bool TzWebsocketClient::handleClientSignal(const QJsonObject &object, int code)
 {
     switch (code) {
     case MessageDeleted:
-        emit messageDeleted(fields.string(TzMessageFields::Content).toInt());
+        emit messageDeleted(object.value(TzKey::Content).toString().toInt());
         return true;
     case Announcement: {
         const int userType = TzGlobalValue::GetUserType();
         if (userType == 3 || userType == 2)
-            emit receiveAnnounce(fields.string(TzMessageFields::Content));
+            emit receiveAnnounce(object.value(TzKey::Content).toString());
         return true;
     }
     case RedPacketSent:
-        handleRedPacketSent(fields.object());
+        handleRedPacketSent(object);
         return true;
     case RedPacketStopped:
         m_redPacketId = -1;
@@ -455,7 +451,7 @@ bool TzWebsocketClient::handleClientSignal(const TzMessageFields &fields, int co
         emit redPacketInfoChanged();
         return true;
     case RedPacketShare:
-        handleRedPacketShare(fields.object());
+        handleRedPacketShare(object);
         return true;
     default:
         return false;
@@ -517,24 +513,27 @@ void TzWebsocketClient::handleReply(const QJsonObject &object, const QString &me
                                      << elided(message);
 }
 
-QString TzWebsocketClient::textRecord(const TzMessageFields &fields, MessageRecord *record)
+QString TzWebsocketClient::textRecord(const QJsonObject &object, MessageRecord *record)
 {
-    qCDebug(lcTzChannel) << "[TzWebsocketClient] receiveTextMsg:" << fields.object();
-    const bool numbered = fields.isNumber(TzMessageFields::SeqText);
-    record->sequence = numbered ? fields.integer(TzMessageFields::SeqText) : 0;
-    if (!numbered)
+    qCDebug(lcTzChannel) << "[TzWebsocketClient] receiveTextMsg:" << object;
+    const QJsonValue sequence = object.value(TzKey::SeqText);
+    const QJsonValue content = object.value(TzKey::Content);
+    const QJsonValue sender = object.value(TzKey::UserFrom);
+    record->sequence = sequence.isDouble() ? sequence.toInt() : 0;
+    if (!sequence.isDouble())
         return QStringLiteral("no sequence number");
-    if (!fields.isString(TzMessageFields::Content))
+    if (!content.isString())
         return QStringLiteral("no text");
-    if (!fields.isNumber(TzMessageFields::UserFrom))
+    if (!sender.isDouble())
         return QStringLiteral("no sender");
-    record->text = fields.string(TzMessageFields::Content);
+    record->text = content.toString();
     if (record->text.size() > MaxChatTextLength)
         return QStringLiteral("a text of %1 characters").arg(record->text.size());
 
-    record->deviceType = fields.integer(TzMessageFields::DeviceType);
-    QStringList markStorage;
-    for (const QStringView word : fields.strings(TzMessageFields::UserFromVip, &markStorage)) {
+    record->deviceType = object.value(TzKey::DeviceType).toInt();
+    const QJsonArray marks = object.value(TzKey::UserFromVip).toArray();
+    for (const QJsonValue &mark : marks) {
+        const QString word = mark.toString();
         record->red = record->red || word == QLatin1String("red");
         record->bubble = record->bubble || word == QLatin1String("bubble");
         record->grass = record->grass || word == QLatin1String("grass");
@@ -542,26 +541,25 @@ QString TzWebsocketClient::textRecord(const TzMessageFields &fields, MessageReco
         record->teacher = record->teacher || word == QLatin1String("teacher");
         record->admin = record->admin || word == QLatin1String("admin");
     }
-    QString storage;
-    record->time = luSeconds(fields.stringView(TzMessageFields::LastUpdate, &storage));
+    record->time = luSeconds(object.value(TzKey::LastUpdate).toString());
     // The signed-in user's id as the classroom gave it to the client; the
     // settings file is not read for every line.
-    const int uid = fields.integer(TzMessageFields::UserFrom);
+    const int uid = sender.toInt();
     record->kind = uid == m_userIdFrom ? MessageRecord::Own : MessageRecord::Other;
-    record->sender = UidToken(uid, UidToken::tokenFromHex(fields.stringView(TzMessageFields::UserFromFlag, &storage)));
-    record->picture = fields.string(TzMessageFields::UserFromThumb);
+    record->sender = UidToken(uid, UidToken::tokenFromHex(object.value(TzKey::UserFromFlag).toString()));
+    record->picture = object.value(TzKey::UserFromThumb).toString();
     if (record->picture.isEmpty())
         record->picture = DefaultPicture;
-    record->name = fields.string(TzMessageFields::UserFromName);
+    record->name = object.value(TzKey::UserFromName).toString();
     if (record->name.isEmpty())
         record->name = QStringLiteral("匿名");
     return QString();
 }
 
-uint TzWebsocketClient::luSeconds(QStringView lu)
+uint TzWebsocketClient::luSeconds(const QString &lu)
 {
     if (lu != m_lastLu || lu.isEmpty()) {
-        m_lastLu = lu.toString();
+        m_lastLu = lu;
         const QDateTime time = QDateTime::fromString(m_lastLu, TimeFormat);
         // A message without a readable time is taken as sent now.
         m_lastLuSeconds = uint(time.isValid() ? time.toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch());

@@ -11,14 +11,12 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
-#include <QStringView>
 #include <QUrl>
 #include <QVariant>
 #include <QVector>
 
 class QThread;
 class QTimer;
-class TzMessageFields;
 class TzWrapWebSocket;
 
 // The parameters of the channel's opening request, keys as sent.
@@ -121,16 +119,16 @@ private:
     void sendNow(const QByteArray &data);
     void dropHeld(const char *why);
     void queueLine(MessageRecord &&line);
-    void handleArray(const QJsonArray &array, QStringView frame);
+    void handleArray(const QJsonArray &array);
     void handleReply(const QJsonObject &object, const QString &message);
     // Returns false for a signal the client keeps to itself.
-    bool handleClientSignal(const TzMessageFields &fields, int code);
+    bool handleClientSignal(const QJsonObject &object, int code);
     void handleRedPacketSent(const QJsonObject &object);
     void handleRedPacketShare(const QJsonObject &object);
     void emitFlowers(const QJsonArray &flowers);
     // Fills the chat line of a text message; why it cannot be one, or empty.
-    QString textRecord(const TzMessageFields &fields, MessageRecord *record);
-    uint luSeconds(QStringView lu);
+    QString textRecord(const QJsonObject &object, MessageRecord *record);
+    uint luSeconds(const QString &lu);
 
     QString m_url;
     // The opening request's fixed keys; the start ids, which change with

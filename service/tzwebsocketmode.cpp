@@ -1,11 +1,11 @@
 #include "tzwebsocketmode.h"
 
+#include "rostergroupsignals.h"
 #include "tzchannellogging.h"
 #include "tzendpoints.h"
 #include "tzglobalvalue.h"
 #include "tzhttpfnc.h"
 #include "tzjsonfields.h"
-#include "tzmessagefields.h"
 #include "tzmessagekeywords.h"
 #include "tzsignalcode.h"
 #include "tzwebsocketclient.h"
@@ -30,28 +30,67 @@ int userType()
     return TzGlobalValue::GetUserType();
 }
 
-// "%1" of a line's text filled with the person's name, escaped and in
-// orange, as QString::arg would, without parsing the text for markers.
-QString withName(const QString &format, const QString &name)
+// What is logged when a row list is left as it is.
+struct RowGroupTexts
 {
-    const bool plain = std::none_of(name.cbegin(), name.cend(), [](QChar c) {
-        return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') || c == QLatin1Char('"');
-    });
-    const QString escaped = plain ? name : name.toHtmlEscaped();
-    // Built in one string: these lines come with every arrival, departure
-    // and hand of a class.
-    static const int colorAt = TzKeyword::ChatNameColor.indexOf(QLatin1String("%1"));
-    const QStringRef colorBefore = TzKeyword::ChatNameColor.leftRef(colorAt);
-    const QStringRef colorAfter = TzKeyword::ChatNameColor.midRef(colorAt + 2);
-    QString line;
-    line.reserve(format.size() + TzKeyword::ChatNameColor.size() + escaped.size());
-    int from = 0;
-    for (int at = format.indexOf(QLatin1String("%1")); at >= 0; at = format.indexOf(QLatin1String("%1"), from)) {
-        line.append(format.midRef(from, at - from)).append(colorBefore).append(escaped).append(colorAfter);
-        from = at + 2;
+    const char *alreadyListed;
+    const char *removeMissing;
+    const char *updateMissing;
+};
+
+const RowGroupTexts &textsOf(RosterGroupSignals::Group group)
+{
+    static const RowGroupTexts texts[RosterGroupSignals::GroupCount] = {
+        {"[TzWebsocketMode] is aready in indexOnlines!", "[TzWebsocketMode] in OnlineStudentRemove not find !",
+         "[TzWebsocketMode] in OnlineStudentUpdate not find !"},
+        {"[TzWebsocketMode] is aready in indexOfflines!", "[TzWebsocketMode] in OfflineStudentRemove not find !",
+         "[TzWebsocketMode] in OfflineStudentUpdate not find !"},
+        {"[TzWebsocketMode] is aready in indexTourists!", "[TzWebsocketMode] in TouristStudentRemove not find !",
+         "[TzWebsocketMode] in TouristStudentUpdate not find !"},
+    };
+    return texts[group];
+}
+
+// Appends a key that is not `listed` yet as the group's last row.
+template <typename List, typename Key>
+bool insertRow(TzWebsocketMode *mode, RosterGroupSignals::Group group, List &list, const Key &key, bool listed)
+{
+    if (listed) {
+        qCDebug(lcTzRoster) << textsOf(group).alreadyListed;
+        return false;
     }
-    line.append(format.midRef(from));
-    return line;
+    const RosterGroupSignals &notify = RosterGroupSignals::of(group);
+    const int n = list.size();
+    emit (mode->*notify.beginInsert)(n, n);
+    list.append(key);
+    emit (mode->*notify.endInsert)();
+    return true;
+}
+
+template <typename List, typename Key>
+bool removeRow(TzWebsocketMode *mode, RosterGroupSignals::Group group, List &list, const Key &key)
+{
+    const int row = list.indexOf(key);
+    if (row < 0) {
+        qCDebug(lcTzRoster) << textsOf(group).removeMissing;
+        return false;
+    }
+    const RosterGroupSignals &notify = RosterGroupSignals::of(group);
+    emit (mode->*notify.beginRemove)(row, row);
+    list.removeAt(row);
+    emit (mode->*notify.endRemove)();
+    return true;
+}
+
+template <typename List, typename Key>
+void updateRow(TzWebsocketMode *mode, RosterGroupSignals::Group group, const List &list, const Key &key)
+{
+    const int row = list.indexOf(key);
+    if (row < 0) {
+        qCDebug(lcTzRoster) << textsOf(group).updateMissing;
+        return;
+    }
+    emit (mode->*RosterGroupSignals::of(group).update)(row, row);
 }
 
 } // namespace
@@ -366,114 +405,58 @@ void TzWebsocketMode::RemoveUidToken(const UidToken &key)
 
 void TzWebsocketMode::OnlineStudentInsert(const UidToken &key)
 {
-    if (m_onlineList.contains(key)) {
-        qCDebug(lcTzRoster) << "[TzWebsocketMode] is aready in indexOnlines!";
-        return;
-    }
-    const int n = m_onlineList.size();
-    emit beginInsertOnline(n, n);
-    m_onlineList.append(key);
-    emit endInsertOnline();
+    insertRow(this, RosterGroupSignals::Online, m_onlineList, key, m_onlineList.contains(key));
 }
 
 bool TzWebsocketMode::OnlineStudentRemove(const UidToken &key)
 {
-    const int row = m_onlineList.indexOf(key);
-    if (row < 0) {
-        qCDebug(lcTzRoster) << "[TzWebsocketMode] in OnlineStudentRemove not find !";
-        return false;
-    }
-    emit beginRemoveOnline(row, row);
-    m_onlineList.removeAt(row);
-    emit endRemoveOnline();
-    return true;
+    return removeRow(this, RosterGroupSignals::Online, m_onlineList, key);
 }
 
 void TzWebsocketMode::OnlineStudentUpdate(const UidToken &key)
 {
-    const int row = m_onlineList.indexOf(key);
-    if (row < 0) {
-        qCDebug(lcTzRoster) << "[TzWebsocketMode] in OnlineStudentUpdate not find !";
-        return;
-    }
-    emit updateOnline(row, row);
+    updateRow(this, RosterGroupSignals::Online, m_onlineList, key);
 }
 
 void TzWebsocketMode::OfflineStudentInsert(int uid)
 {
-    if (m_offlineList.contains(uid)) {
-        qCDebug(lcTzRoster) << "[TzWebsocketMode] is aready in indexOfflines!";
-        return;
-    }
-    const int n = m_offlineList.size();
-    qCDebug(lcTzRoster) << "[TzWebsocketMode] OfflineStudentInsert size:" << n;
-    emit beginInsertOffline(n, n);
-    m_offlineList.append(uid);
-    emit endInsertOffline();
+    const bool listed = m_offlineList.contains(uid);
+    if (!listed)
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] OfflineStudentInsert size:" << m_offlineList.size();
+    insertRow(this, RosterGroupSignals::Offline, m_offlineList, uid, listed);
 }
 
 void TzWebsocketMode::OfflineStudentRemove(int uid)
 {
-    const int row = m_offlineList.indexOf(uid);
-    if (row < 0) {
-        qCDebug(lcTzRoster) << "[TzWebsocketMode] in OfflineStudentRemove not find !";
-        return;
-    }
-    emit beginRemoveOffline(row, row);
-    m_offlineList.removeAt(row);
-    emit endRemoveOffline();
+    removeRow(this, RosterGroupSignals::Offline, m_offlineList, uid);
 }
 
 void TzWebsocketMode::OfflineStudentUpdate(int uid)
 {
-    const int row = m_offlineList.indexOf(uid);
-    if (row < 0) {
-        qCDebug(lcTzRoster) << "[TzWebsocketMode] in OfflineStudentUpdate not find !";
-        return;
-    }
-    emit updateOffline(row, row);
+    updateRow(this, RosterGroupSignals::Offline, m_offlineList, uid);
 }
 
 void TzWebsocketMode::TouristStudentInsert(const UidToken &key)
 {
-    const int n = m_touristList.size();
-    qCDebug(lcTzRoster) << "[TzWebsocketMode] TouristStudentInsert size:" << n;
+    qCDebug(lcTzRoster) << "[TzWebsocketMode] TouristStudentInsert size:" << m_touristList.size();
+    // A visitor is listed once, whatever the device.
     bool listed = false;
     for (const UidToken &item : qAsConst(m_touristList)) {
         qCDebug(lcTzRoster) << "[TzWebsocketMode] TouristStudentInsert item:" << item.uid() << item.token();
         listed = listed || item.uid() == key.uid();
     }
-    if (listed) {
-        qCDebug(lcTzRoster) << "[TzWebsocketMode] is aready in indexTourists!";
-        return;
-    }
-    emit beginInsertTourist(n, n);
-    m_touristList.append(key);
-    emit endInsertTourist();
-    qCDebug(lcTzRoster) << "[TzWebsocketMode] TouristStudentInsert size:" << m_touristList.size();
+    if (insertRow(this, RosterGroupSignals::Tourist, m_touristList, key, listed))
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] TouristStudentInsert size:" << m_touristList.size();
 }
 
 bool TzWebsocketMode::TouristStudentRemove(const UidToken &key)
 {
-    const int row = m_touristList.indexOf(key);
-    if (row < 0) {
-        qCDebug(lcTzRoster) << "[TzWebsocketMode] in TouristStudentRemove not find !";
-        return false;
-    }
-    emit beginRemoveTourist(row, row);
-    m_touristList.removeAt(row);
-    emit endRemoveTourist();
-    return true;
+    return removeRow(this, RosterGroupSignals::Tourist, m_touristList, key);
 }
 
 void TzWebsocketMode::TouristStudentUpdate(const UidToken &key)
 {
-    const int row = m_touristList.indexOf(key);
-    if (row < 0) {
-        qCDebug(lcTzRoster) << "[TzWebsocketMode] in TouristStudentUpdate not find !";
-        return;
-    }
-    emit updateTourist(row, row);
+    updateRow(this, RosterGroupSignals::Tourist, m_touristList, key);
 }
 
 void TzWebsocketMode::rowUpdate(const UidToken &key)
@@ -506,35 +489,35 @@ void TzWebsocketMode::OnReceiveSignalMsg(const QJsonArray &jsonArray)
     for (const QJsonValue &item : jsonArray) {
         if (!item.isObject())
             continue;
-        const TzMessageFields fields(item.toObject());
-        qCDebug(lcTzRoster) << "object:" << fields.object();
+        const QJsonObject object = item.toObject();
+        qCDebug(lcTzRoster) << "object:" << object;
         // A message addressed to a student is about that student, else about its sender.
-        const int addressee = UidToken::tokenFromHex(fields.string(TzMessageFields::UserToFlag));
+        const int addressee = UidToken::tokenFromHex(object.value(TzKey::UserToFlag).toString());
         const UidToken key = addressee >= 1
-            ? UidToken(fields.integer(TzMessageFields::UserTo), addressee)
-            : UidToken(fields.integer(TzMessageFields::UserFrom),
-                       UidToken::tokenFromHex(fields.string(TzMessageFields::UserFromFlag)));
+            ? UidToken(object.value(TzKey::UserTo).toInt(), addressee)
+            : UidToken(object.value(TzKey::UserFrom).toInt(),
+                       UidToken::tokenFromHex(object.value(TzKey::UserFromFlag).toString()));
         if (key.uid() < 0)
             continue;
-        const int code = fields.integer(TzMessageFields::ContentType);
+        const int code = object.value(TzKey::ContentType).toInt();
         if (key.token() == own && code != Presence && code != ChatMode)
             continue;
-        dispatchSignal(fields, key, code);
+        dispatchSignal(object, key, code);
     }
 }
 
-void TzWebsocketMode::dispatchSignal(const TzMessageFields &fields, const UidToken &key, int code)
+void TzWebsocketMode::dispatchSignal(const QJsonObject &object, const UidToken &key, int code)
 {
     const int uid = key.uid();
     const int token = key.token();
-    const QString content = fields.string(TzMessageFields::Content);
+    const QString content = object.value(TzKey::Content).toString();
     switch (code) {
     case Presence:
         if (content == TzKeyword::Online) {
             if (ContainOnlineRecord(key))
                 return;
-            OnOnline(uid, token, fields.object());
-            const int deviceType = fields.integer(TzMessageFields::DeviceType);
+            OnOnline(uid, token, object);
+            const int deviceType = object.value(TzKey::DeviceType).toInt();
             if (ContainOnlineRecord(key))
                 m_onlines[key].deviceType = deviceType;
             else if (m_pendingVisitors.contains(key))
@@ -565,7 +548,7 @@ void TzWebsocketMode::dispatchSignal(const TzMessageFields &fields, const UidTok
         return;
     case ClassList:
         if (content == TzKeyword::Add)
-            OnAddStudent(uid, fields.object());
+            OnAddStudent(uid, object);
         else if (content == TzKeyword::Delete)
             OnDeleteStudent(uid);
         return;
@@ -585,7 +568,8 @@ void TzWebsocketMode::dispatchSignal(const TzMessageFields &fields, const UidTok
         OnQrLoginRequest(uid, token, content);
         return;
     case QrLoginAnswered:
-        onLoginResponse(uid, token, contentObject(fields.value(TzMessageFields::Content)).value(QStringLiteral("qruuid")).toString());
+        onLoginResponse(uid, token,
+                        contentObject(object.value(TzKey::Content)).value(QStringLiteral("qruuid")).toString());
         return;
     case RaceToAnswer:
         emit studentRaceToAnswer(uid);
@@ -600,7 +584,7 @@ void TzWebsocketMode::dispatchSignal(const TzMessageFields &fields, const UidTok
     switch (code) {
     case HandsUp:
         qCDebug(lcTzRoster) << "[TzWebsocketMode][OnReceiveSignalMsg] 1002 deviceType:"
-                            << fields.integer(TzMessageFields::DeviceType);
+                            << object.value(TzKey::DeviceType).toInt();
         OnStudentHand(uid, token, content);
         break;
     case CallReply:
@@ -1152,7 +1136,7 @@ bool TzWebsocketMode::studentLine(const QString &text, const QString &name)
     // Nothing to build while lines are held back.
     if (!m_firstReceived)
         return false;
-    return InserResponseMessage(withName(text, name), false);
+    return InserResponseMessage(text.arg(TzKeyword::ChatNameColor.arg(name.toHtmlEscaped())), false);
 }
 
 void TzWebsocketMode::OnReceiveTextMsg(const QJsonArray &jsonArray)

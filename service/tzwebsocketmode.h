@@ -14,7 +14,6 @@
 #include <QObject>
 #include <QString>
 
-class TzMessageFields;
 class TzWebsocketClient;
 
 // The classroom messaging model, one for the process. It keeps the class
@@ -175,7 +174,7 @@ public slots:
 private:
     TzWebsocketMode() = default;
 
-    void dispatchSignal(const TzMessageFields &fields, const UidToken &key, int code);
+    void dispatchSignal(const QJsonObject &object, const UidToken &key, int code);
     void rowUpdate(const UidToken &key);
 
     // Presence and class list.

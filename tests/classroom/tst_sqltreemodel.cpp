@@ -30,6 +30,7 @@ private slots:
     void initTestCase();
     void init();
     void scriptedClass();
+    void eachListKeepsToItsGroup();
     void signalsInAnyOrder_data();
     void signalsInAnyOrder();
     void headerRows();
@@ -141,6 +142,54 @@ void TestSqlTreeModel::scriptedClass()
     // A class without students announces an empty insert, which changes nothing.
     m_mode->LoadStudentsData(QJsonArray());
     QCOMPARE(m_model->rowCount(header(1)), 0);
+}
+
+void TestSqlTreeModel::eachListKeepsToItsGroup()
+{
+    loadClass301();
+    dispatch({signalFrom(20001, Li, 1006, "online"), signalFrom(20099, "5e0d1", 1006, "online")});
+    QTRY_COMPARE(m_model->rowCount(header(3)), 1);
+    QAbstractItemModelTester tester(m_model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const UidToken li(20001, UidToken::tokenFromHex(Li));
+    const UidToken visitor(20099, UidToken::tokenFromHex(QStringLiteral("5e0d1")));
+    const int offlineUid = m_mode->GetOfflineUidAt(1);
+    // Where each notification landed: its group's header row and the row.
+    using Places = QList<QPair<int, int>>;
+    const auto changedPlaces = [](const QSignalSpy &spy) {
+        Places places;
+        for (const QList<QVariant> &arguments : spy) {
+            const QModelIndex topLeft = arguments.at(0).value<QModelIndex>();
+            places.append({topLeft.parent().row(), topLeft.row()});
+        }
+        return places;
+    };
+    const auto rowPlaces = [](const QSignalSpy &spy) {
+        Places places;
+        for (const QList<QVariant> &arguments : spy)
+            places.append({arguments.at(0).value<QModelIndex>().row(), arguments.at(1).toInt()});
+        return places;
+    };
+
+    QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
+    m_mode->OnlineStudentUpdate(li);
+    m_mode->OfflineStudentUpdate(offlineUid);
+    m_mode->TouristStudentUpdate(visitor);
+    QCOMPARE(changedPlaces(changed), (Places{{0, 0}, {1, 1}, {3, 0}}));
+
+    QSignalSpy removed(m_model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(m_model, &QAbstractItemModel::rowsInserted);
+    QVERIFY(m_mode->OnlineStudentRemove(li));
+    m_mode->OfflineStudentRemove(offlineUid);
+    QVERIFY(m_mode->TouristStudentRemove(visitor));
+    QCOMPARE(rowPlaces(removed), (Places{{0, 0}, {1, 1}, {3, 0}}));
+    m_mode->OnlineStudentInsert(li);
+    m_mode->OfflineStudentInsert(offlineUid);
+    m_mode->TouristStudentInsert(visitor);
+    const int offlineRows = m_mode->GetOfflineCount();
+    QCOMPARE(rowPlaces(inserted), (Places{{0, 0}, {1, offlineRows - 1}, {3, 0}}));
+    QCOMPARE(m_model->rowCount(header(0)), m_mode->GetOnlineCount());
+    QCOMPARE(m_model->rowCount(header(1)), offlineRows);
+    QCOMPARE(m_model->rowCount(header(3)), m_mode->GetTouristCount());
 }
 
 void TestSqlTreeModel::signalsInAnyOrder_data()
