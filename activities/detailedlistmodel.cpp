@@ -4,11 +4,8 @@
 #include "service/tzendpoints.h"
 #include "service/tzwebsocketmode.h"
 
-#include <QColor>
-#include <QSize>
-
 DetailedListModel::DetailedListModel(QObject *parent)
-    : QAbstractTableModel(parent)
+    : RedPacketTableModel(3, parent)
 {
     m_timer.setInterval(AvatarRetryMs);
     connect(&m_timer, &QTimer::timeout, this, &DetailedListModel::invokeUpdate);
@@ -27,36 +24,21 @@ QPixmap DetailedListModel::cachedAvatar(const QUrl &url)
 
 void DetailedListModel::setReceivers(const QList<RedPacketReceiver> &receivers)
 {
-    beginResetModel();
-    m_receivers = receivers;
+    QList<RedPacketReceiver> rows = receivers;
     m_avatarUrls.clear();
     TzWebsocketMode *mode = TzWebsocketMode::instance();
-    for (RedPacketReceiver &receiver : m_receivers) {
+    for (RedPacketReceiver &receiver : rows) {
         const StudentRecord student = mode->GetStudentRecord(receiver.userId);
         receiver.name = student.name;
         const QString picture = GetStudentPictureUrl(student.thumb);
         m_avatarUrls << (picture.isEmpty() ? QUrl() : QUrl(picture));
         receiver.avatar = cachedAvatar(m_avatarUrls.last());
     }
-    endResetModel();
+    setRows(rows);
 }
 
-int DetailedListModel::rowCount(const QModelIndex &parent) const
+QVariant DetailedListModel::rowData(const RedPacketReceiver &receiver, int column, int role) const
 {
-    return parent.isValid() ? 0 : m_receivers.size();
-}
-
-int DetailedListModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : 3;
-}
-
-QVariant DetailedListModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() < 0 || index.row() >= m_receivers.size())
-        return QVariant();
-    const RedPacketReceiver &receiver = m_receivers.at(index.row());
-    const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
         switch (column) {
@@ -76,12 +58,8 @@ QVariant DetailedListModel::data(const QModelIndex &index, int role) const
         if (receiver.avatar.isNull() && !m_timer.isActive())
             m_timer.start();
         return receiver.avatar;
-    case Qt::ForegroundRole:
-        return QColor(QStringLiteral("#020202"));
     case Qt::TextAlignmentRole:
         return column == 0 ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
-    case Qt::SizeHintRole:
-        return QSize(20, 54);
     }
     return QVariant();
 }
@@ -89,11 +67,11 @@ QVariant DetailedListModel::data(const QModelIndex &index, int role) const
 void DetailedListModel::invokeUpdate()
 {
     // The avatars that were not downloaded when the list was set may be now.
-    for (int row = 0; row < m_receivers.size(); ++row) {
-        RedPacketReceiver &receiver = m_receivers[row];
+    for (int row = 0; row < m_rows.size(); ++row) {
+        RedPacketReceiver &receiver = m_rows[row];
         if (receiver.avatar.isNull())
             receiver.avatar = cachedAvatar(m_avatarUrls.at(row));
     }
-    if (!m_receivers.isEmpty())
-        emit dataChanged(index(0, 0), index(m_receivers.size() - 1, 0), {Qt::DecorationRole});
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rows.size() - 1, 0), {Qt::DecorationRole});
 }

@@ -2,31 +2,14 @@
 
 #include <QColor>
 #include <QIcon>
-#include <QSize>
 
-void RecordModel::setRecords(const QList<RedPacketRecord> &records)
+RecordModel::RecordModel(QObject *parent)
+    : RedPacketTableModel(4, parent)
 {
-    beginResetModel();
-    m_records = records;
-    endResetModel();
 }
 
-int RecordModel::rowCount(const QModelIndex &parent) const
+QVariant RecordModel::rowData(const RedPacketRecord &record, int column, int role) const
 {
-    return parent.isValid() ? 0 : m_records.size();
-}
-
-int RecordModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : 4;
-}
-
-QVariant RecordModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() < 0 || index.row() >= m_records.size())
-        return QVariant();
-    const RedPacketRecord &record = m_records.at(index.row());
-    const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
         switch (column) {
@@ -45,13 +28,13 @@ QVariant RecordModel::data(const QModelIndex &index, int role) const
             return QIcon(QStringLiteral(":/res/images/red_packets/packet.png"));
         break;
     case Qt::ForegroundRole:
-        return QColor(column == 3 ? QStringLiteral("#1d8fdd") : QStringLiteral("#020202"));
+        if (column == 3)
+            return QColor(QStringLiteral("#1d8fdd"));
+        break;
     case Qt::TextAlignmentRole:
         if (column == 0 || column == 3)
             return int(Qt::AlignCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
-    case Qt::SizeHintRole:
-        return QSize(20, 54);
     case IdRole:
         return record.id;
     case CreateTimeRole:

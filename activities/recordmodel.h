@@ -1,13 +1,11 @@
 #pragma once
 
 #include "redpacketrecord.h"
-
-#include <QAbstractTableModel>
-#include <QList>
+#include "redpackettablemodel.h"
 
 // The class's red packets, one row each: icon, "红包" with the time, the
 // points, and "查看" that opens the receivers.
-class RecordModel : public QAbstractTableModel
+class RecordModel : public RedPacketTableModel<RedPacketRecord>
 {
     Q_OBJECT
 
@@ -17,15 +15,11 @@ public:
         CreateTimeRole = Qt::UserRole + 2,
     };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit RecordModel(QObject *parent = nullptr);
 
-    void setRecords(const QList<RedPacketRecord> &records);
-    QList<RedPacketRecord> records() const { return m_records; }
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    void setRecords(const QList<RedPacketRecord> &records) { setRows(records); }
+    QList<RedPacketRecord> records() const { return m_rows; }
 
 private:
-    QList<RedPacketRecord> m_records;
+    QVariant rowData(const RedPacketRecord &record, int column, int role) const override;
 };

@@ -1,12 +1,15 @@
 #include "nativewindows.h"
 #include "xcbreply.h"
 
+#include <QCoreApplication>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QX11Info>
 
 #include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -33,6 +36,78 @@ const quint32 IconicState = 3;
 // Motif hints: flags bit 1 says the decorations field counts.
 const quint32 MotifDecorationsFlag = 2;
 
+// The EWMH atoms, and the ICCCM and Motif ones the list reads besides, asked
+// of the X server once for the application's connection: an atom keeps its
+// number for as long as the server runs, and one round trip for all of them
+// is cheaper than one for each name and window.
+class Atoms
+{
+public:
+    static const Atoms *of(xcb_connection_t *connection)
+    {
+        Cache *cache = atomCache();
+        QMutexLocker locker(&cache->mutex);
+        if (!cache->atoms || cache->atoms->m_connection != connection) {
+            // They hold pointers into the connection's setup: they go with
+            // the application that owns the connection.
+            if (!cache->atoms)
+                qAddPostRoutine(forget);
+            cache->atoms.reset(new Atoms(connection));
+        }
+        return cache->atoms->m_valid ? cache->atoms.get() : nullptr;
+    }
+
+    ~Atoms()
+    {
+        if (m_valid)
+            xcb_ewmh_connection_wipe(&m_ewmh);
+    }
+
+    // The ewmh functions take it as non-const but only read it once it is set up.
+    xcb_ewmh_connection_t *ewmh() const { return &m_ewmh; }
+    xcb_atom_t wmState = XCB_ATOM_NONE;
+    xcb_atom_t motifHints = XCB_ATOM_NONE;
+
+private:
+    explicit Atoms(xcb_connection_t *connection)
+        : m_connection(connection)
+    {
+        const auto intern = [connection](const char *name) {
+            return xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+        };
+        const xcb_intern_atom_cookie_t wmStateCookie = intern("WM_STATE");
+        const xcb_intern_atom_cookie_t motifCookie = intern("_MOTIF_WM_HINTS");
+        xcb_intern_atom_cookie_t *ewmhCookies = xcb_ewmh_init_atoms(connection, &m_ewmh);
+        m_valid = xcb_ewmh_init_atoms_replies(&m_ewmh, ewmhCookies, nullptr);
+        const auto atom = [connection](xcb_intern_atom_cookie_t cookie) {
+            auto reply = wrap(xcb_intern_atom_reply(connection, cookie, nullptr));
+            return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        };
+        wmState = atom(wmStateCookie);
+        motifHints = atom(motifCookie);
+    }
+
+    struct Cache {
+        QMutex mutex;
+        std::unique_ptr<Atoms> atoms;
+    };
+    static Cache *atomCache()
+    {
+        static Cache cache;
+        return &cache;
+    }
+    static void forget()
+    {
+        Cache *cache = atomCache();
+        QMutexLocker locker(&cache->mutex);
+        cache->atoms.reset();
+    }
+
+    xcb_connection_t *m_connection;
+    mutable xcb_ewmh_connection_t m_ewmh = {};
+    bool m_valid = false;
+};
+
 class Connection
 {
 public:
@@ -40,28 +115,27 @@ public:
     {
         if (!QX11Info::isPlatformX11())
             return;
+        m_atoms = Atoms::of(QX11Info::connection());
+        if (!m_atoms)
+            return;
         m_connection = QX11Info::connection();
         m_root = QX11Info::appRootWindow();
+        m_screen = QX11Info::appScreen();
     }
 
     bool isValid() const { return m_connection != nullptr; }
     xcb_connection_t *get() const { return m_connection; }
     xcb_window_t root() const { return m_root; }
+    int screen() const { return m_screen; }
+    xcb_ewmh_connection_t *ewmh() const { return m_atoms->ewmh(); }
+    const Atoms &atoms() const { return *m_atoms; }
 
-    xcb_atom_t atom(const char *name) const
-    {
-        auto reply = wrap(xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 1, uint16_t(std::strlen(name)), name), nullptr));
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-
-    Reply<xcb_get_property_reply_t> property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type,
-                                             quint32 longs = 1024) const
+    Reply<xcb_get_property_reply_t> property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const
     {
         if (name == XCB_ATOM_NONE)
             return wrap<xcb_get_property_reply_t>(nullptr);
         return wrap(xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, name, type, 0, longs), nullptr));
+            m_connection, xcb_get_property(m_connection, 0, window, name, type, 0, 1024), nullptr));
     }
 
     QList<quint32> cardinals(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const
@@ -88,20 +162,40 @@ public:
 
     bool hasWindowManager() const
     {
-        return !cardinals(m_root, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).isEmpty();
+        xcb_window_t check = XCB_WINDOW_NONE;
+        return xcb_ewmh_get_supporting_wm_check_reply(ewmh(), xcb_ewmh_get_supporting_wm_check(ewmh(), m_root),
+                                                      &check, nullptr);
     }
 
 private:
+    const Atoms *m_atoms = nullptr;
     xcb_connection_t *m_connection = nullptr;
     xcb_window_t m_root = 0;
+    int m_screen = 0;
 };
+
+QList<quint32> windowList(const Connection &x,
+                          uint8_t (*read)(xcb_ewmh_connection_t *, xcb_get_property_cookie_t,
+                                          xcb_ewmh_get_windows_reply_t *, xcb_generic_error_t **),
+                          xcb_get_property_cookie_t cookie)
+{
+    QList<quint32> windows;
+    xcb_ewmh_get_windows_reply_t reply;
+    if (!read(x.ewmh(), cookie, &reply, nullptr))
+        return windows;
+    for (uint32_t i = 0; i < reply.windows_len; ++i)
+        windows << reply.windows[i];
+    xcb_ewmh_get_windows_reply_wipe(&reply);
+    return windows;
+}
 
 QList<quint32> stackingOrder(const Connection &x)
 {
     // Bottom to top in all three sources.
-    QList<quint32> windows = x.cardinals(x.root(), x.atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    QList<quint32> windows = windowList(x, xcb_ewmh_get_client_list_stacking_reply,
+                                        xcb_ewmh_get_client_list_stacking(x.ewmh(), x.screen()));
     if (windows.isEmpty())
-        windows = x.cardinals(x.root(), x.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+        windows = windowList(x, xcb_ewmh_get_client_list_reply, xcb_ewmh_get_client_list(x.ewmh(), x.screen()));
     if (windows.isEmpty()) {
         auto tree = wrap(xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), x.root()), nullptr));
         if (tree) {
@@ -126,20 +220,23 @@ TopLevelWindow describe(const Connection &x, quint32 id)
     auto attributes = wrap(xcb_get_window_attributes_reply(x.get(), xcb_get_window_attributes(x.get(), id), nullptr));
     if (!attributes)
         return window;
-    const xcb_atom_t wmState = x.atom("WM_STATE");
-    const QList<quint32> state = x.cardinals(id, wmState, wmState);
+    const Atoms &atoms = x.atoms();
+    const QList<quint32> state = x.cardinals(id, atoms.wmState, atoms.wmState);
     window.visible = attributes->map_state == XCB_MAP_STATE_VIEWABLE
                      || (!state.isEmpty() && state.first() == IconicState);
 
     bool ordinaryType = true;
-    const QList<quint32> types = x.cardinals(id, x.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM);
-    if (!types.isEmpty()) {
-        const quint32 type = types.first();
-        ordinaryType = type == x.atom("_NET_WM_WINDOW_TYPE_NORMAL") || type == x.atom("_NET_WM_WINDOW_TYPE_DIALOG");
+    xcb_ewmh_get_atoms_reply_t types;
+    if (xcb_ewmh_get_wm_window_type_reply(x.ewmh(), xcb_ewmh_get_wm_window_type(x.ewmh(), id), &types, nullptr)) {
+        if (types.atoms_len > 0) {
+            const xcb_atom_t type = types.atoms[0];
+            ordinaryType = type == x.ewmh()->_NET_WM_WINDOW_TYPE_NORMAL
+                           || type == x.ewmh()->_NET_WM_WINDOW_TYPE_DIALOG;
+        }
+        xcb_ewmh_get_atoms_reply_wipe(&types);
     }
     bool framed = true;
-    const xcb_atom_t motif = x.atom("_MOTIF_WM_HINTS");
-    const QList<quint32> hints = x.cardinals(id, motif, motif);
+    const QList<quint32> hints = x.cardinals(id, atoms.motifHints, atoms.motifHints);
     if (hints.size() >= 3 && (hints.at(0) & MotifDecorationsFlag))
         framed = hints.at(2) != 0;
     window.decorated = !attributes->override_redirect && ordinaryType && framed;
@@ -147,11 +244,17 @@ TopLevelWindow describe(const Connection &x, quint32 id)
     // WM_CLASS holds the instance and the class, each ending in a NUL.
     const QList<QByteArray> classParts = x.bytes(id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
     window.className = cut(QString::fromLocal8Bit(classParts.value(1, classParts.value(0))));
-    QByteArray title = x.bytes(id, x.atom("_NET_WM_NAME"), x.atom("UTF8_STRING"));
+    QByteArray title;
+    xcb_ewmh_get_utf8_strings_reply_t name;
+    if (xcb_ewmh_get_wm_name_reply(x.ewmh(), xcb_ewmh_get_wm_name(x.ewmh(), id), &name, nullptr)) {
+        title = QByteArray(name.strings, int(name.strings_len));
+        xcb_ewmh_get_utf8_strings_reply_wipe(&name);
+    }
     window.title = cut(title.isEmpty() ? QString::fromLatin1(x.bytes(id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING))
                                        : QString::fromUtf8(title));
-    const QList<quint32> pid = x.cardinals(id, x.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
-    window.pid = pid.isEmpty() ? 0 : pid.first();
+    uint32_t pid = 0;
+    if (xcb_ewmh_get_wm_pid_reply(x.ewmh(), xcb_ewmh_get_wm_pid(x.ewmh(), id), &pid, nullptr))
+        window.pid = pid;
     return window;
 }
 
@@ -185,24 +288,12 @@ bool maximize(quint32 window)
     if (!x.isValid() || window == 0)
         return false;
     if (x.hasWindowManager()) {
-        // _NET_WM_STATE_ADD of both maximised states, then bring it forward.
-        xcb_client_message_event_t event = {};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = x.atom("_NET_WM_STATE");
-        event.data.data32[0] = 1;
-        event.data.data32[1] = x.atom("_NET_WM_STATE_MAXIMIZED_VERT");
-        event.data.data32[2] = x.atom("_NET_WM_STATE_MAXIMIZED_HORZ");
-        event.data.data32[3] = 1;
-        const quint32 mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_send_event(x.get(), 0, x.root(), mask, reinterpret_cast<const char *>(&event));
-        event.type = x.atom("_NET_ACTIVE_WINDOW");
-        event.data.data32[0] = 1;
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        event.data.data32[2] = 0;
-        event.data.data32[3] = 0;
-        xcb_send_event(x.get(), 0, x.root(), mask, reinterpret_cast<const char *>(&event));
+        // Both maximised states, then bring it forward, as a normal application asks.
+        xcb_ewmh_request_change_wm_state(x.ewmh(), x.screen(), window, XCB_EWMH_WM_STATE_ADD,
+                                         x.ewmh()->_NET_WM_STATE_MAXIMIZED_VERT,
+                                         x.ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+        xcb_ewmh_request_change_active_window(x.ewmh(), x.screen(), window, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL,
+                                              XCB_CURRENT_TIME, XCB_WINDOW_NONE);
     } else {
         auto root = wrap(xcb_get_geometry_reply(x.get(), xcb_get_geometry(x.get(), x.root()), nullptr));
         if (!root)

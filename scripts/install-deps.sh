@@ -5,13 +5,13 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qtbase5-dev qtbase5-dev-tools libqt5svg5-dev
+    qtbase5-dev qtbase5-dev-tools
     libqt5websockets5-dev
     qtwebengine5-dev libqt5webchannel5-dev
     qtmultimedia5-dev libqt5multimedia5-plugins
     libqt5x11extras5-dev
     qttools5-dev qttools5-dev-tools
-    libxcb1-dev libxcb-ewmh-dev libx11-xcb-dev
+    libxcb1-dev libxcb-ewmh-dev
     xvfb xauth xdotool x11-utils procps
     fonts-wqy-microhei
     qttranslations5-l10n

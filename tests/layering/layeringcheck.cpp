@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -103,17 +104,20 @@ LayeringCheck::LayeringCheck(const QString &root, const LayerRules &rules)
 
 QString LayeringCheck::folderOf(const QString &path) const
 {
+    // The tests and benchmarks are folders too: nothing below them may use them.
     const QString folder = path.section(QLatin1Char('/'), 0, 0);
-    return m_rules.folders().contains(folder) ? folder : QString();
+    return m_rules.folders().contains(folder) || m_rules.unchecked().contains(folder) ? folder : QString();
 }
 
 QStringList LayeringCheck::sourceFiles() const
 {
+    static const QStringList patterns{QStringLiteral("*.h"),  QStringLiteral("*.hh"), QStringLiteral("*.hpp"),
+                                      QStringLiteral("*.c"),  QStringLiteral("*.cc"), QStringLiteral("*.cpp"),
+                                      QStringLiteral("*.cxx"), QStringLiteral("*.ui")};
     QStringList files;
     const QDir root(m_root);
     for (const QString &folder : m_rules.folders()) {
-        QDirIterator it(root.filePath(folder), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(root.filePath(folder), patterns, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             files << root.relativeFilePath(it.next());
     }
@@ -121,23 +125,48 @@ QStringList LayeringCheck::sourceFiles() const
     return files;
 }
 
+QString LayeringCheck::resolve(const QString &file, const QString &include, bool quoted) const
+{
+    // As the compiler looks: a quoted include first beside the including
+    // file, then every include from the source root, which every library
+    // exports as a public include folder. A path that leaves the root names
+    // none of its folders.
+    const QDir root(m_root);
+    const QString fromRoot = QDir::cleanPath(root.relativeFilePath(include));
+    const bool insideRoot = !fromRoot.startsWith(QLatin1String("../")) && fromRoot != QLatin1String("..");
+    if (quoted) {
+        const QString beside = QDir::cleanPath(QFileInfo(file).path() + QLatin1Char('/') + include);
+        if (QFileInfo::exists(root.filePath(beside)) || !insideRoot)
+            return beside;
+    }
+    return insideRoot ? fromRoot : QString();
+}
+
 QStringList LayeringCheck::includeBreaches() const
 {
-    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s+\"([^\"]+)\""));
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*([<\"])([^>\"]+)[>\"]"));
+    static const QRegularExpression formHeader(
+        QStringLiteral("<header(?:\\s+location=\"(global|local)\")?\\s*>\\s*([^<\\s]+)\\s*</header>"));
     QStringList breaches;
     for (const QString &file : sourceFiles()) {
+        const bool isForm = file.endsWith(QLatin1String(".ui"));
         const QStringList lines = readAll(QDir(m_root).filePath(file)).split(QLatin1Char('\n'));
         for (int i = 0; i < lines.size(); ++i) {
-            const QRegularExpressionMatch match = include.match(lines.at(i));
-            if (!match.hasMatch())
-                continue;
-            const QString target = match.captured(1);
-            // Only paths from the source root name a folder; the rest are
-            // the folder's own headers and generated ones.
-            const QString folder = folderOf(target);
-            if (folder.isEmpty() || !target.contains(QLatin1Char('/')) || m_rules.allows(file, target))
-                continue;
-            breaches << QStringLiteral("%1:%2: #include \"%3\" reaches %4").arg(file).arg(i + 1).arg(target, folder);
+            auto matches = (isForm ? formHeader : include).globalMatch(lines.at(i));
+            while (matches.hasNext()) {
+                const QRegularExpressionMatch match = matches.next();
+                const QString written = match.captured(2);
+                // uic writes a form's header in quotes unless it is marked global.
+                const bool quoted = isForm ? match.captured(1) != QLatin1String("global")
+                                           : match.captured(1) == QLatin1String("\"");
+                const QString target = resolve(file, written, quoted);
+                const QString folder = folderOf(target);
+                if (folder.isEmpty() || !target.contains(QLatin1Char('/')) || m_rules.allows(file, target))
+                    continue;
+                const QString spelled = quoted ? QStringLiteral("\"%1\"").arg(written)
+                                               : QStringLiteral("<%1>").arg(written);
+                breaches << QStringLiteral("%1:%2: #include %3 reaches %4").arg(file).arg(i + 1).arg(spelled, folder);
+            }
         }
     }
     return breaches;
@@ -155,77 +184,33 @@ QStringList LayeringCheck::unplacedFolders() const
     return unplaced;
 }
 
-QStringList LayeringCheck::linkBreaches() const
+QStringList LayeringCheck::linkBreaches(const BuildGraph &graph) const
 {
-    // The CMake commands of every CMakeLists.txt, comments dropped.
-    static const QRegularExpression command(QStringLiteral("(\\w+)\\s*\\(([^()]*)\\)"));
-    static const QRegularExpression comment(QStringLiteral("#[^\\n]*"));
-    static const QRegularExpression space(QStringLiteral("\\s+"));
-    static const QRegularExpression sourceName(QStringLiteral("\\.(cpp|h|ui|qrc)$"));
-    static const QRegularExpression library(QStringLiteral("^(?:\\$<TARGET_OBJECTS:)?(orbel_\\w+)>?$"));
-
-    struct Link {
-        QString listFile;
-        QString target;
-        QString library;
+    const QHash<QString, BuildGraph::Target> targets = graph.targets();
+    // A target stands for its own files, or for its folder when it lists none.
+    const auto pathsOf = [&](const BuildGraph::Target &target) {
+        return target.sources.isEmpty() ? QStringList{target.folder} : target.sources;
     };
-    QHash<QString, QStringList> sourcesOf; // target -> paths under the root
-    QHash<QString, QString> folderOfTarget;
-    QList<Link> links;
-
-    const QDir root(m_root);
-    for (const QString &folder : m_rules.folders()) {
-        QDirIterator it(root.filePath(folder), {QStringLiteral("CMakeLists.txt")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString listFile = root.relativeFilePath(it.next());
-            const QString dir = QFileInfo(listFile).path();
-            const QString text = readAll(root.filePath(listFile)).remove(comment);
-            auto matches = command.globalMatch(text);
-            while (matches.hasNext()) {
-                const QRegularExpressionMatch match = matches.next();
-                const QString name = match.captured(1).toLower();
-                QStringList args = match.captured(2).split(space, Qt::SkipEmptyParts);
-                if (args.isEmpty())
-                    continue;
-                const QString target = args.takeFirst();
-                if (name == QLatin1String("add_library") || name == QLatin1String("add_executable")
-                    || name == QLatin1String("target_sources")) {
-                    folderOfTarget.insert(target, dir);
-                    for (const QString &arg : qAsConst(args)) {
-                        if (arg.contains(sourceName))
-                            sourcesOf[target] << dir + QLatin1Char('/') + arg;
-                    }
-                } else if (name == QLatin1String("target_link_libraries")) {
-                    for (const QString &arg : qAsConst(args)) {
-                        const QRegularExpressionMatch linked = library.match(arg);
-                        if (linked.hasMatch())
-                            links.append({listFile, target, linked.captured(1)});
-                    }
-                }
-            }
-        }
-    }
-
-    // A target without listed sources stands for its folder.
-    const auto pathsOf = [&](const QString &target) {
-        const QStringList sources = sourcesOf.value(target);
-        return sources.isEmpty() ? QStringList{folderOfTarget.value(target)} : sources;
+    const auto isChecked = [&](const BuildGraph::Target &target) {
+        return m_rules.folders().contains(target.folder.section(QLatin1Char('/'), 0, 0));
     };
+
     QStringList breaches;
-    for (const Link &link : qAsConst(links)) {
-        if (!folderOfTarget.contains(link.library))
-            continue; // not one of the checked folders' libraries
+    for (const BuildGraph::Link &link : graph.links()) {
+        const BuildGraph::Target from = targets.value(link.from);
+        const BuildGraph::Target to = targets.value(link.to);
+        if (!isChecked(from))
+            continue;
         bool allowed = true;
-        for (const QString &from : pathsOf(link.target)) {
-            for (const QString &to : pathsOf(link.library))
-                allowed = allowed && m_rules.allows(from, to);
+        for (const QString &fromPath : pathsOf(from)) {
+            for (const QString &toPath : pathsOf(to))
+                allowed = allowed && m_rules.allows(fromPath, toPath);
         }
         if (!allowed) {
-            breaches << QStringLiteral("%1: %2 links %3 of %4")
-                            .arg(link.listFile, link.target, link.library,
-                                 folderOfTarget.value(link.library).section(QLatin1Char('/'), 0, 0));
+            breaches << QStringLiteral("%1/CMakeLists.txt: %2 links %3 of %4")
+                            .arg(from.folder, from.name, to.name, to.folder.section(QLatin1Char('/'), 0, 0));
         }
     }
+    breaches.sort();
     return breaches;
 }

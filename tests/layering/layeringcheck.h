@@ -1,5 +1,7 @@
 #pragma once
 
+#include "buildgraph.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -31,23 +33,26 @@ private:
     QStringList m_above;
 };
 
-// Reads the sources and CMakeLists.txt of the folders the rules name under a
-// source root and lists every include and link that breaks the rules, each
-// naming the file and what it uses.
+// Lists every include and link of the folders the rules name under a source
+// root that breaks the rules, each naming the file and what it uses.
 class LayeringCheck
 {
 public:
     LayeringCheck(const QString &root, const LayerRules &rules);
 
+    // Every #include of the sources, quoted or in angle brackets, and every
+    // custom widget header of the forms, found where the compiler finds it:
     // "<file>:<line>: #include \"<path>\" reaches <folder>"
     QStringList includeBreaches() const;
+    // Every link between the tree's targets in CMake's own graph of them:
     // "<folder>/CMakeLists.txt: <target> links <library> of <folder>"
-    QStringList linkBreaches() const;
+    QStringList linkBreaches(const BuildGraph &graph) const;
     // Folders of the root holding a CMakeLists.txt that the rules do not name.
     QStringList unplacedFolders() const;
 
 private:
     QStringList sourceFiles() const;
+    QString resolve(const QString &file, const QString &include, bool quoted) const;
     QString folderOf(const QString &path) const;
 
     QString m_root;

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "resources/tools/imagekit.h"
+#include "imagekit.h"
 
 namespace {
 

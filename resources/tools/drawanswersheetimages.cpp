@@ -3,7 +3,7 @@
 //   cmake --build build/debug --target orbel_drawanswersheetimages
 //   QT_QPA_PLATFORM=offscreen build/debug/bin/orbel_drawanswersheetimages activities/quicktestweb/web/img
 
-#include "resources/tools/imagekit.h"
+#include "imagekit.h"
 
 #include <QGuiApplication>
 #include <QPainterPath>

@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "resources/tools/imagekit.h"
+#include "imagekit.h"
 
 namespace {
 

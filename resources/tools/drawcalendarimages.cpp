@@ -12,7 +12,7 @@
 
 #include <cstdio>
 
-#include "resources/tools/imagekit.h"
+#include "imagekit.h"
 
 namespace {
 

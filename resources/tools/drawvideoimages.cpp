@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "resources/tools/imagekit.h"
+#include "imagekit.h"
 
 namespace {
 
