@@ -7,8 +7,9 @@
 // The classroom messages the teacher sends over the message channel, as the
 // students' clients read them: compact JSON naming the class entered
 // (ClassPlan), the signed-in sender, the kind and code of the message and
-// its content. Messages to one student also name the student. They are read
-// at each call; the channel client sends them as they are.
+// its content. Messages to one student also name the student. Plan, sender
+// and class clock are read at each call; the channel client sends the bytes
+// as they are.
 class ChannelMessageBuilder
 {
 public:

@@ -199,8 +199,8 @@ QJsonObject HttpTransport::waitFor(QNetworkReply *reply, QString &errorText)
             errorText = QCoreApplication::translate("TzHttpFnc", "Network request timed out");
             break;
         default:
-            errorText = QCoreApplication::translate("TzHttpFnc",
-                                                    "Network connection failed, please check the network and reconnect");
+            errorText = QCoreApplication::translate(
+                "TzHttpFnc", "Network connection failed, please check the network and reconnect");
             break;
         }
         return QJsonObject();

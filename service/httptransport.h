@@ -28,7 +28,8 @@ struct PendingRequest
 // The school's HTTP API on the wire: signs and posts a request, then either
 // hands the decoded reply to a callback or waits for it in a local event
 // loop. Failed attempts are re-sent with the same body; an attempt that
-// takes too long is aborted and counts as failed. GUI thread only.
+// takes too long is aborted and counts as failed. The error texts it gives
+// are translated as TzHttpFnc's, whose callers show them. GUI thread only.
 class HttpTransport : public QObject
 {
     Q_OBJECT

@@ -143,9 +143,12 @@ public:
     void SendStopRedPacketSignal();
 
 signals:
+    // Every reply of the service, before its callback runs.
     void finished(QNetworkReply *reply);
 
 public slots:
+    // Hands `reply` to its pending request; the transport does so for each
+    // of its replies by itself.
     void Onfinished(QNetworkReply *reply);
 
 private:
