@@ -20,6 +20,8 @@ TzWebsocketClient *ClassChannelBinding::bind()
     } else {
         client->SetUserFlagFrom(token);
         client->SetUserIdFrom(uid);
+        // The client reads the plan entered from ClassPlan; this asks the
+        // class's channel from its beginning, even for the class left last.
         client->SetPlanId(planId);
     }
 

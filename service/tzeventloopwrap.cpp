@@ -1,6 +1,6 @@
 #include "tzeventloopwrap.h"
 
-#include "tzhttpfnc.h"
+#include "httptransport.h"
 
 #include <QDebug>
 #include <QNetworkReply>
@@ -45,7 +45,7 @@ void TzEventLoopWrap::onFinished(QNetworkReply *finished)
     if (m_reply->error() != QNetworkReply::NoError && m_retriesLeft > 0) {
         --m_retriesLeft;
         QNetworkReply *old = m_reply;
-        m_reply = TzHttpFnc::Resend(m_manager, old);
+        m_reply = HttpTransport::resend(m_manager, old);
         old->deleteLater();
         qWarning() << "warning post times =" << m_retriesLeft;
         return;

@@ -1,5 +1,6 @@
 #include "tzglobalvalue.h"
 
+#include "classplan.h"
 #include "tzwebsocketclient.h"
 #include "tzwebsocketmode.h"
 
@@ -16,7 +17,6 @@ struct ClassValues
     // monotonic clock started with it: the wall clock may jump.
     QTime classTime;
     QElapsedTimer classClock;
-    int planId = 0;
     int userType = 0;
     TzWebsocketClient *client = nullptr;
     int classId = 0;
@@ -63,8 +63,8 @@ double TzGlobalValue::GetClassElapsedSeconds()
     return clock.isValid() ? clock.elapsed() / 1000.0 : 0.0;
 }
 
-int TzGlobalValue::GetPlanId() { return values().planId; }
-void TzGlobalValue::SetPlanId(int planId) { values().planId = planId; }
+int TzGlobalValue::GetPlanId() { return ClassPlan::instance()->id(); }
+void TzGlobalValue::SetPlanId(int planId) { ClassPlan::instance()->setId(planId); }
 int TzGlobalValue::GetUserType() { return values().userType; }
 void TzGlobalValue::SetUserType(int userType) { values().userType = userType; }
 

@@ -21,6 +21,7 @@ public:
     // Seconds since the class started, with the fraction; 0 before it did.
     static double GetClassElapsedSeconds();
 
+    // The plan entered, as ClassPlan holds it.
     static int GetPlanId();
     static void SetPlanId(int planId);
     static int GetUserType();

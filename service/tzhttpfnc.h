@@ -1,5 +1,10 @@
 #pragma once
 
+#include "activityapi.h"
+#include "classroomapi.h"
+#include "httptransport.h"
+#include "lessonapi.h"
+#include "signinapi.h"
 #include "tzsignedbody.h"
 
 #include <QJsonArray>
@@ -13,34 +18,22 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class TzNetworkCookieJar;
 
-// The result of an asynchronous API call: the reply's JSON object and an
-// error text, empty on success. Runs once, on the GUI thread.
-using TzHttpCallback = std::function<void(const QJsonObject &reply, const QString &errorText)>;
-
-struct PendingRequest
-{
-    TzHttpCallback callback;
-    // The reply's URL followed by the de-duplication id.
-    QString tag;
-    int retriesLeft = 0;
-};
-
-// The one client of the school's HTTP API. Every call signs its parameters,
-// posts them and either hands the decoded reply to a callback or waits for it
-// in a local event loop; failed transfers are re-sent with the same body.
-// GUI thread only.
+// The one client of the school's HTTP API and the sender of the classroom's
+// channel messages, behind one set of names. The work is done by the
+// transport (HttpTransport), the API calls of each area (SignInApi,
+// LessonApi, ClassroomApi, ActivityApi) and the message builders
+// (ChannelMessageBuilder); this class forwards to them. GUI thread only.
 class TzHttpFnc : public QObject
 {
     Q_OBJECT
 
 public:
     // How long one attempt may take before it is aborted and counted as failed.
-    static constexpr int AttemptTimeoutMs = 10000;
-    static constexpr int DefaultRetries = 3;
+    static constexpr int AttemptTimeoutMs = HttpTransport::AttemptTimeoutMs;
+    static constexpr int DefaultRetries = HttpTransport::DefaultRetries;
     // De-duplication id of the month's lessons: a newer request aborts an older one.
-    static constexpr int TeacherTableRequestId = 100;
+    static constexpr int TeacherTableRequestId = LessonApi::TeacherTableRequestId;
 
     static TzHttpFnc *instance();
     // Drops the pending requests without calling them back and deletes the service.
@@ -150,29 +143,24 @@ public:
     void SendStopRedPacketSignal();
 
 signals:
+    // Every reply of the service, before its callback runs.
     void finished(QNetworkReply *reply);
 
 public slots:
+    // Hands `reply` to its pending request; the transport does so for each
+    // of its replies by itself.
     void Onfinished(QNetworkReply *reply);
 
 private:
     TzHttpFnc();
 
-    void postAsync(const QString &url, const QString &token, const TzRequestParams &params,
-                   TzHttpCallback callback, int id = -1);
-    QJsonObject postSync(const QString &url, const QString &token, const TzRequestParams &params,
-                         QString &errorText);
-    QJsonObject sendCommand(TzRequestParams params, int planId, int type, const QString &content,
-                            QString &errorText);
-    void publishAnswer(int planId, int type, const QString &content, const QJsonValue &data,
-                       TzHttpCallback callback);
-    void qrAuthorize(int uid, const QString &token, const QString &qruuid, int type, const char *logWord);
-    void sendFixedSignal(const QVariantMap &fields);
-    void armAttemptTimer(QNetworkReply *reply);
-    void retry(QNetworkReply *reply, PendingRequest request);
+    // Hands a message to the current channel client while a class is entered.
+    static void sendToClass(const QByteArray &message);
 
-    QNetworkAccessManager *m_manager;
-    TzNetworkCookieJar *m_cookieJar;
-    QMap<QNetworkReply *, PendingRequest> m_pending;
+    HttpTransport *m_transport;
+    SignInApi m_signIn;
+    LessonApi m_lessons;
+    ClassroomApi m_classroom;
+    ActivityApi m_activities;
     QStringList m_busy;
 };

@@ -1,5 +1,6 @@
 #include "tzwebsocketclient.h"
 
+#include "classplan.h"
 #include "tzchannellogging.h"
 #include "tzendpoints.h"
 #include "tzglobalvalue.h"
@@ -74,10 +75,12 @@ TzWebsocketClient::TzWebsocketClient(const QString &url, int userIdFrom, const Q
     qRegisterMetaType<QVector<MessageRecord>>();
     qRegisterMetaType<QList<QPair<QString, int>>>();
     m_request.insert(TzKeyword::MessageType, TzKeyword::Get);
-    m_request.insert(TzKeyword::PlanId, planId);
     m_request.insert(TzKeyword::TextLimit, 0);
     SetUserIdFrom(userIdFrom);
     SetUserFlagFrom(userFlagFrom);
+    ClassPlan *plan = ClassPlan::instance();
+    plan->setId(planId);
+    connect(plan, &ClassPlan::changed, this, &TzWebsocketClient::planChanged);
     resetStartIds();
 }
 
@@ -103,11 +106,15 @@ void TzWebsocketClient::resetStartIds()
 
 void TzWebsocketClient::SetPlanId(int planId)
 {
+    ClassPlan::instance()->setId(planId);
+    resetStartIds();
+}
+
+void TzWebsocketClient::planChanged()
+{
     // What was given in another class carries that class's plan: it must
     // never reach this one's students.
-    if (m_request.value(TzKeyword::PlanId).toInt() != planId)
-        dropHeld("the class changed");
-    m_request.insert(TzKeyword::PlanId, planId);
+    dropHeld("the class changed");
     resetStartIds();
 }
 
@@ -125,6 +132,7 @@ void TzWebsocketClient::SetUserIdFrom(int userIdFrom)
 ChannelOpenRequest TzWebsocketClient::GetOpenRequest() const
 {
     ChannelOpenRequest request = m_request;
+    request.insert(TzKeyword::PlanId, ClassPlan::instance()->id());
     request.insert(TzKeyword::StartTextId, m_startTextId);
     request.insert(TzKeyword::StartSignalId, m_startSignalId);
     request.insert(TzKeyword::StartGoodId, m_startGoodId);

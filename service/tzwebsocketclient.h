@@ -47,11 +47,14 @@ public:
     // A chat text longer than this is no chat line: it is logged and dropped.
     static constexpr int MaxChatTextLength = 8192;
 
+    // `planId` becomes the plan entered (ClassPlan), which the client reads
+    // from there and follows: another plan starts its resume positions afresh.
     TzWebsocketClient(const QString &url, int userIdFrom, const QString &userFlagFrom, int planId,
                       QObject *parent = nullptr);
     ~TzWebsocketClient() override;
 
     QString url() const { return m_url; }
+    // Enters `planId` (ClassPlan) and asks its channel from the beginning.
     void SetPlanId(int planId);
     void SetUserFlagFrom(const QString &token);
     void SetUserIdFrom(int userIdFrom);
@@ -113,6 +116,7 @@ public slots:
     void ReOpen();
 
 private:
+    void planChanged();
     void resetStartIds();
     void connectSocket(TzWrapWebSocket *socket);
     void dropSocket();
@@ -131,8 +135,8 @@ private:
     uint luSeconds(const QString &lu);
 
     QString m_url;
-    // The opening request's fixed keys; the start ids, which change with
-    // every message, are kept apart.
+    // The opening request's fixed keys; the plan (ClassPlan's) and the start
+    // ids, which change with every message, are kept apart.
     ChannelOpenRequest m_request;
     int m_userIdFrom = 0;
     int m_startTextId = 0;

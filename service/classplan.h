@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+// The plan (one lesson of a class) the teacher has entered. Its id lives
+// here and nowhere else: the requests, the outgoing channel messages and the
+// channel's opening request all read it when they need it, so they cannot
+// disagree about which class they are in. TzGlobalValue's and the channel
+// client's plan accessors are ways in to this one value. GUI thread only.
+class ClassPlan : public QObject
+{
+    Q_OBJECT
+
+public:
+    static ClassPlan *instance();
+
+    // 0 until a class is entered; a value below 1 means none.
+    int id() const { return m_id; }
+    bool isEntered() const { return m_id >= 1; }
+    void setId(int id);
+
+signals:
+    // Another class was entered: whatever was kept for the previous one
+    // (resume positions, messages held for its channel) is stale.
+    void changed(int id);
+
+private:
+    ClassPlan() = default;
+
+    int m_id = 0;
+};

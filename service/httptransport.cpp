@@ -1,0 +1,236 @@
+#include "httptransport.h"
+
+#include "tzeventloopwrap.h"
+#include "tznetworkcookiejar.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QJsonDocument>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+const char kPostParams[] = "PostParams";
+// Set on an asynchronous attempt that its timer aborted: a failed attempt
+// like any other, unlike an abort by a newer request.
+const char kTimedOut[] = "TzTimedOut";
+
+QString errorName(QNetworkReply::NetworkError error)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
+}
+
+bool timedOut(const QNetworkReply *reply)
+{
+    return reply->property(kTimedOut).toBool();
+}
+
+// The error text of a reply whose "code" is not 0. A code without a message
+// must still read as a failure, so it falls back to the code itself.
+QString serverErrorText(const QJsonObject &object, int code)
+{
+    const QString message = object.value(QStringLiteral("errMsg")).toString();
+    return message.isEmpty() ? QString::number(code) : message;
+}
+
+} // namespace
+
+HttpTransport::HttpTransport(QObject *parent)
+    : QObject(parent)
+    , m_manager(new QNetworkAccessManager(this))
+    , m_cookieJar(new TzNetworkCookieJar(this))
+{
+    m_manager->setCookieJar(m_cookieJar);
+    // setCookieJar takes the jar over; keep it a child of the transport.
+    m_cookieJar->setParent(this);
+    connect(m_manager, &QNetworkAccessManager::finished, this, &HttpTransport::finished);
+    connect(m_manager, &QNetworkAccessManager::finished, this, &HttpTransport::deliver);
+}
+
+QNetworkReply *HttpTransport::post(const QString &url, const QString &token, const TzRequestParams &params)
+{
+    QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    const QByteArray body = BuildSignedBody(token, params);
+    qWarning() << "Http url = " << url;
+    qWarning().noquote() << MaskedRequestBody(body);
+    QNetworkReply *reply = m_manager->post(request, body);
+    reply->setProperty(kPostParams, body);
+    return reply;
+}
+
+QNetworkReply *HttpTransport::resend(QNetworkAccessManager *manager, QNetworkReply *reply)
+{
+    const QByteArray body = reply->property(kPostParams).toByteArray();
+    QNetworkReply *newReply = manager->post(reply->request(), body);
+    newReply->setProperty(kPostParams, body);
+    return newReply;
+}
+
+void HttpTransport::armAttemptTimer(QNetworkReply *reply)
+{
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, reply, [reply] {
+        if (reply->isFinished())
+            return;
+        reply->setProperty(kTimedOut, true);
+        reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
+    timer->start(AttemptTimeoutMs);
+}
+
+void HttpTransport::addPending(QNetworkReply *reply, TzHttpCallback callback, int id, int retries)
+{
+    const QString tag = reply->url().toString() + QString::number(id);
+    if (id != -1) {
+        // Aborting finishes a reply at once and takes it out of the map, so
+        // walk a copy.
+        QList<QNetworkReply *> superseded;
+        for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+            if (it.value().tag == tag)
+                superseded << it.key();
+        }
+        for (QNetworkReply *old : qAsConst(superseded))
+            old->abort();
+    }
+    m_pending.insert(reply, PendingRequest{std::move(callback), tag, retries});
+    armAttemptTimer(reply);
+}
+
+void HttpTransport::retry(QNetworkReply *reply, PendingRequest request)
+{
+    const QByteArray body = reply->property(kPostParams).toByteArray();
+    qWarning().noquote() << "POST Retry Parameter : " << request.retriesLeft << MaskedRequestBody(body);
+    QNetworkReply *newReply = resend(m_manager, reply);
+    --request.retriesLeft;
+    const int retriesLeft = request.retriesLeft;
+    m_pending.insert(newReply, std::move(request));
+    armAttemptTimer(newReply);
+    reply->deleteLater();
+    qWarning() << "warning post times =" << retriesLeft;
+}
+
+void HttpTransport::deliver(QNetworkReply *reply)
+{
+    qWarning() << "On Fin Http url = " << reply->url();
+    auto entry = m_pending.find(reply);
+    if (entry == m_pending.end())
+        return;
+
+    QString errorText;
+    QJsonObject object;
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error != QNetworkReply::NoError) {
+        qWarning() << "QNetworkReply error=" << errorName(error);
+        const bool cancelled = error == QNetworkReply::OperationCanceledError && !timedOut(reply);
+        if (cancelled) {
+            qWarning() << "QNetworkReply OperationCanceledError reply:" << reply;
+            errorText = reply->errorString();
+        } else if (entry.value().retriesLeft > 0) {
+            PendingRequest request = entry.value();
+            m_pending.erase(entry);
+            retry(reply, std::move(request));
+            return;
+        } else {
+            errorText = timedOut(reply) ? QCoreApplication::translate("TzHttpFnc", "Network request timed out")
+                                        : reply->errorString();
+        }
+    } else {
+        const QByteArray bytes = reply->readAll();
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+        // The reply once: as a warning with its error when it failed.
+        if (parseError.error != QJsonParseError::NoError) {
+            errorText = parseError.errorString();
+            qWarning().noquote() << "jsonerror:" << errorText << QString::fromUtf8(bytes);
+        } else {
+            object = document.object();
+            const int code = object.value(QStringLiteral("code")).toInt();
+            if (code != 0) {
+                errorText = code == 3002 ? QStringLiteral("3002") : serverErrorText(object, code);
+                qWarning().noquote() << QString::fromUtf8(bytes);
+            } else {
+                qDebug().noquote() << QString::fromUtf8(bytes);
+            }
+        }
+    }
+
+    const PendingRequest request = m_pending.take(reply);
+    if (request.callback)
+        request.callback(object, errorText);
+    reply->deleteLater();
+}
+
+void HttpTransport::dropPending()
+{
+    // Closing a reply finishes it at once; with the map emptied first no
+    // callback runs.
+    const QList<QNetworkReply *> replies = m_pending.keys();
+    m_pending.clear();
+    for (QNetworkReply *reply : replies)
+        reply->close();
+}
+
+QJsonObject HttpTransport::waitFor(QNetworkReply *reply, QString &errorText)
+{
+    errorText.clear();
+    TzEventLoopWrap wrap(reply, m_manager, DefaultRetries);
+    connect(this, &HttpTransport::finished, &wrap, &TzEventLoopWrap::onFinished);
+    wrap.WaitReply(AttemptTimeoutMs);
+
+    QNetworkReply *current = wrap.reply();
+    // Only an application that quits ends the wait early.
+    if (!current->isFinished())
+        current->abort();
+    if (current->error() != QNetworkReply::NoError) {
+        qWarning().noquote() << QStringLiteral("网络请求出错：%1").arg(current->errorString());
+        switch (current->error()) {
+        case QNetworkReply::UnknownNetworkError:
+            errorText = QCoreApplication::translate("TzHttpFnc", "Network error");
+            break;
+        case QNetworkReply::TimeoutError:
+            errorText = QCoreApplication::translate("TzHttpFnc", "Network request timed out");
+            break;
+        default:
+            errorText = QCoreApplication::translate(
+                "TzHttpFnc", "Network connection failed, please check the network and reconnect");
+            break;
+        }
+        return QJsonObject();
+    }
+
+    const QByteArray bytes = current->readAll();
+    qDebug().noquote() << QString::fromUtf8(bytes);
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        errorText = parseError.errorString();
+        qWarning().noquote() << QString::fromUtf8(bytes);
+        return QJsonObject();
+    }
+    const QJsonObject object = document.object();
+    const int code = object.value(QStringLiteral("code")).toInt();
+    if (code != 0)
+        errorText = serverErrorText(object, code);
+    return object;
+}
+
+void HttpTransport::postAsync(const QString &url, const QString &token, const TzRequestParams &params,
+                              TzHttpCallback callback, int id)
+{
+    QNetworkReply *reply = post(url, token, params);
+    addPending(reply, std::move(callback), id, DefaultRetries);
+}
+
+QJsonObject HttpTransport::postSync(const QString &url, const QString &token, const TzRequestParams &params,
+                                    QString &errorText)
+{
+    return waitFor(post(url, token, params), errorText);
+}
