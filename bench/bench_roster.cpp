@@ -169,7 +169,13 @@ public:
             rows << item;
         }
         offline->appendRows(rows);
-        m_view.expandAll();
+        // The four groups open, as the panel shows them. Not expandAll(): it
+        // remembers every student row as expanded, a persistent index each
+        // that every later insertion and removal walks (about five times this
+        // floor's own cost); the client's tree forgets them again, so the
+        // plain tree does not take them on in the first place.
+        for (int group = 0; group < m_proxy.rowCount(); ++group)
+            m_view.expand(m_proxy.index(group, 0));
     }
 
     void take(const QString &frame)
