@@ -3,6 +3,9 @@
 // them here and so the floor to compare with, and sha1sum. All read the files
 // from disk (the page cache after the first round) and are timed by the wall
 // clock; the tools' figures include starting their process once a round.
+// On a busy machine the wall clock also counts the time a tool waits for a
+// core, so each tool's own CPU time a round is given as "tool_cpu_ms", beside
+// this process's CPU time for ours.
 //
 // The files stand for a release: one large library, a few medium ones and
 // many small files, about 100 MB in all.
@@ -22,6 +25,8 @@
 
 #include <cstdio>
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -68,10 +73,20 @@ void FileDigestOfRelease(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * files.bytes);
 }
 
+// User and system time of the finished children, in milliseconds.
+double childrenCpuMs()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // A plain tool hashing every file of the release in one process.
 void ToolOfRelease(benchmark::State &state, const QString &program, const QStringList &arguments)
 {
     Release &files = release();
+    const double cpuBefore = childrenCpuMs();
     for (auto _ : state) {
         QProcess tool;
         tool.setStandardOutputFile(QProcess::nullDevice());
@@ -81,6 +96,7 @@ void ToolOfRelease(benchmark::State &state, const QString &program, const QStrin
             break;
         }
     }
+    state.counters["tool_cpu_ms"] = (childrenCpuMs() - cpuBefore) / double(state.iterations());
     state.SetBytesProcessed(state.iterations() * files.bytes);
 }
 
