@@ -14,6 +14,8 @@
 #include <QTime>
 #include <QWidget>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcQuiz, "orbel.activities.quiz")
 
 namespace {
@@ -232,7 +234,7 @@ void SheetMode::resetRunningQuestion(bool dropAnswers)
 {
     if (dropAnswers)
         clearAnswers();
-    questionStart = QDateTime::currentDateTime();
+    questionClock.start();
     currentIndex = -1;
     clockTimer->stop();
     quickKind = -1;
@@ -243,6 +245,11 @@ void SheetMode::clearAnswers()
 {
     answeredList.clear();
     answeredUids.clear();
+}
+
+qint64 SheetMode::secondsSinceQuestionStart() const
+{
+    return questionClock.isValid() ? questionClock.elapsed() / 1000 : 0;
 }
 
 void SheetMode::endRunningQuestion()
@@ -372,7 +379,7 @@ void SheetMode::PostQuickTest(QuestionJsonDataInfo info)
 
 void SheetMode::Timeout()
 {
-    const qint64 seconds = qMax<qint64>(0, questionStart.secsTo(QDateTime::currentDateTime()));
+    const qint64 seconds = secondsSinceQuestionStart();
     const QString lapsed = QTime(0, 0).addSecs(int(seconds % 86400)).toString(QStringLiteral("m分ss秒"));
     emit timeElapsed(QStringLiteral("已答题 %1").arg(lapsed));
 }
@@ -482,18 +489,20 @@ void SheetMode::handleAnswer(const QJsonObject &message, const QJsonObject &cont
                           << "while the running question is" << quickQuestionId;
         return;
     }
-    const qint64 seconds = qMax<qint64>(0, questionStart.secsTo(QDateTime::currentDateTime()));
+    const qint64 seconds = secondsSinceQuestionStart();
     const QString uidText = QString::number(uid);
     pendingAnswer = std::make_unique<StudentAnswerInfo>(QuizRoster::studentName(uid), uidText, answerValue.toString(),
                                                         QString::number(seconds));
     // One answer per student, the latest at the end.
-    const int earlier = answeredUids.indexOf(uidText);
-    if (earlier >= 0) {
-        answeredList.removeAt(earlier);
-        answeredUids.removeAt(earlier);
+    if (answeredUids.contains(uidText)) {
+        const auto earlier = std::find_if(answeredList.begin(), answeredList.end(),
+                                          [&](const StudentAnswerInfo &info) { return info.uid() == uidText; });
+        if (earlier != answeredList.end())
+            answeredList.erase(earlier);
+    } else {
+        answeredUids.insert(uidText);
     }
     answeredList.append(*pendingAnswer);
-    answeredUids.append(uidText);
 
     const int index = preparedIndexOf(content.value(QStringLiteral("id")).toVariant().toString());
     if (index >= 0 && index == currentIndex) {

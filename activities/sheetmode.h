@@ -6,7 +6,7 @@
 #include "studentanswerinfo.h"
 #include "templatequestion.h"
 
-#include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QList>
 #include <QMap>
@@ -109,6 +109,7 @@ private:
     void resetRunningQuestion(bool dropAnswers);
     void endRunningQuestion();
     void clearAnswers();
+    qint64 secondsSinceQuestionStart() const;
     void postPrepared(const Question &question);
     bool matchesRunning(const QJsonObject &content) const;
     int preparedIndexOf(const QString &planExamId) const;
@@ -123,9 +124,11 @@ private:
 
     QList<Question> preparedQuestions;
     QList<StudentAnswerInfo> answeredList;
-    // The user ids of answeredList, in the same order, for a quick look-up.
-    QStringList answeredUids;
-    QDateTime questionStart;
+    // The user ids of answeredList, for a quick look-up.
+    QSet<QString> answeredUids;
+    // Since the running question was posted; only its lapse is ever read, so
+    // a monotonic clock, which also needs no time zone look-up per answer.
+    QElapsedTimer questionClock;
     int currentIndex = -1;
     QTimer *clockTimer = nullptr;
     QTimer *postTimer = nullptr;

@@ -129,6 +129,10 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the client starts (app/main.cpp), for the class and the minimal
+    // program alike when they run on X11.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption minimal(QStringLiteral("minimal"), QStringLiteral("Only a window: print its RSS in KiB."));

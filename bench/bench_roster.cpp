@@ -3,8 +3,12 @@
 // Roster: a burst of 1000 students coming online, one frame each as the
 // server broadcasts them, through the channel client's parsing, the
 // messaging model's dispatch, the roster tree model, its sorting and filter
-// proxies and the visible tree (laid out and painted), beside
-// QJsonDocument::fromJson alone on the same frames.
+// proxies and the visible tree (laid out and painted), beside the floor a
+// plain Qt program would pay for the same: each frame parsed with
+// QJsonDocument, its student's row moved from the Offline group to the Online
+// group of a QStandardItemModel, seen through a sorting QSortFilterProxyModel
+// by a QTreeView of the same size, laid out and painted alike. The bare parse
+// of the frames is there too, to show what the parsing alone costs.
 //
 // Chat: a batch of 50 lines appended to a chat that already holds 10,000,
 // laid out and painted, beside appending the same lines to a bare
@@ -21,13 +25,17 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
 #include <QLoggingCategory>
 #include <QPlainTextEdit>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -123,6 +131,89 @@ void BM_OnlineBurstParse(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * Students);
 }
 
+// The same burst into a plain item model, proxy and tree view.
+class PlainRoster
+{
+public:
+    PlainRoster()
+    {
+        for (const char *title : {"Online", "Offline", "Assistant", "Tourist"})
+            m_model.appendRow(new QStandardItem(QString::fromLatin1(title)));
+        m_proxy.setSourceModel(&m_model);
+        m_view.setModel(&m_proxy);
+        m_view.setSortingEnabled(true);
+        m_view.setUniformRowHeights(false);
+        m_view.header()->hide();
+        m_view.resize(320, 900);
+        m_view.show();
+    }
+
+    QTreeView *view() { return &m_view; }
+    int onlineCount() const { return m_model.item(0)->rowCount(); }
+
+    // Everybody offline again.
+    void reset(const QJsonArray &roster)
+    {
+        QStandardItem *online = m_model.item(0);
+        QStandardItem *offline = m_model.item(1);
+        online->removeRows(0, online->rowCount());
+        offline->removeRows(0, offline->rowCount());
+        m_offline.clear();
+        QList<QStandardItem *> rows;
+        for (const QJsonValue &value : roster) {
+            const QJsonObject student = value.toObject();
+            auto *item = new QStandardItem(student.value(QStringLiteral("name")).toString());
+            const int uid = student.value(QStringLiteral("uid")).toString().toInt();
+            item->setData(uid, Qt::UserRole);
+            m_offline.insert(uid, item);
+            rows << item;
+        }
+        offline->appendRows(rows);
+        // The four groups open, as the panel shows them. Not expandAll(): it
+        // remembers every student row as expanded, a persistent index each
+        // that every later insertion and removal walks (about five times this
+        // floor's own cost); the client's tree forgets them again, so the
+        // plain tree does not take them on in the first place.
+        for (int group = 0; group < m_proxy.rowCount(); ++group)
+            m_view.expand(m_proxy.index(group, 0));
+    }
+
+    void take(const QString &frame)
+    {
+        const QJsonObject message = QJsonDocument::fromJson(frame.toUtf8()).array().first().toObject();
+        QStandardItem *item = m_offline.take(message.value(QStringLiteral("uf")).toInt());
+        if (!item)
+            return;
+        QStandardItem *offline = m_model.item(1);
+        QList<QStandardItem *> row = offline->takeRow(item->row());
+        row.first()->setText(message.value(QStringLiteral("uf_n")).toString());
+        m_model.item(0)->appendRow(row);
+    }
+
+private:
+    QStandardItemModel m_model;
+    QSortFilterProxyModel m_proxy;
+    QTreeView m_view;
+    QHash<int, QStandardItem *> m_offline;
+};
+
+void BM_OnlineBurstToPlainTree(benchmark::State &state)
+{
+    PlainRoster plain;
+    for (auto _ : state) {
+        state.PauseTiming();
+        plain.reset(g_classroom->roster);
+        settle(plain.view()->viewport());
+        state.ResumeTiming();
+        for (const QString &frame : g_classroom->texts)
+            plain.take(frame);
+        settle(plain.view()->viewport());
+    }
+    state.SetItemsProcessed(state.iterations() * Students);
+    if (plain.onlineCount() != Students)
+        state.SkipWithError("not every student is online in the plain tree");
+}
+
 void BM_OnlineBurstToTree(benchmark::State &state)
 {
     TzWebsocketMode *mode = TzWebsocketMode::instance();
@@ -184,6 +275,7 @@ void BM_PlainTextAppendBatch(benchmark::State &state)
 }
 
 BENCHMARK(BM_OnlineBurstParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OnlineBurstToPlainTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OnlineBurstToTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChatAppendBatch)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_PlainTextAppendBatch)->Unit(benchmark::kMillisecond)->Iterations(40);

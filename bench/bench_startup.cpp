@@ -1,14 +1,20 @@
 // Start-up time of the client to its sign-in dialog, beside a minimal Qt
-// Widgets program that shows one dialog (startupbaseline).
+// Widgets program that shows one dialog (startupbaseline), which starts with
+// the X11 OpenGL integration off as the client does.
 //
 //   bench_startup [--pairs N] [--client PROGRAM] [--baseline PROGRAM] [--title TEXT]
 //
-// Starts an Xvfb server of its own, then the two programs alternately, each
-// in fresh settings and data folders, and times each from just before its
-// exec to the first map of a top-level window with the given title (the
-// sign-in dialog's "Orbel 直播课堂"). Each program is killed once its dialog
-// is mapped. Prints every pair, the medians and the median of the pairs'
-// ratios (client / baseline).
+// Starts an Xvfb server of its own, then the two programs alternately (the
+// client first in odd pairs, the minimal program first in even ones, so
+// neither always meets the caches the other warmed), and times each from
+// just before its exec to the first map of a top-level window with the given
+// title (the sign-in dialog's "Orbel 直播课堂"). Every start gets fresh
+// settings, data, runtime and temporary folders: the client's single-instance
+// key lives in the temporary folder, so a client running elsewhere on the
+// machine, or a killed one's leftovers, cannot turn the start into the
+// "already running" tip. Each program is killed once its dialog is mapped.
+// Prints every pair, the medians with their ranges and the median of the
+// pairs' ratios (client / baseline).
 
 #include <xcb/xcb.h>
 
@@ -155,7 +161,7 @@ private:
     {
         xcb_intern_atom_reply_t *reply =
             xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return result;
     }
@@ -195,7 +201,8 @@ std::optional<double> timeStart(const Program &program, const std::string &displ
                                 MapWatcher &watcher)
 {
     const std::string home = freshFolder("home");
-    const std::string mkdirs = "mkdir -p '" + home + "/config' '" + home + "/data' '" + home + "/cache' '" + home + "/settings'";
+    const std::string mkdirs = "mkdir -p '" + home + "/config' '" + home + "/data' '" + home + "/cache' '" + home
+        + "/settings' '" + home + "/tmp' '" + home + "/runtime' && chmod 700 '" + home + "/runtime'";
     if (home.empty() || std::system(mkdirs.c_str()) != 0)
         return std::nullopt;
     watcher.drain();
@@ -208,6 +215,8 @@ std::optional<double> timeStart(const Program &program, const std::string &displ
         ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
+        ::setenv("TMPDIR", (home + "/tmp").c_str(), 1);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
@@ -233,6 +242,15 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// "median (min-max)"
+std::string summary(const std::vector<double> &values, int decimals)
+{
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    char text[96];
+    std::snprintf(text, sizeof text, "%.*f (%.*f-%.*f)", decimals, median(values), decimals, *low, decimals, *high);
+    return text;
 }
 
 } // namespace
@@ -275,8 +293,15 @@ int main(int argc, char *argv[])
     // One pair to warm the caches, not counted.
     std::vector<double> clientTimes, baselineTimes, ratios;
     for (int i = -1; i < pairs; ++i) {
-        const std::optional<double> a = timeStart(client, xvfb.display(), title, watcher);
-        const std::optional<double> b = timeStart(baseline, xvfb.display(), title, watcher);
+        const bool clientFirst = i % 2 == 0 || i < 0;
+        std::optional<double> a, b;
+        if (clientFirst) {
+            a = timeStart(client, xvfb.display(), title, watcher);
+            b = timeStart(baseline, xvfb.display(), title, watcher);
+        } else {
+            b = timeStart(baseline, xvfb.display(), title, watcher);
+            a = timeStart(client, xvfb.display(), title, watcher);
+        }
         if (!a || !b) {
             std::fprintf(stderr, "bench_startup: %s did not map a window titled \"%s\" within 30 s\n",
                          (!a ? client.path : baseline.path).c_str(), title.c_str());
@@ -287,9 +312,11 @@ int main(int argc, char *argv[])
         clientTimes.push_back(*a);
         baselineTimes.push_back(*b);
         ratios.push_back(*a / *b);
-        std::printf("pair %2d: client %7.1f ms  baseline %7.1f ms  ratio %.2f\n", i + 1, *a, *b, *a / *b);
+        std::printf("pair %2d (%s first): client %7.1f ms  baseline %7.1f ms  ratio %.2f\n", i + 1,
+                    clientFirst ? "client" : "baseline", *a, *b, *a / *b);
     }
-    std::printf("median: client %.1f ms, baseline %.1f ms, ratio of pairs %.2f (%d pairs)\n", median(clientTimes),
-                median(baselineTimes), median(ratios), pairs);
+    std::printf("median (range): client %s ms, baseline %s ms, ratio of pairs %s (%d pairs)\n",
+                summary(clientTimes, 1).c_str(), summary(baselineTimes, 1).c_str(),
+                summary(ratios, 2).c_str(), pairs);
     return 0;
 }

@@ -1,6 +1,11 @@
 // How fast the updater checks downloaded files against their SHA-1, beside
-// sha1sum on the same files. Both read the files from disk (the page cache
-// after the first round) and are timed by the wall clock.
+// the plain tools on the same files: `openssl dgst -sha1`, the fastest of
+// them here and so the floor to compare with, and sha1sum. All read the files
+// from disk (the page cache after the first round) and are timed by the wall
+// clock; the tools' figures include starting their process once a round.
+// On a busy machine the wall clock also counts the time a tool waits for a
+// core, so each tool's own CPU time a round is given as "tool_cpu_ms", beside
+// this process's CPU time for ours.
 //
 // The files stand for a release: one large library, a few medium ones and
 // many small files, about 100 MB in all.
@@ -20,6 +25,8 @@
 
 #include <cstdio>
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -66,39 +73,65 @@ void FileDigestOfRelease(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * files.bytes);
 }
 
-void Sha1sumOfRelease(benchmark::State &state)
+// User and system time of the finished children, in milliseconds.
+double childrenCpuMs()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// A plain tool hashing every file of the release in one process.
+void ToolOfRelease(benchmark::State &state, const QString &program, const QStringList &arguments)
 {
     Release &files = release();
+    const double cpuBefore = childrenCpuMs();
     for (auto _ : state) {
-        QProcess sha1sum;
-        sha1sum.setStandardOutputFile(QProcess::nullDevice());
-        sha1sum.start(QStringLiteral("sha1sum"), files.files);
-        if (!sha1sum.waitForFinished(-1) || sha1sum.exitCode() != 0) {
-            state.SkipWithError("sha1sum failed");
+        QProcess tool;
+        tool.setStandardOutputFile(QProcess::nullDevice());
+        tool.start(program, arguments + files.files);
+        if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+            state.SkipWithError(qPrintable(program + QStringLiteral(" failed")));
             break;
         }
     }
+    state.counters["tool_cpu_ms"] = (childrenCpuMs() - cpuBefore) / double(state.iterations());
     state.SetBytesProcessed(state.iterations() * files.bytes);
 }
 
-// Both must say the same about the same file, or the comparison means nothing.
+// The hex digest a tool prints for one file, in either tool's format
+// ("<hex>  <path>" or "SHA1(<path>)= <hex>").
+QByteArray toolDigest(const QString &program, const QStringList &arguments, const QString &path)
+{
+    QProcess tool;
+    tool.start(program, arguments + QStringList{path});
+    tool.waitForFinished(-1);
+    const QByteArray line = tool.readAllStandardOutput().trimmed();
+    const int equals = line.lastIndexOf("= ");
+    return equals >= 0 ? line.mid(equals + 2) : line.left(40);
+}
+
+// All must say the same about the same file, or the comparison means nothing.
 bool digestsAgree()
 {
     const QString path = release().files.first();
-    QProcess sha1sum;
-    sha1sum.start(QStringLiteral("sha1sum"), {path});
-    sha1sum.waitForFinished(-1);
-    const QByteArray theirs = sha1sum.readAllStandardOutput().left(40);
     const QByteArray ours = FileDigest::sha1(path).toHex();
-    if (theirs != ours)
-        std::fprintf(stderr, "digests differ: sha1sum %s, ours %s\n", theirs.constData(), ours.constData());
-    return theirs == ours;
+    const QByteArray sha1sum = toolDigest(QStringLiteral("sha1sum"), {}, path);
+    const QByteArray openssl = toolDigest(QStringLiteral("openssl"), {QStringLiteral("dgst"), QStringLiteral("-sha1")}, path);
+    if (sha1sum != ours || openssl != ours)
+        std::fprintf(stderr, "digests differ: ours %s, sha1sum %s, openssl %s\n", ours.constData(), sha1sum.constData(),
+                     openssl.constData());
+    return sha1sum == ours && openssl == ours;
 }
 
 } // namespace
 
 BENCHMARK(FileDigestOfRelease)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(Sha1sumOfRelease)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK_CAPTURE(ToolOfRelease, OpensslDgst, QStringLiteral("openssl"), QStringList{"dgst", "-sha1"})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK_CAPTURE(ToolOfRelease, Sha1sum, QStringLiteral("sha1sum"), QStringList{})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 int main(int argc, char *argv[])
 {
