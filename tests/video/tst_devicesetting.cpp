@@ -110,7 +110,9 @@ private:
     QImage grabPage() const
     {
         QCoreApplication::processEvents();
-        return m_page->screen()->grabWindow(m_page->winId()).toImage();
+        // Compared by their pixels: the X server may hand the same picture
+        // over with or without an alpha channel.
+        return m_page->screen()->grabWindow(m_page->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     }
 
     void saveShot(const QString &name) const
