@@ -3,6 +3,8 @@
 #include "service/tzhttpfnc.h"
 #include "service/tzwebsocketmode.h"
 
+#include "expectnothing.h"
+
 #include <QDebug>
 #include <QDialog>
 #include <QPointer>
@@ -62,7 +64,7 @@ bool staysThroughClassEnd(const std::function<QDialog *(QWidget *parent)> &make,
         qWarning() << "the class did not end:" << error;
     // The request waits for its reply, during which the end may come already.
     const bool heard = !ended.isEmpty() || ended.wait(20000);
-    QTest::qWait(300);
+    TestSupport::expectNothingFor(300);
     const bool open = dialog && dialog->isVisible();
     if (whileOpen)
         whileOpen();

@@ -10,6 +10,7 @@
 
 #include "testsupport.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QWidget>
@@ -55,7 +56,8 @@ bool LiveClass::start(int students)
 
 bool saveActivityShot(QWidget *widget, const QString &name)
 {
-    QTest::qWait(200);
+    // What is posted (layouts, style updates) is in the picture.
+    QCoreApplication::processEvents();
     const QString folder = TestSupport::outputFolder() + QStringLiteral("/activities");
     QDir().mkpath(folder);
     return widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));

@@ -54,7 +54,7 @@ bool QuickTestDriver::compose(int type, const QString &answer) const
 
 bool QuickTestDriver::shot(const QString &name) const
 {
-    QTest::qWait(400);
+    QTest::qWait(400); // the web page's own drawing reaches the screen
     const QString folder = TestSupport::outputFolder() + QStringLiteral("/activities");
     QDir().mkpath(folder);
     const QPixmap picture = m_window->screen()->grabWindow(m_window->winId());

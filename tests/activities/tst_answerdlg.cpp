@@ -15,6 +15,8 @@
 #include "testsupport.h"
 #include "widgetlookup.h"
 
+#include "expectnothing.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -146,7 +148,7 @@ private slots:
         QCOMPARE(phases().last(), QStringLiteral("end"));
         // No buzz counts once the contest is over.
         const int arrivals = dialog.arrivals().size();
-        QTest::qWait(1000);
+        TestSupport::expectNothingFor(1000);
         QCOMPARE(phases().size(), sent + 3);
         QCOMPARE(buzzesSinceStart().size(), buzzes.size());
         QCOMPARE(dialog.arrivals().size(), arrivals);
@@ -226,7 +228,7 @@ private slots:
         const int ends = phases().count(QStringLiteral("end"));
         QVERIFY(ClosingWays::openAndClose(how, [](QWidget *parent) { return new answerdlg(parent); }, "finishBtn"));
         QTRY_COMPARE_WITH_TIMEOUT(phases().count(QStringLiteral("end")), ends + 1, Wait);
-        QTest::qWait(300);
+        TestSupport::expectNothingFor(300);
         QCOMPARE(phases().count(QStringLiteral("end")), ends + 1);
     }
 

@@ -7,6 +7,8 @@
 #include "activities/quicktest.h"
 #include "activities/sheetmode.h"
 
+#include "expectnothing.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -107,7 +109,7 @@ void TestQuickTestBridge::ignoredCommands()
                                QStringLiteral("orbel://?command=unknown"), QStringLiteral("orbel://?nothing=1"),
                                QStringLiteral("orbel://")})
         m_window->cmdLinkClicked(url);
-    QTest::qWait(300);
+    TestSupport::expectNothingFor(300);
     QCOMPARE(m_class.server().http().hits(QStringLiteral("plan/getQuestionId")), 0);
     QCOMPARE(m_class.count(1017), 0);
     QCOMPARE(m_window->status(), int(QuickTest::Compose));

@@ -9,6 +9,7 @@
 #include "activities/answertext.h"
 #include "activities/quicktest.h"
 #include "activities/sheetmode.h"
+#include "service/tzwebsocketmode.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -62,8 +63,8 @@ void TestQuickTestClass::initTestCase()
     m_window->show();
     QVERIFY(m_page->waitReady());
     QTRY_VERIFY_WITH_TIMEOUT(m_engine->areTemplatesLoaded(), kWait);
-    // Let the students come online.
-    QTest::qWait(1000);
+    // Let the students come online (most of them: now and then one leaves).
+    QTRY_VERIFY_WITH_TIMEOUT(TzWebsocketMode::instance()->GetOnlineCount() >= 5, kWait);
 }
 
 void TestQuickTestClass::cleanupTestCase()

@@ -91,7 +91,7 @@ QList<strc_stdSheetinfo> TestQuickTestSupport::answerAll(const QStringList &answ
     if (!QTest::qWaitFor([&] { return !tallies.isEmpty() && m_engine->answeredStudents().size()
                                     == answers.size() - answers.count(QString()); }, kWait))
         return {};
-    QTest::qWait(1200);
+    QTest::qWait(1200); // the tally after the last answer comes a second later
     return tallies.last().at(0).value<QList<strc_stdSheetinfo>>();
 }
 

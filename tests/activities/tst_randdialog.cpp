@@ -16,6 +16,8 @@
 #include "testsupport.h"
 #include "widgetlookup.h"
 
+#include "expectnothing.h"
+
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -138,14 +140,14 @@ private slots:
 
         // The roll flips through the candidates.
         QSet<QString> shown;
-        for (int tick = 0; tick < 12; ++tick) {
-            QTest::qWait(RandDialog::RollIntervalMs);
+        const auto twoNamesShown = [&] {
             // Blank until the roll's first tick on a slow machine.
             const QString name = child<QLabel>(&dialog, "label_name")->text();
             if (!name.isEmpty())
                 shown << name;
-        }
-        QVERIFY(shown.size() >= 2);
+            return shown.size() >= 2;
+        };
+        QVERIFY(QTest::qWaitFor(twoNamesShown, Wait));
         QVERIFY(candidates.contains(shown));
 
         // Stopped: the student drawn at the start, whatever the roll showed last.
@@ -292,7 +294,7 @@ private slots:
             rolling ? QStringLiteral("escape") : how, [](QWidget *parent) { return new RandDialog(parent); },
             "pushButton_close", rolling ? startRoll : std::function<void(QDialog *)>()));
         QTRY_COMPARE_WITH_TIMEOUT(cancels(), before + 1, Wait);
-        QTest::qWait(300);
+        TestSupport::expectNothingFor(300);
         QCOMPARE(cancels(), before + 1);
         const QJsonObject cancel = calls().last();
         QCOMPARE(cancel.value("user").toObject(), (QJsonObject{{"name", ""}, {"thumb", ""}, {"group", ""}}));

@@ -24,6 +24,8 @@
 #include "testsupport.h"
 #include "widgetlookup.h"
 
+#include "expectnothing.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -240,7 +242,7 @@ private slots:
 
         // The balance went down by what the students took, no more.
         QCOMPARE(m_class.planPoints(), before - handedOut);
-        QTest::qWait(500);
+        TestSupport::expectNothingFor(500);
         QCOMPARE(grabbedShares(*packet), grabbed);
 
         // Back: the records, with this packet in them.
@@ -334,7 +336,7 @@ private slots:
             return;
         // Pressed all the same (it starts enabled): nothing reaches the server.
         page.on_pushButton_ok_clicked();
-        QTest::qWait(300);
+        TestSupport::expectNothingFor(300);
         QCOMPARE(m_server.http().hits(AddPath), 0);
     }
 
@@ -424,7 +426,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(box->contains(message), Wait);
         QVERIFY(box->contains(QStringLiteral("错误")));
         QTRY_VERIFY(child<QPushButton>(send, "pushButton_ok")->isEnabled());
-        QTest::qWait(700);
+        TestSupport::expectNothingFor(700);
         QCOMPARE(m_class.teacherSignals(TzSignal::RedPacketSent).size(), announced);
         QCOMPARE(sended.count(), 0);
         QCOMPARE(shownPage(dialog), send);
@@ -444,7 +446,7 @@ private slots:
 
         QSignalSpy changed(m_class.client(), &TzWebsocketClient::redPacketInfoChanged);
         m_class.pushStudentSignal(20001, TzSignal::RedPacketShare, R"({"redPacketId":78,"points":7})");
-        QTest::qWait(800);
+        TestSupport::expectNothingFor(800);
         QCOMPARE(changed.count(), 0);
         QCOMPARE(labelText(stop, "label_info"), QStringLiteral("剩余 20/20 积分   |   剩余 2/2 红包"));
 
@@ -502,7 +504,7 @@ private slots:
         QTest::mouseClick(finish, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(box->contains(QStringLiteral("停止红包失败[系统繁忙]")), Wait);
         QTRY_VERIFY(finish->isEnabled());
-        QTest::qWait(300);
+        TestSupport::expectNothingFor(300);
         QCOMPARE(m_class.teacherSignals(TzSignal::RedPacketStopped).size(), stopped);
         QCOMPARE(finished.count(), 0);
         QCOMPARE(shownPage(dialog), stop);
@@ -583,13 +585,14 @@ private slots:
             auto *stop = dialog.findChild<RedPacketStopPage *>();
             QCOMPARE(shownPage(dialog), stop);
             QVERIFY(!child<QWidget>(&dialog, "widget_info_panel")->isVisible());
+            const int loaded = m_server.http().hits(ListPath);
             dialog.showRecords();
             auto *records = stackPage<RedPacketRecordPage>(dialog);
             QCOMPARE(shownPage(dialog), records);
             QTest::mouseClick(child<QPushButton>(&dialog, "pushButton_back"), Qt::LeftButton);
             QCOMPARE(shownPage(dialog), stop);
             // The receivers from the running page, and back to the records, reloaded.
-            QTest::qWait(500); // the loads so far have landed
+            QTRY_VERIFY_WITH_TIMEOUT(m_server.http().hits(ListPath) > loaded, Wait); // the records asked for
             const int lists = m_server.http().hits(ListPath);
             QTest::mouseClick(child<QPushButton>(stop, "pushButton_records"), Qt::LeftButton);
             QCOMPARE(shownPage(dialog), stackPage<RedPacketDetailedList>(dialog));

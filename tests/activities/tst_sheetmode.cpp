@@ -11,6 +11,8 @@
 #include "core/kvmessagebox.h"
 #include "service/tzhttpfnc.h"
 
+#include "expectnothing.h"
+
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -169,7 +171,7 @@ void TestSheetMode::collectsOneAnswerPerStudent()
     QCOMPARE(m_engine->answeredStudents().at(0).name(), QStringLiteral("张小红"));
     // The burst gives one update a second after its last answer.
     QVERIFY(updates.wait(3000));
-    QTest::qWait(300);
+    TestSupport::expectNothingFor(300);
     QCOMPARE(updates.size(), 1);
     QCOMPARE(updates.at(0).at(0).toInt(), 1);
     QCOMPARE(updates.at(0).at(1).value<StudentAnswerInfo *>()->uid(), QStringLiteral("20001"));
@@ -257,7 +259,7 @@ void TestSheetMode::publishes()
 
     // Answers after the end are dropped; publishing again does nothing.
     m_class.answer(20004, id, 10, QStringLiteral("A"));
-    QTest::qWait(500);
+    TestSupport::expectNothingFor(500);
     QCOMPARE(m_engine->answeredStudents().size(), 3);
     waitOutPostGuard();
     QVERIFY(!m_engine->PublishedAnswer({}, {}));
@@ -277,9 +279,7 @@ void TestSheetMode::publicationIsTheLastUpdate()
     QVERIFY(m_engine->PublishedAnswer({}, {}));
     QVERIFY(m_class.waitFor(1017));
     QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isAnswerInProgress(), 5000);
-    QTest::qWait(1500);
-    QVERIFY(!updates.isEmpty());
-    QCOMPARE(updates.last(), QStringLiteral("2"));
+    QTRY_COMPARE_WITH_TIMEOUT(updates.isEmpty() ? QString() : updates.last(), QStringLiteral("2"), 5000);
 }
 
 void TestSheetMode::takesBack_data()
@@ -313,7 +313,7 @@ void TestSheetMode::takesBack()
     QCOMPARE(content.value("survey").toBool(true), false);
     QCOMPARE(content.value("unanswer").toArray().size(), 5);
     if (requestType == 0) {
-        QTest::qWait(300);
+        TestSupport::expectNothingFor(300);
         QCOMPARE(m_class.server().http().hits(QStringLiteral("question/delStudentAnswer")), deletions);
         return;
     }
@@ -325,7 +325,7 @@ void TestSheetMode::takesBack()
 
     // An answer for the question taken back is dropped.
     m_class.answer(20006, id, 10, QStringLiteral("A"));
-    QTest::qWait(300);
+    TestSupport::expectNothingFor(300);
     QCOMPARE(m_engine->answeredStudents().size(), 0);
 }
 
@@ -373,7 +373,7 @@ void TestSheetMode::pollsAndBatchedTakeBack()
 {
     int calls = 0;
     m_engine->PostSurvey(3, [&calls](bool) { ++calls; });
-    QTest::qWait(200);
+    TestSupport::expectNothingFor(200);
     QCOMPARE(calls, 0);
 
     bool result = false;
@@ -411,7 +411,7 @@ void TestSheetMode::pollsAndBatchedTakeBack()
     QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 10000);
     QVERIFY(!result);
     QVERIFY(text.contains(QStringLiteral("收回答题卡接口访问失败!")));
-    QTest::qWait(300);
+    TestSupport::expectNothingFor(300);
     QCOMPARE(calls, 1);
     QCOMPARE(m_class.server().http().hits(QStringLiteral("plan/publishAnswer")), failedBefore + 1);
     QVERIFY(TzHttpFnc::LockIfUnlocked(QStringLiteral("TakebackAnswerSheetByIdPiece")));
@@ -431,7 +431,7 @@ void TestSheetMode::batchedTakeBackOutlivesItsEngine()
     QTRY_COMPARE_WITH_TIMEOUT(m_class.server().http().hits(QStringLiteral("plan/publishAnswer")), before + 1, 5000);
     delete m_engine;
     m_engine = nullptr;
-    QTest::qWait(800);
+    TestSupport::expectNothingFor(800); // past the reply's delay
 
     m_engine = new SheetMode(m_class.client(), QuizTestClass::Plan);
     bool result = false;

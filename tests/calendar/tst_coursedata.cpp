@@ -12,6 +12,8 @@
 #include "failedreplies.h"
 #include "service/tzhttpfnc.h"
 
+#include "expectnothing.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -101,7 +103,7 @@ private slots:
         QVERIFY(first.RequestData([&](bool) { ++firstCalls; }));
         QVERIFY(!second.RequestData([&](bool) { ++secondCalls; }));
         QVERIFY(QTest::qWaitFor([&] { return firstCalls == 1; }, 10000));
-        QTest::qWait(100);
+        TestSupport::expectNothingFor(100);
         QCOMPARE(secondCalls, 0);
         QCOMPARE(m_server.http().hits(kCourseList), 1);
         // The name is free again once the reply is in.

@@ -22,6 +22,8 @@
 #include "testsupport.h"
 #include "widgetlookup.h"
 
+#include "expectnothing.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
@@ -494,7 +496,7 @@ private slots:
         QVERIFY(openCard(0));
         m_listAnswered.reset();
         m_pages.reset();
-        QTest::qWait(600);
+        TestSupport::expectNothingFor(600); // past the reply's delay
         TeacherSectionAndSection page;
         page.show();
         CoursePan card;

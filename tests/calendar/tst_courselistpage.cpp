@@ -21,6 +21,8 @@
 #include "testsupport.h"
 #include "widgetlookup.h"
 
+#include "expectnothing.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
@@ -249,7 +251,7 @@ private slots:
         QCOMPARE(pageBar(), QStringLiteral("< %1 %2 %3 %4 %5*").arg(last - 4).arg(last - 3).arg(last - 2).arg(last - 1).arg(last));
         const int before = m_server.http().hits(kCourseList);
         m_page->ClickPushButtonNext();
-        QTest::qWait(200);
+        TestSupport::expectNothingFor(200);
         QCOMPARE(m_server.http().hits(kCourseList), before);
         QCOMPARE(m_page->currentPage(), last);
         QVERIFY(before > hits);
@@ -344,7 +346,7 @@ private slots:
         QTest::keyClicks(searchLine(), QStringLiteral("C++ "));
         // What an input method hands over.
         searchLine()->insert(QStringLiteral("编程"));
-        QTest::qWait(100);
+        TestSupport::expectNothingFor(100);
         QCOMPARE(m_server.http().hits(kCourseList), 1);
         QTest::keyClick(searchLine(), Qt::Key_Return);
         QVERIFY(settle());
@@ -376,7 +378,7 @@ private slots:
         QVERIFY(settle());
         // Typing sends nothing; the words typed are what a later request filters by.
         QTest::keyClicks(searchLine(), QStringLiteral("Python"));
-        QTest::qWait(100);
+        TestSupport::expectNothingFor(100);
         QCOMPARE(m_page->keywords(), QStringLiteral("Python"));
         QCOMPARE(m_server.http().hits(kCourseList), 2);
         searchLine()->clear();
@@ -543,7 +545,7 @@ private slots:
         m_page->ClickPushButtonNext();
         m_answered.reset();
         m_page.reset();
-        QTest::qWait(600);
+        TestSupport::expectNothingFor(600); // past the reply's delay
         // The next page can ask at once.
         m_page = std::make_unique<LivingCourseListWidget>();
         m_answered = std::make_unique<QSignalSpy>(m_page.get(), &LivingCourseListWidget::emitreceivedata);

@@ -10,6 +10,8 @@
 #include "testsupport.h"
 #include "widgetlookup.h"
 
+#include "expectnothing.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
@@ -81,7 +83,7 @@ private slots:
         FirstPageBoard board;
         board.show();
         // Nothing is asked before the first refresh.
-        QTest::qWait(100);
+        TestSupport::expectNothingFor(100);
         QCOMPARE(m_server.http().hits(kBoard), 0);
         QCOMPARE(board.refreshTimeLabel()->text(), QStringLiteral("--"));
         QVERIFY(refresh(board));
@@ -172,7 +174,7 @@ private slots:
         auto *board = new FirstPageBoard;
         child<QPushButton>(board, "pushButton_update")->click();
         delete board;
-        QTest::qWait(600);
+        TestSupport::expectNothingFor(600); // past the reply's delay
         FirstPageBoard next;
         QVERIFY(refresh(next));
     }

@@ -2,6 +2,7 @@
 // the texts, a picture that arrives after the card is shown, and the
 // overlays of its picture label.
 
+#include "calendar/calendarservices.h"
 #include "calendar/form.h"
 #include "calendar/kvlabel.h"
 #include "calendar/lessonjson.h"
@@ -46,6 +47,15 @@ KvLabel *pictureLabel(Form &card)
 {
     return card.findChild<KvLabel *>(QStringLiteral("labelPicture"));
 }
+
+// The classes the card asks the window around it to enter, while it lives.
+class EnteredClasses : public CalendarServices, public QList<LessonRecord>
+{
+public:
+    EnteredClasses() { CalendarServices::setInstance(this); }
+    ~EnteredClasses() override { CalendarServices::setInstance(nullptr); }
+    void enterClass(const LessonRecord &record) override { append(record); }
+};
 
 } // namespace
 
@@ -150,12 +160,22 @@ private slots:
         QVERIFY2(courseInfo(card).contains(QStringLiteral("&lt;b&gt;%2 &amp; %3&lt;/b&gt;")), qPrintable(courseInfo(card)));
     }
 
-    void enterWithoutMainWindowDoesNothing()
+    // The button asks the window around the pages to enter the card's class;
+    // with no window yet, the neutral answer only logs it.
+    void enterAsksTheWindowForTheLessonsClass()
     {
         Form card;
         LessonRecord record = lessonRecord(1, "0", "1");
         card.SetLesson(record);
+        QTest::ignoreMessage(QtWarningMsg, "[CalendarServices] no main window to enter the class of plan 7001");
         QTest::mouseClick(enterButton(card), Qt::LeftButton);
+
+        EnteredClasses entered;
+        QTest::mouseClick(enterButton(card), Qt::LeftButton);
+        QCOMPARE(entered.size(), 1);
+        QCOMPARE(entered.first().planId, 7001);
+        QCOMPARE(entered.first().classId, 301);
+        QCOMPARE(entered.first().courseId, 501);
     }
 
     void pictureArrivesLater()

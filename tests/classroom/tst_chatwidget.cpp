@@ -10,6 +10,7 @@
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
 
+#include "expectnothing.h"
 #include "teacherchannel.h"
 #include "testsupport.h"
 #include "widgetlookup.h"
@@ -138,7 +139,7 @@ void TestChatWidget::aSentLineComesBackOnce()
     m_chat->bindChannel();
     type(QStringLiteral("again"));
     QTRY_COMPARE(ownLines(QStringLiteral("again")).size(), 1);
-    QTest::qWait(500);
+    TestSupport::expectNothingFor(500);
     QCOMPARE(ownLines(QStringLiteral("同学们好")).size(), 1);
     QCOMPARE(ownLines(QStringLiteral("again")).size(), 1);
 }
@@ -165,7 +166,7 @@ void TestChatWidget::enterAndBlanks()
     m_chat->unbindChannel();
     const int first = sentCount();
     type(text, Qt::KeyboardModifiers(modifiers));
-    QTest::qWait(300);
+    QTest::qWait(300); // a batch of lines goes out every 200 ms
     QCOMPARE(sentSince(first), sent);
     QCOMPARE(child<QTextEdit>(m_chat, "textEdit")->toPlainText(), QString());
     QCOMPARE(m_chat->lineText(m_chat->lineCount() - 1), line);
@@ -203,7 +204,7 @@ void TestChatWidget::debugCommands()
     }
     const int first = sentCount();
     type(text);
-    QTest::qWait(300);
+    QTest::qWait(300); // a batch of lines goes out every 200 ms
     QCOMPARE(emitted, signal.isEmpty() ? QStringList() : QStringList{signal});
     QCOMPARE(m_chat->lineCount(), lines);
     QCOMPARE(sentSince(first), sent);
@@ -269,7 +270,7 @@ void TestChatWidget::everyKindOfRow()
     QCOMPARE(m_chat->lineCount(), 5);
     QCOMPARE(m_chat->lineName(3), QStringLiteral("李明"));
     QCOMPARE(m_chat->lineText(1), QStringLiteral("Student 李明 online !"));
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // the rows laid out
     QVERIFY(m_chat->grab().save(TestSupport::outputFolder() + QStringLiteral("/chat-rows.png")));
 }
 
@@ -446,7 +447,7 @@ void TestChatWidget::displayOnlyModesSendNothing()
     QVERIFY(child<QPushButton>(m_chat, "btnSee")->property("forbid").toBool());
     m_chat->onUpdateButtonNormalMode();
     QVERIFY(!child<QPushButton>(m_chat, "btnSee")->property("forbid").toBool());
-    QTest::qWait(300);
+    TestSupport::expectNothingFor(300);
     QCOMPARE(sentSince(first), QStringList());
     QCOMPARE(normal.count(), 0);
     m_chat->resetChatMode();

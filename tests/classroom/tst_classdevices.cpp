@@ -23,8 +23,10 @@
 #include "video/studentviewmanager.h"
 #include "video/videotileservices.h"
 
+#include "expectnothing.h"
 #include "loglines.h"
 #include "modalanswer.h"
+#include "paintnow.h"
 #include "picturecheck.h"
 #include "testsupport.h"
 #include "toastlog.h"
@@ -112,7 +114,7 @@ private:
         bool ran = false;
         QTimer::singleShot(0, menu, [&] {
             if (QTest::qWaitFor([&] { return menu->isVisible(); }, kWait)) {
-                QTest::qWait(150);
+                TestSupport::paintNow();
                 inside();
                 ran = true;
             }
@@ -283,8 +285,8 @@ private slots:
         QCOMPARE(child<QStackedWidget>(page, "stackedWidget")->currentIndex(), 0);
         // The page shows no picture of its own; the class's preview goes on under it.
         QVERIFY(m_engine->isPreviewing());
-        QTest::qWait(300);
         QVERIFY(QTest::qWaitForWindowExposed(page));
+        TestSupport::paintNow();
         saveShot(grabScreen().copy(m_frame->frameGeometry()), QStringLiteral("main-device-test-camera"));
         QTest::mouseClick(child<QPushButton>(page, "btnClose"), Qt::LeftButton);
         QVERIFY(page->isHidden());
@@ -323,7 +325,8 @@ private slots:
         devices->pollNow();
         QTRY_COMPARE_WITH_TIMEOUT(toasts.texts().value(0), QStringLiteral("no camera device"), kWait);
         QTRY_VERIFY(!button("btnCamera")->isEnabled());
-        QTest::qWait(700);
+        QTRY_VERIFY(toasts.shownFully());
+        TestSupport::paintNow();
         saveShot(grabScreen().copy(m_frame->frameGeometry()), QStringLiteral("main-plug-notice"));
 
         // Back again: listed, the button works, no notice.
@@ -332,7 +335,7 @@ private slots:
         devices->pollNow();
         QTRY_VERIFY_WITH_TIMEOUT(button("btnCamera")->isEnabled(), kWait);
         QTRY_VERIFY(cameraMenu()->deviceCount() >= 1);
-        QTest::qWait(300);
+        TestSupport::expectNothingFor(300);
         QCOMPARE(toasts.texts().filter(QStringLiteral("no camera device")).size(), told);
         // The preview comes back with the camera chosen again.
         cameraMenu()->resetValidateCamera();
@@ -351,9 +354,11 @@ private slots:
         QVERIFY(teacherVideoMoves());
 
         QVERIFY(startClass());
+        LogLines log;
         QTest::mouseClick(button("btnRefreshCamera"), Qt::LeftButton);
         QVERIFY(m_engine->isJoined());
-        QTest::qWait(700);
+        // In the class the camera opens again a moment later.
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("[AgoraManager] onOpenCamera...")), 1, kWait);
         QVERIFY(!teacher()->isVideoMuted());
         QVERIFY(m_engine->isLocalVideoActive());
         QVERIFY(teacherVideoMoves());

@@ -6,6 +6,7 @@
 #include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
 
+#include "expectnothing.h"
 #include "modalanswer.h"
 
 #include <QApplication>
@@ -73,7 +74,7 @@ private slots:
         copier.copyLink(&button);
         copier.copyLink(&button);
         QTRY_COMPARE(copied.count(), 1);
-        QTest::qWait(200);
+        TestSupport::expectNothingFor(200);
         QCOMPARE(copied.count(), 1);
         QCOMPARE(m_server.http().hits(QStringLiteral("plan/copyUrl")), 1);
         const QString link = QApplication::clipboard()->text(QClipboard::Clipboard);

@@ -32,6 +32,9 @@
 #include "platform/rtc/localrtcengine.h"
 #include "platform/rtc/rtcfactory.h"
 
+#include "expectnothing.h"
+#include "paintnow.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFrame>
@@ -370,7 +373,7 @@ private slots:
         QVERIFY(tileOf(Teacher));
         QTRY_VERIFY_WITH_TIMEOUT(m_engine->isPreviewing(), kWait);
         QVERIFY(isBound(tileOf(Teacher)));
-        QTest::qWait(1200);
+        TestSupport::expectNothingFor(1200); // past the clock's first tick
         QCOMPARE(clock(), QStringLiteral("00:00:00"));
     }
 
@@ -396,7 +399,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_engine->transcoding().users().size(), 4, kWait);
         QVERIFY(m_engine->composePublishedFrame().save(TestSupport::outputFolder()
                                                        + QStringLiteral("/classroom/published_class.png")));
-        QTest::qWait(300);
+        TestSupport::paintNow();
         saveShot(QStringLiteral("speaker_layout"));
 
         // The gallery: every tile on the grid, each bound again.
@@ -563,7 +566,7 @@ private slots:
         QVERIFY(!m_engine->isJoined());
         QCOMPARE(log.count(QStringLiteral("[startWndShareExe]...")), 0);
         QCOMPARE(log.count(QStringLiteral("----join class----")), 0);
-        QTest::qWait(1200);
+        TestSupport::expectNothingFor(1200); // past the clock's first tick
         QCOMPARE(clock(), QStringLiteral("00:00:00"));
         QVERIFY(!child<QToolButton>(m_frame, "btnGallery")->isEnabled());
 
@@ -635,7 +638,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(log.count(QStringLiteral("error id: 17")) == 1, kWait);
         QCOMPARE(log.count(QStringLiteral("join channel rejected")) >= 1, true);
         QVERIFY(!m_engine->isJoined());
-        QTest::qWait(300);
+        TestSupport::expectNothingFor(300);
         QVERIFY(m_engine->publishUrls().isEmpty());
         QVERIFY(!m_requests.contains(QStringLiteral("1103 0,900000")));
         m_engine->setJoinRefusal(0);
@@ -788,7 +791,7 @@ private slots:
         disconnect(closing);
         QVERIFY(closed);
         QCOMPARE(child<QStackedWidget>(m_frame, "stackedWidget")->currentWidget()->objectName(), QStringLiteral("pageCourseList"));
-        QTest::qWait(1200);
+        TestSupport::expectNothingFor(1200); // past the slow replies
         QCOMPARE(classRequests(), requests);
         QVERIFY(!m_frame->isClassStarted());
         QVERIFY(!TzWebsocketMode::instance()->isClassBegined());

@@ -12,6 +12,8 @@
 #include "video/kvdevicesetting.h"
 #include "video/studentviewmanager.h"
 
+#include "expectnothing.h"
+#include "paintnow.h"
 #include "testsupport.h"
 #include "toastlog.h"
 #include "widgetlookup.h"
@@ -170,7 +172,7 @@ private slots:
             QRect shownAt;
             QTimer::singleShot(0, menu, [&] {
                 QTRY_VERIFY(menu->isVisible());
-                QTest::qWait(100);
+                TestSupport::paintNow();
                 shownAt = menu->geometry();
                 saveShot(grabScreen().copy(m_window->geometry().adjusted(0, -40, 0, 0)),
                          button == m_camera ? QStringLiteral("device-menu-camera")
@@ -254,8 +256,8 @@ private slots:
         QCOMPARE(m_camera->isEnabled(), camera);
         QCOMPARE(m_mic->isEnabled(), mic);
         QTRY_COMPARE_WITH_TIMEOUT(log.texts(), toasts, kWait);
-        // Nothing more comes.
-        QTest::qWait(3500);
+        // Both go again, and nothing more comes meanwhile.
+        QTRY_VERIFY_WITH_TIMEOUT(log.lifetime(0) >= 0 && log.lifetime(1) >= 0, kWait);
         QCOMPARE(log.texts(), toasts);
         const qint64 first = log.at(0);
         QVERIFY2(first < 900, qPrintable(QString::number(first)));
@@ -277,14 +279,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(log.texts(), (QStringList{"no camera device", "no camera device"}), kWait);
         QTRY_VERIFY(!m_camera->isEnabled());
         QTRY_VERIFY(m_window->findChildren<KvAnimationTip *>().size() >= 1);
-        QTest::qWait(600);
+        QTRY_VERIFY(log.shownFully());
+        TestSupport::paintNow();
         saveShot(grabScreen().copy(m_window->geometry()), QStringLiteral("device-plug-notice"));
 
         m_engine.setDevices(true, {UsbCamera});
         plug(true, UsbCamera.id, true);
         QTRY_VERIFY(m_camera->isEnabled());
         QCOMPARE(m_devices->cameraCount(), 1);
-        QTest::qWait(300);
+        TestSupport::expectNothingFor(300);
         QCOMPARE(log.size(), 2);   // no notice for a device that came
     }
 

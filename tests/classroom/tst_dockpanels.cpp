@@ -18,6 +18,7 @@
 #include "service/tzwebsocketmode.h"
 #include "video/kvsharewindowtopbar.h"
 
+#include "expectnothing.h"
 #include "teacherchannel.h"
 #include "testsupport.h"
 #include "widgetlookup.h"
@@ -153,7 +154,7 @@ void TestDockPanels::aDockSlidesAtTheEdge()
     QTRY_COMPARE(dock.pos(), QPoint(300, 200));
     QTest::mouseRelease(&dock, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     QApplication::sendEvent(&dock, &leave);
-    QTest::qWait(200);
+    TestSupport::expectNothingFor(200);
     QCOMPARE(dock.pos(), QPoint(300, 200));
 }
 
@@ -185,7 +186,7 @@ void TestDockPanels::theStudentDockShowsTheRoster()
     QCOMPARE(tree->model()->index(0, 0, online).data(StudentRole::Uid).toInt(), 20002); // speaking first
     // Expanded two seconds after sharing starts.
     QTRY_VERIFY_WITH_TIMEOUT(tree->isExpanded(online), 4000);
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // the expanded rows laid out
     QVERIFY(dock.grab().save(TestSupport::outputFolder() + QStringLiteral("/dock-students.png")));
 }
 
@@ -211,7 +212,7 @@ void TestDockPanels::theChatDockFollowsTheMainChat()
     QTRY_COMPARE(sentSince(first), QStringList{"1010 reply"});
     QVERIFY(child<QPushButton>(docked, "btnSee")->property("forbid").toBool());
     QVERIFY(!child<QPushButton>(docked, "btnChat")->property("forbid").toBool());
-    QTest::qWait(300);
+    TestSupport::expectNothingFor(300);
     QCOMPARE(sentSince(first).size(), 1);
 
     // The main window's notices reach both chats.
@@ -245,7 +246,7 @@ void TestDockPanels::theChatDockFollowsTheMainChat()
     QCOMPARE(docked->lineCount(), 0);
     emit frame.unBindTopBarChatWS();
     m_server.channel().pushFrame(Plan, ChannelMessages::frame(QList<QJsonObject>{text(9002, 20001, "1a2b3", "again")}).toUtf8());
-    QTest::qWait(600);
+    TestSupport::expectNothingFor(600);
     QCOMPARE(docked->lineCount(), 0);
 }
 

@@ -29,6 +29,8 @@
 #include "widgetlookup.h"
 #include "testsupport.h"
 
+#include "expectnothing.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -205,7 +207,14 @@ private slots:
                  QDate::currentDate().toString("yyyy-MM"));
         auto *first = qobject_cast<Form *>(list->itemWidget(list->item(0)));
         QCOMPARE(first->record().planId, planId);
-        QTest::qWait(300);
+        const auto picturesShown = [list] {
+            for (int row = 0; row < list->count(); ++row) {
+                if (qobject_cast<Form *>(list->itemWidget(list->item(row)))->record().picture.isNull())
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(picturesShown(), kWait);
         QVERIFY(saveShot(&frame, QStringLiteral("calendar")));
 
         QSignalSpy title(&frame, &KvBasicFrame::classTitleName);
@@ -272,7 +281,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(frame.flowerCount(), giftSum() + 3, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(frame.chatWidget()->lineCount() >= 3, kWait);
         frame.resize(1400, 860);
-        QTest::qWait(500);
+        QTRY_COMPARE(frame.size(), QSize(1400, 860));
         QVERIFY(saveShot(&frame, QStringLiteral("live_class")));
         frame.onUpdateNetQuality(5);
         QVERIFY(frame.networkTips()->isVisible());
@@ -318,7 +327,7 @@ private slots:
         QVERIFY2(box.contains(QStringLiteral("Id错误")) && box.contains(QStringLiteral("错误")), qPrintable(box));
         QVERIFY(onCourseList(frame));
         QCOMPARE(m_server.http().hits(kCourseInfo), 0);
-        QTest::qWait(100);
+        TestSupport::expectNothingFor(100);
         QVERIFY(!frame.isMediaStarted());
     }
 
@@ -375,7 +384,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(onCourseList(frame), kWait);
             if (!status) {
                 // No class media for a class that never came.
-                QTest::qWait(3500);
+                TestSupport::expectNothingFor(3500);
                 QVERIFY(!frame.isMediaStarted());
             }
         }
@@ -401,7 +410,7 @@ private slots:
         }, 2000);
         QVERIFY(frame.GoToClassRoom(record(m_lesson)));
         QTRY_VERIFY_WITH_TIMEOUT(onLivePage(frame), kWait);
-        QTest::qWait(300);
+        TestSupport::expectNothingFor(300);
         QCOMPARE(boxes, 0);
         QCOMPARE(TzWebsocketMode::instance()->GetStudentGroups().size(), 0);
         QCOMPARE(TzWebsocketMode::instance()->GetStudentCount(), 0);
@@ -450,7 +459,7 @@ private slots:
             modal->close();
         }, 4000);
         QVERIFY(leave(frame));
-        QTest::qWait(3000);
+        TestSupport::expectNothingFor(3000);
         m_server.channel().setHandshake(DevChannelServer::Handshake::Accept);
         QVERIFY2(question.isEmpty(), qPrintable(question));
         QVERIFY(onCourseList(frame));
@@ -564,7 +573,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(frame.flowerCount(), giftSum() + 3, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(linesAbout(QStringLiteral("周杰")), 1, kWait);
         // Batches of chat lines go out every 200 ms: a second copy would be there by now.
-        QTest::qWait(500);
+        TestSupport::expectNothingFor(500);
         QCOMPARE(linesAbout(QStringLiteral("周杰")), 1);
         QCOMPARE(roster->GetOnlineCount(), 1);
         QCOMPARE(modelRows(SqlTreeModel::instance()).first(), QStringLiteral(" Online ( 1 )"));

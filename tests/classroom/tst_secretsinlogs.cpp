@@ -92,7 +92,7 @@ int runClient(int argc, char **argv)
     QTest::mouseClick(WidgetLookup::child<QPushButton>(frame, "btnStartClass"), Qt::LeftButton);
     if (!QTest::qWaitFor([&] { return frame->isClassStarted() && !engine->publishUrls().isEmpty(); }, kWait))
         return 16;
-    QTest::qWait(500);
+    QTest::qWait(500); // a moment of the live class in the log
     std::raise(SIGSEGV);
     return 17;
 }

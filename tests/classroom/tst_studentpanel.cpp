@@ -19,7 +19,9 @@
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
 
+#include "expectnothing.h"
 #include "modalanswer.h"
+#include "paintnow.h"
 #include "teacherchannel.h"
 #include "testsupport.h"
 #include "widgetlookup.h"
@@ -186,7 +188,7 @@ void TestStudentPanel::groupsAndCounts()
     dispatch({signalTo(20002, Zhang, 1004, "agree"), signalFrom(20003, Wang, 1002, "ask")});
     m_tree->setHandsUpForbidden(false);
     m_tree->expandAll();
-    QTest::qWait(50);
+    TestSupport::paintNow();
     saveScreenshot(m_panel, QStringLiteral("studentpanel-groups"));
     dispatch({signalFrom(20099, "5e0d1", 1006, "offline")});
 }
@@ -366,7 +368,7 @@ void TestStudentPanel::speakerLimit()
         });
     }
     menu->AskToSpeak();
-    QTest::qWait(300);
+    TestSupport::expectNothingFor(300);
     QCOMPARE(sentSince(first), sent);
     QCOMPARE(boxShown, !started);
     Q_UNUSED(tips)
@@ -491,7 +493,7 @@ void TestStudentPanel::foldAndDock()
     QCOMPARE(closing.count(), 1);
     // In the dock the avatar opens no menu.
     QTest::mouseMove(m_tree->viewport(), iconOf(20001, &StudentRowLayout::avatar).center());
-    QTest::qWait(100);
+    TestSupport::expectNothingFor(100);
     QVERIFY(!m_tree->itemDelegate()->popMenu()->isVisible());
 }
 

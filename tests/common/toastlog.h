@@ -46,6 +46,16 @@ public:
         return gone < 0 ? -1 : gone - at(index);
     }
     int size() const { return m_toasts.size(); }
+    // Whether every notice up over the window has faded in all the way (for
+    // a screenshot that shows them as the teacher reads them).
+    bool shownFully() const
+    {
+        for (KvAnimationTip *tip : m_window->findChildren<KvAnimationTip *>()) {
+            if (tip->isVisible() && tip->windowOpacity() < 1.0)
+                return false;
+        }
+        return true;
+    }
 
 private:
     void look()

@@ -4,6 +4,8 @@
 #include "service/tzhttpfnc.h"
 #include "modalanswer.h"
 
+#include "expectnothing.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -67,7 +69,8 @@ private slots:
 
         QString error;
         KvConfig::instance()->checkUpdate(error);
-        QTest::qWait(offered ? 0 : 400); // lets the answer give up when nothing is shown
+        if (!offered)
+            TestSupport::expectNothingFor(400); // past the answer's giving up
         QCOMPARE(error, QString());
         QCOMPARE(shown, offered);
         if (offered)
@@ -93,7 +96,7 @@ private slots:
         });
         KvConfig::instance()->checkUpdate(error);
         qInstallMessageHandler(previous);
-        QTest::qWait(400);
+        TestSupport::expectNothingFor(400); // past the answer's giving up
         QCOMPARE(error, QStringLiteral("server busy"));
         QVERIFY(!shown);
         // Logged with its reason.

@@ -5,6 +5,7 @@
 #include "core/kvimagehelper.h"
 #include "core/kvnetworklabelimage.h"
 
+#include "expectnothing.h"
 #include "testsupport.h"
 
 #include <QBuffer>
@@ -256,7 +257,7 @@ private slots:
         }
         QVERIFY(KvImageHelper::GetUrlPixmap(url).isNull());
         QVERIFY(KvImageHelper::GetCachedFilePath(url).isEmpty());
-        QTest::qWait(100);
+        TestSupport::expectNothingFor(100);
         QCOMPARE(m_server.hits("/missing.png"), 4);
         QCOMPARE(m_replies->count(), 4);
     }

@@ -10,6 +10,8 @@
 #include "core/tooltips.h"
 #include "core/tzlabel.h"
 
+#include "expectnothing.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
@@ -65,7 +67,7 @@ private slots:
         QTRY_VERIFY(edit.paints > 0);
         QTest::qWait(50); // let the first paint's own follow-up settle
         const int settled = edit.paints;
-        QTest::qWait(300);
+        TestSupport::expectNothingFor(300);
         QVERIFY2(edit.paints - settled <= 2, qPrintable(QString::number(edit.paints - settled)));
     }
 

@@ -42,16 +42,9 @@ public:
 
     bool waitForWindow(const X11Windows &x11, int timeout = 20000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < timeout) {
-            if (m_process.state() == QProcess::NotRunning)
-                return false;
-            if (!x11.windowsOfProcess(m_process.processId()).isEmpty())
-                return true;
-            QTest::qWait(100);
-        }
-        return false;
+        const auto shown = [&] { return !x11.windowsOfProcess(m_process.processId()).isEmpty(); };
+        QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning || shown(); }, timeout);
+        return m_process.state() != QProcess::NotRunning && shown();
     }
 
     // Closes every window of the process, as a user would, until it ends.

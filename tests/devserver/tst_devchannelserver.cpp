@@ -3,6 +3,8 @@
 #include "devserver/devserver.h"
 #include "devserver/devsimulatedclass.h"
 
+#include "expectnothing.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -349,7 +351,7 @@ void TestDevChannelServer::dropAndHandshakes()
 
     channel.setHandshake(DevChannelServer::Handshake::Hold);
     Peer held(m_server->wsPort());
-    QTest::qWait(300);
+    TestSupport::expectNothingFor(300);
     QVERIFY(held.socket.state() != QAbstractSocket::ConnectedState);
     QCOMPARE(channel.handshakeCount(), before + 1);
     channel.setHandshake(DevChannelServer::Handshake::Accept);
@@ -512,7 +514,7 @@ void TestDevChannelServer::simulatedStudentsObeyTheClass()
     command(1004, "disable_all");
     QCOMPARE(simulation->handsUp(), 0);
     int mark = now();
-    QTest::qWait(span);
+    TestSupport::expectNothingFor(span);
     QVERIFY(studentLines(mark).filter(" 1002 ask").isEmpty());
     QVERIFY(!studentLines(mark).filter(" 1 ").isEmpty());
     command(1004, "enable_all");
@@ -521,7 +523,7 @@ void TestDevChannelServer::simulatedStudentsObeyTheClass()
 
     command(1010, "notalk");
     mark = now();
-    QTest::qWait(span);
+    TestSupport::expectNothingFor(span);
     QVERIFY2(studentLines(mark).filter(QRegularExpression("^\\d+ 1 ")).isEmpty(), qPrintable(studentLines(mark).join('\n')));
     // Replies only: an answer when given the floor, no chatter.
     command(1010, "reply");
@@ -546,7 +548,7 @@ void TestDevChannelServer::simulatedStudentsObeyTheClass()
     QTRY_VERIFY_WITH_TIMEOUT(simulation->handsUp() == 0 && studentLines(0).filter(" 1006 online").size()
                                  - studentLines(0).filter(" 1006 offline").size() == 0, 5000);
     mark = now();
-    QTest::qWait(span);
+    TestSupport::expectNothingFor(span);
     QVERIFY2(studentLines(mark).isEmpty(), qPrintable(studentLines(mark).join('\n')));
     command(1009, "start");
     // Every student comes back (and, on a slow machine, may already come and

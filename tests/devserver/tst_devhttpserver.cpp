@@ -3,6 +3,8 @@
 #include "devserver/devserver.h"
 #include "devserver/devsignedrequest.h"
 
+#include "expectnothing.h"
+
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -265,7 +267,7 @@ private slots:
         QByteArray body;
         QVERIFY(readResponse(delayed, &status, &body));
         QCOMPARE(json(body).value("code").toInt(), 0);
-        QTest::qWait(300);
+        TestSupport::expectNothingFor(300);
         QCOMPARE(silent.bytesAvailable(), 0);
         QCOMPARE(m_server.http().hits("login"), 1);
     }

@@ -7,9 +7,11 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -251,26 +253,36 @@ void LessonScenario::windowIsSharedAndStopped()
     });
     QVERIFY2(waitFor([&] { return !xdotool({"search", "--onlyvisible", "--name", "^Lesson notes$"}).isEmpty(); }, 10000),
              "the test window did not show");
-    QTest::qWait(500);
+    // Painted: its two colours in its own picture.
+    QVERIFY2(waitFor([&] {
+                 const WId id = xdotool({"search", "--onlyvisible", "--name", "^Lesson notes$"}).section('\n', 0, 0).toULongLong();
+                 const QImage own = QGuiApplication::primaryScreen()->grabWindow(id).toImage();
+                 return !own.isNull() && near(own.pixelColor(own.width() / 4, own.height() / 2), SharedLeft)
+                        && near(own.pixelColor(own.width() * 3 / 4, own.height() / 2), SharedRight);
+             }, 10000),
+             "the test window did not paint itself");
 
     const int before = serverMark();
     clickIn(m_mainWindow, ShareButton);
     QString picker;
     QVERIFY2(waitFor([&] { return !(picker = findWindow(QStringLiteral("^Form$"), PickerSize)).isEmpty(); }, 10000),
              qPrintable(QStringLiteral("共享 opened no window picker; windows: ") + windows().join(" | ")));
-    QTest::qWait(800);
     // The picker lists the desktop and the test window with its picture: the
-    // thumbnail is found by its colours.
+    // thumbnail is found by its colours, once it shows.
     const QRect pickerFrame = windowGeometry(picker);
-    const QImage list = screenshot(QStringLiteral("26-share-picker")).copy(pickerFrame);
     QPoint thumbnail;
-    for (int y = 60; y < 360 && thumbnail.isNull(); y += 4) {
-        for (int x = 20; x + 120 < list.width() && thumbnail.isNull(); x += 4) {
-            if (near(list.pixelColor(x, y), SharedLeft) && near(list.pixelColor(x + 120, y), SharedRight))
-                thumbnail = QPoint(x + 60, y);
+    const auto findThumbnail = [&] {
+        const QImage list = grabArea(QRect()).copy(pickerFrame);
+        for (int y = 60; y < 360 && thumbnail.isNull(); y += 4) {
+            for (int x = 20; x + 120 < list.width() && thumbnail.isNull(); x += 4) {
+                if (near(list.pixelColor(x, y), SharedLeft) && near(list.pixelColor(x + 120, y), SharedRight))
+                    thumbnail = QPoint(x + 60, y);
+            }
         }
-    }
-    QVERIFY2(!thumbnail.isNull(), "the picker does not show the test window's picture");
+        return !thumbnail.isNull();
+    };
+    QVERIFY2(waitFor(findThumbnail, 10000, 200), "the picker does not show the test window's picture");
+    screenshot(QStringLiteral("26-share-picker"));
     clickIn(picker, thumbnail);
     QTest::qWait(300);
     screenshot(QStringLiteral("27-share-chosen"));
@@ -289,11 +301,13 @@ void LessonScenario::windowIsSharedAndStopped()
              "the server was not told the class's layout when the share joined");
     QVERIFY2(waitFor([&] { return findWindow(Scenario::ClientTitle, Scenario::MainSize).isEmpty(); }, 5000),
              "the classroom stayed in front of the shared window");
-    QTest::qWait(800);
-    const QImage sharing = screenshot(QStringLiteral("28-sharing"));
     // The teacher sees the shared window, its two colours, under the share's title bar.
-    QVERIFY2(near(sharing.pixelColor(400, 500), SharedLeft) && near(sharing.pixelColor(1200, 500), SharedRight),
+    QVERIFY2(waitFor([&] {
+                 const QImage sharing = grabArea(QRect());
+                 return near(sharing.pixelColor(400, 500), SharedLeft) && near(sharing.pixelColor(1200, 500), SharedRight);
+             }, 10000, 200),
              "the screen does not show the shared window while sharing");
+    screenshot(QStringLiteral("28-sharing"));
 
     // The tool bar slides up after a few seconds and the title bar follows it
     // to the screen's top edge; its stop is pressed once it rests there. The

@@ -5,6 +5,8 @@
 #include "platform/rtc/transcodingcomposer.h"
 #include "platform/rtc/videocanvasrenderer.h"
 
+#include "expectnothing.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -153,7 +155,7 @@ private slots:
         QCOMPARE(engine.joinChannel(nullptr, "70000", nullptr, 900000), int(ERR_OK));
         QTRY_VERIFY(log.contains(QStringLiteral("error 17 join channel rejected")));
         QVERIFY(!engine.isJoined());
-        QTest::qWait(50);
+        TestSupport::expectNothingFor(50);
         QVERIFY(!log.events().join(QLatin1Char('\n')).contains(QStringLiteral("joined")));
     }
 
@@ -186,7 +188,7 @@ private slots:
         QCOMPARE(engine.applyParameters("{\"che.video.local.camera_index\":1024}"), int(ERR_OK));
         engine.enableVideo();
         engine.startPreview();
-        QTest::qWait(150);
+        TestSupport::expectNothingFor(150); // a few frames' time
         QVERIFY(engine.localFrame().isNull());
         // The capture is its picture (a placeholder without a screen to grab).
         engine.startScreenCaptureByScreenRect(Rectangle{0, 0, 640, 360}, Rectangle(), ScreenCaptureParameters());
@@ -266,7 +268,7 @@ private slots:
         QVERIFY(!engine.isLastmileTestOn());
 
         engine.enableAudioVolumeIndication(50, 3, false);
-        QTest::qWait(120);
+        TestSupport::expectNothingFor(120); // two report intervals
         QVERIFY2(!log.events().join(QLatin1Char(',')).contains(QStringLiteral("volume")), "only in a channel");
         engine.joinChannel(nullptr, "70000", nullptr, 900000);
         QTRY_VERIFY(log.contains(QStringLiteral("volume 1 first uid 0")));
@@ -499,7 +501,7 @@ private slots:
         // Unplugging what is not there reports nothing.
         const int reported = log.events().size();
         lister->unplugSimulated(true, camera.id);
-        QTest::qWait(50);
+        TestSupport::expectNothingFor(50);
         QCOMPARE(log.events().filter(QStringLiteral("usb-cam-2")).size(), 2);
         QVERIFY(log.events().size() >= reported);
     }
@@ -516,7 +518,7 @@ private slots:
         QCOMPARE(engine->leaveChannel(), -ERR_NOT_INITIALIZED);
         engine->raiseError(1, QStringLiteral("late"));
         engine->raiseConnectionLost();
-        QTest::qWait(100);
+        TestSupport::expectNothingFor(100);
         QCOMPARE(log.events().size(), reported);
         engine.reset();
     }
@@ -550,7 +552,7 @@ private slots:
         QTRY_VERIFY(teacherLog.contains(QStringLiteral("user offline 900001 0")));
         QVERIFY(teacher.remoteFrame(900001).isNull());
         QVERIFY(teacher.channelPeers().isEmpty());
-        QTest::qWait(300);
+        TestSupport::expectNothingFor(300);
         QVERIFY(otherLog.events().filter(QStringLiteral("user joined")).isEmpty());
     }
 };

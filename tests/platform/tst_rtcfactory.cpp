@@ -9,6 +9,7 @@
 
 namespace {
 
+std::atomic<int> g_eventsBeforeRelease{0};
 std::atomic<int> g_eventsAfterRelease{0};
 std::atomic<bool> g_released{false};
 
@@ -24,6 +25,8 @@ private:
     {
         if (g_released)
             ++g_eventsAfterRelease;
+        else
+            ++g_eventsBeforeRelease;
     }
 };
 
@@ -73,8 +76,9 @@ int main(int argc, char *argv[])
             g_engine->startPreview();
             g_engine->enableLastmileTest();
             g_engine->joinChannel(nullptr, "70000", nullptr, 900000);
-            QTest::qWait(50);
-            if (!g_engine->isEventThreadRunning())
+            // Released while it is busy reporting.
+            const bool reporting = QTest::qWaitFor([] { return g_eventsBeforeRelease > 0; }, 5000);
+            if (!reporting || !g_engine->isEventThreadRunning())
                 g_engine = nullptr;   // the test then fails: it never ran
         }
     }

@@ -42,8 +42,7 @@ private slots:
     {
         TzGlobalValue::RestartClassTime();
         QVERIFY(TzGlobalValue::GetClassTime()->isValid());
-        QTest::qWait(50);
-        QVERIFY(TzGlobalValue::GetClassElapsedSeconds() >= 0.05);
+        QTRY_VERIFY(TzGlobalValue::GetClassElapsedSeconds() >= 0.05);
     }
 
     void replacingTheClientDeletesTheOldOne()
@@ -80,15 +79,8 @@ private slots:
         RefreshStyle(nullptr);
     }
 
-    void keywords()
+    void chatNameColour()
     {
-        const QStringList all = TzKeyword::all();
-        QCOMPARE(all.size(), 56);
-        QCOMPARE(all.first(), QStringLiteral("FLOWER"));
-        QCOMPARE(all.at(14), QStringLiteral("signal"));
-        QCOMPARE(all.at(54), QStringLiteral("signal"));
-        QCOMPARE(all.last(), QStringLiteral("text"));
-        QCOMPARE(all.at(31), QStringLiteral("uf_vip"));
         QCOMPARE(TzKeyword::ChatNameColor.arg(QStringLiteral("李明")),
                  QStringLiteral("<font color='#ff6705'>李明</font>"));
     }

@@ -6,6 +6,8 @@
 #include "core/kvconfig.h"
 #include "devserver/devserverfixture.h"
 
+#include "expectnothing.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -379,7 +381,7 @@ void TestTzHttpApi::qrAnswersNeedAClass()
     m_server.http().injectFault("main/qrauthorize", DevFault::appError(4101, "unknown QR sign-in request"));
     TzHttpFnc::instance()->QRAuthorizeRefuseAsync(20001, "1a2b3", "qr-4");
     QTRY_COMPARE(m_server.http().hits("main/qrauthorize"), 1);
-    QTest::qWait(100);
+    TestSupport::expectNothingFor(100);
     QVERIFY(g_loginResponses.isEmpty());
     QCOMPARE(m_server.http().lastParams("main/qrauthorize").value("qruuid").toString(), QStringLiteral("qr-4"));
 }

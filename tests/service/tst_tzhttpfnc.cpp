@@ -4,6 +4,8 @@
 #include "core/kvlog.h"
 #include "devserver/devserverfixture.h"
 
+#include "expectnothing.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -64,7 +66,7 @@ private slots:
         const QList<QByteArray> bodies = m_server.http().bodies(kCopyUrl);
         QCOMPARE(bodies.size(), 4);
         QCOMPARE(bodies.count(bodies.first()), 4);
-        QTest::qWait(50);
+        TestSupport::expectNothingFor(50);
         QCOMPARE(outcome.calls, 1);
     }
 
@@ -157,7 +159,7 @@ private slots:
     // A newer month request aborts the older one, whose callback still runs once.
     void newerMonthSupersedesOlder()
     {
-        m_server.http().injectFault(kTeacherTable, DevFault::delay(1500), 1);
+        m_server.http().injectFault(kTeacherTable, DevFault::delay(800), 1);
         const QDate today = m_server.data().today();
         Outcome older, newer;
         TzHttpFnc::instance()->GetTeacherTableListAsync(today.year(), today.month() == 1 ? 12 : today.month() - 1,
@@ -170,7 +172,7 @@ private slots:
         QVERIFY(older.reply.isEmpty());
         QCOMPARE(newer.error, QString());
         QVERIFY(TzHttpFnc::GetResultObject(newer.reply).contains(QString::number(today.day())));
-        QTest::qWait(1700);
+        TestSupport::expectNothingFor(1000); // past the older one's late answer
         QCOMPARE(older.calls, 1);
         QCOMPARE(newer.calls, 1);
     }
@@ -271,7 +273,7 @@ private slots:
         service->GetCopyUrlAsync(7001, recorder(outcome));
         QTRY_COMPARE(m_server.http().hits(kCopyUrl), 1);
         TzHttpFnc::OnAppAboutToQuit();
-        QTest::qWait(50);
+        TestSupport::expectNothingFor(50);
         QCOMPARE(outcome.calls, 0);
         // A later call gets a fresh service.
         TzHttpFnc::instance()->GetCopyUrlAsync(7001, recorder(outcome));

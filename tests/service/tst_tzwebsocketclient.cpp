@@ -10,6 +10,8 @@
 #include "devserver/devserverfixture.h"
 #include "devserver/devsimulatedclass.h"
 
+#include "expectnothing.h"
+
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSignalSpy>
@@ -167,8 +169,7 @@ void TestTzWebsocketClient::keepAlive()
     QVERIFY(timer);
     QVERIFY(timer->isActive());
     QVERIFY(!timer->isSingleShot());
-    QCOMPARE(timer->interval(), TzWebsocketClient::KeepAliveIntervalMs);
-    QCOMPARE(TzWebsocketClient::KeepAliveIntervalMs, 10000);
+    QCOMPARE(timer->interval(), 10000);
 
     // One tick: a text frame "{}"; everything else goes as binary frames.
     const int id = connectionOf(Plan);
@@ -293,7 +294,7 @@ void TestTzWebsocketClient::heldMessagesStayInTheirClass()
     channel.setHandshake(DevChannelServer::Handshake::Accept);
     client->ReLoad();
     QTRY_COMPARE_WITH_TIMEOUT(channel.openingRequests(other).size(), 1, 10000);
-    QTest::qWait(300);
+    TestSupport::expectNothingFor(300);
     // Only the opening request reached the other class's channel.
     const QList<DevChannelServer::Frame> frames = channel.frames(connectionOf(other));
     QCOMPARE(frames.size(), 1);

@@ -5,6 +5,8 @@
 #include "platform/rtc/recordingrtcengine.h"
 #include "video/agoraengineholder.h"
 
+#include "expectnothing.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -138,7 +140,7 @@ private slots:
             m_window->handleCommand(step.code, step.payload);
         joinSucceeds();
         QTRY_COMPARE_WITH_TIMEOUT(captureCalls(), capture, 2000);
-        QTest::qWait(200);
+        TestSupport::expectNothingFor(200); // twice the capture's delay after a join
         QCOMPARE(captureCalls(), capture);
     }
 
@@ -161,7 +163,7 @@ private slots:
         QCOMPARE(m_window->handleCommand(code, payload), CaptureCommand::Refused);
         QVERIFY(!m_engine->callNames().contains(QStringLiteral("joinChannel")));
         QVERIFY(captureCalls().isEmpty());
-        QTest::qWait(10);
+        TestSupport::expectNothingFor(10);
         QCOMPARE(exits.count(), 0);
     }
 
@@ -187,7 +189,7 @@ private slots:
         m_window->handleCommand(CaptureCommand::Channel, "12340000");
         joinSucceeds();
         m_window->handleCommand(CaptureCommand::StopShareWindow, "0");
-        QTest::qWait(250);
+        TestSupport::expectNothingFor(250); // past the capture's delay after a join
         QVERIFY(!captureCalls().join(' ').contains(QLatin1String("start")));
     }
 

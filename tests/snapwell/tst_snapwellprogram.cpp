@@ -1,6 +1,7 @@
 #include "platform/capturecommand.h"
 #include "platform/capturecommandsender.h"
 
+#include "expectnothing.h"
 #include "helperfiles.h"
 #include "testsupport.h"
 
@@ -117,7 +118,7 @@ private slots:
         QFETCH(QString, answer);
         QCOMPARE(answerTo(bytes, close), answer);
         // The helper lives on and still obeys a sound command.
-        QTest::qWait(100);
+        TestSupport::expectNothingFor(100);
         QCOMPARE(m_helper->state(), QProcess::Running);
         QCOMPARE(CaptureCommandSender::send(CaptureCommand::ResetShareWindow, "1a2b"), CaptureCommandSender::Result::Done);
         QVERIFY(shareLog().contains(close ? QLatin1String("mid-command") : QLatin1String("refused")));

@@ -9,6 +9,7 @@
 #include "core/kvconfig.h"
 #include "platform/rtc/rtcdevicelister.h"
 
+#include "expectnothing.h"
 #include "testsoundserver.h"
 #include "testsupport.h"
 #include "widgetlookup.h"
@@ -109,7 +110,9 @@ private:
     QImage grabPage() const
     {
         QCoreApplication::processEvents();
-        return m_page->screen()->grabWindow(m_page->winId()).toImage();
+        // Compared by their pixels: the X server may hand the same picture
+        // over with or without an alpha channel.
+        return m_page->screen()->grabWindow(m_page->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     }
 
     void saveShot(const QString &name) const
@@ -172,7 +175,7 @@ private slots:
 
             // Nothing on the page moves: no picture is shown.
             const QImage first = grabPage();
-            QTest::qWait(600);
+            TestSupport::expectNothingFor(600);
             QCOMPARE(grabPage(), first);
             if (opening == 1) {
                 saveShot(QStringLiteral("device-test-camera"));
@@ -205,7 +208,7 @@ private slots:
     void pageOpensOverItsWindow()
     {
         m_window->move(120, 90);
-        QTest::qWait(50);
+        QTRY_COMPARE(m_window->frameGeometry().topLeft(), QPoint(120, 90));
         m_page->showTestPage(1);
         QVERIFY(QTest::qWaitForWindowExposed(m_page));
         QVERIFY((m_page->frameGeometry().center() - m_window->frameGeometry().center()).manhattanLength() <= 2);
@@ -261,7 +264,7 @@ private slots:
         m_page->showTestPage(1);
         QVERIFY(QTest::qWaitForWindowExposed(m_page));
         close();
-        QTest::qWait(1500);
+        TestSupport::expectNothingFor(1200); // past the microphone test's delay
         QVERIFY(!m_page->isMicrophoneOpen());
     }
 
@@ -275,7 +278,7 @@ private slots:
         QVERIFY(tipShown());
         QCOMPARE(tipText(), QStringLiteral("please check micphone device!"));
         QCOMPARE(child<QLabel>(m_page, "labelTip")->property("state").toString(), QStringLiteral("error"));
-        QTest::qWait(1200);
+        TestSupport::expectNothingFor(1200); // past the microphone test's delay
         QVERIFY(!m_page->isMicrophoneOpen());
         close();
         m_page->setAudioManager(m_microphones->getDeviceManager());

@@ -7,6 +7,7 @@
 #include "platform/capturecommand.h"
 #include "service/tzglobalvalue.h"
 
+#include "expectnothing.h"
 #include "helperstandin.h"
 #include "modalanswer.h"
 
@@ -226,7 +227,7 @@ private slots:
         QTest::mouseClick(button(&bar, "Btn_mic"), Qt::LeftButton);
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(&bar, &leave);
-        QTest::qWait(300);
+        TestSupport::expectNothingFor(300); // past the slide up it would make
         QCOMPARE(bar.y(), 0);
         bar.onMicMenuHide();
         QApplication::sendEvent(&bar, &leave);

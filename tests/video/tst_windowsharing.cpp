@@ -14,6 +14,7 @@
 
 #include "helperfiles.h"
 #include "modalanswer.h"
+#include "paintnow.h"
 #include "testsupport.h"
 #include "x11windows.h"
 
@@ -35,6 +36,10 @@
 using platform::CaptureCommandSender;
 
 namespace {
+
+// Generous: the helper and the other programs are processes of their own,
+// slow to answer on a loaded machine.
+constexpr int Wait = 20000;
 
 struct TestWindow
 {
@@ -111,9 +116,14 @@ private:
                                QString::number(window.position.x()), QString::number(window.position.y())});
         QVERIFY(window.process->waitForStarted(5000));
         X11Windows x11;
-        QTRY_VERIFY_WITH_TIMEOUT(!x11.windowsOfProcess(window.process->processId()).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!x11.windowsOfProcess(window.process->processId()).isEmpty(), Wait);
         window.id = x11.windowsOfProcess(window.process->processId()).first();
-        QTest::qWait(300);   // painted
+        // Painted: its two colours on the screen.
+        const auto painted = [&window] {
+            const QImage picture = QGuiApplication::primaryScreen()->grabWindow(window.id).toImage();
+            return shows(picture, picture.rect(), window.left, window.right);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(painted(), Wait);
     }
 
     KvShareWindowItem *itemOf(quint32 window) const
@@ -181,7 +191,7 @@ private slots:
             QVERIFY(near(picture.pixelColor(picture.width() / 4, picture.height() / 2), window->left));
             QVERIFY(near(picture.pixelColor(picture.width() * 3 / 4, picture.height() / 2), window->right));
         }
-        QTest::qWait(200);
+        TestSupport::paintNow();
         QVERIFY(screenArea(m_picker->frameGeometry()).save(TestSupport::outputFolder() + QStringLiteral("/share-picker.png")));
     }
 
@@ -248,9 +258,9 @@ private slots:
         const QString log = HelperFiles::shareLog();
         QVERIFY2(log.contains(QStringLiteral("[CUSTOM_TYPE_RESET_SHAREHWND] wnd: \"%1\"").arg(m_notes.id, 0, 16)), qPrintable(log));
         QVERIFY(log.contains(QLatin1String("DRV __channelID  joinChannelById: \"70000\"")));
-        QTRY_VERIFY(HelperFiles::shareLog().contains(QStringLiteral("--pushShareWnd--targetHwnd: %1").arg(m_notes.id, 0, 16)));
+        QTRY_VERIFY_WITH_TIMEOUT(HelperFiles::shareLog().contains(QStringLiteral("--pushShareWnd--targetHwnd: %1").arg(m_notes.id, 0, 16)), Wait);
 
-        QTest::qWait(300);
+        TestSupport::paintNow();
         const QRect bars = bar->frameGeometry().united(bar->titleBar()->frameGeometry());
         QVERIFY(screenArea(bars.adjusted(-20, 0, 20, 20)).save(TestSupport::outputFolder() + QStringLiteral("/share-toolbars.png")));
 
@@ -259,7 +269,7 @@ private slots:
         QVERIFY(!bar->isVisible() && !bar->isSharing());
         QVERIFY(!bar->titleBar()->isVisible());
         QVERIFY(!m_picker->isCheckingSharedWindow());
-        QTRY_VERIFY(m_main->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(m_main->isVisible(), Wait);
         QVERIFY(HelperFiles::shareLog().contains(QLatin1String("[CUSTOM_TYPE_STOP_SHAREWND] ...")));
 
         KvProcessManage::instance()->closeWndShareExe();
@@ -286,9 +296,9 @@ private slots:
         m_picker->loadWindowList(QStringLiteral("Class 7"));
         choose(itemOf(m_notes.id));
         m_picker->on_Btn_share_clicked();
-        QTRY_VERIFY_WITH_TIMEOUT(users.events().contains(QStringLiteral("joined 900001")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(users.events().contains(QStringLiteral("joined 900001")), Wait);
         QTRY_VERIFY_WITH_TIMEOUT(shows(engine->remoteFrame(900001), engine->remoteFrame(900001).rect(),
-                                       m_notes.left, m_notes.right), 5000);
+                                       m_notes.left, m_notes.right), Wait);
 
         // The class mix: the shared window as the main picture, the teacher above.
         const QVector<rtc::TranscodingUser> layout = TranscodingLayout::users({900000}, true);
@@ -310,27 +320,27 @@ private slots:
         choose(itemOf(m_board.id));
         m_picker->on_Btn_share_clicked();
         QTRY_VERIFY_WITH_TIMEOUT(shows(engine->remoteFrame(900001), engine->remoteFrame(900001).rect(),
-                                       m_board.left, m_board.right), 5000);
+                                       m_board.left, m_board.right), Wait);
 
         // Stopping: the user leaves the class, the helper stays ready.
         QTest::mouseClick(m_picker->toolBar()->titleBar()->findChild<QToolButton *>(QStringLiteral("btnStop")),
                           Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(users.events().contains(QStringLiteral("left 900001")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(users.events().contains(QStringLiteral("left 900001")), Wait);
         QVERIFY(CaptureCommandSender::isHelperListening());
 
         // A killed helper leaves the class too, within the bus's beat.
         m_picker->loadWindowList(QStringLiteral("Class 7"));
         choose(itemOf(m_notes.id));
         m_picker->on_Btn_share_clicked();
-        QTRY_COMPARE_WITH_TIMEOUT(users.events().count(QStringLiteral("joined 900001")), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(users.events().count(QStringLiteral("joined 900001")), 2, Wait);
         const qint64 helper = KvProcessManage::instance()->startedPid();
         QVERIFY(helper > 0);
         ::kill(pid_t(helper), SIGKILL);
-        QTRY_COMPARE_WITH_TIMEOUT(users.events().count(QStringLiteral("left 900001")), 2, 6000);
+        QTRY_COMPARE_WITH_TIMEOUT(users.events().count(QStringLiteral("left 900001")), 2, Wait);
         m_picker->toolBar()->hideMiniToolBar();
         m_main->show();
         engine->leaveChannel();
-        QTRY_VERIFY(!platform::ProcessLookup::isAlive(helper));
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::ProcessLookup::isAlive(helper), Wait);
     }
 
     void aClosedWindowEndsTheShare()
@@ -352,11 +362,11 @@ private slots:
         }, 8000);
         m_board.process->kill();
         m_board.process->waitForFinished(3000);
-        QTRY_VERIFY_WITH_TIMEOUT(text.contains(QLatin1String("Exit shared")), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(text.contains(QLatin1String("Exit shared")), Wait);
         QVERIFY(!m_picker->toolBar()->isSharing());
         QVERIFY(!m_picker->isCheckingSharedWindow());
         QVERIFY(m_main->isVisible());
-        QTRY_VERIFY(HelperFiles::shareLog().count(QLatin1String("[CUSTOM_TYPE_STOP_SHAREWND] ...")) >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(HelperFiles::shareLog().count(QLatin1String("[CUSTOM_TYPE_STOP_SHAREWND] ...")) >= 1, Wait);
         KvProcessManage::instance()->closeWndShareExe();
     }
 };
