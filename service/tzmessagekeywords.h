@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 // The vocabulary of the classroom message channel: keys of incoming messages
 // and of the opening request, kind words and the content words of classroom
@@ -72,19 +71,6 @@ inline const QString Text = QStringLiteral("text");
 
 // A person's name inside a system line of the chat, shown in orange.
 inline const QString ChatNameColor = QStringLiteral("<font color='#ff6705'>%1</font>");
-
-// The whole set in its fixed order (56 texts, "signal" twice).
-inline QStringList all()
-{
-    return {Flower, Content, ContentType, DeviceType, Gift, Ls, LastUpdate, MessageType,
-            MessageKind, Number, Pid, PlanId, QType, SeqGood, Signal, SeqSignal, SeqText,
-            StartGoodId, StartSignalId, StartTextId, TextLimit, UserFrom, UserFromFlag,
-            UserToFlag, UserFromL, UserFromLt, UserFromName, UserFromThumb, UserFlagFrom,
-            UserIdFrom, UserTo, UserFromVip,
-            Add, Agree, Ask, Asking, Cancel, Close, Delete, DisableAll, EnableAll, Fail,
-            Forbid, Free, NoMic, Offline, Online, Refuse, Start, Stop, Succeed, Unsupport,
-            Get, Good, SignalKind, Text};
-}
 
 } // namespace TzKeyword
 

@@ -5,6 +5,7 @@
 #include "activities/quicktest.h"
 #include "activities/quicktestwebpage.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,7 +24,8 @@ QVariant QuickTestDriver::js(const QString &script) const
         state->first = true;
         state->second = value;
     });
-    QTest::qWaitFor([state] { return state->first; }, 5000);
+    if (!QTest::qWaitFor([state] { return state->first; }, 5000))
+        qWarning() << "[QuickTestDriver] no answer from the page within 5 s:" << script;
     return state->second;
 }
 

@@ -185,9 +185,9 @@ private slots:
             KvShareWindowItem *item = itemOf(window->id);
             QVERIFY2(item, qPrintable(window->title));
             QCOMPARE(item->fullTitle(), window->title);
-            const QPixmap *thumbnail = item->findChild<QLabel *>(QStringLiteral("label_image"))->pixmap();
-            QVERIFY(thumbnail && !thumbnail->isNull());
-            const QImage picture = thumbnail->toImage();
+            const QPixmap thumbnail = item->findChild<QLabel *>(QStringLiteral("label_image"))->pixmap(Qt::ReturnByValue);
+            QVERIFY(!thumbnail.isNull());
+            const QImage picture = thumbnail.toImage();
             QVERIFY(near(picture.pixelColor(picture.width() / 4, picture.height() / 2), window->left));
             QVERIFY(near(picture.pixelColor(picture.width() * 3 / 4, picture.height() / 2), window->right));
         }
