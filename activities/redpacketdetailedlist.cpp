@@ -2,13 +2,13 @@
 
 #include "detailedlistmodel.h"
 #include "detaillistitemdelegate.h"
-#include "jsontext.h"
 #include "packetlistpainter.h"
 #include "redpacketbasedialg.h"
 #include "redpacketsendemptypage.h"
 
 #include "core/kvmessagebox.h"
 #include "service/tzhttpfnc.h"
+#include "service/tzjsonfields.h"
 #include "service/tzwebsocketmode.h"
 
 #include <QDebug>
@@ -59,8 +59,8 @@ void RedPacketDetailedList::load(int redPacketId, const QString &dateStr)
             int grabbed = 0;
             for (const QJsonValue &item : data) {
                 const QJsonObject object = item.toObject();
-                const int uid = jsonTextToInt(object.value(QStringLiteral("fk_user")));
-                const int value = jsonTextToInt(object.value(QStringLiteral("value")));
+                const int uid = TzJson::intValue(object.value(QStringLiteral("fk_user")));
+                const int value = TzJson::intValue(object.value(QStringLiteral("value")));
                 total += value;
                 if (uid == 0)
                     continue; // a share nobody grabbed

@@ -1,6 +1,5 @@
 #include "redpacketdialog.h"
 
-#include "jsontext.h"
 #include "packetpage.h"
 #include "redpacketdetailedlist.h"
 #include "redpacketrecordemptypage.h"
@@ -11,6 +10,7 @@
 
 #include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
+#include "service/tzjsonfields.h"
 #include "service/tzwebsocketclient.h"
 
 #include <QStackedWidget>
@@ -50,7 +50,7 @@ RedPacketDialog::RedPacketDialog(int points, QWidget *parent)
 
 int RedPacketDialog::pointsOf(const QJsonObject &reply)
 {
-    return jsonTextToInt(TzHttpFnc::GetResultObject(reply).value(QStringLiteral("point")));
+    return TzJson::intValue(TzHttpFnc::GetResultObject(reply).value(QStringLiteral("point")));
 }
 
 void RedPacketDialog::setPoints(int value)

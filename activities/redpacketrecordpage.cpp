@@ -1,6 +1,5 @@
 #include "redpacketrecordpage.h"
 
-#include "jsontext.h"
 #include "packetlistpainter.h"
 #include "recorditemdelegate.h"
 #include "recordmodel.h"
@@ -10,6 +9,7 @@
 #include "service/tzendpoints.h"
 #include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
+#include "service/tzjsonfields.h"
 #include "service/tzwebsocketclient.h"
 
 #include <QDebug>
@@ -51,8 +51,8 @@ void RedPacketRecordPage::refresh()
                 const QJsonObject object = item.toObject();
                 RedPacketRecord record;
                 record.createTime = object.value(QStringLiteral("create_time")).toVariant().toString();
-                record.value = jsonTextToInt(object.value(QStringLiteral("value")));
-                record.id = jsonTextToInt(object.value(QStringLiteral("pk_red_packet")));
+                record.value = TzJson::intValue(object.value(QStringLiteral("value")));
+                record.id = TzJson::intValue(object.value(QStringLiteral("pk_red_packet")));
                 records << record;
             }
             if (auto *model = qobject_cast<RecordModel *>(self->model())) {

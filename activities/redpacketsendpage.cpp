@@ -1,12 +1,12 @@
 #include "redpacketsendpage.h"
 #include "ui_redpacketsendpage.h"
 
-#include "jsontext.h"
 #include "redpacketbasedialg.h"
 
 #include "core/kvmessagebox.h"
 #include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
+#include "service/tzjsonfields.h"
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
 
@@ -146,7 +146,7 @@ void RedPacketSendPage::on_pushButton_ok_clicked()
                 done(false);
                 return;
             }
-            const int id = jsonTextToInt(TzHttpFnc::GetResultObject(reply).value(QStringLiteral("redPacketId")));
+            const int id = TzJson::intValue(TzHttpFnc::GetResultObject(reply).value(QStringLiteral("redPacketId")));
             if (id <= 0) {
                 // Announcing packet 0 would start a game nobody can grab.
                 qWarning() << "[RedPacketSendPage] reply without a red packet id:" << reply;

@@ -11,6 +11,7 @@
 //
 // Needs an X server (the smoke run gets an Xvfb of its own).
 
+#include "core/videouids.h"
 #include "platform/rtc/irtcengineeventhandler.h"
 #include "platform/rtc/localmediabus.h"
 #include "platform/rtc/localrtcengine.h"
@@ -98,7 +99,7 @@ void HelperFrame(benchmark::State &state)
     const rtc::view_t window = sharedWindow()->winId();
     rtc::ScreenCaptureSource capture(window, rtc::Rectangle(), rtc::Rectangle(), captureParameters());
     rtc::LocalMediaBus bus(Channel + QStringLiteral("-frame"));
-    bus.join(900001);
+    bus.join(VideoUid::SharedWindow);
     for (auto _ : state) {
         const QImage frame = capture.grab();
         bus.publish(frame);
@@ -124,12 +125,12 @@ void HelperAt15fps(benchmark::State &state)
         encoder.frameRate = 15;
         engine.setVideoEncoderConfiguration(encoder);
         engine.enableVideo();
-        engine.joinChannel(nullptr, Channel.toUtf8().constData(), nullptr, 900001);
+        engine.joinChannel(nullptr, Channel.toUtf8().constData(), nullptr, VideoUid::SharedWindow);
         engine.startScreenCaptureByWindowId(window, rtc::Rectangle(), captureParameters());
 
         // The main program's side: a reader of the channel's bus.
         rtc::LocalMediaBus reader(Channel);
-        reader.join(900000);
+        reader.join(VideoUid::Teacher);
         quint64 sequence = 0;
         int frames = 0;
         QImage frame;
@@ -137,7 +138,7 @@ void HelperAt15fps(benchmark::State &state)
         // of the time the event loop sleeps.
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, [&]() {
-            if (reader.readFrame(900001, &frame, &sequence))
+            if (reader.readFrame(VideoUid::SharedWindow, &frame, &sequence))
                 ++frames;
         });
         QEventLoop loop;

@@ -4,6 +4,7 @@
 #include "coursepagerequest.h"
 
 #include "service/tzhttpfnc.h"
+#include "service/tzjsonfields.h"
 
 CourseData::CourseData(QObject *parent)
     : QObject(parent)
@@ -33,27 +34,27 @@ bool CourseData::RequestData(std::function<void(bool stored)> callback)
 
 int CourseData::GetLivingNum() const
 {
-    return CourseFields::wholeNumber(nums.value(QStringLiteral("livingNum")));
+    return TzJson::intValue(nums.value(QStringLiteral("livingNum")), TzJson::NumberRule::TextOrTruncated);
 }
 
 int CourseData::GetRecordNum() const
 {
-    return CourseFields::wholeNumber(nums.value(QStringLiteral("recordNum")));
+    return TzJson::intValue(nums.value(QStringLiteral("recordNum")), TzJson::NumberRule::TextOrTruncated);
 }
 
 int CourseData::GetUnderNum() const
 {
-    return CourseFields::wholeNumber(nums.value(QStringLiteral("underNum")));
+    return TzJson::intValue(nums.value(QStringLiteral("underNum")), TzJson::NumberRule::TextOrTruncated);
 }
 
 int CourseData::GetTotalPage() const
 {
-    return CourseFields::wholeNumber(list.value(QStringLiteral("totalPage")));
+    return TzJson::intValue(list.value(QStringLiteral("totalPage")), TzJson::NumberRule::TextOrTruncated);
 }
 
 int CourseData::GetTotalSize() const
 {
-    return CourseFields::wholeNumber(list.value(QStringLiteral("totalSize")));
+    return TzJson::intValue(list.value(QStringLiteral("totalSize")), TzJson::NumberRule::TextOrTruncated);
 }
 
 QList<QJsonObject> CourseData::GetCourseList() const

@@ -1,5 +1,7 @@
 #include "coursefields.h"
 
+#include "service/tzjsonfields.h"
+
 #include <QJsonArray>
 #include <QJsonValue>
 
@@ -25,15 +27,6 @@ QList<QJsonObject> CourseFields::objects(const QJsonValue &value)
     return result;
 }
 
-int CourseFields::wholeNumber(const QJsonValue &value)
-{
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        return std::isfinite(number) && std::abs(number) < 2e9 ? int(number) : 0;
-    }
-    return value.toString().trimmed().toInt();
-}
-
 QString CourseFields::text(const QJsonValue &value)
 {
     if (value.isDouble()) {
@@ -48,7 +41,7 @@ QString CourseFields::text(const QJsonValue &value)
 
 QString CourseFields::GetCourseId(const QJsonObject &object)
 {
-    return QString::number(wholeNumber(field(object, "courseId")));
+    return QString::number(TzJson::intValue(field(object, "courseId"), TzJson::NumberRule::TextOrTruncated));
 }
 
 QString CourseFields::GetCourseName(const QJsonObject &object)
@@ -58,7 +51,7 @@ QString CourseFields::GetCourseName(const QJsonObject &object)
 
 int CourseFields::GetCourseType(const QJsonObject &object)
 {
-    return wholeNumber(field(object, "courseType"));
+    return TzJson::intValue(field(object, "courseType"), TzJson::NumberRule::TextOrTruncated);
 }
 
 QString CourseFields::GetCourseTypeText(const QJsonObject &object)
@@ -78,17 +71,17 @@ QString CourseFields::GetSubname(const QJsonObject &object)
 
 int CourseFields::GetTeacherId(const QJsonObject &object)
 {
-    return wholeNumber(field(object, "teacherId"));
+    return TzJson::intValue(field(object, "teacherId"), TzJson::NumberRule::TextOrTruncated);
 }
 
 int CourseFields::GetPlanId(const QJsonObject &object)
 {
-    return wholeNumber(field(object, "planId"));
+    return TzJson::intValue(field(object, "planId"), TzJson::NumberRule::TextOrTruncated);
 }
 
 int CourseFields::GetStatus(const QJsonObject &object)
 {
-    return wholeNumber(field(object, "status"));
+    return TzJson::intValue(field(object, "status"), TzJson::NumberRule::TextOrTruncated);
 }
 
 QString CourseFields::GetStartTime(const QJsonObject &object)
@@ -108,7 +101,7 @@ QString CourseFields::GetSectionDesc(const QJsonObject &object)
 
 QString CourseFields::GetSectionNum(const QJsonObject &object)
 {
-    return QString::number(wholeNumber(field(object, "sectionNum")));
+    return QString::number(TzJson::intValue(field(object, "sectionNum"), TzJson::NumberRule::TextOrTruncated));
 }
 
 QString CourseFields::GetClassId(const QJsonObject &object)

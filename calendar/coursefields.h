@@ -40,8 +40,6 @@ public:
 
     // The objects of an array value; other elements, or a value that is no array, give none.
     static QList<QJsonObject> objects(const QJsonValue &value);
-    // A whole number sent as a number or as decimal text; 0 otherwise.
-    static int wholeNumber(const QJsonValue &value);
     // A text sent as text or as a number; empty otherwise.
     static QString text(const QJsonValue &value);
 };

@@ -3,6 +3,7 @@
 #include "lessonjson.h"
 
 #include "service/tzhttpfnc.h"
+#include "service/tzjsonfields.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -50,7 +51,7 @@ DayLessons CourseOfTeacherInfoData::GetDayLessons(int day) const
         return result;
 
     const QJsonObject entry = m_data.value(QString::number(day)).toObject();
-    if (LessonJson::wholeNumber(entry.value(QStringLiteral("flag"))) != 1)
+    if (TzJson::intValue(entry.value(QStringLiteral("flag")), TzJson::NumberRule::WholeOnly) != 1)
         return result;
 
     const QJsonArray lessons = entry.value(QStringLiteral("data")).toArray();

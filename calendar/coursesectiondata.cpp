@@ -3,6 +3,8 @@
 #include "coursefields.h"
 #include "coursepagerequest.h"
 
+#include "service/tzjsonfields.h"
+
 CourseSectionData::CourseSectionData(QObject *parent)
     : QObject(parent)
 {
@@ -20,7 +22,7 @@ bool CourseSectionData::RequestData(std::function<void(bool stored)> callback)
 
 int CourseSectionData::GetTotalPage() const
 {
-    return CourseFields::wholeNumber(result.value(QStringLiteral("totalPage")));
+    return TzJson::intValue(result.value(QStringLiteral("totalPage")), TzJson::NumberRule::TextOrTruncated);
 }
 
 QList<QJsonObject> CourseSectionData::GetDataList() const

@@ -1,7 +1,6 @@
 #include "lessonjson.h"
 
-#include <cmath>
-#include <limits>
+#include "service/tzjsonfields.h"
 
 LessonJson::LessonJson(const QJsonObject &lesson)
     : m_lesson(lesson)
@@ -13,17 +12,6 @@ QString LessonJson::text(const QJsonValue &value)
     return value.isString() ? value.toString() : QString();
 }
 
-int LessonJson::wholeNumber(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return 0;
-    const double number = value.toDouble();
-    if (std::trunc(number) != number || number < std::numeric_limits<int>::min()
-        || number > std::numeric_limits<int>::max())
-        return 0;
-    return int(number);
-}
-
 QString LessonJson::text(const char *key) const
 {
     return text(m_lesson.value(QLatin1String(key)));
@@ -31,7 +19,7 @@ QString LessonJson::text(const char *key) const
 
 int LessonJson::wholeNumber(const char *key) const
 {
-    return wholeNumber(m_lesson.value(QLatin1String(key)));
+    return TzJson::intValue(m_lesson.value(QLatin1String(key)), TzJson::NumberRule::WholeOnly);
 }
 
 QString LessonJson::startTime() const { return text("start_time"); }

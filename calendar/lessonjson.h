@@ -34,7 +34,6 @@ public:
     LessonRecord record() const;
 
     static QString text(const QJsonValue &value);
-    static int wholeNumber(const QJsonValue &value);
 
 private:
     QString text(const char *key) const;

@@ -3,6 +3,8 @@
 #include "coursefields.h"
 #include "coursepagerequest.h"
 
+#include "service/tzjsonfields.h"
+
 StudentInfoData::StudentInfoData(QObject *parent)
     : QObject(parent)
 {
@@ -27,7 +29,7 @@ bool StudentInfoData::RequestData(std::function<void(bool stored)> callback)
 
 int StudentInfoData::GetTotalPage() const
 {
-    return CourseFields::wholeNumber(result.value(QStringLiteral("totalPage")));
+    return TzJson::intValue(result.value(QStringLiteral("totalPage")), TzJson::NumberRule::TextOrTruncated);
 }
 
 QList<QJsonObject> StudentInfoData::GetDataList() const

@@ -34,6 +34,7 @@
 #include "core/kvconfirmdialog.h"
 #include "core/kvframelesshelper.h"
 #include "core/kvmessagebox.h"
+#include "core/videouids.h"
 #include "service/tzendpoints.h"
 #include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
@@ -85,7 +86,7 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
     m_splitter = std::make_unique<RightColumnSplitter>(ui->splitter, ui->verticalLayout_right);
     m_flowers = new FlowerCounter(ui->label_flower, this);
     m_tiles = std::make_unique<LiveTileLayouts>(ui->stackedLayoutMode, ui->pageSpeaker, ui->pageGallery,
-                                                ui->btnGallery, TeacherUid);
+                                                ui->btnGallery, VideoUid::Teacher);
     new KvFramelessHelper(this, false);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -801,7 +802,7 @@ void KvBasicFrame::resetClassRoomPage()
 {
     if (m_tiles->layoutType() == LiveTileLayouts::Gallery)
         galleryClicked(false);
-    ui->pageSpeaker->removeStudent(TeacherUid);
+    ui->pageSpeaker->removeStudent(VideoUid::Teacher);
     AgoraManager::instance()->stopLocalPreview();
     ui->label_flower->hide();
     if (TzWebsocketClient *client = TzGlobalValue::GetWebsocketClient())
@@ -922,9 +923,9 @@ void KvBasicFrame::onUserLeave(rtc::uid_t uid)
 {
     qWarning() << "[KvBasicFrame] --onUserLeave--uid:" << uid;
     const int user = int(uid);
-    if (user == ShareUid) {
+    if (user == VideoUid::SharedWindow) {
         AgoraManager::instance()->setShareStreamActive(false);
-    } else if (user != TeacherUid) {
+    } else if (user != VideoUid::Teacher) {
         insertStudentNotice(tr("Student"), tr("stop speaking!"), user);
         m_speaking->drop(user);
     }

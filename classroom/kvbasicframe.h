@@ -68,9 +68,6 @@ class KvBasicFrame : public QMainWindow
     Q_OBJECT
 
 public:
-    static constexpr int TeacherUid = 900000;
-    static constexpr int ShareUid = 900001;
-
     explicit KvBasicFrame(QWidget *parent = nullptr);
     ~KvBasicFrame() override;
 

@@ -7,6 +7,7 @@
 #include "studenttreerefresher.h"
 #include "studenttreeview.h"
 
+#include "core/videouids.h"
 #include "service/tzwebsocketmode.h"
 #include "video/agoramanager.h"
 #include "video/studentviewmanager.h"
@@ -31,7 +32,7 @@ SpeakingStudents::SpeakingStudents(LiveTileLayouts *tiles, StudentInfoList *list
 void SpeakingStudents::open(int uid)
 {
     qDebug() << "[KvBasicFrame] onOpenSpeeking uid:" << uid;
-    if (uid == KvBasicFrame::TeacherUid || uid == KvBasicFrame::ShareUid)
+    if (uid == VideoUid::Teacher || uid == VideoUid::SharedWindow)
         return;
     m_tiles->addStudent(uid);
     bindRenderView(uid);
@@ -52,7 +53,7 @@ void SpeakingStudents::stop(int uid)
         if (key.uid() == uid)
             return;
     }
-    if (m_classStarted() && uid != KvBasicFrame::TeacherUid && uid != KvBasicFrame::ShareUid)
+    if (m_classStarted() && uid != VideoUid::Teacher && uid != VideoUid::SharedWindow)
         drop(uid);
 }
 

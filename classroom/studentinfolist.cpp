@@ -15,7 +15,6 @@
 #include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
 #include "service/tzwebsocketclient.h"
-#include "signin/objectwrapper.h"
 #include "service/tzwebsocketmode.h"
 #include "video/studentviewmanager.h"
 
@@ -247,11 +246,10 @@ void StudentInfoList::onRandomCall()
 void StudentInfoList::openRedPacketDialog(QPoint pos)
 {
     // The panel may be gone (class left, dock closed) before the points arrive.
-    auto *wrapper = new ObjectWrapper({{QStringLiteral("this"), this}});
+    QPointer<StudentInfoList> self(this);
     TzHttpFnc::instance()->getPlanPointAsync(TzGlobalValue::GetPlanId(),
-        [wrapper, pos](const QJsonObject &reply, const QString &errorText) {
-            auto *panel = qobject_cast<StudentInfoList *>(wrapper->GetObject(QStringLiteral("this")));
-            wrapper->deleteLater();
+        [self, pos](const QJsonObject &reply, const QString &errorText) {
+            StudentInfoList *panel = self;
             if (!panel)
                 return;
             if (!errorText.isEmpty()) {

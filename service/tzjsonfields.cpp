@@ -2,11 +2,23 @@
 
 #include <QJsonDocument>
 
+#include <cmath>
+#include <limits>
+
 namespace TzJson {
 
-int intValue(const QJsonValue &value)
+int intValue(const QJsonValue &value, NumberRule rule)
 {
-    return value.isString() ? value.toString().toInt() : value.toInt();
+    if (value.isString())
+        return rule == NumberRule::WholeOnly ? 0 : value.toString().toInt();
+    if (!value.isDouble())
+        return 0;
+    double number = value.toDouble();
+    if (rule == NumberRule::TextOrTruncated)
+        number = std::trunc(number);
+    const bool fits = number == std::trunc(number) && number >= std::numeric_limits<int>::min()
+                      && number <= std::numeric_limits<int>::max();
+    return fits ? int(number) : 0;
 }
 
 QJsonObject contentObject(const QJsonValue &content)

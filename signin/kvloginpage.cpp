@@ -3,7 +3,6 @@
 
 #include "kvencrypt.h"
 #include "kvloginpagefnc.h"
-#include "replyguard.h"
 #include "verifypicture.h"
 
 #include "core/kvconfig.h"
@@ -16,6 +15,7 @@
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QMovie>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
@@ -314,9 +314,9 @@ void KvLoginPage::RequestImageCode()
         return;
     }
     TzHttpFnc::instance()->GetImageCodeAsync(ui->lineEdit_telephone->text(),
-                                             [guard = ReplyGuard<KvLoginPage>(this)](const QJsonObject &reply, const QString &errorText) {
-        if (KvLoginPage *page = guard.get())
-            page->onImageCodeReply(reply, errorText);
+                                             [self = QPointer<KvLoginPage>(this)](const QJsonObject &reply, const QString &errorText) {
+        if (self)
+            self->onImageCodeReply(reply, errorText);
         TzHttpFnc::Unlock(kImageCodeBusy);
     });
 }
@@ -383,9 +383,9 @@ void KvLoginPage::on_Btn_getMobileCode_clicked()
         return;
     }
     TzHttpFnc::instance()->GetSMSDynamicCodeAsync(mobile, imageCode,
-                                                  [guard = ReplyGuard<KvLoginPage>(this)](const QJsonObject &reply, const QString &errorText) {
-        if (KvLoginPage *page = guard.get())
-            page->onSmsCodeReply(reply, errorText);
+                                                  [self = QPointer<KvLoginPage>(this)](const QJsonObject &reply, const QString &errorText) {
+        if (self)
+            self->onSmsCodeReply(reply, errorText);
         TzHttpFnc::Unlock(kImageCodeBusy);
     });
 }

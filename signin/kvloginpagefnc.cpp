@@ -1,11 +1,10 @@
 #include "kvloginpagefnc.h"
 
-#include "replyguard.h"
-
 #include "core/kvconfig.h"
 #include "service/tzhttpfnc.h"
 
 #include <QDebug>
+#include <QPointer>
 
 namespace {
 
@@ -34,9 +33,9 @@ void KvLoginPageFnc::LoginRequest(const QString &name, const QString &password, 
         qDebug() << "[KvLogin] ------login LockIfUnlocked--------";
         return;
     }
-    m_http->login(name, password, [guard = ReplyGuard<KvLoginPageFnc>(this), callback](const QJsonObject &reply, const QString &error) {
+    m_http->login(name, password, [self = QPointer<KvLoginPageFnc>(this), callback](const QJsonObject &reply, const QString &error) {
         // A dialog closed meanwhile hears nothing, but the busy name is freed.
-        if (guard.get()) {
+        if (self) {
             if (!error.isEmpty())
                 callback(false, error);
             else
@@ -54,15 +53,15 @@ void KvLoginPageFnc::loginByDyCode(const QString &mobile, const QString &imageCo
         return;
     }
     m_http->loginByDyCode(mobile, imageCode, smsCode,
-                          [guard = ReplyGuard<KvLoginPageFnc>(this), callback](const QJsonObject &reply, const QString &error) {
-        if (KvLoginPageFnc *self = guard.get()) {
+                          [self = QPointer<KvLoginPageFnc>(this), callback](const QJsonObject &reply, const QString &error) {
+        if (self) {
             const int code = reply.value(QStringLiteral("code")).toInt();
             if (error.isEmpty() && code == 0) {
                 acceptAccount(reply, callback);
             } else {
                 callback(false, error);
                 // The callback may have closed the dialog; ask again.
-                if (code == kSmsCodeExpired && guard.get())
+                if (code == kSmsCodeExpired && self)
                     emit self->updateLoginUi();
             }
         }

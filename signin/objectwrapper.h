@@ -4,18 +4,11 @@
 #include <QObject>
 #include <QPointer>
 
-// Lets an asynchronous callback find out whether the page that started the
-// request still exists: the page registers itself under a name, and the
-// callback asks for it by that name and gets null once it is gone.
-//
-//     auto *wrapper = new ObjectWrapper({{QStringLiteral("this"), this}});
-//     TzHttpFnc::instance()->GetSomethingAsync(..., [wrapper](const QJsonObject &reply, const QString &error) {
-//         auto *page = qobject_cast<MyPage *>(wrapper->GetObject(QStringLiteral("this")));
-//         wrapper->deleteLater();
-//         if (!page)
-//             return;
-//         ...
-//     });
+// Lets an asynchronous callback find out whether objects registered under
+// names still exist: the callback asks for one by its name and gets null once
+// it is gone. A page that only guards its own reply captures a QPointer to
+// itself instead, as every page of the client does: nothing to delete, and
+// nothing left over when a reply never comes.
 class ObjectWrapper : public QObject
 {
     Q_OBJECT

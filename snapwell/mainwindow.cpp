@@ -4,6 +4,7 @@
 #include "clientlistenworker.h"
 #include "vedioview.h"
 
+#include "core/videouids.h"
 #include "platform/rtc/irtcengine.h"
 #include "video/agoraengineholder.h"
 
@@ -151,11 +152,11 @@ void MainWindow::joinChannelById(const QString &channel)
         rtc::VideoCanvas canvas;
         canvas.view = rtc::view_t(m_videoView->winId());
         canvas.renderMode = rtc::RENDER_MODE_HIDDEN;
-        canvas.uid = ShareUid;
+        canvas.uid = VideoUid::SharedWindow;
         m_engine->setupLocalVideo(canvas);
         m_engine->startPreview();
     }
-    m_engineHolder->joinChannel(channel, ShareUid);
+    m_engineHolder->joinChannel(channel, VideoUid::SharedWindow);
     qDebug() << "DRV __channelID  joinChannelById:" << channel;
     m_engineHolder->setClientRole(rtc::CLIENT_ROLE_BROADCASTER);
 }
@@ -194,7 +195,7 @@ void MainWindow::rejoin()
         m_engine->setVideoProfile(50, false);
     m_engineHolder->enableVideo(true);
     m_engineHolder->enableAudio(false);
-    m_engineHolder->joinChannel(m_channelId, ShareUid);
+    m_engineHolder->joinChannel(m_channelId, VideoUid::SharedWindow);
     qDebug() << "dorvane channelId :" << m_channelId;
     m_engineHolder->setClientRole(rtc::CLIENT_ROLE_BROADCASTER);
     qDebug() << "---rejoin end---";

@@ -30,7 +30,6 @@ class MainWindow : public QMainWindow
 public:
     using uid_t = rtc::uid_t;
 
-    static constexpr uid_t ShareUid = 900001;
     static constexpr int CaptureFrameRate = 15;
     static constexpr int WatchIntervalMs = 10000;
 

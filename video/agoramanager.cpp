@@ -10,6 +10,7 @@
 
 #include "core/kvconfig.h"
 #include "core/kvmessagebox.h"
+#include "core/videouids.h"
 #include "service/tzendpoints.h"
 #include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
@@ -153,7 +154,7 @@ void AgoraManager::joinClass()
     if (teacher) {
         const WId window = teacher->videoWinId();
         qDebug() << "[AgoraManager] joinClass wnd:" << window;
-        rtcEngine->setupLocalVideo(canvasOf(window, TeacherUid));
+        rtcEngine->setupLocalVideo(canvasOf(window, VideoUid::Teacher));
     } else {
         qWarning() << "[AgoraManager] joinClass without a teacher view, no local canvas";
     }
@@ -164,7 +165,7 @@ void AgoraManager::joinClass()
     const QString channel = channelName(TzGlobalValue::GetPlanId());
     qDebug() << "[AgoraManager] joinClass channelID:" << channel;
     // Success shows up as the view's joinSuccessed.
-    m_holder->joinChannel(channel, TeacherUid);
+    m_holder->joinChannel(channel, VideoUid::Teacher);
 }
 
 void AgoraManager::exitClass()
@@ -315,13 +316,13 @@ void AgoraManager::bindView(int uid, bool withWindow)
 {
     rtc::IRtcEngine *rtcEngine = engine();
     AgoraRenderView *tile = StudentViewManager::instance()->findView(uid);
-    if (!tile || !rtcEngine || uid == ShareUid) {
+    if (!tile || !rtcEngine || uid == VideoUid::SharedWindow) {
         if (!tile && withWindow)
             qCritical() << "[AgoraManager] bindAgoraRederView is null...";
         return;
     }
     const rtc::VideoCanvas canvas = canvasOf(withWindow ? tile->videoWinId() : 0, uid);
-    if (uid == TeacherUid) {
+    if (uid == VideoUid::Teacher) {
         rtcEngine->setupLocalVideo(canvas);
         if (withWindow)
             setMirrorMode();
@@ -410,7 +411,7 @@ void AgoraManager::setUserLayout()
 
 QString AgoraManager::cameraList(const QList<int> &speakingUids)
 {
-    QStringList cameras{QString::number(TeacherUid)};
+    QStringList cameras{QString::number(VideoUid::Teacher)};
     for (int uid : speakingUids)
         cameras << QString::number(uid);
     return cameras.join(QLatin1Char(','));
@@ -449,7 +450,7 @@ void AgoraManager::onLeave()
 void AgoraManager::onRebindUserView(rtc::uid_t uid)
 {
     qWarning() << "[AgoraManager] --onRebindView--uid:" << uid;
-    if (int(uid) == ShareUid) {
+    if (int(uid) == VideoUid::SharedWindow) {
         m_shareStreamActive = true;
         setUserLayout();
     }
@@ -501,7 +502,7 @@ void AgoraManager::onVolumeChanged(QList<rtc::AudioVolumeInfo> list)
     if (!isClassStarted() || list.size() != 1)
         return;
     const rtc::AudioVolumeInfo &speaker = list.first();
-    const int uid = speaker.uid == 0 ? TeacherUid : int(speaker.uid);
+    const int uid = speaker.uid == 0 ? VideoUid::Teacher : int(speaker.uid);
     AgoraRenderView *tile = StudentViewManager::instance()->findView(uid);
     if (!tile || speaker.volume > 255)
         return;
@@ -523,7 +524,7 @@ void AgoraManager::onOpenCamera()
         return;
     m_holder->muteLocalVideo(false);
     if (AgoraRenderView *teacher = StudentViewManager::instance()->teacherView()) {
-        bindAgoraRederView(TeacherUid);
+        bindAgoraRederView(VideoUid::Teacher);
         teacher->muteVideo(false);
         refreshTile(teacher);
     }
@@ -536,7 +537,7 @@ void AgoraManager::onCloseCamera()
         return;
     m_holder->muteLocalVideo(true);
     if (AgoraRenderView *teacher = StudentViewManager::instance()->teacherView()) {
-        unBindAgoraRederView(TeacherUid);
+        unBindAgoraRederView(VideoUid::Teacher);
         teacher->muteVideo(true);
         refreshTile(teacher);
     }

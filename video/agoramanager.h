@@ -27,8 +27,6 @@ class AgoraManager : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int TeacherUid = 900000;
-    static constexpr int ShareUid = 900001;
     // The channel of a class without a plan.
     static const QString NoPlanChannel;
 

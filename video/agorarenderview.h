@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/videouids.h"
 #include "platform/rtc/rtcbase.h"
 
 #include <QPixmap>
@@ -24,8 +25,6 @@ class AgoraRenderView : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int TeacherUid = 900000;
-
     AgoraRenderView(QWidget *parent, const QString &name, int uid);
     ~AgoraRenderView() override;
 
@@ -86,7 +85,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    bool isTeacher() const { return m_uid == TeacherUid; }
+    bool isTeacher() const { return m_uid == VideoUid::Teacher; }
     void setMicState(const QString &state);
     void muteLocalAudio(bool mute);
     static void refreshStyle(QWidget *widget);

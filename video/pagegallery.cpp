@@ -6,6 +6,7 @@
 #include "videotilefactory.h"
 
 #include "core/flowlayout.h"
+#include "core/videouids.h"
 
 #include <QDebug>
 
@@ -97,7 +98,7 @@ void PageGallery::removeAllStudents(bool withTeacher)
     const QList<AgoraRenderView *> all = tiles();
     qWarning() << "[PageGallery] removeAllStudents count:" << all.size();
     for (AgoraRenderView *tile : all) {
-        if (withTeacher || tile->uid() != TeacherUid)
+        if (withTeacher || tile->uid() != VideoUid::Teacher)
             delete tile;
     }
     StudentViewManager::instance()->cleanNullView();
@@ -109,5 +110,5 @@ void PageGallery::showLocalTeacherView()
 {
     qWarning() << "[PageGallery] showLocalTeacherView";
     if (tiles().isEmpty() && !StudentViewManager::instance()->teacherView())
-        addUser(TeacherUid);
+        addUser(VideoUid::Teacher);
 }

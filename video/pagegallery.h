@@ -21,7 +21,6 @@ class PageGallery : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int TeacherUid = 900000;
 
     explicit PageGallery(QWidget *parent = nullptr);
     ~PageGallery() override;

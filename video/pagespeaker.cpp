@@ -5,6 +5,8 @@
 #include "studentviewmanager.h"
 #include "videotilefactory.h"
 
+#include "core/videouids.h"
+
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -40,7 +42,7 @@ void PageSpeaker::addUser(int uid)
         return;
     }
     AgoraRenderView *tile = VideoTileFactory::create(uid);
-    if (uid == TeacherUid) {
+    if (uid == VideoUid::Teacher) {
         tile->setBottomInfoVisible(false);
         tile->setMoreButtonVisible(false);
         ui->teacherLayout->addWidget(tile);
@@ -61,7 +63,7 @@ void PageSpeaker::removeStudent(int uid)
             break;
         }
     }
-    if (uid == TeacherUid) {
+    if (uid == VideoUid::Teacher) {
         removeTeacherTile();
     } else {
         onAdjustLeftRigthPageBtn();
@@ -93,7 +95,7 @@ void PageSpeaker::showLocalTeacherView()
     qWarning() << "[PageSpeaker] showLocalTeacherView";
     if (ui->widgetTeacher->findChildren<AgoraRenderView *>().isEmpty()
         && !StudentViewManager::instance()->teacherView())
-        addUser(TeacherUid);
+        addUser(VideoUid::Teacher);
 }
 
 void PageSpeaker::setStudentsVisible(bool visible)

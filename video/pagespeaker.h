@@ -21,7 +21,6 @@ class PageSpeaker : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int TeacherUid = 900000;
     // How far a page button moves the strip.
     static constexpr int PageStep = 160;
 

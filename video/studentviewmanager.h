@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/videouids.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -17,15 +19,13 @@ class StudentViewManager : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int TeacherUid = 900000;
-
     static StudentViewManager *instance();
 
     // A second live tile of a registered uid is neither registered nor wired.
     void append(AgoraRenderView *view);
     void cleanNullView();
     AgoraRenderView *findView(int uid) const;
-    AgoraRenderView *teacherView() const { return findView(TeacherUid); }
+    AgoraRenderView *teacherView() const { return findView(VideoUid::Teacher); }
     // "uid-videoMuted-audioMuted-loading" per live tile, flags 0 or 1.
     QStringList getViewStates() const;
     QList<int> getViewUids() const;

@@ -1,9 +1,8 @@
 #include "transcodinglayout.h"
 
-namespace {
+#include "core/videouids.h"
 
-constexpr int TeacherUid = 900000;
-constexpr int ShareUid = 900001;
+namespace {
 
 rtc::TranscodingUser entry(int uid, int x, int y, int width, int height, int zOrder)
 {
@@ -25,8 +24,8 @@ QVector<rtc::TranscodingUser> TranscodingLayout::users(const QList<int> &tileUid
 {
     QList<int> row = tileUids;
     if (!shareActive)
-        row.removeOne(TeacherUid);
-    const int main = shareActive ? ShareUid : TeacherUid;
+        row.removeOne(VideoUid::Teacher);
+    const int main = shareActive ? VideoUid::SharedWindow : VideoUid::Teacher;
     const int count = row.size();
 
     QVector<rtc::TranscodingUser> users;
@@ -51,5 +50,5 @@ QVector<rtc::TranscodingUser> TranscodingLayout::users(const QList<int> &tileUid
 
 rtc::TranscodingUser TranscodingLayout::teacherOnly()
 {
-    return entry(TeacherUid, 0, 0, CanvasWidth, CanvasHeight, 0);
+    return entry(VideoUid::Teacher, 0, 0, CanvasWidth, CanvasHeight, 0);
 }

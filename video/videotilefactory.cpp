@@ -3,12 +3,14 @@
 #include "agorarenderview.h"
 #include "studentviewmanager.h"
 
+#include "core/videouids.h"
 #include "service/tzendpoints.h"
 #include "service/tzwebsocketmode.h"
 
 AgoraRenderView *VideoTileFactory::create(int uid)
 {
-    QString name = uid == TeacherUid ? GetUserDataName() : TzWebsocketMode::instance()->GetStudentRecord(uid).name;
+    QString name = uid == VideoUid::Teacher ? GetUserDataName()
+                                            : TzWebsocketMode::instance()->GetStudentRecord(uid).name;
     if (name.isEmpty())
         name = QStringLiteral("no-user");
     auto *tile = new AgoraRenderView(nullptr, name, uid);

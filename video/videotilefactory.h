@@ -7,7 +7,6 @@ class QWidget;
 class VideoTileFactory
 {
 public:
-    static constexpr int TeacherUid = 900000;
 
     // A new tile, registered with the view registry, camera and microphone
     // shown on. It is named after the student in the roster ("no-user"

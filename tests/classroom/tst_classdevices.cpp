@@ -9,6 +9,7 @@
 #include "classroom/kvbasicframe.h"
 #include "classroom/kvdevicecontroller.h"
 #include "core/kvconfig.h"
+#include "core/videouids.h"
 #include "devserver/devserverfixture.h"
 #include "platform/rtc/localrtcengine.h"
 #include "platform/rtc/rtcfactory.h"
@@ -51,7 +52,7 @@ using WidgetLookup::child;
 namespace {
 
 constexpr int kWait = 15000;
-const int Teacher = 900000;
+const int Teacher = VideoUid::Teacher;
 const rtc::RtcDevice UsbCamera{QStringLiteral("usb-cam-7"), QStringLiteral("USB Camera")};
 
 QAction *entry(QMenu *menu, const QString &text)

@@ -15,6 +15,7 @@
 #include "classroom/studentrowlayout.h"
 #include "classroom/studentinfolist.h"
 #include "core/kvanimationtip.h"
+#include "core/videouids.h"
 #include "devserver/devserverfixture.h"
 #include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
@@ -57,7 +58,7 @@ namespace {
 using WidgetLookup::child;
 
 constexpr int kWait = 15000;
-const int Teacher = 900000;
+const int Teacher = VideoUid::Teacher;
 
 // The texts of the last modal box answered.
 QString s_boxTexts;

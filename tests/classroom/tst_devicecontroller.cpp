@@ -2,6 +2,7 @@
 
 #include "core/kvanimationtip.h"
 #include "core/kvconfig.h"
+#include "core/videouids.h"
 #include "platform/rtc/recordingrtcengine.h"
 #include "video/agoraengineholder.h"
 #include "video/agoramainview.h"
@@ -164,7 +165,7 @@ private slots:
 
     void menusOpenAboveTheirButtons()
     {
-        AgoraRenderView teacher(nullptr, QStringLiteral("teacher"), AgoraRenderView::TeacherUid);
+        AgoraRenderView teacher(nullptr, QStringLiteral("teacher"), VideoUid::Teacher);
         StudentViewManager::instance()->append(&teacher);
         for (QToolButton *button : {m_camera, m_mic}) {
             QMenu *menu = button == m_camera ? static_cast<QMenu *>(m_devices->cameraMenu())
@@ -341,7 +342,7 @@ private slots:
 
     void cameraAndMicrophoneSwitchOnlyDuringTheClass()
     {
-        AgoraRenderView teacher(nullptr, QStringLiteral("teacher"), AgoraRenderView::TeacherUid);
+        AgoraRenderView teacher(nullptr, QStringLiteral("teacher"), VideoUid::Teacher);
         StudentViewManager::instance()->append(&teacher);
         const QImage cameraOn = iconImage(m_camera->icon());
 

@@ -17,6 +17,7 @@
 #include "classroom/studentinfolist.h"
 #include "classroom/studenttreeview.h"
 #include "core/kvanimationtip.h"
+#include "core/videouids.h"
 #include "devserver/devserverfixture.h"
 #include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
@@ -545,7 +546,7 @@ private slots:
         QCOMPARE(stopSignals.count(), 1);
         QVERIFY(once("--onRefreshStudentList--"));
         log.clear();
-        emit roster->openSpeaking(KvBasicFrame::TeacherUid);
+        emit roster->openSpeaking(VideoUid::Teacher);
         QVERIFY(once("onOpenSpeeking uid:"));
         emit roster->stopSpeaking(20002);
         QVERIFY(once("OnStopSpeaking uid:"));

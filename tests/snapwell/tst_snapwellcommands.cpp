@@ -1,3 +1,4 @@
+#include "core/videouids.h"
 #include "snapwell/mainwindow.h"
 #include "snapwell/vedioview.h"
 
@@ -62,7 +63,9 @@ private:
 
     void joinSucceeds()
     {
-        m_engine->fire([](rtc::IRtcEngineEventHandler &h) { h.onJoinChannelSuccess("12340000", 900001, 0); });
+        m_engine->fire([](rtc::IRtcEngineEventHandler &h) {
+            h.onJoinChannelSuccess("12340000", VideoUid::SharedWindow, 0);
+        });
     }
 
 private slots:
@@ -199,7 +202,9 @@ private slots:
         m_window->handleCommand(CaptureCommand::Channel, "12340000");
         joinSucceeds();
         QTRY_COMPARE(captureCalls().size(), 2);
-        m_engine->fire([](rtc::IRtcEngineEventHandler &h) { h.onRejoinChannelSuccess("12340000", 900001, 5); });
+        m_engine->fire([](rtc::IRtcEngineEventHandler &h) {
+            h.onRejoinChannelSuccess("12340000", VideoUid::SharedWindow, 5);
+        });
         QTRY_COMPARE(captureCalls().size(), 4);
         QCOMPARE(captureCalls().mid(2), (QStringList{"stopScreenCapture", "startScreenCaptureByWindowId 6699"}));
     }
@@ -226,7 +231,7 @@ private slots:
     void userJoinedReachesTheView()
     {
         QSignalSpy joined(m_window->videoView(), &VedioView::userJoined);
-        m_engine->fire([](rtc::IRtcEngineEventHandler &h) { h.onUserJoined(900000, 12); });
+        m_engine->fire([](rtc::IRtcEngineEventHandler &h) { h.onUserJoined(VideoUid::Teacher, 12); });
         QTRY_COMPARE(joined.count(), 1);
         QCOMPARE(joined.first().first().value<rtc::uid_t>(), 900000u);
     }

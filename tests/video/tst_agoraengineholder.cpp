@@ -1,3 +1,4 @@
+#include "core/videouids.h"
 #include "video/agoraengineholder.h"
 #include "video/agoramainview.h"
 #include "video/cagengineeventhandler.h"
@@ -52,11 +53,11 @@ private slots:
         m_actions = {
             {"instance with empty id", [](AgoraEngineHolder *) { AgoraEngineHolder::instance(QString()); }},
             {"instance with id", [](AgoraEngineHolder *) { AgoraEngineHolder::instance(AgoraEngineHolder::appId()); }},
-            {"join", [](AgoraEngineHolder *h) { h->joinChannel(QStringLiteral("70000"), 900000, 5); }},
+            {"join", [](AgoraEngineHolder *h) { h->joinChannel(QStringLiteral("70000"), VideoUid::Teacher, 5); }},
             {"join sharing a screen", [this](AgoraEngineHolder *h) {
                  h->setScreenShareClient(true);
                  m_engine->clearCalls();
-                 h->joinChannel(QStringLiteral("70000"), 900001, 0);
+                 h->joinChannel(QStringLiteral("70000"), VideoUid::SharedWindow, 0);
              }},
             {"leave", [](AgoraEngineHolder *h) { h->leaveChannel(); }},
             {"preview on", [](AgoraEngineHolder *h) { h->setLocalPreview(Window, true); }},
@@ -171,22 +172,22 @@ private slots:
         QSignalSpy joined(&view, &AgoraMainView::joinSuccessed);
         QSignalSpy userJoined(&view, &AgoraMainView::rebindView);
         m_engine->fire([](rtc::IRtcEngineEventHandler &h) {
-            h.onJoinChannelSuccess("70000", 900000, 3);
-            h.onUserJoined(900001, 4);
+            h.onJoinChannelSuccess("70000", VideoUid::Teacher, 3);
+            h.onUserJoined(VideoUid::SharedWindow, 4);
         });
         QTRY_COMPARE(userJoined.count(), 1);
         QCOMPARE(joined.count(), 1);
-        QCOMPARE(userJoined.at(0).at(0).value<rtc::uid_t>(), rtc::uid_t(900001));
+        QCOMPARE(userJoined.at(0).at(0).value<rtc::uid_t>(), rtc::uid_t(VideoUid::SharedWindow));
         m_holder->setReceiverWindow(nullptr);
     }
 
     void stateFollowsTheEngineAnswers()
     {
         m_engine->setResult(QStringLiteral("joinChannel"), -17);
-        QVERIFY(!m_holder->joinChannel(QStringLiteral("70000"), 900000));
+        QVERIFY(!m_holder->joinChannel(QStringLiteral("70000"), VideoUid::Teacher));
         QVERIFY(m_holder->channel().isEmpty());
         m_engine->setResult(QStringLiteral("joinChannel"), 0);
-        QVERIFY(m_holder->joinChannel(QStringLiteral("70000"), 900000));
+        QVERIFY(m_holder->joinChannel(QStringLiteral("70000"), VideoUid::Teacher));
         QCOMPARE(m_holder->channel(), QStringLiteral("70000"));
         QVERIFY(m_holder->isJoined());
         QVERIFY(m_holder->leaveChannel());
@@ -263,7 +264,7 @@ private slots:
     void transcodingIsForwardedWithItsUsers()
     {
         rtc::TranscodingUser users[2];
-        users[0].uid = 900000;
+        users[0].uid = VideoUid::Teacher;
         users[0].width = 1280;
         users[0].height = 900;
         users[1].uid = 1001;

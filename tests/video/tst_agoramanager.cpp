@@ -12,6 +12,7 @@
 #include "video/transcodinglayout.h"
 
 #include "core/kvconfig.h"
+#include "core/videouids.h"
 #include "devserver/devserverfixture.h"
 #include "service/tzendpoints.h"
 #include "service/tzglobalvalue.h"
@@ -28,8 +29,8 @@ using rtc::RecordingRtcEngine;
 
 namespace {
 
-const int Teacher = 900000;
-const int Share = 900001;
+const int Teacher = VideoUid::Teacher;
+const int Share = VideoUid::SharedWindow;
 const QString CameraLayout = QStringLiteral("message/add");
 
 QStringList withParameters(const QString &json)

@@ -1,3 +1,4 @@
+#include "core/videouids.h"
 #include "video/agoraengineholder.h"
 #include "video/agorarenderview.h"
 #include "video/videotileservices.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const int Teacher = 900000;
+const int Teacher = VideoUid::Teacher;
 const int Student = 1001;
 
 // The classroom as the tests want it.

@@ -8,6 +8,7 @@
 #include "video/videotileservices.h"
 
 #include "core/kvconfig.h"
+#include "core/videouids.h"
 #include "platform/rtc/recordingrtcengine.h"
 
 #include "modalanswer.h"
@@ -268,7 +269,7 @@ private slots:
         QVERIFY(!entry(cameras, QStringLiteral("close camera")));
         QCOMPARE(rowsOf(cameras).size(), 2);
 
-        AgoraRenderView teacher(nullptr, QStringLiteral("teacher"), AgoraRenderView::TeacherUid);
+        AgoraRenderView teacher(nullptr, QStringLiteral("teacher"), VideoUid::Teacher);
         StudentViewManager::instance()->append(&teacher);
         cameras.rebuildEntries();
         QAction *closeCamera = entry(cameras, QStringLiteral("close camera"));

@@ -1,3 +1,4 @@
+#include "core/videouids.h"
 #include "video/agoramainview.h"
 #include "video/cagengineeventhandler.h"
 
@@ -75,7 +76,7 @@ private slots:
         connect(&view, &AgoraMainView::leaveChannel, this, [&] { note(QStringLiteral("leave")); });
 
         fromEngineThread([](CAGEngineEventHandler &h) {
-            h.onJoinChannelSuccess("70000", 900000, 12);
+            h.onJoinChannelSuccess("70000", VideoUid::Teacher, 12);
             h.onUserJoined(4000000001u, 3);
             h.onUserMuteVideo(1001, true);
             h.onUserMuteAudio(1001, false);
@@ -213,7 +214,7 @@ private slots:
         CAGEngineEventHandler::instance()->setReceiver(view.get());
         QSignalSpy joined(view.get(), &AgoraMainView::joinSuccessed);
         fromEngineThread([](CAGEngineEventHandler &h) {
-            h.onJoinChannelSuccess("70000", 900000, 1);
+            h.onJoinChannelSuccess("70000", VideoUid::Teacher, 1);
             h.onUserJoined(1001, 1);
             h.onError(1, "never seen");
         });

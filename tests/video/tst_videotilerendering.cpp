@@ -1,3 +1,4 @@
+#include "core/videouids.h"
 #include "video/agoraengineholder.h"
 #include "video/agoramainview.h"
 #include "video/agorarenderview.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const int Teacher = 900000;
+const int Teacher = VideoUid::Teacher;
 const int Student = 1001;
 
 QRect areaIn(const QWidget *host, const QWidget *tile)

@@ -2,6 +2,7 @@
 // adding and removing leaves, the view states, and the class commands of
 // the tiles' menus as the stand-in server receives them.
 
+#include "core/videouids.h"
 #include "video/agorarenderview.h"
 #include "video/pagegallery.h"
 #include "video/pagespeaker.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-const int Teacher = 900000;
+const int Teacher = VideoUid::Teacher;
 const QString Command = QStringLiteral("message/add");
 
 QList<int> uidsOf(const QList<AgoraRenderView *> &tiles)

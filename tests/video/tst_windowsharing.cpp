@@ -1,3 +1,4 @@
+#include "core/videouids.h"
 #include "video/kvprocessmanage.h"
 #include "video/transcodinglayout.h"
 #include "video/kvsharetopshowbar.h"
@@ -290,18 +291,19 @@ private slots:
         context.appId = "5c0e8a91d3f74b26a9e1047d8b3f62ce";
         QCOMPARE(engine->initialize(context), 0);
         engine->enableVideo();
-        QCOMPARE(engine->joinChannel(nullptr, "70000", nullptr, 900000), 0);
+        QCOMPARE(engine->joinChannel(nullptr, "70000", nullptr, VideoUid::Teacher), 0);
 
         KvProcessManage::instance()->startWndShareExe();
         m_picker->loadWindowList(QStringLiteral("Class 7"));
         choose(itemOf(m_notes.id));
         m_picker->on_Btn_share_clicked();
         QTRY_VERIFY_WITH_TIMEOUT(users.events().contains(QStringLiteral("joined 900001")), Wait);
-        QTRY_VERIFY_WITH_TIMEOUT(shows(engine->remoteFrame(900001), engine->remoteFrame(900001).rect(),
-                                       m_notes.left, m_notes.right), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(shows(engine->remoteFrame(VideoUid::SharedWindow),
+                                       engine->remoteFrame(VideoUid::SharedWindow).rect(), m_notes.left, m_notes.right),
+                                 Wait);
 
         // The class mix: the shared window as the main picture, the teacher above.
-        const QVector<rtc::TranscodingUser> layout = TranscodingLayout::users({900000}, true);
+        const QVector<rtc::TranscodingUser> layout = TranscodingLayout::users({VideoUid::Teacher}, true);
         rtc::LiveTranscoding transcoding;
         transcoding.width = TranscodingLayout::CanvasWidth;
         transcoding.height = TranscodingLayout::CanvasHeight;
@@ -319,8 +321,9 @@ private slots:
         m_picker->loadWindowList(QStringLiteral("Class 7"));
         choose(itemOf(m_board.id));
         m_picker->on_Btn_share_clicked();
-        QTRY_VERIFY_WITH_TIMEOUT(shows(engine->remoteFrame(900001), engine->remoteFrame(900001).rect(),
-                                       m_board.left, m_board.right), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(shows(engine->remoteFrame(VideoUid::SharedWindow),
+                                       engine->remoteFrame(VideoUid::SharedWindow).rect(), m_board.left, m_board.right),
+                                 Wait);
 
         // Stopping: the user leaves the class, the helper stays ready.
         QTest::mouseClick(m_picker->toolBar()->titleBar()->findChild<QToolButton *>(QStringLiteral("btnStop")),
