@@ -26,4 +26,11 @@
         <translation>服务器没有返回红包编号</translation>
     </message>
 </context>
+<context>
+    <name>QuickTestSupport</name>
+    <message>
+        <source>unAnswered</source>
+        <translation>未答</translation>
+    </message>
+</context>
 </TS>
