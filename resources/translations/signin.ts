@@ -244,6 +244,18 @@
         <source>The file list of the update gives no valid SHA-1 for %1.</source>
         <translation>升级文件列表没有给出 %1 的有效 SHA-1。</translation>
     </message>
+    <message>
+        <source>Velmora--在线升级</source>
+        <translation>Velmora--在线升级</translation>
+    </message>
+    <message>
+        <source>下载中</source>
+        <translation>下载中</translation>
+    </message>
+    <message>
+        <source>升级版本：V%1</source>
+        <translation>升级版本：V%1</translation>
+    </message>
 </context>
 <context>
     <name>UpgradePromptDialog</name>
@@ -279,6 +291,120 @@
         <source>Download</source>
         <comment>link</comment>
         <translation>下载</translation>
+    </message>
+</context>
+<context>
+    <name>FinishDialog</name>
+    <message>
+        <source>Velmora--在线升级</source>
+        <translation>Velmora--在线升级</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;body style=&quot;font-family:&apos;SimSun&apos;; font-size:14px;&quot;&gt;&lt;p style=&quot;font-size:16px;&quot;&gt;新增功能： &lt;/p&gt;&lt;p style=&quot;font-size:14px;&quot;&gt;1.自动升级&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;body style=&quot;font-family:&apos;SimSun&apos;; font-size:14px;&quot;&gt;&lt;p style=&quot;font-size:16px;&quot;&gt;新增功能： &lt;/p&gt;&lt;p style=&quot;font-size:14px;&quot;&gt;1.自动升级&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>查看更多&gt;</source>
+        <translation>查看更多&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeCountdown</name>
+    <message>
+        <source>立刻升级(%1s)</source>
+        <translation>立刻升级(%1s)</translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeInfoDialog</name>
+    <message>
+        <source>&lt;p style=&quot;font-size:16px;&quot;&gt;新增功能：&lt;/p&gt;&lt;p style=&quot;font-size:14px;&quot;&gt;1.自动升级&lt;/p&gt;</source>
+        <translation>&lt;p style=&quot;font-size:16px;&quot;&gt;新增功能：&lt;/p&gt;&lt;p style=&quot;font-size:14px;&quot;&gt;1.自动升级&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>立即升级(30s)</source>
+        <translation>立即升级(30s)</translation>
+    </message>
+    <message>
+        <source>升级版本：V%1</source>
+        <translation>升级版本：V%1</translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeManager</name>
+    <message>
+        <source>版本信息获取失败%1</source>
+        <translation>版本信息获取失败%1</translation>
+    </message>
+    <message>
+        <source>自动升级模块丢失，请从官方网站下载完整安装包安装。</source>
+        <translation>自动升级模块丢失，请从官方网站下载完整安装包安装。</translation>
+    </message>
+    <message>
+        <source>自动升级模块调起失败
+ path:%1 
+ param: %2 
+ wd: %3
+</source>
+        <translation>自动升级模块调起失败
+ path:%1 
+ param: %2 
+ wd: %3
+</translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeSelectDialog</name>
+    <message>
+        <source>立即升级(30s)</source>
+        <translation>立即升级(30s)</translation>
+    </message>
+    <message>
+        <source>下次升级</source>
+        <translation>下次升级</translation>
+    </message>
+    <message>
+        <source>[%1] 新版本上线</source>
+        <translation>[%1] 新版本上线</translation>
+    </message>
+</context>
+<context>
+    <name>Utility</name>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>KB</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>GB</translation>
+    </message>
+    <message>
+        <source>TB</source>
+        <translation>TB</translation>
+    </message>
+    <message>
+        <source>PB</source>
+        <translation>PB</translation>
+    </message>
+    <message>
+        <source>EB</source>
+        <translation>EB</translation>
+    </message>
+    <message>
+        <source>ZB</source>
+        <translation>ZB</translation>
+    </message>
+    <message>
+        <source>YB</source>
+        <translation>YB</translation>
     </message>
 </context>
 </TS>

@@ -14,13 +14,15 @@ struct Entry
 {
     QString context;
     QString source;
+    QString comment;
     QString type;
     QStringList translations;
 };
 
 QString describe(const Entry &entry)
 {
-    return QStringLiteral("[%1] \"%2\"").arg(entry.context, entry.source);
+    const QString text = QStringLiteral("[%1] \"%2\"").arg(entry.context, entry.source);
+    return entry.comment.isEmpty() ? text : text + QStringLiteral(" (%1)").arg(entry.comment);
 }
 
 void judge(const Entry &entry, QStringList *problems)
@@ -34,6 +36,22 @@ void judge(const Entry &entry, QStringList *problems)
                        [](const QString &text) { return text.trimmed().isEmpty(); });
     if (entry.type == QLatin1String("unfinished") || empty)
         problems->append(QStringLiteral("untranslated: ") + describe(entry));
+}
+
+// The translation's text, or for a plural text one text a numerus form.
+QStringList readTranslation(QXmlStreamReader &xml)
+{
+    QStringList forms;
+    QString text;
+    while (xml.readNext() != QXmlStreamReader::Invalid) {
+        if (xml.isEndElement() && xml.name() == QLatin1String("translation"))
+            break;
+        if (xml.isStartElement() && xml.name() == QLatin1String("numerusform"))
+            forms.append(xml.readElementText());
+        else if (xml.isCharacters())
+            text += xml.text();
+    }
+    return forms.isEmpty() ? QStringList{text} : forms;
 }
 
 QStringList readProblems(const QString &path)
@@ -52,23 +70,14 @@ QStringList readProblems(const QString &path)
             if (name == QLatin1String("name")) {
                 context = xml.readElementText();
             } else if (name == QLatin1String("message")) {
-                entry = Entry{context, QString(), QString(), {}};
+                entry = Entry{context, QString(), QString(), QString(), {}};
             } else if (name == QLatin1String("source")) {
                 entry.source = xml.readElementText();
+            } else if (name == QLatin1String("comment")) {
+                entry.comment = xml.readElementText();
             } else if (name == QLatin1String("translation")) {
                 entry.type = xml.attributes().value(QLatin1String("type")).toString();
-                // Plural texts hold one form a number; the others their text.
-                QString text;
-                while (xml.readNext() != QXmlStreamReader::EndElement || xml.name() != QLatin1String("translation")) {
-                    if (xml.isCharacters())
-                        text += xml.text();
-                    else if (xml.isStartElement() && xml.name() == QLatin1String("numerusform"))
-                        entry.translations.append(xml.readElementText());
-                    if (xml.atEnd())
-                        break;
-                }
-                if (entry.translations.isEmpty())
-                    entry.translations.append(text);
+                entry.translations = readTranslation(xml);
             }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("message")) {
             judge(entry, &problems);
@@ -99,9 +108,9 @@ QStringList CatalogueCheck::problems(const QString &catalogue, const QStringList
     // numbers, so the copy differs from the catalogue only where it must.
     QProcess lupdate;
     lupdate.setProcessChannelMode(QProcess::MergedChannels);
-    lupdate.start(m_lupdate, QStringList{QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
-                                         QStringLiteral("-extensions"), QStringLiteral("cpp,h,ui")}
-                                 + sourceFolders + QStringList{QStringLiteral("-ts"), copy});
+    const QStringList options{QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
+                              QStringLiteral("-extensions"), QStringLiteral("cpp,h,ui")};
+    lupdate.start(m_lupdate, options + sourceFolders + QStringList{QStringLiteral("-ts"), copy});
     if (!lupdate.waitForFinished(120000) || lupdate.exitStatus() != QProcess::NormalExit || lupdate.exitCode() != 0)
         return {QStringLiteral("lupdate failed on %1: %2 %3")
                     .arg(catalogue, lupdate.errorString(), QString::fromLocal8Bit(lupdate.readAll()))};

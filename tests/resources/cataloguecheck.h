@@ -8,7 +8,8 @@
 // catalogue, and every entry of the copy that lupdate marks as vanished
 // (its text is no longer found where lupdate looks) or that has no
 // translation is named, as "vanished: [Context] "text"" or
-// "untranslated: [Context] "text"".
+// "untranslated: [Context] "text"", with its disambiguation in brackets
+// where it has one.
 class CatalogueCheck
 {
 public:

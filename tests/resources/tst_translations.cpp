@@ -47,7 +47,8 @@ QByteArray catalogueWith(const QByteArray &context, const QByteArray &source, co
         + translation + "</translation>\n    </message>\n</context>\n</TS>\n";
 }
 
-const QByteArray PageHeader = "#include <QObject>\nclass Page : public QObject\n{\n    Q_OBJECT\npublic:\n    void show();\n};\n";
+const QByteArray PageHeader = "#include <QObject>\n"
+                              "class Page : public QObject\n{\n    Q_OBJECT\npublic:\n    void show();\n};\n";
 
 } // namespace
 
@@ -114,7 +115,8 @@ private slots:
         QTest::newRow("form title for translation")
             << none << QByteArray("<property name=\"windowTitle\"><string>Form</string></property>")
             << catalogueWith("Page", "hello", "你好")
-            << QStringList{QStringLiteral("vanished: [Page] \"hello\""), QStringLiteral("untranslated: [Page] \"Form\"")};
+            << QStringList{QStringLiteral("vanished: [Page] \"hello\""),
+                           QStringLiteral("untranslated: [Page] \"Form\"")};
         QTest::newRow("form title not for translation")
             << QByteArray("#include \"page.h\"\nvoid Page::show() { tr(\"hello\"); }\n")
             << QByteArray("<property name=\"windowTitle\"><string notr=\"true\">Form</string></property>")
@@ -139,11 +141,12 @@ private slots:
                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\">\n<class>Page</class>\n"
                       "<widget class=\"QWidget\" name=\"Page\">\n"
                           + form + "\n</widget>\n</ui>\n");
-        writeFile(root.filePath(QStringLiteral("pages.ts")), catalogue);
+        const QString pages = root.filePath(QStringLiteral("pages.ts"));
+        writeFile(pages, catalogue);
         const QString work = root.filePath(QStringLiteral("work"));
         QVERIFY(QDir().mkpath(work));
 
-        QStringList problems = CatalogueCheck(Lupdate, work).problems(root.filePath(QStringLiteral("pages.ts")), {folder});
+        QStringList problems = CatalogueCheck(Lupdate, work).problems(pages, {folder});
         problems.sort();
         expected.sort();
         QCOMPARE(problems, expected);
