@@ -73,7 +73,7 @@ void ClassStartEnd::startClicked()
     // The class of this page: another may be entered before a slow reply.
     const int planId = TzGlobalValue::GetPlanId();
     const auto giveUp = [this, alive, planId](const char *during) {
-        qWarning() << "[KvBasicFrame] the class page was left while" << during << "plan" << planId;
+        qWarning() << "[ClassStartEnd] the class page was left while" << during << "plan" << planId;
         closeUnattended(planId);
         if (alive)
             showNotStarted();
@@ -117,7 +117,7 @@ void ClassStartEnd::closeUnattended(int planId)
     // Nobody is in the class: it does not stay open on the server.
     QString errorText;
     if (!ClassSession::close(planId, errorText))
-        qWarning() << "[KvBasicFrame] the class left while it started could not be closed:" << errorText;
+        qWarning() << "[ClassStartEnd] the class left while it started could not be closed:" << errorText;
     // The server's word that the class began may have come before the page was left.
     TzWebsocketMode::instance()->setClassBeginFlagManual(false);
 }

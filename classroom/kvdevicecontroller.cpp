@@ -308,7 +308,7 @@ void KvDeviceController::onToastCurDevice()
 
 void KvDeviceController::toast(const QString &text, int ms)
 {
-    qDebug() << "[KvBasicFrame] notice:" << text;
+    qDebug() << "[KvDeviceController] notice:" << text;
     KvAnimationTip::ShowTip(text, ms, m_window);
 }
 
