@@ -183,12 +183,22 @@ void Widget::FillMonthGrid(const QDate &date)
 
 void Widget::SetTextEditDate(const QDate &date)
 {
-    static const char *const weekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-    static const char *const numbers[] = {"1", "2", "3", "4", "5", "6", "7"};
+    // The day's full name: the grid's short names with the weekday's number
+    // as the disambiguation.
+    static const struct
+    {
+        const char *source;
+        const char *comment;
+    } weekdays[] = {
+        QT_TRANSLATE_NOOP3("Widget", "Mon", "1"), QT_TRANSLATE_NOOP3("Widget", "Tue", "2"),
+        QT_TRANSLATE_NOOP3("Widget", "Wed", "3"), QT_TRANSLATE_NOOP3("Widget", "Thu", "4"),
+        QT_TRANSLATE_NOOP3("Widget", "Fri", "5"), QT_TRANSLATE_NOOP3("Widget", "Sat", "6"),
+        QT_TRANSLATE_NOOP3("Widget", "Sun", "7"),
+    };
     const int weekday = date.dayOfWeek();
     OBSTextEdit *header = ui->textEditCalender;
     header->SetDayText(QString::number(date.day()));
-    header->SetWeekText(weekday >= 1 ? tr(weekdays[weekday - 1], numbers[weekday - 1]) : QString());
+    header->SetWeekText(weekday >= 1 ? tr(weekdays[weekday - 1].source, weekdays[weekday - 1].comment) : QString());
     header->viewport()->update();
 }
 

@@ -4,17 +4,7 @@
 #include "activities/sheetmode.h"
 #include "core/kvmessagebox.h"
 
-#include <QCoreApplication>
 #include <QTimer>
-
-namespace {
-
-QString frameText(const char *text)
-{
-    return QCoreApplication::translate("KvBasicFrame", text);
-}
-
-} // namespace
 
 ClassActivities::ClassActivities(QWidget *testHost, QWidget *dialogParent)
     : m_testHost(testHost)
@@ -61,8 +51,8 @@ void ClassActivities::replace(TzWebsocketClient *client, int planId)
 bool ClassActivities::canFinishClass() const
 {
     if (m_sheetMode && m_sheetMode->isAnswerInProgress()) {
-        KvMessageBox::execMessage(nullptr, frameText("tips"),
-                                  frameText("Class answer is in progress,please finish class later"), QMessageBox::Ok);
+        KvMessageBox::execMessage(nullptr, tr("tips"),
+                                  tr("Class answer is in progress,please finish class later"), QMessageBox::Ok);
         return false;
     }
     return true;
@@ -73,7 +63,7 @@ void ClassActivities::toggleQuickTest(bool classStarted, QWidget *testButton)
     if (!m_quickTest)
         return;
     if (m_quickTest->isHidden() && !classStarted) {
-        KvMessageBox::showMessage(m_dialogParent, frameText("tips"), frameText("Please open the answer sheet after class"),
+        KvMessageBox::showMessage(m_dialogParent, tr("tips"), tr("Please open the answer sheet after class"),
                                   QMessageBox::Ok);
         return;
     }

@@ -25,7 +25,7 @@ bool ClassSession::hasBalance()
     QString errorText;
     const QJsonObject reply = TzHttpFnc::instance()->IsHavePrice(errorText);
     if (!errorText.isEmpty() && !reply.contains(QStringLiteral("code")))
-        qWarning() << "[KvBasicFrame] the balance is unknown, the class may start:" << errorText;
+        qWarning() << "[ClassSession] the balance is unknown, the class may start:" << errorText;
     if (reply.value(QStringLiteral("code")).toInt() == 0) {
         qDebug() << "class have enough price...";
         return true;

@@ -13,19 +13,9 @@
 #include "video/kvprocessmanage.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
 #include <QScopeGuard>
-
-namespace {
-
-QString frameText(const char *text)
-{
-    return QCoreApplication::translate("KvBasicFrame", text);
-}
-
-} // namespace
 
 ClassStartEnd::ClassStartEnd(const Parts &parts, QObject *parent)
     : QObject(parent)
@@ -56,12 +46,12 @@ void ClassStartEnd::startClicked()
     if (pageWasLeft())
         return;
     if (!hasBalance) {
-        KvMessageBox::execMessageOkText(m_parts.window, frameText("tips"), frameText("Insufficient balance, please recharge"),
-                                        frameText("know"), QMessageBox::Ok);
+        KvMessageBox::execMessageOkText(m_parts.window, tr("tips"), tr("Insufficient balance, please recharge"),
+                                        tr("know"), QMessageBox::Ok);
         return;
     }
     if (!ClassSession::hasAnyDevice()) {
-        KvAnimationTip::ShowTip(frameText("no device, please check device"), 3000, m_parts.window);
+        KvAnimationTip::ShowTip(tr("no device, please check device"), 3000, m_parts.window);
         return;
     }
     TzWebsocketMode *mode = TzWebsocketMode::instance();
@@ -72,7 +62,7 @@ void ClassStartEnd::startClicked()
         if (!alive)
             return;
         if (!closed)
-            KvMessageBox::showMessage(m_parts.window, frameText("visiting ending_class interface failed"), errorText,
+            KvMessageBox::showMessage(m_parts.window, tr("visiting ending_class interface failed"), errorText,
                                       QMessageBox::Ok);
         m_started = false;
         mode->setClassBeginFlagManual(false);
@@ -83,7 +73,7 @@ void ClassStartEnd::startClicked()
     // The class of this page: another may be entered before a slow reply.
     const int planId = TzGlobalValue::GetPlanId();
     const auto giveUp = [this, alive, planId](const char *during) {
-        qWarning() << "[KvBasicFrame] the class page was left while" << during << "plan" << planId;
+        qWarning() << "[ClassStartEnd] the class page was left while" << during << "plan" << planId;
         closeUnattended(planId);
         if (alive)
             showNotStarted();
@@ -127,7 +117,7 @@ void ClassStartEnd::closeUnattended(int planId)
     // Nobody is in the class: it does not stay open on the server.
     QString errorText;
     if (!ClassSession::close(planId, errorText))
-        qWarning() << "[KvBasicFrame] the class left while it started could not be closed:" << errorText;
+        qWarning() << "[ClassStartEnd] the class left while it started could not be closed:" << errorText;
     // The server's word that the class began may have come before the page was left.
     TzWebsocketMode::instance()->setClassBeginFlagManual(false);
 }
@@ -152,7 +142,7 @@ bool ClassStartEnd::openOnServer()
 
 void ClassStartEnd::showOpenFailed(const QString &errorText)
 {
-    KvMessageBox::showMessage(m_parts.window, frameText("error"), frameText("Visit class interface failed ") + errorText,
+    KvMessageBox::showMessage(m_parts.window, tr("error"), tr("Visit class interface failed ") + errorText,
                               QMessageBox::Ok);
 }
 
@@ -194,7 +184,7 @@ void ClassStartEnd::classStopped()
 bool ClassStartEnd::checkStarted() const
 {
     if (!m_started) {
-        KvMessageBox::execMessage(nullptr, frameText("tips"), frameText("Please open the answer sheet after class"),
+        KvMessageBox::execMessage(nullptr, tr("tips"), tr("Please open the answer sheet after class"),
                                   QMessageBox::Ok);
         return false;
     }
@@ -220,13 +210,13 @@ bool ClassStartEnd::exit(bool ask)
     if (!m_started)
         return false;
     if (ask
-        && KvMessageBox::confirmMessage(m_parts.window, frameText("tip"), frameText("exit class?"),
+        && KvMessageBox::confirmMessage(m_parts.window, tr("tip"), tr("exit class?"),
                                         QMessageBox::Ok | QMessageBox::Cancel)
             != QMessageBox::Ok)
         return false;
     QString errorText;
     if (!ClassSession::close(errorText)) {
-        KvMessageBox::showMessage(m_parts.window, frameText("visiting ending_class interface failed"), errorText,
+        KvMessageBox::showMessage(m_parts.window, tr("visiting ending_class interface failed"), errorText,
                                   QMessageBox::Ok);
         return false;
     }

@@ -14,7 +14,6 @@
 #include "video/kvdevicesetting.h"
 #include "video/studentviewmanager.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QIcon>
 #include <QTimer>
@@ -32,12 +31,6 @@ const QString CameraOff = QStringLiteral(":/img/bottombar/no_camera.png");
 const QString MicOn = QStringLiteral(":/img/bottombar/mic.png");
 const QString MicOff = QStringLiteral(":/img/bottombar/no_mic.png");
 
-// The notices belong to the main window's texts.
-QString frameText(const char *source)
-{
-    return QCoreApplication::translate("KvBasicFrame", source);
-}
-
 } // namespace
 
 KvDeviceController::KvDeviceController(QWidget *window, const Buttons &buttons, std::function<bool()> classStarted)
@@ -52,12 +45,12 @@ KvDeviceController::~KvDeviceController() = default;
 
 QString KvDeviceController::noCameraText()
 {
-    return frameText("no camera device");
+    return tr("no camera device");
 }
 
 QString KvDeviceController::noMicText()
 {
-    return frameText("no mic device");
+    return tr("no mic device");
 }
 
 void KvDeviceController::initDeviceMenus()
@@ -304,18 +297,18 @@ void KvDeviceController::onToastCurDevice()
 {
     const bool hasMic = micCount() > 0;
     if (cameraCount() > 0) {
-        toast(frameText("now using cameara"), InUseToastMs);
+        toast(tr("now using cameara"), InUseToastMs);
         // After the camera's notice, not over it.
         if (hasMic)
-            toastLater(InUseToastMs, frameText("now using mic"), InUseToastMs);
+            toastLater(InUseToastMs, tr("now using mic"), InUseToastMs);
     } else if (hasMic) {
-        toast(frameText("now using mic"), InUseToastMs);
+        toast(tr("now using mic"), InUseToastMs);
     }
 }
 
 void KvDeviceController::toast(const QString &text, int ms)
 {
-    qDebug() << "[KvBasicFrame] notice:" << text;
+    qDebug() << "[KvDeviceController] notice:" << text;
     KvAnimationTip::ShowTip(text, ms, m_window);
 }
 

@@ -84,7 +84,7 @@ void SpeakingStudents::forceStopSpeakingStatus(int uid, int token)
 
 void SpeakingStudents::forceRemove(int uid)
 {
-    qDebug() << "[KvBasicFrame] onForceRemoveFromeSpeaking uid:" << uid;
+    qDebug() << "[SpeakingStudents] onForceRemoveFromeSpeaking uid:" << uid;
     if (StudentViewManager::instance()->findView(uid))
         m_tiles->removeTile(uid);
 }

@@ -55,6 +55,6 @@ void KvAudioMenu::storeChoice(const QString &id, const QString &name) const
 
 void KvAudioMenu::addTestEntry()
 {
-    QAction *test = addAction(text("device test"));
+    QAction *test = addAction(tr("device test"));
     connect(test, &QAction::triggered, this, &KvAudioMenu::openAudioSetting);
 }

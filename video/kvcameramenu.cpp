@@ -80,7 +80,7 @@ void KvCameraMenu::addLeadingEntries()
     AgoraRenderView *teacher = StudentViewManager::instance()->teacherView();
     if (!teacher)
         return;
-    QAction *openClose = addAction(teacher->isVideoMuted() ? text("open camera") : text("close camera"));
+    QAction *openClose = addAction(teacher->isVideoMuted() ? tr("open camera") : tr("close camera"));
     connect(openClose, &QAction::triggered, this, &KvCameraMenu::openCloseCamera);
     openClose->setEnabled(VideoTileServices::instance()->isClassStarted());
     addSeparator();
@@ -88,7 +88,7 @@ void KvCameraMenu::addLeadingEntries()
 
 void KvCameraMenu::addTestEntry()
 {
-    QAction *test = addAction(text("device test"));
+    QAction *test = addAction(tr("device test"));
     connect(test, &QAction::triggered, this, &KvCameraMenu::openCameraSetting);
     test->setEnabled(!VideoTileServices::instance()->isClassStarted());
 }

@@ -8,7 +8,6 @@
 #include "core/kvmessagebox.h"
 
 #include <QButtonGroup>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QWidgetAction>
 
@@ -42,11 +41,6 @@ QString KvDeviceMenu::getCurDeviceID() const
 QString KvDeviceMenu::getCurDeviceName() const
 {
     return nameOf(getCurDeviceID());
-}
-
-QString KvDeviceMenu::text(const char *sourceText) const
-{
-    return QCoreApplication::translate(m_className, sourceText);
 }
 
 bool KvDeviceMenu::openManager()
@@ -124,7 +118,7 @@ void KvDeviceMenu::fallBackToFirst(const char *operation)
     const bool created = devices->Create(AgoraEngineHolder::getEngine());
     qDebug().noquote() << logName() << operation << m_managerClass << "Create:" << int(created);
     if (devices->GetDeviceCount() == 0) {
-        KvMessageBox::showMessage(parentWidget(), text("tip"), text("no device, please plug-in a device!"),
+        KvMessageBox::showMessage(parentWidget(), tr("tip"), tr("no device, please plug-in a device!"),
                                   QMessageBox::Ok);
         storeChoice(QString(), QString());
     } else {
@@ -157,7 +151,7 @@ void KvDeviceMenu::rebuildEntries()
 {
     clear();
     if (manager()->GetDeviceCount() == 0) {
-        addAction(text("NULL"));
+        addAction(tr("NULL"));
         addSeparator();
         return;
     }

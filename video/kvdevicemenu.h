@@ -42,7 +42,7 @@ public slots:
     void onDeviceSelect(int state);
 
 protected:
-    // `className` is the context of the texts and the tag of the log lines;
+    // `className` is the tag of the log lines;
     // the manager's class and member, and the word for a device, name them
     // in the log.
     KvDeviceMenu(const char *className, const char *managerClass, const char *managerMember, const char *deviceWord,
@@ -56,8 +56,6 @@ protected:
     virtual void addLeadingEntries() {}
     virtual void addTestEntry() = 0;
 
-    // Texts in the context of the concrete menu.
-    QString text(const char *sourceText) const;
     QString logName() const { return QLatin1Char('[') + QLatin1String(m_className) + QLatin1Char(']'); }
 
     // Creates the manager on the process's engine and logs the result.

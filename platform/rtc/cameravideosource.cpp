@@ -38,7 +38,7 @@ bool CameraVideoSource::start(const QString &deviceName)
             &CameraVideoSource::onError);
     m_camera->setViewfinder(m_surface.get());
     m_camera->start();
-    qDebug() << "[LocalRtcEngine] camera started:" << m_deviceName;
+    qDebug() << "[CameraVideoSource] camera started:" << m_deviceName;
     return true;
 }
 
@@ -58,7 +58,7 @@ QImage CameraVideoSource::latestFrame() const
 
 void CameraVideoSource::onError()
 {
-    qWarning() << "[LocalRtcEngine] camera error:" << m_camera->errorString();
+    qWarning() << "[CameraVideoSource] camera error:" << m_camera->errorString();
     m_failed = true;
     // Not from inside the camera's own signal.
     QMetaObject::invokeMethod(this, &CameraVideoSource::stop, Qt::QueuedConnection);

@@ -23,7 +23,7 @@ bool VideoCanvasRenderer::setCanvas(qint64 stream, view_t view, int renderMode)
         return true;
     QWidget *widget = QWidget::find(WId(view));
     if (!widget) {
-        qWarning() << "[LocalRtcEngine] canvas window is not ours, not drawn:" << Qt::hex << view;
+        qWarning() << "[VideoCanvasRenderer] canvas window is not ours, not drawn:" << Qt::hex << view;
         return false;
     }
     // One window shows one stream: the newest binding wins.

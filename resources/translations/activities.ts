@@ -7,12 +7,24 @@
         <source>Red packet record</source>
         <translation>红包记录</translation>
     </message>
+    <message>
+        <source>没有积分不能发送红包哦~</source>
+        <translation>没有积分不能发送红包哦~</translation>
+    </message>
+    <message>
+        <source>查看我的历史记录</source>
+        <translation>查看我的历史记录</translation>
+    </message>
 </context>
 <context>
     <name>RedPacketRecordEmptyPage</name>
     <message>
         <source>Red packet record</source>
         <translation>红包记录</translation>
+    </message>
+    <message>
+        <source>还没有发送过红包~</source>
+        <translation>还没有发送过红包~</translation>
     </message>
 </context>
 <context>
@@ -24,6 +36,129 @@
     <message>
         <source>The reply has no red packet id</source>
         <translation>服务器没有返回红包编号</translation>
+    </message>
+    <message>
+        <source>积分数量</source>
+        <translation>积分数量</translation>
+    </message>
+    <message>
+        <source>输入积分</source>
+        <translation>输入积分</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>分</translation>
+    </message>
+    <message>
+        <source>红包个数</source>
+        <translation>红包个数</translation>
+    </message>
+    <message>
+        <source>个</source>
+        <translation>个</translation>
+    </message>
+    <message>
+        <source>开始游戏</source>
+        <translation>开始游戏</translation>
+    </message>
+</context>
+<context>
+    <name>QuickTestSupport</name>
+    <message>
+        <source>unAnswered</source>
+        <translation>未答</translation>
+    </message>
+</context>
+<context>
+    <name>RandDialog</name>
+    <message>
+        <source>随机提问</source>
+        <translation>随机提问</translation>
+    </message>
+    <message>
+        <source>在线学生：</source>
+        <translation>在线学生：</translation>
+    </message>
+    <message>
+        <source>选择范围 </source>
+        <translation>选择范围 </translation>
+    </message>
+    <message>
+        <source>全部分组</source>
+        <translation>全部分组</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>开始</translation>
+    </message>
+</context>
+<context>
+    <name>RedPacketBaseDialg</name>
+    <message>
+        <source>红包</source>
+        <translation>红包</translation>
+    </message>
+    <message>
+        <source>发红包</source>
+        <translation>发红包</translation>
+    </message>
+    <message>
+        <source>积分数:</source>
+        <translation>积分数:</translation>
+    </message>
+    <message>
+        <source>当前在线人数:</source>
+        <translation>当前在线人数:</translation>
+    </message>
+    <message>
+        <source>红包记录</source>
+        <translation>红包记录</translation>
+    </message>
+</context>
+<context>
+    <name>RedPacketStopPage</name>
+    <message>
+        <source>当前最佳手气</source>
+        <translation>当前最佳手气</translation>
+    </message>
+    <message>
+        <source>红包记录</source>
+        <translation>红包记录</translation>
+    </message>
+    <message>
+        <source>还没有学生领取</source>
+        <translation>还没有学生领取</translation>
+    </message>
+    <message>
+        <source>游戏进行中...</source>
+        <translation>游戏进行中...</translation>
+    </message>
+    <message>
+        <source>结束游戏</source>
+        <translation>结束游戏</translation>
+    </message>
+</context>
+<context>
+    <name>answerdlg</name>
+    <message>
+        <source>抢答</source>
+        <translation>抢答</translation>
+    </message>
+    <message>
+        <source>结束抢答</source>
+        <translation>结束抢答</translation>
+    </message>
+    <message>
+        <source>在线学生：</source>
+        <translation>在线学生：</translation>
+    </message>
+    <message>
+        <source>准备抢答</source>
+        <translation>准备抢答</translation>
+    </message>
+    <message>
+        <source>还没有学生抢答～</source>
+        <translation>还没有学生抢答～</translation>
     </message>
 </context>
 </TS>

@@ -127,10 +127,6 @@
         <translation>无法获取课程标题</translation>
     </message>
     <message>
-        <source>Visit class interface failed </source>
-        <translation>访问上课接口失败 </translation>
-    </message>
-    <message>
         <source>exceed max count!</source>
         <translation>已达到最大连麦人数！</translation>
     </message>
@@ -179,54 +175,6 @@
         <translation>摄像头设备初始化失败！</translation>
     </message>
     <message>
-        <source>no camera device</source>
-        <translation>没有检测到摄像头</translation>
-    </message>
-    <message>
-        <source>no mic device</source>
-        <translation>没有检测到麦克风</translation>
-    </message>
-    <message>
-        <source>now using cameara</source>
-        <translation>正在使用摄像头</translation>
-    </message>
-    <message>
-        <source>now using mic</source>
-        <translation>正在使用麦克风</translation>
-    </message>
-    <message>
-        <source>tips</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>Please open the answer sheet after class</source>
-        <translation>请在上课后再打开答题卡</translation>
-    </message>
-    <message>
-        <source>Insufficient balance, please recharge</source>
-        <translation>余额不足，请充值</translation>
-    </message>
-    <message>
-        <source>know</source>
-        <translation>知道了</translation>
-    </message>
-    <message>
-        <source>no device, please check device</source>
-        <translation>没有可用的设备，请检查设备</translation>
-    </message>
-    <message>
-        <source>visiting ending_class interface failed</source>
-        <translation>访问下课接口失败</translation>
-    </message>
-    <message>
-        <source>Class answer is in progress,please finish class later</source>
-        <translation>课堂答题正在进行中，请稍后下课</translation>
-    </message>
-    <message>
-        <source>exit class?</source>
-        <translation>确定要下课吗？</translation>
-    </message>
-    <message>
         <source>speaker mode</source>
         <translation>主讲模式</translation>
     </message>
@@ -236,13 +184,6 @@
     <message>
         <source>Form</source>
         <translation>网络提示</translation>
-    </message>
-</context>
-<context>
-    <name>QuickTest</name>
-    <message>
-        <source>Quick tests are not available yet.</source>
-        <translation>随堂测验暂不可用。</translation>
     </message>
 </context>
 <context>
@@ -413,6 +354,83 @@
     <message>
         <source>Please begin class first</source>
         <translation>请先开始上课</translation>
+    </message>
+</context>
+<context>
+    <name>ClassActivities</name>
+    <message>
+        <source>tips</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Class answer is in progress,please finish class later</source>
+        <translation>课堂答题正在进行中，请稍后下课</translation>
+    </message>
+    <message>
+        <source>Please open the answer sheet after class</source>
+        <translation>请在上课后再打开答题卡</translation>
+    </message>
+</context>
+<context>
+    <name>ClassStartEnd</name>
+    <message>
+        <source>tips</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Insufficient balance, please recharge</source>
+        <translation>余额不足，请充值</translation>
+    </message>
+    <message>
+        <source>know</source>
+        <translation>知道了</translation>
+    </message>
+    <message>
+        <source>no device, please check device</source>
+        <translation>没有可用的设备，请检查设备</translation>
+    </message>
+    <message>
+        <source>visiting ending_class interface failed</source>
+        <translation>访问下课接口失败</translation>
+    </message>
+    <message>
+        <source>Visit class interface failed </source>
+        <translation>访问上课接口失败 </translation>
+    </message>
+    <message>
+        <source>Please open the answer sheet after class</source>
+        <translation>请在上课后再打开答题卡</translation>
+    </message>
+    <message>
+        <source>exit class?</source>
+        <translation>确定要下课吗？</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>tip</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>KvDeviceController</name>
+    <message>
+        <source>no camera device</source>
+        <translation>没有检测到摄像头</translation>
+    </message>
+    <message>
+        <source>no mic device</source>
+        <translation>没有检测到麦克风</translation>
+    </message>
+    <message>
+        <source>now using cameara</source>
+        <translation>正在使用摄像头</translation>
+    </message>
+    <message>
+        <source>now using mic</source>
+        <translation>正在使用麦克风</translation>
     </message>
 </context>
 </TS>

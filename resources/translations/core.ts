@@ -49,6 +49,10 @@
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>温馨提示</source>
+        <translation>温馨提示</translation>
+    </message>
 </context>
 <context>
     <name>KvConfirmDialog</name>
@@ -70,6 +74,13 @@
     <message>
         <source>ok</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>ToolTips</name>
+    <message>
+        <source>复制成功</source>
+        <translation>复制成功</translation>
     </message>
 </context>
 </TS>

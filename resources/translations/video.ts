@@ -138,20 +138,8 @@
     <context>
         <name>KvCameraMenu</name>
         <message>
-            <source>NULL</source>
-            <translation>无设备</translation>
-        </message>
-        <message>
             <source>device test</source>
             <translation>设备检测</translation>
-        </message>
-        <message>
-            <source>tip</source>
-            <translation>提示</translation>
-        </message>
-        <message>
-            <source>no device, please plug-in a device!</source>
-            <translation>没有可用的设备，请插入设备！</translation>
         </message>
         <message>
             <source>open camera</source>
@@ -165,20 +153,8 @@
     <context>
         <name>KvAudioMenu</name>
         <message>
-            <source>NULL</source>
-            <translation>无设备</translation>
-        </message>
-        <message>
             <source>device test</source>
             <translation>设备检测</translation>
-        </message>
-        <message>
-            <source>tip</source>
-            <translation>提示</translation>
-        </message>
-        <message>
-            <source>no device, please plug-in a device!</source>
-            <translation>没有可用的设备，请插入设备！</translation>
         </message>
     </context>
     <context>
@@ -242,6 +218,35 @@
         <message>
             <source>micphone device ok!</source>
             <translation>麦克风设备正常！</translation>
+        </message>
+    </context>
+    <context>
+        <name>KvDeviceMenu</name>
+        <message>
+            <source>tip</source>
+            <translation>提示</translation>
+        </message>
+        <message>
+            <source>no device, please plug-in a device!</source>
+            <translation>没有可用的设备，请插入设备！</translation>
+        </message>
+        <message>
+            <source>NULL</source>
+            <translation>无设备</translation>
+        </message>
+    </context>
+    <context>
+        <name>KvShareManage</name>
+        <message>
+            <source>Orbel</source>
+            <translation>Orbel</translation>
+        </message>
+    </context>
+    <context>
+        <name>QObject</name>
+        <message>
+            <source>Orbel</source>
+            <translation>Orbel</translation>
         </message>
     </context>
 </TS>

@@ -606,7 +606,7 @@ private slots:
             QVERIFY(!m_frame->isClassStarted());
         } else {
             QVERIFY(m_frame->isClassStarted());
-            QCOMPARE(log.count(QStringLiteral("the balance is unknown")), 1);
+            QCOMPARE(log.count(QStringLiteral("[ClassSession] the balance is unknown")), 1);
             QCOMPARE(m_requests.mid(m_requests.lastIndexOf(QStringLiteral("play/IsHavePrice"))),
                      (QStringList{"play/IsHavePrice", "1100 open", "1009 start", "1004 disable_all"}));
         }

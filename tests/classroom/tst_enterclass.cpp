@@ -551,7 +551,7 @@ private slots:
         emit roster->stopSpeaking(20002);
         QVERIFY(once("OnStopSpeaking uid:"));
         emit roster->forceRemoveFromSpeaking(20002);
-        QVERIFY(once("onForceRemoveFromeSpeaking uid:"));
+        QVERIFY(once("[SpeakingStudents] onForceRemoveFromeSpeaking uid:"));
         const int toasts = frame.findChildren<KvAnimationTip *>().size();
         emit roster->emitConnectTip(QStringLiteral("exceed"), 20001, 1);
         QCOMPARE(frame.findChildren<KvAnimationTip *>().size(), toasts + 1);
