@@ -60,7 +60,8 @@ PictureWindow *sharedWindow()
         w->setWindowTitle(QStringLiteral("Shared window"));
         w->setGeometry(QRect(QPoint(0, 0), WindowSize));
         w->show();
-        QTest::qWaitForWindowExposed(w);
+        if (!QTest::qWaitForWindowExposed(w))
+            qWarning("The shared window was not exposed; its grabs may be blank.");
         return w;
     }();
     return window;

@@ -43,8 +43,9 @@ public:
     bool waitForWindow(const X11Windows &x11, int timeout = 20000)
     {
         const auto shown = [&] { return !x11.windowsOfProcess(m_process.processId()).isEmpty(); };
-        QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning || shown(); }, timeout);
-        return m_process.state() != QProcess::NotRunning && shown();
+        const bool settled = QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning || shown(); },
+                                             timeout);
+        return settled && m_process.state() != QProcess::NotRunning && shown();
     }
 
     // Closes every window of the process, as a user would, until it ends.
