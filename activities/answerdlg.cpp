@@ -158,11 +158,11 @@ void answerdlg::updateTable()
         praise->setObjectName(QStringLiteral("praiseButton"));
         praise->setFixedSize(20, 30);
         praise->setProperty("uid", entry.uid);
-        praise->setStyleSheet(QStringLiteral(
-            "QPushButton{border:none;background-image:url(:/lecture/kv_lecture/class/thumb_up.png);"
-            "background-position:center;background-repeat:no-repeat;}"
-            "QPushButton:hover,QPushButton:pressed{"
-            "background-image:url(:/lecture/kv_lecture/class/thumb_up_hover.png);}"));
+        praise->setStyleSheet(
+            QStringLiteral("QPushButton{border:none;background-image:url(:/lecture/kv_lecture/class/thumb_up.png);"
+                           "background-position:center;background-repeat:no-repeat;}"
+                           "QPushButton:hover,QPushButton:pressed{"
+                           "background-image:url(:/lecture/kv_lecture/class/thumb_up_hover.png);}"));
         connect(praise, &QPushButton::clicked, this, &answerdlg::btn_good_clicked);
         table->setCellWidget(row, 5, praise);
     }

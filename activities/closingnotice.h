@@ -11,8 +11,7 @@ class ClosingNotice
 public:
     explicit ClosingNotice(std::function<void()> send)
         : m_send(std::move(send))
-    {
-    }
+    {}
     ~ClosingNotice() { sendOnce(); }
 
     ClosingNotice(const ClosingNotice &) = delete;

@@ -16,8 +16,7 @@ QList<EventFilter *> &registry()
 
 EventFilter::EventFilter(const EventFilterKey &key)
     : m_key(key)
-{
-}
+{}
 
 EventFilter *EventFilter::Install(QObject *object, QList<QEvent::Type> types)
 {

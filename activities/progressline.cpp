@@ -19,10 +19,14 @@ ProgressLine::~ProgressLine() = default;
 ProgressItem *ProgressLine::item(int index) const
 {
     switch (index) {
-    case 0: return ui->widget_status1;
-    case 1: return ui->widget_status2;
-    case 2: return ui->widget_status3;
-    default: return nullptr;
+    case 0:
+        return ui->widget_status1;
+    case 1:
+        return ui->widget_status2;
+    case 2:
+        return ui->widget_status3;
+    default:
+        return nullptr;
     }
 }
 

@@ -6,23 +6,33 @@
 
 Question::Question(const QJsonObject &object)
     : m_object(object)
-{
-}
+{}
 
 Question::Question(const QString &planExamId)
     : m_object{{QStringLiteral("plan_exam_id"), planExamId}}
-{
-}
+{}
 
 QString Question::text(const char *key) const
 {
     return m_object.value(QLatin1String(key)).toVariant().toString();
 }
 
-QString Question::questionId() const { return text("questionId"); }
-QString Question::descText() const { return text("descText"); }
-QString Question::pkExamUseQuestion() const { return text("pkExamUseQuestion"); }
-QString Question::type() const { return text("type"); }
+QString Question::questionId() const
+{
+    return text("questionId");
+}
+QString Question::descText() const
+{
+    return text("descText");
+}
+QString Question::pkExamUseQuestion() const
+{
+    return text("pkExamUseQuestion");
+}
+QString Question::type() const
+{
+    return text("type");
+}
 
 QString Question::planExamId() const
 {

@@ -79,7 +79,8 @@ QuickTest::QuickTest(QWidget *parent)
     connect(&m_support, &QuickTestSupport::quickTestTackened, this, &QuickTest::QuestionTackback);
     connect(&m_support, &QuickTestSupport::quickTestPublished, this, &QuickTest::QuestionPublished);
     connect(&m_support, &QuickTestSupport::updateQuestionAnswerInfo, this, &QuickTest::updateQuestionAnswerInfo);
-    connect(&m_support, &QuickTestSupport::updateQuestionAnswerInfoList, this, &QuickTest::updateQuestionAnswerInfoList);
+    connect(&m_support, &QuickTestSupport::updateQuestionAnswerInfoList, this,
+            &QuickTest::updateQuestionAnswerInfoList);
     connect(&m_support, &QuickTestSupport::uPDateQuickTestAnswer, this, &QuickTest::uPDateQuickTestAnswer);
     connect(&m_support, &QuickTestSupport::updateGroupAnswerInfo, this, &QuickTest::updateGroupAnswerInfo);
     connect(&m_support, &QuickTestSupport::updateStatusInfo, this, &QuickTest::OnUpdateStatusInfo);
@@ -221,7 +222,8 @@ void QuickTest::ChangeStatus(int status)
         runScript(QStringLiteral("showRankInfo()"));
         QJsonArray groups;
         for (const StudentGroupRecord &group : TzWebsocketMode::instance()->GetStudentGroups())
-            groups.append(QJsonObject{{QStringLiteral("id"), group.groupId}, {QStringLiteral("name"), group.groupName}});
+            groups.append(
+                QJsonObject{{QStringLiteral("id"), group.groupId}, {QStringLiteral("name"), group.groupName}});
         m_groupInfoParam = indented(groups);
         m_groupCandidateParam = candidateText();
         ui->widget_progress->setStep(1);
@@ -264,11 +266,12 @@ int QuickTest::percentOf(int count, int total)
 
 void QuickTest::uPDateQuickTestAnswer(QString option, QString names, QString uids, int count)
 {
-    m_updateParam = indented(QJsonArray{QJsonObject{{QStringLiteral("item"), option},
-                                                    {QStringLiteral("name"), names},
-                                                    {QStringLiteral("id"), uids},
-                                                    {QStringLiteral("count"), count},
-                                                    {QStringLiteral("perc"), percentOf(count, m_support.getAppliedStudentCount())}}});
+    m_updateParam = indented(
+        QJsonArray{QJsonObject{{QStringLiteral("item"), option},
+                               {QStringLiteral("name"), names},
+                               {QStringLiteral("id"), uids},
+                               {QStringLiteral("count"), count},
+                               {QStringLiteral("perc"), percentOf(count, m_support.getAppliedStudentCount())}}});
     m_rankInfoParam = indented(m_support.getRankInfo());
     runScript(QStringLiteral("updateInfo()"));
     runScript(QStringLiteral("updateBarInfo()"));
@@ -277,10 +280,11 @@ void QuickTest::uPDateQuickTestAnswer(QString option, QString names, QString uid
 
 void QuickTest::updateQuestionAnswerInfo(QString option, QString names, int count)
 {
-    m_updateParam = indented(QJsonArray{QJsonObject{{QStringLiteral("item"), option},
-                                                    {QStringLiteral("name"), names},
-                                                    {QStringLiteral("count"), count},
-                                                    {QStringLiteral("perc"), percentOf(count, m_support.getAppliedStudentCount())}}});
+    m_updateParam = indented(
+        QJsonArray{QJsonObject{{QStringLiteral("item"), option},
+                               {QStringLiteral("name"), names},
+                               {QStringLiteral("count"), count},
+                               {QStringLiteral("perc"), percentOf(count, m_support.getAppliedStudentCount())}}});
     m_rankInfoParam = indented(m_support.getRankInfo());
     runScript(QStringLiteral("updateInfo()"));
     runScript(QStringLiteral("updateRank()"));
@@ -378,16 +382,16 @@ int QuickTest::getQuestionId(int userid, int status)
 {
     const int questionId = m_support.currentQuestionId();
     QPointer<QuickTest> self(this);
-    TzHttpFnc::instance()->GetAnswerStatusAsync(questionId, userid, status,
-                                                [self, userid, status](const QJsonObject &, const QString &error) {
-        if (!self)
-            return;
-        if (!error.isEmpty()) {
-            qCWarning(lcQuiz) << "[QuickTest] correcting the answer of" << userid << "failed:" << error;
-            return;
-        }
-        self->m_support.recorrectAnswer(userid, status);
-    });
+    TzHttpFnc::instance()->GetAnswerStatusAsync(
+        questionId, userid, status, [self, userid, status](const QJsonObject &, const QString &error) {
+            if (!self)
+                return;
+            if (!error.isEmpty()) {
+                qCWarning(lcQuiz) << "[QuickTest] correcting the answer of" << userid << "failed:" << error;
+                return;
+            }
+            self->m_support.recorrectAnswer(userid, status);
+        });
     return questionId;
 }
 

@@ -566,7 +566,8 @@ void QuickTestSupport::tallyTrueFalse(Working &w)
                 ++right;
             const QString choice = choices.value(record.uid);
             if (rightIsA ? choice.contains(QLatin1Char('B'), Qt::CaseInsensitive)
-                         : correctAnswer.contains(QLatin1Char('B')) && choice.contains(QLatin1Char('A'), Qt::CaseInsensitive))
+                         : correctAnswer.contains(QLatin1Char('B'))
+                        && choice.contains(QLatin1Char('A'), Qt::CaseInsensitive))
                 ++wrong;
         }
         emitRightWrongMissing(it.key(), right, wrong, it.value().size());
@@ -650,10 +651,11 @@ void QuickTestSupport::tallyPreparedFill(Working &w)
     if (candidates.isEmpty())
         return;
     const QStringList missing = escaped(w.notAnswered);
-    emit updateQuestionAnswerInfoList({bar(candidates.value(0), rightTimes.join(QLatin1Char(',')), rightTimes.size(), 2, 2),
-                                       bar(candidates.value(1), wrongLines.join(QLatin1Char(',')), wrongLines.size(), 2, 2),
-                                       bar(Unanswered, missing.join(QLatin1Char(',')), missing.size(), 2, 2)},
-                                      true);
+    emit updateQuestionAnswerInfoList(
+        {bar(candidates.value(0), rightTimes.join(QLatin1Char(',')), rightTimes.size(), 2, 2),
+         bar(candidates.value(1), wrongLines.join(QLatin1Char(',')), wrongLines.size(), 2, 2),
+         bar(Unanswered, missing.join(QLatin1Char(',')), missing.size(), 2, 2)},
+        true);
 }
 
 // Ranking -------------------------------------------------------------------

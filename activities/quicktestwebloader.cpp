@@ -60,8 +60,9 @@ QuickTestWebFactory *factory()
         }
         errors << path + QStringLiteral(": ") + loader.errorString();
     }
-    loaded.error = errors.isEmpty() ? QStringLiteral("no web plugin found in %1").arg(candidates().join(QStringLiteral(", ")))
-                                    : errors.join(QStringLiteral("; "));
+    loaded.error = errors.isEmpty()
+        ? QStringLiteral("no web plugin found in %1").arg(candidates().join(QStringLiteral(", ")))
+        : errors.join(QStringLiteral("; "));
     qCCritical(lcQuiz).noquote() << "[QuickTest] the quick-test page cannot be shown:" << loaded.error;
     return nullptr;
 }

@@ -5,8 +5,7 @@
 
 RecordModel::RecordModel(QObject *parent)
     : RedPacketTableModel(4, parent)
-{
-}
+{}
 
 QVariant RecordModel::rowData(const RedPacketRecord &record, int column, int role) const
 {

@@ -11,7 +11,9 @@ class RedPacketSendEmptyPage;
 // The students who grabbed a share of one red packet, read from the server
 // each time it is opened, with the packet's summary in the dialog's count
 // bar; "还没有学生领取~" while nobody did.
-class RedPacketDetailedList : public QTableView, public PacketPage
+class RedPacketDetailedList
+    : public QTableView
+    , public PacketPage
 {
     Q_OBJECT
 

@@ -109,9 +109,7 @@ void RedPacketDialog::redPacketSended()
     showStopPage();
 }
 
-void RedPacketDialog::gameFinished()
-{
-}
+void RedPacketDialog::gameFinished() {}
 
 void RedPacketDialog::openDetail(int id, const QString &dateStr)
 {

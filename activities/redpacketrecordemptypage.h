@@ -9,7 +9,9 @@ class RedPacketRecordEmptyPage;
 }
 
 // The records page when the class has no red packet yet.
-class RedPacketRecordEmptyPage : public QWidget, public PacketPage
+class RedPacketRecordEmptyPage
+    : public QWidget
+    , public PacketPage
 {
     Q_OBJECT
 

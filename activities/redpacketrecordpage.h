@@ -9,7 +9,9 @@ class RecordItemDelegate;
 
 // The red packets the teacher sent in this class, read from the server each
 // time the page is shown; a click on a row opens that packet's receivers.
-class RedPacketRecordPage : public QTableView, public PacketPage
+class RedPacketRecordPage
+    : public QTableView
+    , public PacketPage
 {
     Q_OBJECT
 

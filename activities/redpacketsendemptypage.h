@@ -10,7 +10,9 @@ class RedPacketSendEmptyPage;
 
 // Shown in place of the send page when the teacher has no points; its button
 // leads to the records. The receivers list reuses it as its empty state.
-class RedPacketSendEmptyPage : public QWidget, public PacketPage
+class RedPacketSendEmptyPage
+    : public QWidget
+    , public PacketPage
 {
     Q_OBJECT
 

@@ -101,14 +101,38 @@ void RedPacketSendPage::fillShare(QLineEdit *field, int total, int divisor)
     field->setText(QString::number(qMax(total / divisor, 1)));
 }
 
-void RedPacketSendPage::on_pushButton_points_div_1_clicked() { fillShare(ui->lineEdit_points, teacherPoints, 5); }
-void RedPacketSendPage::on_pushButton_points_div_2_clicked() { fillShare(ui->lineEdit_points, teacherPoints, 4); }
-void RedPacketSendPage::on_pushButton_points_div_3_clicked() { fillShare(ui->lineEdit_points, teacherPoints, 3); }
-void RedPacketSendPage::on_pushButton_points_div_4_clicked() { fillShare(ui->lineEdit_points, teacherPoints, 2); }
-void RedPacketSendPage::on_pushButton_count_div_1_clicked() { fillShare(ui->lineEdit_count, onlineCount, 5); }
-void RedPacketSendPage::on_pushButton_count_div_2_clicked() { fillShare(ui->lineEdit_count, onlineCount, 4); }
-void RedPacketSendPage::on_pushButton_count_div_3_clicked() { fillShare(ui->lineEdit_count, onlineCount, 3); }
-void RedPacketSendPage::on_pushButton_count_div_4_clicked() { fillShare(ui->lineEdit_count, onlineCount, 2); }
+void RedPacketSendPage::on_pushButton_points_div_1_clicked()
+{
+    fillShare(ui->lineEdit_points, teacherPoints, 5);
+}
+void RedPacketSendPage::on_pushButton_points_div_2_clicked()
+{
+    fillShare(ui->lineEdit_points, teacherPoints, 4);
+}
+void RedPacketSendPage::on_pushButton_points_div_3_clicked()
+{
+    fillShare(ui->lineEdit_points, teacherPoints, 3);
+}
+void RedPacketSendPage::on_pushButton_points_div_4_clicked()
+{
+    fillShare(ui->lineEdit_points, teacherPoints, 2);
+}
+void RedPacketSendPage::on_pushButton_count_div_1_clicked()
+{
+    fillShare(ui->lineEdit_count, onlineCount, 5);
+}
+void RedPacketSendPage::on_pushButton_count_div_2_clicked()
+{
+    fillShare(ui->lineEdit_count, onlineCount, 4);
+}
+void RedPacketSendPage::on_pushButton_count_div_3_clicked()
+{
+    fillShare(ui->lineEdit_count, onlineCount, 3);
+}
+void RedPacketSendPage::on_pushButton_count_div_4_clicked()
+{
+    fillShare(ui->lineEdit_count, onlineCount, 2);
+}
 
 void RedPacketSendPage::sendFailed(const QString &errorText)
 {

@@ -13,7 +13,9 @@ class QLineEdit;
 // The first page of the red-packet game: the points to hand out and the
 // number of packets, with quick fills of a fifth to a half, and the start
 // button that creates the packet at the server and announces it to the class.
-class RedPacketSendPage : public QWidget, public PacketPage
+class RedPacketSendPage
+    : public QWidget
+    , public PacketPage
 {
     Q_OBJECT
 

@@ -41,7 +41,10 @@ void RedPacketStopPage::updatePacketInfo()
     const int packetsLeft = count - top.receipts;
     if (pointsLeft > 0 && packetsLeft > 0) {
         ui->label_info->setText(QStringLiteral("剩余 %1/%2 积分   |   剩余 %3/%4 红包")
-                                    .arg(pointsLeft).arg(total).arg(packetsLeft).arg(count));
+                                    .arg(pointsLeft)
+                                    .arg(total)
+                                    .arg(packetsLeft)
+                                    .arg(count));
     } else {
         ui->label_info->setText(QStringLiteral("剩余 0/%1 积分   |   剩余 0/%2 红包").arg(total).arg(count));
     }

@@ -12,7 +12,9 @@ class RedPacketStopPage;
 // way to the receivers and the button that ends the game. It keeps no game
 // of its own; it redraws from what the message channel client knows about
 // the current packet whenever the client says that changed.
-class RedPacketStopPage : public QWidget, public PacketPage
+class RedPacketStopPage
+    : public QWidget
+    , public PacketPage
 {
     Q_OBJECT
 

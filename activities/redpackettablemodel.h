@@ -8,7 +8,7 @@
 // What the red packet's tables share: a list of rows with a fixed number of
 // columns, replaced whole, every row 54 pixels high and in dark text unless
 // the table's own rowData() says otherwise.
-template <typename Row>
+template<typename Row>
 class RedPacketTableModel : public QAbstractTableModel
 {
 public:
@@ -42,8 +42,7 @@ protected:
     RedPacketTableModel(int columns, QObject *parent)
         : QAbstractTableModel(parent)
         , m_columns(columns)
-    {
-    }
+    {}
 
     // The value of one cell; an invalid QVariant leaves it to the defaults.
     virtual QVariant rowData(const Row &row, int column, int role) const = 0;

@@ -145,29 +145,32 @@ void SheetMode::requestTemplates()
         const char *error;
     };
     static const TemplateKind kinds[] = {
-        {1, &SheetMode::choiceTemplates, &SheetMode::ChoiceTPLPrepared, "array_template_choose:", "选择题模板获取失败!\n"},
-        {2, &SheetMode::interactiveTemplates, &SheetMode::InteractiveTPLPrepared, "array_template_interaction:",
-         "互动问答模板获取失败!\n"},
-        {3, &SheetMode::trueFalseTemplates, &SheetMode::TrueOrFalseTPLPrepared, "array_template_TFNG:",
-         "判断题模板获取失败!\n"},
-        {4, &SheetMode::fillTemplates, &SheetMode::FillBlankTPLPrepared, "array_template_fill:", "填空题模板获取失败!\n"},
+        {1, &SheetMode::choiceTemplates, &SheetMode::ChoiceTPLPrepared,
+         "array_template_choose:", "选择题模板获取失败!\n"},
+        {2, &SheetMode::interactiveTemplates, &SheetMode::InteractiveTPLPrepared,
+         "array_template_interaction:", "互动问答模板获取失败!\n"},
+        {3, &SheetMode::trueFalseTemplates, &SheetMode::TrueOrFalseTPLPrepared,
+         "array_template_TFNG:", "判断题模板获取失败!\n"},
+        {4, &SheetMode::fillTemplates, &SheetMode::FillBlankTPLPrepared,
+         "array_template_fill:", "填空题模板获取失败!\n"},
     };
     for (const TemplateKind &kind : kinds) {
         QPointer<SheetMode> self(this);
-        TzHttpFnc::instance()->GetQuestionTypeAsync(kind.type, [self, kind](const QJsonObject &reply, const QString &error) {
-            if (!self)
-                return;
-            if (!error.isEmpty()) {
-                self->templatesLoaded = false;
-                self->showError(QString::fromUtf8(kind.error) + error);
-                return;
-            }
-            self->templatesLoaded = true;
-            const QJsonArray list = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("data")).toArray();
-            self->*(kind.list) = list;
-            qCDebug(lcQuiz) << "[SheetMode]" << kind.label << compact(list);
-            emit(self->*(kind.prepared))(list);
-        });
+        TzHttpFnc::instance()->GetQuestionTypeAsync(
+            kind.type, [self, kind](const QJsonObject &reply, const QString &error) {
+                if (!self)
+                    return;
+                if (!error.isEmpty()) {
+                    self->templatesLoaded = false;
+                    self->showError(QString::fromUtf8(kind.error) + error);
+                    return;
+                }
+                self->templatesLoaded = true;
+                const QJsonArray list = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("data")).toArray();
+                self->*(kind.list) = list;
+                qCDebug(lcQuiz) << "[SheetMode]" << kind.label << compact(list);
+                emit(self->*(kind.prepared))(list);
+            });
     }
 }
 
@@ -209,11 +212,20 @@ QJsonArray SheetMode::templateAnswers(int type, int phraseId) const
 {
     const QJsonArray *list = nullptr;
     switch (type) {
-    case 1: list = &choiceTemplates; break;
-    case 2: list = &interactiveTemplates; break;
-    case 3: list = &trueFalseTemplates; break;
-    case 4: list = &fillTemplates; break;
-    default: return QJsonArray();
+    case 1:
+        list = &choiceTemplates;
+        break;
+    case 2:
+        list = &interactiveTemplates;
+        break;
+    case 3:
+        list = &trueFalseTemplates;
+        break;
+    case 4:
+        list = &fillTemplates;
+        break;
+    default:
+        return QJsonArray();
     }
     for (const QJsonValue &item : *list) {
         const QJsonObject entry = item.toObject();
@@ -313,29 +325,29 @@ void SheetMode::PostQuickTest(TEMPLATE_QUESTION type, int phraseId, QString answ
     if (!TzHttpFnc::LockIfUnlocked(QStringLiteral("PostQuickTest")))
         return;
     QPointer<SheetMode> self(this);
-    TzHttpFnc::instance()->GetQuestionIdAsync(phraseId, answer, [self, content, type](const QJsonObject &reply,
-                                                                                     const QString &error) mutable {
-        TzHttpFnc::Unlock(QStringLiteral("PostQuickTest"));
-        if (!self)
-            return;
-        if (!error.isEmpty()) {
-            self->showError(QStringLiteral("获取题目id失败!\n") + error);
-            return;
-        }
-        int questId = 0;
-        if (!readNumber(TzHttpFnc::GetResultObject(reply).value(QStringLiteral("questId")), &questId)) {
-            qCWarning(lcQuiz) << "[SheetMode] question id reply without a usable questId:" << compact(reply);
-            self->showError(QStringLiteral("获取题目id失败!\n") + compact(reply));
-            return;
-        }
-        content.insert(QStringLiteral("id"), QString::number(questId));
-        self->quickKind = content.value(QStringLiteral("qType")).toInt();
-        self->quickQuestionId = questId;
-        self->m_sheetKind = type;
-        qCInfo(lcQuiz).noquote() << "[SheetMode] 快速出题content:" << compact(content);
-        TzHttpFnc::instance()->SendPostQuestionSignal(compact(content));
-        self->postTimer->start(PostGuardMs);
-    });
+    TzHttpFnc::instance()->GetQuestionIdAsync(
+        phraseId, answer, [self, content, type](const QJsonObject &reply, const QString &error) mutable {
+            TzHttpFnc::Unlock(QStringLiteral("PostQuickTest"));
+            if (!self)
+                return;
+            if (!error.isEmpty()) {
+                self->showError(QStringLiteral("获取题目id失败!\n") + error);
+                return;
+            }
+            int questId = 0;
+            if (!readNumber(TzHttpFnc::GetResultObject(reply).value(QStringLiteral("questId")), &questId)) {
+                qCWarning(lcQuiz) << "[SheetMode] question id reply without a usable questId:" << compact(reply);
+                self->showError(QStringLiteral("获取题目id失败!\n") + compact(reply));
+                return;
+            }
+            content.insert(QStringLiteral("id"), QString::number(questId));
+            self->quickKind = content.value(QStringLiteral("qType")).toInt();
+            self->quickQuestionId = questId;
+            self->m_sheetKind = type;
+            qCInfo(lcQuiz).noquote() << "[SheetMode] 快速出题content:" << compact(content);
+            TzHttpFnc::instance()->SendPostQuestionSignal(compact(content));
+            self->postTimer->start(PostGuardMs);
+        });
 }
 
 void SheetMode::PostSurvey(int phraseId, QString answer)
@@ -359,20 +371,20 @@ void SheetMode::PostQuickTest(QuestionJsonDataInfo info)
     content.insert(QStringLiteral("phraseType"), info.phraseType);
     content.insert(QStringLiteral("answer"), templateAnswers(info.templateType, info.phraseId));
     QPointer<SheetMode> self(this);
-    TzHttpFnc::instance()->GetQuestionIdAsync(info.phraseId, info.answerRight, [self, content](const QJsonObject &reply,
-                                                                                             const QString &error) mutable {
-        if (!self)
-            return;
-        if (!error.isEmpty()) {
-            self->showError(QStringLiteral("获取题目id失败!\n") + error);
-            return;
-        }
-        const QJsonValue questId = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("questId"));
-        content.insert(QStringLiteral("id"), QString::number(questId.toVariant().toInt()));
-        qCInfo(lcQuiz).noquote() << "[SheetMode] 快速出题content:" << compact(content);
-        TzHttpFnc::instance()->SendPostQuestionSignal(compact(content));
-        self->postTimer->start(PostGuardMs);
-    });
+    TzHttpFnc::instance()->GetQuestionIdAsync(
+        info.phraseId, info.answerRight, [self, content](const QJsonObject &reply, const QString &error) mutable {
+            if (!self)
+                return;
+            if (!error.isEmpty()) {
+                self->showError(QStringLiteral("获取题目id失败!\n") + error);
+                return;
+            }
+            const QJsonValue questId = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("questId"));
+            content.insert(QStringLiteral("id"), QString::number(questId.toVariant().toInt()));
+            qCInfo(lcQuiz).noquote() << "[SheetMode] 快速出题content:" << compact(content);
+            TzHttpFnc::instance()->SendPostQuestionSignal(compact(content));
+            self->postTimer->start(PostGuardMs);
+        });
 }
 
 // Timers --------------------------------------------------------------------
@@ -384,9 +396,7 @@ void SheetMode::Timeout()
     emit timeElapsed(QStringLiteral("已答题 %1").arg(lapsed));
 }
 
-void SheetMode::PostQuestionTimerOut()
-{
-}
+void SheetMode::PostQuestionTimerOut() {}
 
 void SheetMode::UpdateQustionTimerOut()
 {
@@ -426,8 +436,8 @@ void SheetMode::OnReceiveQuestionMsg(QJsonArray jsonArray)
         if (code < TzSignal::QuestionPosted || code > TzSignal::QuestionTakenBack)
             continue;
         QJsonParseError parseError;
-        const QJsonDocument document =
-            QJsonDocument::fromJson(message.value(QStringLiteral("c")).toString().toUtf8(), &parseError);
+        const QJsonDocument document = QJsonDocument::fromJson(message.value(QStringLiteral("c")).toString().toUtf8(),
+                                                               &parseError);
         if (!document.isObject()) {
             qCWarning(lcQuiz) << "[SheetMode] dropped message" << code << "with an unreadable content:"
                               << message.value(QStringLiteral("c")).toString().left(200);
@@ -711,18 +721,18 @@ void SheetMode::TakebackAnswerSheetById(QList<StudentAnswerInfo> infos, QString 
         return;
     }
     QPointer<SheetMode> self(this);
-    TzHttpFnc::instance()->PublishTakebackAsync(planId, compact(records), compact(content),
-                                                [self, func](const QJsonObject &, const QString &error) {
-        TzHttpFnc::Unlock(QStringLiteral("TakebackAnswerSheetById"));
-        // The caller hears of the result also when the engine went meanwhile:
-        // a batched take-back waits for it to free its own busy name.
-        if (reportFailure(QStringLiteral("收回答题卡接口访问失败!\n"), error, func))
-            return;
-        if (self)
-            self->resetRunningQuestion(true);
-        if (func)
-            func(true);
-    });
+    TzHttpFnc::instance()->PublishTakebackAsync(
+        planId, compact(records), compact(content), [self, func](const QJsonObject &, const QString &error) {
+            TzHttpFnc::Unlock(QStringLiteral("TakebackAnswerSheetById"));
+            // The caller hears of the result also when the engine went meanwhile:
+            // a batched take-back waits for it to free its own busy name.
+            if (reportFailure(QStringLiteral("收回答题卡接口访问失败!\n"), error, func))
+                return;
+            if (self)
+                self->resetRunningQuestion(true);
+            if (func)
+                func(true);
+        });
 }
 
 void SheetMode::TakebackAnswerSheetByIdPiece(QList<StudentAnswerInfo> infos, QString answer, QString id,
@@ -762,18 +772,19 @@ void SheetMode::PostSurvey(int index, ResultFunc func)
     if (!TzHttpFnc::LockIfUnlocked(QStringLiteral("PostSurvey")))
         return;
     QPointer<SheetMode> self(this);
-    TzHttpFnc::instance()->SendSurveyAsync(planId, compact(content), [self, func](const QJsonObject &reply,
-                                                                               const QString &error) {
-        TzHttpFnc::Unlock(QStringLiteral("PostSurvey"));
-        if (!self)
-            return;
-        if (self->reportFailure(QStringLiteral("发放互动问答接口访问失败!\n"), error, func))
-            return;
-        self->resetRunningQuestion(true);
-        self->quickQuestionId = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("questId")).toVariant().toInt();
-        self->quickKind = QuizKind::Interactive;
-        self->m_sheetKind = 2;
-        if (func)
-            func(true);
-    });
+    TzHttpFnc::instance()->SendSurveyAsync(
+        planId, compact(content), [self, func](const QJsonObject &reply, const QString &error) {
+            TzHttpFnc::Unlock(QStringLiteral("PostSurvey"));
+            if (!self)
+                return;
+            if (self->reportFailure(QStringLiteral("发放互动问答接口访问失败!\n"), error, func))
+                return;
+            self->resetRunningQuestion(true);
+            self->quickQuestionId =
+                TzHttpFnc::GetResultObject(reply).value(QStringLiteral("questId")).toVariant().toInt();
+            self->quickKind = QuizKind::Interactive;
+            self->m_sheetKind = 2;
+            if (func)
+                func(true);
+        });
 }

@@ -6,18 +6,28 @@ StudentAnswerInfo::StudentAnswerInfo(const QString &name, const QString &uid, co
                {QStringLiteral("uid"), uid},
                {QStringLiteral("answer"), answer},
                {QStringLiteral("answerTime"), answerTime}}
-{
-}
+{}
 
 StudentAnswerInfo::StudentAnswerInfo(const QJsonObject &object)
     : m_object(object)
-{
-}
+{}
 
-QString StudentAnswerInfo::name() const { return m_object.value(QLatin1String("name")).toString(); }
-QString StudentAnswerInfo::uid() const { return m_object.value(QLatin1String("uid")).toString(); }
-QString StudentAnswerInfo::answer() const { return m_object.value(QLatin1String("answer")).toString(); }
-QString StudentAnswerInfo::answerTime() const { return m_object.value(QLatin1String("answerTime")).toString(); }
+QString StudentAnswerInfo::name() const
+{
+    return m_object.value(QLatin1String("name")).toString();
+}
+QString StudentAnswerInfo::uid() const
+{
+    return m_object.value(QLatin1String("uid")).toString();
+}
+QString StudentAnswerInfo::answer() const
+{
+    return m_object.value(QLatin1String("answer")).toString();
+}
+QString StudentAnswerInfo::answerTime() const
+{
+    return m_object.value(QLatin1String("answerTime")).toString();
+}
 
 void StudentAnswerInfo::setName(const QString &name)
 {

@@ -8,7 +8,9 @@ class StudentInfo
 {
 public:
     StudentInfo() = default;
-    explicit StudentInfo(const QJsonObject &object) : m_object(object) {}
+    explicit StudentInfo(const QJsonObject &object)
+        : m_object(object)
+    {}
 
     QJsonObject object() const { return m_object; }
 

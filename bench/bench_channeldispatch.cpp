@@ -50,17 +50,33 @@ QString tokenOf(int student)
 
 QJsonObject signalOf(int student, int code, const QString &content, int ss)
 {
-    return {{"mt", "signal"}, {"ct", code}, {"c", content}, {"uf", uidOf(student)}, {"uff", tokenOf(student)},
-            {"uf_n", QStringLiteral("学生%1").arg(student)}, {"uf_t", "http://127.0.0.1:18080/pictures/s.png"},
-            {"uf_vip", QJsonArray()}, {"dt", 1}, {"pid", 7001}, {"ss", ss}, {"lu", "2024-05-06 10:00:00"}};
+    return {{"mt", "signal"},
+            {"ct", code},
+            {"c", content},
+            {"uf", uidOf(student)},
+            {"uff", tokenOf(student)},
+            {"uf_n", QStringLiteral("学生%1").arg(student)},
+            {"uf_t", "http://127.0.0.1:18080/pictures/s.png"},
+            {"uf_vip", QJsonArray()},
+            {"dt", 1},
+            {"pid", 7001},
+            {"ss", ss},
+            {"lu", "2024-05-06 10:00:00"}};
 }
 
 QJsonObject textOf(int student, int st)
 {
-    return {{"mt", "text"}, {"c", QStringLiteral("老师，这道题的答案是不是 %1？").arg(st)}, {"uf", uidOf(student)},
-            {"uff", tokenOf(student)}, {"uf_n", QStringLiteral("学生%1").arg(student)},
-            {"uf_t", "http://127.0.0.1:18080/pictures/s.png"}, {"uf_vip", QJsonArray{"red"}}, {"dt", 1},
-            {"pid", 7001}, {"st", st}, {"lu", "2024-05-06 10:00:00"}};
+    return {{"mt", "text"},
+            {"c", QStringLiteral("老师，这道题的答案是不是 %1？").arg(st)},
+            {"uf", uidOf(student)},
+            {"uff", tokenOf(student)},
+            {"uf_n", QStringLiteral("学生%1").arg(student)},
+            {"uf_t", "http://127.0.0.1:18080/pictures/s.png"},
+            {"uf_vip", QJsonArray{"red"}},
+            {"dt", 1},
+            {"pid", 7001},
+            {"st", st},
+            {"lu", "2024-05-06 10:00:00"}};
 }
 
 // One round of messages that leaves the roster as it found it.
@@ -82,8 +98,9 @@ QList<QJsonObject> round()
             sequence += 2;
             break;
         case 2:
-            messages << QJsonObject{{"mt", "good"}, {"ct", 100}, {"c", "1"}, {"uf", 10001}, {"uff", "7a3f9"},
-                                    {"ut", uidOf(student)}, {"sg", sequence++}};
+            messages << QJsonObject{{"mt", "good"},    {"ct", 100},      {"c", "1"},
+                                    {"uf", 10001},     {"uff", "7a3f9"}, {"ut", uidOf(student)},
+                                    {"sg", sequence++}};
             break;
         default:
             messages << textOf(student, sequence++);
@@ -127,10 +144,12 @@ struct Classroom
         TzWebsocketMode *mode = TzWebsocketMode::instance();
         QJsonArray roster;
         for (int i = 0; i < Students; ++i)
-            roster.append(QJsonObject{{"uid", QString::number(uidOf(i))}, {"name", QStringLiteral("学生%1").arg(i)}, {"groupId", 1}});
+            roster.append(QJsonObject{
+                {"uid", QString::number(uidOf(i))}, {"name", QStringLiteral("学生%1").arg(i)}, {"groupId", 1}});
         mode->LoadStudentsData(roster);
         mode->setClassBeginFlagManual(true);
-        client = std::make_unique<TzWebsocketClient>(QStringLiteral("ws://127.0.0.1:1/msg/ws"), 10001, BenchTeacher::Token, 7001);
+        client = std::make_unique<TzWebsocketClient>(QStringLiteral("ws://127.0.0.1:1/msg/ws"), 10001,
+                                                     BenchTeacher::Token, 7001);
         mode->ConnectWebsocketClient(client.get());
         // The chat takes the lines.
         QObject::connect(client.get(), &TzWebsocketClient::rcvTextMsg,
@@ -177,10 +196,22 @@ void dispatch(benchmark::State &state, const Frames &frames)
         state.SkipWithError("the roster lost students");
 }
 
-void BM_ParseLive(benchmark::State &state) { parse(state, g_classroom->live); }
-void BM_DispatchLive(benchmark::State &state) { dispatch(state, g_classroom->live); }
-void BM_ParseReplay(benchmark::State &state) { parse(state, g_classroom->replay); }
-void BM_DispatchReplay(benchmark::State &state) { dispatch(state, g_classroom->replay); }
+void BM_ParseLive(benchmark::State &state)
+{
+    parse(state, g_classroom->live);
+}
+void BM_DispatchLive(benchmark::State &state)
+{
+    dispatch(state, g_classroom->live);
+}
+void BM_ParseReplay(benchmark::State &state)
+{
+    parse(state, g_classroom->replay);
+}
+void BM_DispatchReplay(benchmark::State &state)
+{
+    dispatch(state, g_classroom->replay);
+}
 
 BENCHMARK(BM_ParseLive)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DispatchLive)->Unit(benchmark::kMicrosecond);

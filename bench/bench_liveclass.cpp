@@ -76,8 +76,7 @@ class ServerThread : public QThread
 public:
     explicit ServerThread(int students)
         : m_students(students)
-    {
-    }
+    {}
 
     bool ready() const { return m_ok; }
     LessonRecord lesson() const { return m_lesson; }

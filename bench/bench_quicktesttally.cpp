@@ -91,8 +91,10 @@ struct Quiz
             groups.append(QJsonObject{{"groupId", g}, {"groupName", QStringLiteral("第%1组").arg(g)}, {"type", 1}});
         QJsonArray students;
         for (int i = 0; i < Students; ++i) {
-            students.append(QJsonObject{{"uid", QString::number(uidOf(i))}, {"name", QStringLiteral("学生%1").arg(i)},
-                                        {"groupId", 1 + i % 10}, {"thumb", ""}});
+            students.append(QJsonObject{{"uid", QString::number(uidOf(i))},
+                                        {"name", QStringLiteral("学生%1").arg(i)},
+                                        {"groupId", 1 + i % 10},
+                                        {"thumb", ""}});
         }
         TzWebsocketMode::instance()->LoadStudentGroups(groups);
         TzWebsocketMode::instance()->LoadStudentsData(students);
@@ -131,9 +133,13 @@ struct Quiz
         QList<QByteArray> list;
         for (int i = 0; i < Students; ++i) {
             const bool right = round == 0 ? i % 4 == 0 : i % 2 == 0;
-            const QJsonObject content{{"id", QString::number(engine->questionId())}, {"qType", 10},
+            const QJsonObject content{{"id", QString::number(engine->questionId())},
+                                      {"qType", 10},
                                       {"answer", right ? "A" : (i % 3 ? "B" : "C")}};
-            const QJsonObject message{{"mt", "signal"}, {"ct", 1018}, {"uf", uidOf(i)}, {"pid", Plan},
+            const QJsonObject message{{"mt", "signal"},
+                                      {"ct", 1018},
+                                      {"uf", uidOf(i)},
+                                      {"pid", Plan},
                                       {"c", QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact))}};
             list << QJsonDocument(QJsonArray{message}).toJson(QJsonDocument::Compact);
         }
@@ -145,13 +151,11 @@ struct Quiz
     void feed(int round)
     {
         for (const QByteArray &frame : frames[round])
-            QMetaObject::invokeMethod(engine, "OnReceiveQuestionMsg", Q_ARG(QJsonArray, QJsonDocument::fromJson(frame).array()));
+            QMetaObject::invokeMethod(engine, "OnReceiveQuestionMsg",
+                                      Q_ARG(QJsonArray, QJsonDocument::fromJson(frame).array()));
     }
 
-    void tally()
-    {
-        QMetaObject::invokeMethod(engine, "UpdateQustionTimerOut");
-    }
+    void tally() { QMetaObject::invokeMethod(engine, "UpdateQustionTimerOut"); }
 
     bool pageShows(int round)
     {

@@ -59,9 +59,17 @@ QString tokenOf(int student)
 
 QJsonObject online(int student)
 {
-    return {{"mt", "signal"}, {"ct", 1006}, {"c", "online"}, {"uf", uidOf(student)}, {"uff", tokenOf(student)},
-            {"uf_n", QStringLiteral("学生%1").arg(student)}, {"uf_t", "http://127.0.0.1:18080/pictures/s.png"},
-            {"dt", 1 + student % 6}, {"pid", 7001}, {"ss", student + 1}, {"lu", "2024-05-06 10:00:00"}};
+    return {{"mt", "signal"},
+            {"ct", 1006},
+            {"c", "online"},
+            {"uf", uidOf(student)},
+            {"uff", tokenOf(student)},
+            {"uf_n", QStringLiteral("学生%1").arg(student)},
+            {"uf_t", "http://127.0.0.1:18080/pictures/s.png"},
+            {"dt", 1 + student % 6},
+            {"pid", 7001},
+            {"ss", student + 1},
+            {"lu", "2024-05-06 10:00:00"}};
 }
 
 MessageRecord chatLine(int i, uint time)
@@ -82,12 +90,13 @@ struct Classroom
         BenchTeacher::signIn(configDir);
 
         for (int i = 0; i < Students; ++i)
-            roster.append(QJsonObject{{"uid", QString::number(uidOf(i))}, {"name", QStringLiteral("学生%1").arg(i)},
-                                      {"groupId", 1 + i % 4}});
+            roster.append(QJsonObject{
+                {"uid", QString::number(uidOf(i))}, {"name", QStringLiteral("学生%1").arg(i)}, {"groupId", 1 + i % 4}});
         TzWebsocketMode *mode = TzWebsocketMode::instance();
         mode->LoadStudentsData(roster);
         mode->setClassBeginFlagManual(true);
-        client = std::make_unique<TzWebsocketClient>(QStringLiteral("ws://127.0.0.1:1/msg/ws"), 10001, BenchTeacher::Token, 7001);
+        client = std::make_unique<TzWebsocketClient>(QStringLiteral("ws://127.0.0.1:1/msg/ws"), 10001,
+                                                     BenchTeacher::Token, 7001);
         mode->ConnectWebsocketClient(client.get());
         mode->OnFirstReceive();
         SqlTreeModel::instance()->ConnectRoster();

@@ -159,8 +159,8 @@ public:
 private:
     xcb_atom_t atom(const char *name)
     {
-        xcb_intern_atom_reply_t *reply =
-            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
         const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return result;
@@ -169,10 +169,12 @@ private:
     std::string titleOf(xcb_window_t window)
     {
         xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, m_netWmName, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+            m_connection, xcb_get_property(m_connection, 0, window, m_netWmName, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+            nullptr);
         std::string title;
         if (reply) {
-            title.assign(static_cast<const char *>(xcb_get_property_value(reply)), size_t(xcb_get_property_value_length(reply)));
+            title.assign(static_cast<const char *>(xcb_get_property_value(reply)),
+                         size_t(xcb_get_property_value_length(reply)));
             std::free(reply);
         }
         return title;
@@ -273,7 +275,8 @@ int main(int argc, char *argv[])
         else if (option == "--title" && hasValue)
             title = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--pairs N] [--client PROGRAM] [--baseline PROGRAM] [--title TEXT]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--pairs N] [--client PROGRAM] [--baseline PROGRAM] [--title TEXT]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -316,7 +319,6 @@ int main(int argc, char *argv[])
                     clientFirst ? "client" : "baseline", *a, *b, *a / *b);
     }
     std::printf("median (range): client %s ms, baseline %s ms, ratio of pairs %s (%d pairs)\n",
-                summary(clientTimes, 1).c_str(), summary(baselineTimes, 1).c_str(),
-                summary(ratios, 2).c_str(), pairs);
+                summary(clientTimes, 1).c_str(), summary(baselineTimes, 1).c_str(), summary(ratios, 2).c_str(), pairs);
     return 0;
 }

@@ -118,7 +118,8 @@ bool digestsAgree()
     const QString path = release().files.first();
     const QByteArray ours = FileDigest::sha1(path).toHex();
     const QByteArray sha1sum = toolDigest(QStringLiteral("sha1sum"), {}, path);
-    const QByteArray openssl = toolDigest(QStringLiteral("openssl"), {QStringLiteral("dgst"), QStringLiteral("-sha1")}, path);
+    const QByteArray openssl = toolDigest(QStringLiteral("openssl"), {QStringLiteral("dgst"), QStringLiteral("-sha1")},
+                                          path);
     if (sha1sum != ours || openssl != ours)
         std::fprintf(stderr, "digests differ: ours %s, sha1sum %s, openssl %s\n", ours.constData(), sha1sum.constData(),
                      openssl.constData());
@@ -129,9 +130,13 @@ bool digestsAgree()
 
 BENCHMARK(FileDigestOfRelease)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK_CAPTURE(ToolOfRelease, OpensslDgst, QStringLiteral("openssl"), QStringList{"dgst", "-sha1"})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 BENCHMARK_CAPTURE(ToolOfRelease, Sha1sum, QStringLiteral("sha1sum"), QStringList{})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 int main(int argc, char *argv[])
 {

@@ -35,8 +35,8 @@ BoardBlock::BoardBlock(QWidget *parent)
     layout->setColumnStretch(1, 1);
 }
 
-void BoardBlock::SetData(const QString &picture, const QString &title, const QString &number,
-                         const QString &subtitle, int mode)
+void BoardBlock::SetData(const QString &picture, const QString &title, const QString &number, const QString &subtitle,
+                         int mode)
 {
     m_picture->clear();
     m_picture->setPixmap(QPixmap(picture));

@@ -2,5 +2,4 @@
 
 ComboBoxLivingCourse::ComboBoxLivingCourse(QWidget *parent)
     : QComboBox(parent)
-{
-}
+{}

@@ -8,8 +8,7 @@
 
 CourseData::CourseData(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 bool CourseData::RequestData(std::function<void(bool stored)> callback)
 {

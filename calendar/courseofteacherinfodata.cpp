@@ -11,19 +11,18 @@
 
 CourseOfTeacherInfoData::CourseOfTeacherInfoData(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 void CourseOfTeacherInfoData::UpdataCourseOfTeacherInfo()
 {
     qWarning() << "--UpdataCourseOfTeacherInfo--";
     // The holder may be gone before the reply when its page closes first.
     QPointer<CourseOfTeacherInfoData> self(this);
-    TzHttpFnc::instance()->GetTeacherTableListAsync(
-        m_year, m_month, [self](const QJsonObject &reply, const QString &errorText) {
-            if (self)
-                self->HandleReply(reply, errorText);
-        });
+    TzHttpFnc::instance()->GetTeacherTableListAsync(m_year, m_month,
+                                                    [self](const QJsonObject &reply, const QString &errorText) {
+                                                        if (self)
+                                                            self->HandleReply(reply, errorText);
+                                                    });
 }
 
 void CourseOfTeacherInfoData::HandleReply(const QJsonObject &reply, const QString &errorText)

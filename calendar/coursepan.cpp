@@ -47,8 +47,8 @@ QString CoursePan::classLines(const QJsonObject &course, const QString &schedule
     for (int i = 0; i < std::min(int(classes.size()), ShownClasses); ++i) {
         const QJsonObject &schoolClass = classes.at(i);
         // The words are markup of our own; the server's names are text.
-        const QString line = CourseFields::GetClassName(schoolClass).toHtmlEscaped()
-            + tr("&nbsp;&nbsp;SectionNum:") + CourseFields::GetSectionNum(schoolClass) + scheduleWord
+        const QString line = CourseFields::GetClassName(schoolClass).toHtmlEscaped() + tr("&nbsp;&nbsp;SectionNum:")
+            + CourseFields::GetSectionNum(schoolClass) + scheduleWord
             + CourseFields::GetSectionName(schoolClass).toHtmlEscaped();
         lines += greyLine().arg(line);
     }

@@ -7,8 +7,7 @@
 
 CourseSectionData::CourseSectionData(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 bool CourseSectionData::RequestData(std::function<void(bool stored)> callback)
 {

@@ -15,8 +15,7 @@ CustomPortlets::CustomPortlets(QWidget *parent)
     m_buttons = std::make_unique<PageButtons>(this, layout);
     connect(m_buttons->previous(), &QPushButton::clicked, this, &CustomPortlets::ClickPushButtonPre);
     connect(m_buttons->next(), &QPushButton::clicked, this, &CustomPortlets::ClickPushButtonNext);
-    connect(m_buttons->group(), &QButtonGroup::idClicked, this,
-            &CustomPortlets::EmitPushButtonIndex);
+    connect(m_buttons->group(), &QButtonGroup::idClicked, this, &CustomPortlets::EmitPushButtonIndex);
     FreshGroupButton();
 }
 
@@ -61,6 +60,4 @@ void CustomPortlets::ClickPushButtonNext()
     emit requestandshowdata();
 }
 
-void CustomPortlets::ResetPageSwitchButtonIsvisiable()
-{
-}
+void CustomPortlets::ResetPageSwitchButtonIsvisiable() {}

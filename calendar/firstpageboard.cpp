@@ -109,11 +109,11 @@ void FirstPageBoard::on_pushButton_update_clicked()
     m_movie->start();
 
     QPointer<FirstPageBoard> self(this);
-    TzHttpFnc::instance()->GetFirstPageBoardAsync(
-        GetUserDataUid().toInt(), [self](const QJsonObject &reply, const QString &errorText) {
-            if (self)
-                self->finishRefresh(reply, errorText);
-        });
+    TzHttpFnc::instance()->GetFirstPageBoardAsync(GetUserDataUid().toInt(),
+                                                  [self](const QJsonObject &reply, const QString &errorText) {
+                                                      if (self)
+                                                          self->finishRefresh(reply, errorText);
+                                                  });
 }
 
 void FirstPageBoard::finishRefresh(const QJsonObject &reply, const QString &errorText)

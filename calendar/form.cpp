@@ -23,13 +23,12 @@ QString timeTemplate()
 
 QString infoTemplate()
 {
-    return QStringLiteral(
-        "<blockquote><p><span style=\"margin-top:10px;font-size:14px;font-weight:600;color:#333333;"
-        "font-family:'微软雅黑';\">%1</span></p>\t\t\t\t\t\t\t\t   "
-        "<p><span style= \"margin-top:20px;font-size:12px;color:#666666;font-family:'微软雅黑';\">"
-        "%2</span></p>\t\t\t\t\t\t          "
-        "<p><span style=\"margin-top:20px;font-size:12px;color:#666666;font-family:'微软雅黑';\">"
-        "%3</span></p></blockquote> ");
+    return QStringLiteral("<blockquote><p><span style=\"margin-top:10px;font-size:14px;font-weight:600;color:#333333;"
+                          "font-family:'微软雅黑';\">%1</span></p>\t\t\t\t\t\t\t\t   "
+                          "<p><span style= \"margin-top:20px;font-size:12px;color:#666666;font-family:'微软雅黑';\">"
+                          "%2</span></p>\t\t\t\t\t\t          "
+                          "<p><span style=\"margin-top:20px;font-size:12px;color:#666666;font-family:'微软雅黑';\">"
+                          "%3</span></p></blockquote> ");
 }
 
 } // namespace
@@ -81,8 +80,8 @@ void Form::SetLesson(LessonRecord &record)
     const QString line2 = tr("Class %1|   ").arg(record.className) + tr("    Total sections: %1 ").arg(record.num);
     const QString line3 = tr("Current section: %1     ").arg(record.sectionName) + desc;
     // One pass, so a "%2" inside a title stays text.
-    ui->labelCourseInfo->setText(infoTemplate().arg(shownTitle.toHtmlEscaped(), line2.toHtmlEscaped(),
-                                                    line3.toHtmlEscaped()));
+    ui->labelCourseInfo->setText(
+        infoTemplate().arg(shownTitle.toHtmlEscaped(), line2.toHtmlEscaped(), line3.toHtmlEscaped()));
     ui->labelPicture->setSectionText(record.sectionName);
 
     setButtonState(record);

@@ -44,10 +44,9 @@ KvCourseList::KvCourseList(const QString &accountType, const QString &version, Q
     // Only the lesson calendar is offered; the other pages are not ready.
     m_pageButtons = new QButtonGroup(this);
     m_pageButtons->setExclusive(true);
-    const QList<KvPushButton *> pageButtons{ui->pushButton_courses, ui->pushButton_homework,
-                                            ui->pushButton_setting, ui->pushButton_student,
-                                            ui->pushButton_message, ui->pushButtonLivingCourse,
-                                            ui->pushButton_firstPage};
+    const QList<KvPushButton *> pageButtons{
+        ui->pushButton_courses, ui->pushButton_homework,    ui->pushButton_setting,  ui->pushButton_student,
+        ui->pushButton_message, ui->pushButtonLivingCourse, ui->pushButton_firstPage};
     for (KvPushButton *button : pageButtons) {
         m_pageButtons->addButton(button);
         button->setVisible(button == ui->pushButtonLivingCourse);
@@ -224,13 +223,9 @@ void KvCourseList::WebViewReload()
     qDebug() << "WebViewReload()\n";
 }
 
-void KvCourseList::addJSObject()
-{
-}
+void KvCourseList::addJSObject() {}
 
-void KvCourseList::SubmitLog()
-{
-}
+void KvCourseList::SubmitLog() {}
 
 void KvCourseList::OnLinkClicked(const QUrl &url)
 {

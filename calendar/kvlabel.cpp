@@ -16,8 +16,7 @@ QFont overlayFont(const QFont &base, int pixelSize)
 
 KvLabel::KvLabel(QWidget *parent)
     : QLabel(parent)
-{
-}
+{}
 
 void KvLabel::setSectionText(const QString &text)
 {

@@ -4,8 +4,7 @@
 
 LessonJson::LessonJson(const QJsonObject &lesson)
     : m_lesson(lesson)
-{
-}
+{}
 
 QString LessonJson::text(const QJsonValue &value)
 {
@@ -22,22 +21,70 @@ int LessonJson::wholeNumber(const char *key) const
     return TzJson::intValue(m_lesson.value(QLatin1String(key)), TzJson::NumberRule::WholeOnly);
 }
 
-QString LessonJson::startTime() const { return text("start_time"); }
-QUrl LessonJson::thumb() const { return QUrl(text("thumb")); }
-QString LessonJson::title() const { return text("title"); }
-QString LessonJson::className() const { return text("class_name"); }
-QString LessonJson::userTotal() const { return text("userTotal"); }
-QString LessonJson::num() const { return text("num"); }
-QString LessonJson::sectionName() const { return text("section_name"); }
-QString LessonJson::status() const { return text("status"); }
-QString LessonJson::sectionDesc() const { return text("section_desc"); }
-QString LessonJson::courseType() const { return text("course_type"); }
-int LessonJson::userType() const { return wholeNumber("user_type"); }
-int LessonJson::classId() const { return wholeNumber("class_id"); }
-int LessonJson::planId() const { return wholeNumber("plan_id"); }
-int LessonJson::courseId() const { return wholeNumber("course_id"); }
-QString LessonJson::type() const { return QString::number(wholeNumber("type")); }
-bool LessonJson::multiPlay() const { return wholeNumber("play_mode") == 1; }
+QString LessonJson::startTime() const
+{
+    return text("start_time");
+}
+QUrl LessonJson::thumb() const
+{
+    return QUrl(text("thumb"));
+}
+QString LessonJson::title() const
+{
+    return text("title");
+}
+QString LessonJson::className() const
+{
+    return text("class_name");
+}
+QString LessonJson::userTotal() const
+{
+    return text("userTotal");
+}
+QString LessonJson::num() const
+{
+    return text("num");
+}
+QString LessonJson::sectionName() const
+{
+    return text("section_name");
+}
+QString LessonJson::status() const
+{
+    return text("status");
+}
+QString LessonJson::sectionDesc() const
+{
+    return text("section_desc");
+}
+QString LessonJson::courseType() const
+{
+    return text("course_type");
+}
+int LessonJson::userType() const
+{
+    return wholeNumber("user_type");
+}
+int LessonJson::classId() const
+{
+    return wholeNumber("class_id");
+}
+int LessonJson::planId() const
+{
+    return wholeNumber("plan_id");
+}
+int LessonJson::courseId() const
+{
+    return wholeNumber("course_id");
+}
+QString LessonJson::type() const
+{
+    return QString::number(wholeNumber("type"));
+}
+bool LessonJson::multiPlay() const
+{
+    return wholeNumber("play_mode") == 1;
+}
 
 LessonRecord LessonJson::record() const
 {

@@ -91,15 +91,13 @@ void LivingCourseListWidget::buildForm()
     m_scroll->setWidget(m_gridWidget);
     layout->addWidget(m_scroll, 1);
 
-
     auto *barLayout = new QHBoxLayout;
     barLayout->setSpacing(6);
     m_pageButtons = std::make_unique<PageButtons>(this, barLayout);
     layout->addLayout(barLayout);
     connect(m_pageButtons->previous(), &QPushButton::clicked, this, &LivingCourseListWidget::ClickPushButtonPre);
     connect(m_pageButtons->next(), &QPushButton::clicked, this, &LivingCourseListWidget::ClickPushButtonNext);
-    connect(m_pageButtons->group(), &QButtonGroup::idClicked, this,
-            &LivingCourseListWidget::EmitPushButtonIndex);
+    connect(m_pageButtons->group(), &QButtonGroup::idClicked, this, &LivingCourseListWidget::EmitPushButtonIndex);
 }
 
 QWidget *LivingCourseListWidget::buildCounts()
@@ -412,9 +410,7 @@ void LivingCourseListWidget::ClickLineEditClose(const QString &text)
         RequestCourseList();
 }
 
-void LivingCourseListWidget::ResetPageSwitchButtonIsvisiable()
-{
-}
+void LivingCourseListWidget::ResetPageSwitchButtonIsvisiable() {}
 
 void LivingCourseListWidget::ClassStausChanged()
 {

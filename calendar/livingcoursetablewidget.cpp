@@ -2,5 +2,4 @@
 
 LivingCourseTableWidget::LivingCourseTableWidget(QWidget *parent)
     : QTableWidget(parent)
-{
-}
+{}

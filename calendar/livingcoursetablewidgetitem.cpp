@@ -2,8 +2,7 @@
 
 LivingCourseTableWidgetItem::LivingCourseTableWidgetItem(const QString &text)
     : QTableWidgetItem(text, UserType)
-{
-}
+{}
 
 void LivingCourseTableWidgetItem::activate()
 {

@@ -6,7 +6,9 @@
 // A cell of a course's section table. The state cell of a section whose
 // live class can be entered carries the section's plan id; activating such
 // a cell asks to enter that class.
-class LivingCourseTableWidgetItem : public QObject, public QTableWidgetItem
+class LivingCourseTableWidgetItem
+    : public QObject
+    , public QTableWidgetItem
 {
     Q_OBJECT
 

@@ -11,8 +11,7 @@ const QColor kTextColor(QStringLiteral("#3d4557"));
 
 OBSTextEdit::OBSTextEdit(QWidget *parent)
     : QTextEdit(parent)
-{
-}
+{}
 
 QRect OBSTextEdit::backTodayArea() const
 {

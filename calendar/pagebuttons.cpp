@@ -8,11 +8,10 @@
 
 namespace {
 
-const char *const kStyle =
-    "QPushButton { min-width: 34px; min-height: 30px; padding: 0 8px; border: 1px solid #dddddd;"
-    " border-radius: 4px; background: #ffffff; color: #666666; font-size: 13px; }"
-    "QPushButton:hover { border-color: #fe8135; color: #fe8135; }"
-    "QPushButton:checked { background: #fe8135; border-color: #fe8135; color: #ffffff; }";
+const char *const kStyle = "QPushButton { min-width: 34px; min-height: 30px; padding: 0 8px; border: 1px solid #dddddd;"
+                           " border-radius: 4px; background: #ffffff; color: #666666; font-size: 13px; }"
+                           "QPushButton:hover { border-color: #fe8135; color: #fe8135; }"
+                           "QPushButton:checked { background: #fe8135; border-color: #fe8135; color: #ffffff; }";
 
 QPushButton *makeButton(QWidget *parent, const QString &name, const QString &text)
 {
@@ -29,8 +28,8 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QString &tex
 PageButtons::PageButtons(QWidget *parent, QHBoxLayout *layout)
     : m_previous(makeButton(parent, QStringLiteral("pushButtonPre"),
                             QCoreApplication::translate("PageButtons", "Previous page")))
-    , m_next(makeButton(parent, QStringLiteral("pushButtonNext"),
-                        QCoreApplication::translate("PageButtons", "Next page")))
+    , m_next(
+          makeButton(parent, QStringLiteral("pushButtonNext"), QCoreApplication::translate("PageButtons", "Next page")))
     , m_group(new QButtonGroup(parent))
 {
     m_group->setExclusive(true);

@@ -20,8 +20,7 @@ void setPixelSize(QPainter *painter, int pixelSize)
 
 PaintTableWidgetItem::PaintTableWidgetItem(QObject *parent)
     : QItemDelegate(parent)
-{
-}
+{}
 
 void PaintTableWidgetItem::WatchTable()
 {
@@ -39,8 +38,7 @@ bool PaintTableWidgetItem::isHovered(const QRect &cell) const
     return cell.contains(m_table->viewport()->mapFromGlobal(QCursor::pos()));
 }
 
-void PaintTableWidgetItem::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                 const QModelIndex &index) const
+void PaintTableWidgetItem::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QRect r = option.rect;
     QString text = index.data(Qt::DisplayRole).toString();

@@ -7,8 +7,7 @@
 
 StudentInfoData::StudentInfoData(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 bool StudentInfoData::RequestData(std::function<void(bool stored)> callback)
 {

@@ -83,8 +83,7 @@ TeacherSectionAndSection::TeacherSectionAndSection(QWidget *parent)
     setStyleSheet(QLatin1String(kPageStyle) + CoursePageStyle::scrollBars());
     m_tabs->setExclusive(true);
     buildForm();
-    connect(m_tabs, &QButtonGroup::idClicked, this,
-            &TeacherSectionAndSection::ClickButtonGroup);
+    connect(m_tabs, &QButtonGroup::idClicked, this, &TeacherSectionAndSection::ClickButtonGroup);
 }
 
 TeacherSectionAndSection::~TeacherSectionAndSection() = default;

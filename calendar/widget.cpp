@@ -59,8 +59,7 @@ Widget::Widget(QWidget *parent)
     // of its own, so construction asks for today's month exactly once.
     connect(ui->comboBoxCalender, &QComboBox::currentTextChanged, this, &Widget::CurrentTextChanged);
     connect(ui->tableWidgetCalender, &QTableWidget::itemClicked, this, &Widget::ClickItemChanged);
-    connect(ui->textEditCalender, &OBSTextEdit::BackToToday, this, &Widget::SetComboBoxBackToday,
-            Qt::DirectConnection);
+    connect(ui->textEditCalender, &OBSTextEdit::BackToToday, this, &Widget::SetComboBoxBackToday, Qt::DirectConnection);
     connect(&m_data, &CourseOfTeacherInfoData::dataquestfinished, this, &Widget::DataFinished);
 }
 
@@ -98,8 +97,7 @@ void Widget::FillMonthCombo()
     const QDate last = std::max(kLastListedMonth, thisMonth.addMonths(12));
     for (QDate month = FirstMonth; month <= last; month = month.addMonths(1)) {
         ui->comboBoxCalender->addItem(month.toString(kMonthFormat));
-        ui->comboBoxCalender->setItemData(ui->comboBoxCalender->count() - 1, Qt::AlignCenter,
-                                          Qt::TextAlignmentRole);
+        ui->comboBoxCalender->setItemData(ui->comboBoxCalender->count() - 1, Qt::AlignCenter, Qt::TextAlignmentRole);
     }
 }
 

@@ -248,8 +248,7 @@ void ChatWidget::addRecords(const QVector<MessageRecord> &messages)
     for (const MessageRecord &record : messages) {
         qDebug().noquote() << "[ChatWidget] AddMessage msg:" << record.text << " type:" << record.kind
                            << " thumb:" << record.picture;
-        const QString timeText =
-            QDateTime::fromSecsSinceEpoch(record.time).toString(QStringLiteral("hh:mm:ss"));
+        const QString timeText = QDateTime::fromSecsSinceEpoch(record.time).toString(QStringLiteral("hh:mm:ss"));
         addTimeRowIfDue(timeText);
         switch (record.kind) {
         case MessageRecord::System:

@@ -89,7 +89,8 @@ protected:
 private:
     // A line that came while the chat was hidden: a batch of the channel,
     // or a system line with the time it came.
-    struct PendingLines {
+    struct PendingLines
+    {
         QVector<MessageRecord> batch;
         QString systemText;
         QString systemTime;
@@ -100,8 +101,7 @@ private:
     void addRecords(const QVector<MessageRecord> &messages);
     void addTimeRowIfDue(const QString &timeText);
     void addSystemRow(const QString &text, const QString &timeText);
-    void addBubble(const QString &text, const QString &timeText, int kind, const QPixmap &avatar,
-                   const QString &name);
+    void addBubble(const QString &text, const QString &timeText, int kind, const QPixmap &avatar, const QString &name);
     QListWidgetItem *newRow(int kind, const QString &text, const QString &timeText);
     void fitRow(QListWidgetItem *item, int width);
     void setForbid(QWidget *button, bool forbid);

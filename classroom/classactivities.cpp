@@ -9,8 +9,7 @@
 ClassActivities::ClassActivities(QWidget *testHost, QWidget *dialogParent)
     : m_testHost(testHost)
     , m_dialogParent(dialogParent)
-{
-}
+{}
 
 ClassActivities::~ClassActivities()
 {
@@ -51,8 +50,8 @@ void ClassActivities::replace(TzWebsocketClient *client, int planId)
 bool ClassActivities::canFinishClass() const
 {
     if (m_sheetMode && m_sheetMode->isAnswerInProgress()) {
-        KvMessageBox::execMessage(nullptr, tr("tips"),
-                                  tr("Class answer is in progress,please finish class later"), QMessageBox::Ok);
+        KvMessageBox::execMessage(nullptr, tr("tips"), tr("Class answer is in progress,please finish class later"),
+                                  QMessageBox::Ok);
         return false;
     }
     return true;

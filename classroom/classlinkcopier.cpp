@@ -20,8 +20,7 @@ const QString BusyName = QStringLiteral("CopyLinkRequest");
 ClassLinkCopier::ClassLinkCopier(QWidget *window, QObject *parent)
     : QObject(parent)
     , m_window(window)
-{
-}
+{}
 
 QString ClassLinkCopier::classLink(const QString &base, int planId)
 {
@@ -37,24 +36,24 @@ void ClassLinkCopier::copyLink(QToolButton *button)
         return;
     QPointer<ClassLinkCopier> self(this);
     QPointer<QToolButton> sender(button);
-    TzHttpFnc::instance()->GetCopyUrlAsync(TzGlobalValue::GetPlanId(), [self, sender](const QJsonObject &reply,
-                                                                                      const QString &error) {
-        if (self) {
-            if (!error.isEmpty()) {
-                KvMessageBox::showMessage(self->m_window, tr("error"),
-                                          tr("copying starting_class link interface failed"));
-            } else {
-                const QString base = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("url")).toString();
-                const QString link = classLink(base, TzGlobalValue::GetPlanId());
-                qDebug() << "[KvBasicFrame] copy url:" << link;
-                QApplication::clipboard()->setText(link, QClipboard::Clipboard);
-                if (sender)
-                    copyLinkTips(sender);
-                emit self->linkCopied(link);
+    TzHttpFnc::instance()->GetCopyUrlAsync(
+        TzGlobalValue::GetPlanId(), [self, sender](const QJsonObject &reply, const QString &error) {
+            if (self) {
+                if (!error.isEmpty()) {
+                    KvMessageBox::showMessage(self->m_window, tr("error"),
+                                              tr("copying starting_class link interface failed"));
+                } else {
+                    const QString base = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("url")).toString();
+                    const QString link = classLink(base, TzGlobalValue::GetPlanId());
+                    qDebug() << "[KvBasicFrame] copy url:" << link;
+                    QApplication::clipboard()->setText(link, QClipboard::Clipboard);
+                    if (sender)
+                        copyLinkTips(sender);
+                    emit self->linkCopied(link);
+                }
             }
-        }
-        TzHttpFnc::Unlock(BusyName);
-    });
+            TzHttpFnc::Unlock(BusyName);
+        });
 }
 
 void ClassLinkCopier::copyLinkTips(QToolButton *button)
@@ -63,8 +62,8 @@ void ClassLinkCopier::copyLinkTips(QToolButton *button)
     tip->HideIcon();
     tip->adjustSize();
     const QPoint place = button->property("aboveTip").toBool()
-                             ? button->mapToGlobal(QPoint(0, 0)) - QPoint(0, tip->height())
-                             : button->mapToGlobal(QPoint(0, button->height())) + QPoint(0, 2);
+        ? button->mapToGlobal(QPoint(0, 0)) - QPoint(0, tip->height())
+        : button->mapToGlobal(QPoint(0, button->height())) + QPoint(0, 2);
     tip->move(place);
     tip->showFor(1000);
 }

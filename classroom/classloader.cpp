@@ -31,8 +31,7 @@ bool isLoadSuccess(const QString &errorText, const QJsonObject &reply = QJsonObj
 ClassLoader::ClassLoader(QWidget *dialogParent)
     : QObject(dialogParent)
     , m_dialogParent(dialogParent)
-{
-}
+{}
 
 bool ClassLoader::load(const LessonRecord &record)
 {

@@ -20,8 +20,7 @@
 ClassStartEnd::ClassStartEnd(const Parts &parts, QObject *parent)
     : QObject(parent)
     , m_parts(parts)
-{
-}
+{}
 
 void ClassStartEnd::startClicked()
 {
@@ -184,8 +183,7 @@ void ClassStartEnd::classStopped()
 bool ClassStartEnd::checkStarted() const
 {
     if (!m_started) {
-        KvMessageBox::execMessage(nullptr, tr("tips"), tr("Please open the answer sheet after class"),
-                                  QMessageBox::Ok);
+        KvMessageBox::execMessage(nullptr, tr("tips"), tr("Please open the answer sheet after class"), QMessageBox::Ok);
         return false;
     }
     return true;

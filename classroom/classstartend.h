@@ -17,7 +17,8 @@ class ClassStartEnd : public QObject
     Q_OBJECT
 
 public:
-    struct Parts {
+    struct Parts
+    {
         QWidget *window = nullptr; // owns the questions and tips
         QAbstractButton *startButton = nullptr;
         QAbstractButton *exitButton = nullptr;

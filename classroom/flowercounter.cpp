@@ -12,8 +12,7 @@ FlowerCounter::FlowerCounter(QLabel *label, QWidget *dialogParent)
     : QObject(dialogParent)
     , m_label(label)
     , m_dialogParent(dialogParent)
-{
-}
+{}
 
 void FlowerCounter::load(int planId, int userId)
 {
@@ -21,20 +20,20 @@ void FlowerCounter::load(int planId, int userId)
     show();
     m_label->show();
     QPointer<FlowerCounter> self(this);
-    TzHttpFnc::instance()->GetGiftListAsync(planId, userId, [self, planId](const QJsonObject &reply,
-                                                                           const QString &errorText) {
-        // A reply for a class the teacher has left since counts for nothing.
-        if (!self || planId != TzGlobalValue::GetPlanId())
-            return;
-        if (!errorText.isEmpty()) {
-            KvMessageBox::showMessage(self->m_dialogParent, QStringLiteral("错误"),
-                                      QStringLiteral("获取鲜花总数错误[%1]").arg(errorText), QMessageBox::Ok);
-            return;
-        }
-        const QJsonValue sum = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("giftSum"));
-        self->m_count = sum.toVariant().toString().toInt();
-        self->show();
-    });
+    TzHttpFnc::instance()->GetGiftListAsync(
+        planId, userId, [self, planId](const QJsonObject &reply, const QString &errorText) {
+            // A reply for a class the teacher has left since counts for nothing.
+            if (!self || planId != TzGlobalValue::GetPlanId())
+                return;
+            if (!errorText.isEmpty()) {
+                KvMessageBox::showMessage(self->m_dialogParent, QStringLiteral("错误"),
+                                          QStringLiteral("获取鲜花总数错误[%1]").arg(errorText), QMessageBox::Ok);
+                return;
+            }
+            const QJsonValue sum = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("giftSum"));
+            self->m_count = sum.toVariant().toString().toInt();
+            self->show();
+        });
 }
 
 void FlowerCounter::add(const QList<QPair<QString, int>> &flowers)

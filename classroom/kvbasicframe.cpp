@@ -85,8 +85,8 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
     m_activities = std::make_unique<ClassActivities>(ui->widgetAgoraMsg, this);
     m_splitter = std::make_unique<RightColumnSplitter>(ui->splitter, ui->verticalLayout_right);
     m_flowers = new FlowerCounter(ui->label_flower, this);
-    m_tiles = std::make_unique<LiveTileLayouts>(ui->stackedLayoutMode, ui->pageSpeaker, ui->pageGallery,
-                                                ui->btnGallery, VideoUid::Teacher);
+    m_tiles = std::make_unique<LiveTileLayouts>(ui->stackedLayoutMode, ui->pageSpeaker, ui->pageGallery, ui->btnGallery,
+                                                VideoUid::Teacher);
     new KvFramelessHelper(this, false);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -106,7 +106,8 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
 
     AgoraManager *media = AgoraManager::instance();
     media->init(ui->widgetAgoraMsg);
-    connect(ui->widgetAgoraMsg, &AgoraMainView::userLeaveChannel, this, &KvBasicFrame::onUserLeave, Qt::UniqueConnection);
+    connect(ui->widgetAgoraMsg, &AgoraMainView::userLeaveChannel, this, &KvBasicFrame::onUserLeave,
+            Qt::UniqueConnection);
     connect(media, &AgoraManager::updateNetQuality, this, &KvBasicFrame::onUpdateNetQuality, Qt::UniqueConnection);
     connect(media, &AgoraManager::teacherLeave, this, &KvBasicFrame::onLeave, Qt::UniqueConnection);
     connect(media, &AgoraManager::enableTopLayout, this, &KvBasicFrame::onEnableSpeakerPageTopLayout,
@@ -214,7 +215,8 @@ void KvBasicFrame::buildStudentPanel()
 {
     m_studentList = new StudentInfoList(nullptr);
     m_studentTree = new StudentTreeRefresher(m_studentList->studentTreeView(), this);
-    m_speaking = new SpeakingStudents(m_tiles.get(), m_studentList, m_studentTree, [this] { return isClassStarted(); }, this);
+    m_speaking = new SpeakingStudents(
+        m_tiles.get(), m_studentList, m_studentTree, [this] { return isClassStarted(); }, this);
     auto *layout = new QVBoxLayout(ui->widgetStudentList);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_studentList);
@@ -264,7 +266,8 @@ void KvBasicFrame::initWindowGeometry()
 
 void KvBasicFrame::logBuildVersion()
 {
-    qDebug() << QStringLiteral("-------------------build version: %1-------------------------").arg(QLatin1String(BuildStamp));
+    qDebug() << QStringLiteral("-------------------build version: %1-------------------------")
+                    .arg(QLatin1String(BuildStamp));
     ui->labelVersion->setText(tr("OrbelClient v%1 %2").arg(KvConfig::instance()->getVersion(), QString()));
 }
 
@@ -450,7 +453,8 @@ bool KvBasicFrame::GoToClassRoom(LessonRecord record)
         return anyId;
     }
     if (!record.multiPlay)
-        qDebug() << "[KvBasicFrame] class is not multi play...classId:" << record.classId << " planId:" << record.planId;
+        qDebug() << "[KvBasicFrame] class is not multi play...classId:" << record.classId
+                 << " planId:" << record.planId;
 
     const bool wasVisible = isVisible();
     hide();
@@ -491,7 +495,8 @@ void KvBasicFrame::buildClassLoader()
     connect(m_loader, &ClassLoader::studentsFailed, this, [this] {
         // The media may have started while the list was on its way.
         stopClassMedia();
-        KvMessageBox::showMessage(this, QStringLiteral("错误"), QStringLiteral("学生信息初始化失败。"), QMessageBox::Ok);
+        KvMessageBox::showMessage(this, QStringLiteral("错误"), QStringLiteral("学生信息初始化失败。"),
+                                  QMessageBox::Ok);
         // No class without its students: back to the calendar.
         m_classTitle.clear();
         ui->labelTitle->hide();
@@ -686,9 +691,7 @@ void KvBasicFrame::onRefreshStudentList()
     m_speaking->refreshList();
 }
 
-void KvBasicFrame::onUpdateStudentTreeView()
-{
-}
+void KvBasicFrame::onUpdateStudentTreeView() {}
 
 // Class start and end -----------------------------------------------------------
 
@@ -1033,9 +1036,7 @@ void KvBasicFrame::onCheckUpdateTimer()
     KvConfig::instance()->checkUpdate(errorText);
 }
 
-void KvBasicFrame::onReconnectTimeOut()
-{
-}
+void KvBasicFrame::onReconnectTimeOut() {}
 
 void KvBasicFrame::onOpenQtLogWindow()
 {

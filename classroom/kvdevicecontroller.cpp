@@ -38,8 +38,7 @@ KvDeviceController::KvDeviceController(QWidget *window, const Buttons &buttons, 
     , m_window(window)
     , m_buttons(buttons)
     , m_classStarted(std::move(classStarted))
-{
-}
+{}
 
 KvDeviceController::~KvDeviceController() = default;
 

@@ -95,8 +95,7 @@ void KvDockWidgetBorder::slide(bool shown)
     auto *animation = new QPropertyAnimation(this, "geometry", this);
     animation->setDuration(100);
     animation->setStartValue(geometry());
-    animation->setEndValue(
-        QRect(slideTarget(m_hideSide, shown, geometry(), QApplication::desktop()->width()), size()));
+    animation->setEndValue(QRect(slideTarget(m_hideSide, shown, geometry(), QApplication::desktop()->width()), size()));
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

@@ -18,8 +18,7 @@ LiveTileLayouts::LiveTileLayouts(QStackedWidget *pages, PageSpeaker *speaker, Pa
     , m_gallery(gallery)
     , m_switchButton(switchButton)
     , m_teacherUid(teacherUid)
-{
-}
+{}
 
 void LiveTileLayouts::enterClass()
 {

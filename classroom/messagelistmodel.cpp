@@ -10,8 +10,7 @@ MessageListModel *MessageListModel::instance()
 
 MessageListModel::MessageListModel(QObject *parent)
     : SqlBaseModel(parent)
-{
-}
+{}
 
 void MessageListModel::bindSource()
 {

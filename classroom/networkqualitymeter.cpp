@@ -13,8 +13,7 @@ NetworkQualityMeter::NetworkQualityMeter(QProgressBar *level, NetWorkTips *tips,
     : m_level(level)
     , m_tips(tips)
     , m_anchor(anchor)
-{
-}
+{}
 
 void NetworkQualityMeter::show(int quality)
 {
@@ -25,10 +24,14 @@ void NetworkQualityMeter::show(int quality)
         const char *tip;
     };
     static const Level levels[] = {
-        {"bad", 1, QT_TR_NOOP("net is bad...")},   {"good", 10, nullptr},
-        {"good", 8, nullptr},                      {"poor", 6, QT_TR_NOOP("net is poor...")},
-        {"poor", 4, QT_TR_NOOP("net is poor...")}, {"bad", 2, QT_TR_NOOP("net is bad...")},
-        {"bad", 1, QT_TR_NOOP("net is bad...")},   {"bad", 1, QT_TR_NOOP("net is bad...")},
+        {"bad", 1, QT_TR_NOOP("net is bad...")},
+        {"good", 10, nullptr},
+        {"good", 8, nullptr},
+        {"poor", 6, QT_TR_NOOP("net is poor...")},
+        {"poor", 4, QT_TR_NOOP("net is poor...")},
+        {"bad", 2, QT_TR_NOOP("net is bad...")},
+        {"bad", 1, QT_TR_NOOP("net is bad...")},
+        {"bad", 1, QT_TR_NOOP("net is bad...")},
     };
     if (quality >= 0 && quality < int(std::size(levels))) {
         const Level &level = levels[quality];

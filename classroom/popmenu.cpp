@@ -102,13 +102,9 @@ void PopMenu::ThumbUp()
     hide();
 }
 
-void PopMenu::showBRCode()
-{
-}
+void PopMenu::showBRCode() {}
 
-void PopMenu::showDocument()
-{
-}
+void PopMenu::showDocument() {}
 
 void PopMenu::leaveEvent(QEvent *event)
 {

@@ -28,9 +28,9 @@ public:
 
         friend bool operator==(const State &a, const State &b)
         {
-            return a.uid == b.uid && a.token == b.token && a.present == b.present
-                && a.chatForbidden == b.chatForbidden && a.speaking == b.speaking && a.callState == b.callState
-                && a.deviceOrder == b.deviceOrder && a.kind == b.kind && a.name == b.name;
+            return a.uid == b.uid && a.token == b.token && a.present == b.present && a.chatForbidden == b.chatForbidden
+                && a.speaking == b.speaking && a.callState == b.callState && a.deviceOrder == b.deviceOrder
+                && a.kind == b.kind && a.name == b.name;
         }
         friend bool operator!=(const State &a, const State &b) { return !(a == b); }
     };

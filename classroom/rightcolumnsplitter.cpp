@@ -24,8 +24,7 @@ bool isFolded(double factor)
 RightColumnSplitter::RightColumnSplitter(QSplitter *splitter, QBoxLayout *column)
     : m_splitter(splitter)
     , m_column(column)
-{
-}
+{}
 
 int RightColumnSplitter::usableHeight() const
 {
@@ -53,8 +52,7 @@ void RightColumnSplitter::calcChildrenHeight()
     qDebug() << "[KvBasicFrame] calcSplitterChildrenHeight mStudentStretchFacer:" << m_studentStretchFactor
              << " mChatStretchFacer:" << m_chatStretchFactor;
     const int total = m_splitterHeight;
-    int student = isFolded(m_studentStretchFactor) ? m_collapsedHeight
-                                                   : int(m_studentStretchFactor * 0.0625 * total);
+    int student = isFolded(m_studentStretchFactor) ? m_collapsedHeight : int(m_studentStretchFactor * 0.0625 * total);
     int chat = total - student;
     if (isFolded(m_chatStretchFactor)) {
         chat = m_collapsedHeight;

@@ -26,8 +26,7 @@ SpeakingStudents::SpeakingStudents(LiveTileLayouts *tiles, StudentInfoList *list
     , m_list(list)
     , m_tree(tree)
     , m_classStarted(std::move(classStarted))
-{
-}
+{}
 
 void SpeakingStudents::open(int uid)
 {

@@ -8,8 +8,7 @@
 SqlBaseModel::SqlBaseModel(QObject *parent)
     : QAbstractItemModel(parent)
     , m_roster(TzWebsocketMode::instance())
-{
-}
+{}
 
 QMap<int, QString> SqlBaseModel::getUidNameMap() const
 {

@@ -73,10 +73,10 @@ void SqlTreeModel::ConnectRoster()
     static const GroupSlots groupSlots[ListCount] = {
         {&SqlTreeModel::OnBeginInsertOnline, &SqlTreeModel::OnBeginRemoveOnline, &SqlTreeModel::OnBeginMoveOnline,
          &SqlTreeModel::OnUpdateOnline, &SqlTreeModel::onEndOnline},
-        {&SqlTreeModel::OnBeginInsertOffline, &SqlTreeModel::OnBeginRemoveOffline,
-         &SqlTreeModel::OnBeginMoveOffline, &SqlTreeModel::OnUpdateOffline, &SqlTreeModel::onEndOffline},
-        {&SqlTreeModel::OnBeginInsertTourist, &SqlTreeModel::OnBeginRemoveTourist,
-         &SqlTreeModel::OnBeginMoveTourist, &SqlTreeModel::OnUpdateTourist, &SqlTreeModel::onEndTourist},
+        {&SqlTreeModel::OnBeginInsertOffline, &SqlTreeModel::OnBeginRemoveOffline, &SqlTreeModel::OnBeginMoveOffline,
+         &SqlTreeModel::OnUpdateOffline, &SqlTreeModel::onEndOffline},
+        {&SqlTreeModel::OnBeginInsertTourist, &SqlTreeModel::OnBeginRemoveTourist, &SqlTreeModel::OnBeginMoveTourist,
+         &SqlTreeModel::OnUpdateTourist, &SqlTreeModel::onEndTourist},
     };
     static_assert(int(OnlineList) == RosterGroupSignals::Online && int(OfflineList) == RosterGroupSignals::Offline
                       && int(TouristList) == RosterGroupSignals::Tourist,

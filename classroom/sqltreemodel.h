@@ -75,7 +75,10 @@ private:
     static int headerRow(List list);
     static QString groupTitle(int group);
     int actualCount(List list) const;
-    QModelIndex header(List list) const { return createIndex(headerRow(list), 0, quintptr((headerRow(list) + 1) * 0x100)); }
+    QModelIndex header(List list) const
+    {
+        return createIndex(headerRow(list), 0, quintptr((headerRow(list) + 1) * 0x100));
+    }
     void beginInsert(List list, int first, int last);
     void beginRemove(List list, int first, int last);
     void update(List list, int first, int last);

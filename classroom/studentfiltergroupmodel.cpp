@@ -21,6 +21,7 @@ void StudentFilterGroupModel::setKeyword(const QString &currentGroup)
         setFilterRegularExpression(QRegularExpression());
         return;
     }
-    setFilterRegularExpression(QRegularExpression(QStringLiteral("^(?:%1|%2)$").arg(
-        QString::fromLatin1(StudentFilterMarker), QRegularExpression::escape(group))));
+    setFilterRegularExpression(
+        QRegularExpression(QStringLiteral("^(?:%1|%2)$")
+                               .arg(QString::fromLatin1(StudentFilterMarker), QRegularExpression::escape(group))));
 }

@@ -55,8 +55,7 @@ QString StudentFilterModel::keywordPattern(const QString &keyword)
 
 void StudentFilterModel::SetKeyword(const QString &keyword)
 {
-    setFilterRegularExpression(
-        QRegularExpression(keywordPattern(keyword), QRegularExpression::CaseInsensitiveOption));
+    setFilterRegularExpression(QRegularExpression(keywordPattern(keyword), QRegularExpression::CaseInsensitiveOption));
 }
 
 bool StudentFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const

@@ -26,11 +26,11 @@
 
 namespace {
 
-const QString kSearchStyle =
-    QStringLiteral("QPushButton{border-image: url(:/img/student/search.png);background-color: transparent;}");
-const QString kClearStyle =
-    QStringLiteral("QPushButton{border-image: url(:/img/student/search_clear.png);background-color: transparent;}"
-                   "QPushButton:hover{border-image: url(:/img/student/search_clear_hover.png);}");
+const QString kSearchStyle = QStringLiteral(
+    "QPushButton{border-image: url(:/img/student/search.png);background-color: transparent;}");
+const QString kClearStyle = QStringLiteral(
+    "QPushButton{border-image: url(:/img/student/search_clear.png);background-color: transparent;}"
+    "QPushButton:hover{border-image: url(:/img/student/search_clear_hover.png);}");
 
 } // namespace
 
@@ -201,9 +201,7 @@ void StudentInfoList::onThumbUpAll()
     SqlTreeModel::instance()->ThumbUpAll();
 }
 
-void StudentInfoList::on_rank_clicked()
-{
-}
+void StudentInfoList::on_rank_clicked() {}
 
 void StudentInfoList::updateCurrentGroup(QString name)
 {
@@ -247,8 +245,8 @@ void StudentInfoList::openRedPacketDialog(QPoint pos)
 {
     // The panel may be gone (class left, dock closed) before the points arrive.
     QPointer<StudentInfoList> self(this);
-    TzHttpFnc::instance()->getPlanPointAsync(TzGlobalValue::GetPlanId(),
-        [self, pos](const QJsonObject &reply, const QString &errorText) {
+    TzHttpFnc::instance()->getPlanPointAsync(
+        TzGlobalValue::GetPlanId(), [self, pos](const QJsonObject &reply, const QString &errorText) {
             StudentInfoList *panel = self;
             if (!panel)
                 return;

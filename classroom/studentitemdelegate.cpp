@@ -90,8 +90,7 @@ StudentRowLayout StudentItemDelegate::rowLayout(const QModelIndex &index, const 
                                      m_view->handsUpForbidden(), TzGlobalValue::GetUserType());
 }
 
-void StudentItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                const QModelIndex &index) const
+void StudentItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     painter->save();
     painter->setPen(kText);
@@ -180,8 +179,8 @@ bool StudentItemDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, 
     if (event->type() == QEvent::ToolTip && !index.data(StudentRole::GroupHeader).toBool()) {
         const StudentRowData row = StudentRowData::fromIndex(index);
         if (row.isMember() && rowLayout(index, option.rect, row).hand.contains(event->pos())) {
-            QToolTip::showText(event->globalPos(),
-                               tr("Allowed to speak, speaking was allowed after button clicked."), view);
+            QToolTip::showText(event->globalPos(), tr("Allowed to speak, speaking was allowed after button clicked."),
+                               view);
             return true;
         }
     }
@@ -285,12 +284,10 @@ void StudentItemDelegate::sendSMStoOffline()
     const QList<StudentRecord> offline = TzWebsocketMode::instance()->GetOfflineStudents();
     for (const StudentRecord &student : offline)
         mobiles << student.mobile;
-    KvMessageBox::execMessage(m_view, QStringLiteral("短信提醒"),
-                              QStringLiteral("系统将给下线列表中的学生发送短信提醒及时到课，\n共计%1条，确认发送？")
-                                  .arg(mobiles.size()),
-                              QMessageBox::Ok | QMessageBox::Cancel);
+    KvMessageBox::execMessage(
+        m_view, QStringLiteral("短信提醒"),
+        QStringLiteral("系统将给下线列表中的学生发送短信提醒及时到课，\n共计%1条，确认发送？").arg(mobiles.size()),
+        QMessageBox::Ok | QMessageBox::Cancel);
 }
 
-void StudentItemDelegate::sendSMS(QStringList)
-{
-}
+void StudentItemDelegate::sendSMS(QStringList) {}

@@ -49,8 +49,7 @@ void loginButtons(StudentRowLayout &layout, int x, const QRect &row, bool allowF
 } // namespace
 
 StudentRowLayout StudentRowLayout::compute(const QRect &optionRect, const StudentRowData &row,
-                                           const QFontMetrics &metrics, bool hovered, bool handsForbidden,
-                                           int userType)
+                                           const QFontMetrics &metrics, bool hovered, bool handsForbidden, int userType)
 {
     StudentRowLayout layout;
     const QRect work = optionRect.adjusted(-25, 0, 0, 0);

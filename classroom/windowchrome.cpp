@@ -41,7 +41,6 @@ void WindowChrome::fadeIn(QWidget *window, int ms)
 void WindowChrome::relaunchAfterExit()
 {
     const QString program = QCoreApplication::applicationFilePath();
-    QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [program] {
-        QProcess::startDetached(program, {QFileInfo(program).absolutePath()});
-    });
+    QObject::connect(QCoreApplication::instance(), &QObject::destroyed,
+                     [program] { QProcess::startDetached(program, {QFileInfo(program).absolutePath()}); });
 }

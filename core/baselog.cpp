@@ -67,10 +67,22 @@ void setSlot(LogSlot &slot, log_handler_t handler, void *param)
 
 } // namespace
 
-void base_get_log_handler(log_handler_t *handler, void **param) { getSlot(g_logSlots[0], handler, param); }
-void base_get_log_handler_1(log_handler_t *handler, void **param) { getSlot(g_logSlots[1], handler, param); }
-void base_set_log_handler(log_handler_t handler, void *param) { setSlot(g_logSlots[0], handler, param); }
-void base_set_log_handler_1(log_handler_t handler, void *param) { setSlot(g_logSlots[1], handler, param); }
+void base_get_log_handler(log_handler_t *handler, void **param)
+{
+    getSlot(g_logSlots[0], handler, param);
+}
+void base_get_log_handler_1(log_handler_t *handler, void **param)
+{
+    getSlot(g_logSlots[1], handler, param);
+}
+void base_set_log_handler(log_handler_t handler, void *param)
+{
+    setSlot(g_logSlots[0], handler, param);
+}
+void base_set_log_handler_1(log_handler_t handler, void *param)
+{
+    setSlot(g_logSlots[1], handler, param);
+}
 
 void base_set_crash_handler(crash_handler_t handler, void *param)
 {

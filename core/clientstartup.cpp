@@ -13,8 +13,7 @@
 
 ClientStartup::ClientStartup(Steps steps)
     : m_steps(std::move(steps))
-{
-}
+{}
 
 ClientStartup::~ClientStartup() = default;
 

@@ -52,7 +52,8 @@ QString CrashFilter::apologyTitle()
 QString CrashFilter::apologyText(const QStringList &errorTexts)
 {
     return QStringLiteral("<FONT size=4><div><b>对于发生的错误，表示诚挚的歉意</b><br/></div>")
-        + QStringLiteral("<div>错误代码：%1</div><div>错误地址：%2</div><div>错误标志：%3</div><div>错误参数：%4</div></FONT>")
+        + QStringLiteral(
+              "<div>错误代码：%1</div><div>错误地址：%2</div><div>错误标志：%3</div><div>错误参数：%4</div></FONT>")
               .arg(errorTexts.value(0), errorTexts.value(1), errorTexts.value(2), errorTexts.value(3));
 }
 

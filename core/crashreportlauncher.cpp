@@ -61,16 +61,16 @@ QStringList CrashReportLauncher::buildArguments(QStringList contentLines, bool a
     }
 
     return {
-        QStringLiteral("--server"), kMailServer,
-        QStringLiteral("--port"), kMailPort,
-        QStringLiteral("--user"), kMailAccount,
-        QStringLiteral("--sender"), kMailAccount,
-        QStringLiteral("--password"), kMailPassword,
-        QStringLiteral("--subject"), automatic ? QStringLiteral("自动提交报告") : QStringLiteral("用户提交报告"),
-        QStringLiteral("--receivers"), receivers(),
-        QStringLiteral("--content"), contentLines.join(QStringLiteral("<br/>")),
+        QStringLiteral("--server"),      kMailServer,
+        QStringLiteral("--port"),        kMailPort,
+        QStringLiteral("--user"),        kMailAccount,
+        QStringLiteral("--sender"),      kMailAccount,
+        QStringLiteral("--password"),    kMailPassword,
+        QStringLiteral("--subject"),     automatic ? QStringLiteral("自动提交报告") : QStringLiteral("用户提交报告"),
+        QStringLiteral("--receivers"),   receivers(),
+        QStringLiteral("--content"),     contentLines.join(QStringLiteral("<br/>")),
         QStringLiteral("--dettachment"), attachments.join(QLatin1Char(';')),
-        QStringLiteral("--homepath"), home,
+        QStringLiteral("--homepath"),    home,
     };
 }
 

@@ -88,8 +88,8 @@ void logStatus(const QSettings &settings, const char *operation)
         qWarning() << "[KvConfig]" << operation << "cannot access" << settings.fileName();
         break;
     case QSettings::FormatError:
-        qWarning() << "[KvConfig]" << operation << "found a malformed file, using defaults for what cannot be read:"
-                   << settings.fileName();
+        qWarning() << "[KvConfig]" << operation
+                   << "found a malformed file, using defaults for what cannot be read:" << settings.fileName();
         break;
     }
 }
@@ -109,9 +109,8 @@ int readInt(const QSettings &settings, const QString &key, int defaultValue)
 bool hasReadableKey(const QSettings &settings)
 {
     const QStringList keys = settings.allKeys();
-    return std::any_of(keys.cbegin(), keys.cend(), [](const QString &key) {
-        return !key.section(QLatin1Char('/'), -1).isEmpty();
-    });
+    return std::any_of(keys.cbegin(), keys.cend(),
+                       [](const QString &key) { return !key.section(QLatin1Char('/'), -1).isEmpty(); });
 }
 
 // "true" and "false" as the settings framework writes them; anything else

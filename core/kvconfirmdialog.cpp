@@ -22,8 +22,7 @@ KvConfirmDialog::KvConfirmDialog(const QString &title, const QString &text, QWid
     layout->addLayout(row);
 }
 
-KvConfirmDialog::KvConfirmDialog(const QString &title, const QString &text, QWidget *parent,
-                                 bool passKeys)
+KvConfirmDialog::KvConfirmDialog(const QString &title, const QString &text, QWidget *parent, bool passKeys)
     : KvDialog(parent)
     , m_passKeys(passKeys)
     , m_movie(new QMovie(QStringLiteral(":/img/loading.gif"), QByteArray(), this))

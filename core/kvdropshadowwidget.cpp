@@ -33,13 +33,12 @@ void KvDropShadowWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(ShadowWidth, ShadowWidth, width() - 2 * ShadowWidth, height() - 2 * ShadowWidth,
-                     Qt::white);
+    painter.fillRect(ShadowWidth, ShadowWidth, width() - 2 * ShadowWidth, height() - 2 * ShadowWidth, Qt::white);
     for (int i = 0; i < ShadowWidth; ++i) {
         const int alpha = int(150 - 50 * std::sqrt(double(i)));
         painter.setPen(QColor(0, 0, 0, alpha));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(ShadowWidth - i, ShadowWidth - i,
-                         width() - 2 * ShadowWidth + 2 * i, height() - 2 * ShadowWidth + 2 * i);
+        painter.drawRect(ShadowWidth - i, ShadowWidth - i, width() - 2 * ShadowWidth + 2 * i,
+                         height() - 2 * ShadowWidth + 2 * i);
     }
 }

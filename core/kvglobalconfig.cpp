@@ -4,10 +4,9 @@
 #include <QSettings>
 
 KvGlobalConfig::KvGlobalConfig()
-    : m_settings(new QSettings(QSettings::NativeFormat, QSettings::UserScope,
-                               QStringLiteral("VESTA"), QStringLiteral("ORBEL-CLIENT-PC"), this))
-{
-}
+    : m_settings(new QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("VESTA"),
+                               QStringLiteral("ORBEL-CLIENT-PC"), this))
+{}
 
 KvGlobalConfig::~KvGlobalConfig()
 {
@@ -20,12 +19,30 @@ KvGlobalConfig *KvGlobalConfig::instance()
     return &config;
 }
 
-void KvGlobalConfig::beginGroup(const QString &prefix) { m_settings->beginGroup(prefix); }
-void KvGlobalConfig::endGroup() { m_settings->endGroup(); }
-int KvGlobalConfig::beginReadArray(const QString &prefix) { return m_settings->beginReadArray(prefix); }
-void KvGlobalConfig::beginWriteArray(const QString &prefix, int size) { m_settings->beginWriteArray(prefix, size); }
-void KvGlobalConfig::setArrayIndex(int index) { m_settings->setArrayIndex(index); }
-void KvGlobalConfig::endArray() { m_settings->endArray(); }
+void KvGlobalConfig::beginGroup(const QString &prefix)
+{
+    m_settings->beginGroup(prefix);
+}
+void KvGlobalConfig::endGroup()
+{
+    m_settings->endGroup();
+}
+int KvGlobalConfig::beginReadArray(const QString &prefix)
+{
+    return m_settings->beginReadArray(prefix);
+}
+void KvGlobalConfig::beginWriteArray(const QString &prefix, int size)
+{
+    m_settings->beginWriteArray(prefix, size);
+}
+void KvGlobalConfig::setArrayIndex(int index)
+{
+    m_settings->setArrayIndex(index);
+}
+void KvGlobalConfig::endArray()
+{
+    m_settings->endArray();
+}
 
 void KvGlobalConfig::setValue(const QString &key, const QVariant &value)
 {

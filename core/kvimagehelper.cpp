@@ -192,8 +192,7 @@ void KvImageHelper::LogoReplyFinished(QNetworkReply *reply)
     emit UrlImageLoaded(firstUrl);
 }
 
-QPixmap KvImageHelper::GetRoundPixmap(const QPixmap &source, int ringWidth, int size,
-                                      const QColor &ringColor)
+QPixmap KvImageHelper::GetRoundPixmap(const QPixmap &source, int ringWidth, int size, const QColor &ringColor)
 {
     if (source.isNull() || size <= 0)
         return QPixmap();
@@ -207,9 +206,8 @@ QPixmap KvImageHelper::GetRoundPixmap(const QPixmap &source, int ringWidth, int 
     painter.setBrush(QColor(QStringLiteral("#ffffff")));
     painter.drawEllipse(canvas.rect());
 
-    const QPixmap scaled = source.width() <= source.height()
-        ? source.scaledToWidth(size, Qt::SmoothTransformation)
-        : source.scaledToHeight(size, Qt::SmoothTransformation);
+    const QPixmap scaled = source.width() <= source.height() ? source.scaledToWidth(size, Qt::SmoothTransformation)
+                                                             : source.scaledToHeight(size, Qt::SmoothTransformation);
     QPixmap square = scaled.copy((scaled.width() - size) / 2, (scaled.height() - size) / 2, size, size);
 
     QBitmap mask(size, size);

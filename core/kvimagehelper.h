@@ -40,8 +40,7 @@ public:
 
     // A circular avatar: the source cut to a centred size x size circle on a
     // white disc, framed by a ring, on a transparent square of size + 2 ring.
-    static QPixmap GetRoundPixmap(const QPixmap &source, int ringWidth, int size,
-                                  const QColor &ringColor);
+    static QPixmap GetRoundPixmap(const QPixmap &source, int ringWidth, int size, const QColor &ringColor);
     static void DrawPixmapFill(QPixmap &target, const QPixmap &source);
     // Paints the badge with its bottom-right corner at (target width, target height).
     static void DrawPixmapBottomRight(QPixmap &target, const QPixmap &badge);

@@ -27,8 +27,7 @@ struct LoadTimePaths
         , dumpFile(QStringLiteral("%1/vesta/OrbelClient/crash/crash_%2.dmp").arg(dataLocation, stamp))
         , clientLogFile(QStringLiteral("%1/vesta/OrbelClient/log/ClientExe_%2.txt").arg(dataLocation, loadTimeNow()))
         , singleInstanceLogFile(QStringLiteral("%1/vesta/RoVavuri/%2.txt").arg(dataLocation, loadTimeNow()))
-    {
-    }
+    {}
 
     const QString dataLocation;
     const QString stamp;
@@ -49,20 +48,40 @@ const LoadTimePaths &paths()
 
 } // namespace
 
-QString KvLog::clientLogFile() { return paths().clientLogFile; }
-QString KvLog::dumpFile() { return paths().dumpFile; }
-QString KvLog::singleInstanceLogFile() { return paths().singleInstanceLogFile; }
-QString KvLog::loadTimeDataLocation() { return paths().dataLocation; }
-QString KvLog::loadTimeStamp() { return paths().stamp; }
+QString KvLog::clientLogFile()
+{
+    return paths().clientLogFile;
+}
+QString KvLog::dumpFile()
+{
+    return paths().dumpFile;
+}
+QString KvLog::singleInstanceLogFile()
+{
+    return paths().singleInstanceLogFile;
+}
+QString KvLog::loadTimeDataLocation()
+{
+    return paths().dataLocation;
+}
+QString KvLog::loadTimeStamp()
+{
+    return paths().stamp;
+}
 
 QString KvLog::levelWord(QtMsgType type)
 {
     switch (type) {
-    case QtDebugMsg: return QStringLiteral("Debug");
-    case QtWarningMsg: return QStringLiteral("Warning");
-    case QtCriticalMsg: return QStringLiteral("Critical");
-    case QtFatalMsg: return QStringLiteral("Fatal");
-    default: return QString();
+    case QtDebugMsg:
+        return QStringLiteral("Debug");
+    case QtWarningMsg:
+        return QStringLiteral("Warning");
+    case QtCriticalMsg:
+        return QStringLiteral("Critical");
+    case QtFatalMsg:
+        return QStringLiteral("Fatal");
+    default:
+        return QString();
     }
 }
 
@@ -87,12 +106,10 @@ void KvLog::mainMessageHandler(QtMsgType type, const QMessageLogContext &, const
 {
     static QMutex mutex;
     QMutexLocker locker(&mutex);
-    appendRecord(clientLogFile(),
-                 QStringLiteral("[%1] Message:%2").arg(levelWord(type), message));
+    appendRecord(clientLogFile(), QStringLiteral("[%1] Message:%2").arg(levelWord(type), message));
 }
 
-void KvLog::singleInstanceMessageHandler(QtMsgType type, const QMessageLogContext &,
-                                         const QString &message)
+void KvLog::singleInstanceMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     static QMutex mutex;
     QMutexLocker locker(&mutex);

@@ -12,8 +12,8 @@ class KvLog
 public:
     // Paths formed once when the program is loaded, before the application
     // object exists, so the data location carries no application name.
-    static QString clientLogFile();   // ".../vesta/OrbelClient/log/ClientExe_<time>.txt"
-    static QString dumpFile();        // ".../vesta/OrbelClient/crash/crash_<time>.dmp"
+    static QString clientLogFile();         // ".../vesta/OrbelClient/log/ClientExe_<time>.txt"
+    static QString dumpFile();              // ".../vesta/OrbelClient/crash/crash_<time>.dmp"
     static QString singleInstanceLogFile(); // ".../vesta/RoVavuri/<time>.txt"
     // The data location and the start time as they were read at load time.
     static QString loadTimeDataLocation();
@@ -23,12 +23,10 @@ public:
     static QString levelWord(QtMsgType type);
 
     // Main handler: "[<level>] Message:<text>" records in clientLogFile().
-    static void mainMessageHandler(QtMsgType type, const QMessageLogContext &context,
-                                   const QString &message);
+    static void mainMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
     // Handler of the application object: "[<level>] Message:<text> DateTime:<now>"
     // records in singleInstanceLogFile().
-    static void singleInstanceMessageHandler(QtMsgType type, const QMessageLogContext &context,
-                                             const QString &message);
+    static void singleInstanceMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
     // Appends one record ("<line>\r\n\r\n") to the file, creating its folder
     // when missing, with its secrets masked (LogRedaction). Failures lose

@@ -80,7 +80,8 @@ void KvMessageBox::setTexts(const QString &title, const QString &text)
     m_messageLabel->setText(withBreakOpportunities(text, metrics, MaxTextWidth));
     // The whole text, wrapped: as wide as it needs up to a limit, and as
     // high as the wrapped lines at that width.
-    const int natural = metrics.boundingRect(QRect(0, 0, MaxTextWidth, 10000), Qt::TextWordWrap, m_messageLabel->text()).width();
+    const int natural =
+        metrics.boundingRect(QRect(0, 0, MaxTextWidth, 10000), Qt::TextWordWrap, m_messageLabel->text()).width();
     const int width = qBound(MinTextWidth, natural + 2, MaxTextWidth);
     m_messageLabel->setFixedWidth(width);
     m_messageLabel->setMinimumHeight(m_messageLabel->heightForWidth(width));
@@ -122,8 +123,7 @@ int KvMessageBox::showMessage(QWidget *parent, const QString &title, const QStri
 }
 
 int KvMessageBox::showMessageBox(QWidget *parent, const QString &title, const QString &text,
-                                 QMessageBox::StandardButtons buttons,
-                                 QMessageBox::StandardButton defaultButton)
+                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
     return showMessage(parent, title, text, buttons, defaultButton);
 }
@@ -134,8 +134,8 @@ int KvMessageBox::execMessage(QWidget *parent, const QString &title, const QStri
     return execMessageOkText(parent, title, text, QString(), buttons);
 }
 
-int KvMessageBox::execMessageOkText(QWidget *parent, const QString &title, const QString &text,
-                                    const QString &okText, QMessageBox::StandardButtons buttons)
+int KvMessageBox::execMessageOkText(QWidget *parent, const QString &title, const QString &text, const QString &okText,
+                                    QMessageBox::StandardButtons buttons)
 {
     KvMessageBox box(parent);
     box.setTexts(title, text);

@@ -26,8 +26,7 @@ public:
                               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
     static int execMessage(QWidget *parent, const QString &title, const QString &text,
                            QMessageBox::StandardButtons buttons = QMessageBox::Ok);
-    static int execMessageOkText(QWidget *parent, const QString &title, const QString &text,
-                                 const QString &okText,
+    static int execMessageOkText(QWidget *parent, const QString &title, const QString &text, const QString &okText,
                                  QMessageBox::StandardButtons buttons = QMessageBox::Ok);
     static int confirmMessage(QWidget *parent, const QString &title, const QString &text,
                               QMessageBox::StandardButtons buttons = QMessageBox::Ok | QMessageBox::Cancel);

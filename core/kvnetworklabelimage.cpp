@@ -9,8 +9,7 @@ KvNetworkLabelImage::KvNetworkLabelImage(QWidget *parent)
     white.setColor(QPalette::Window, QColor(QStringLiteral("#ffffff")));
     setPalette(white);
     setAutoFillBackground(true);
-    connect(KvImageHelper::instance(), &KvImageHelper::UrlImageLoaded,
-            this, &KvNetworkLabelImage::RefreshUrlImage);
+    connect(KvImageHelper::instance(), &KvImageHelper::UrlImageLoaded, this, &KvNetworkLabelImage::RefreshUrlImage);
 }
 
 void KvNetworkLabelImage::SetImageUrl(const QUrl &url)

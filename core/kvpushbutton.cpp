@@ -6,8 +6,7 @@
 
 KvPushButton::KvPushButton(QWidget *parent)
     : QPushButton(parent)
-{
-}
+{}
 
 void KvPushButton::SetButtonText(const QString &caption)
 {
@@ -56,8 +55,7 @@ void KvPushButton::paintEvent(QPaintEvent *event)
     option.icon = QIcon(transparent);
     painter.drawControl(QStyle::CE_PushButton, option);
 
-    const QPixmap picture = icon().pixmap(iconSize(), iconMode(isEnabled(), m_hover),
-                                          iconState(isChecked(), m_hover));
+    const QPixmap picture = icon().pixmap(iconSize(), iconMode(isEnabled(), m_hover), iconState(isChecked(), m_hover));
     painter.drawPixmap(QRect(QPoint((width() - iconSize().width()) / 2, 10), iconSize()), picture);
 
     painter.setFont(font());

@@ -3,8 +3,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
-KvSingleApplication::KvSingleApplication(int &argc, char **argv, const QString &key,
-                                         QtMessageHandler logHandler)
+KvSingleApplication::KvSingleApplication(int &argc, char **argv, const QString &key, QtMessageHandler logHandler)
     : QApplication(argc, argv)
     , m_key(key)
 {

@@ -16,8 +16,7 @@ class KvSingleApplication : public QApplication
 public:
     // Installs `logHandler` as the process's message handler before anything
     // else is logged, so the messages of the guard itself are kept.
-    KvSingleApplication(int &argc, char **argv, const QString &key,
-                        QtMessageHandler logHandler);
+    KvSingleApplication(int &argc, char **argv, const QString &key, QtMessageHandler logHandler);
     ~KvSingleApplication() override;
 
     bool isRunning() const { return m_running; }

@@ -50,8 +50,7 @@ void KvStartPage::paintEvent(QPaintEvent *)
     painter.restore();
 
     painter.setPen(QColor(QStringLiteral("#88888888")));
-    painter.drawText(QRect(QPoint(left + waitingWidth + 15, 360), QPoint(width() - left, 360 + waitingHeight)),
-                     m_text);
+    painter.drawText(QRect(QPoint(left + waitingWidth + 15, 360), QPoint(width() - left, 360 + waitingHeight)), m_text);
 
     painter.setPen(QColor(QStringLiteral("#44888888")));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -40,8 +40,8 @@ void KvTipMessageBox::setUp(Qt::WindowFlags flags, bool keepTexts)
     ui->widgetTitle->installEventFilter(this);
 }
 
-void KvTipMessageBox::setMessage(const QString &title, const QString &message,
-                                 const QString &okCaption, bool showCancel)
+void KvTipMessageBox::setMessage(const QString &title, const QString &message, const QString &okCaption,
+                                 bool showCancel)
 {
     ui->labelTitle->setText(title);
     ui->labelMsg->setText(message);
@@ -49,8 +49,8 @@ void KvTipMessageBox::setMessage(const QString &title, const QString &message,
     ui->btnCancel->setVisible(showCancel);
 }
 
-void KvTipMessageBox::updateMsg(const QString &title, const QString &message,
-                                const QString &okCaption, const QString &url, bool showCancel)
+void KvTipMessageBox::updateMsg(const QString &title, const QString &message, const QString &okCaption,
+                                const QString &url, bool showCancel)
 {
     qDebug() << "updateMsg url:" << url;
     ui->labelTitle->setText(title);
@@ -59,8 +59,8 @@ void KvTipMessageBox::updateMsg(const QString &title, const QString &message,
     ui->btnCancel->hide();
     ui->labelUrl->show();
     // The link comes from the server: quoted and escaped, so it stays one attribute.
-    const QString link = QStringLiteral("<a style='color: green;' href=\"%1\"> 跳转到网页下载</a>")
-                             .arg(url.toHtmlEscaped());
+    const QString link =
+        QStringLiteral("<a style='color: green;' href=\"%1\"> 跳转到网页下载</a>").arg(url.toHtmlEscaped());
     qDebug() << link;
     ui->labelUrl->setText(link);
     ui->btnCancel->setVisible(showCancel);

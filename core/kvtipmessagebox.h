@@ -23,11 +23,10 @@ public:
     explicit KvTipMessageBox(bool keepTexts, QWidget *parent = nullptr);
     ~KvTipMessageBox() override;
 
-    void setMessage(const QString &title, const QString &message, const QString &okCaption,
-                    bool showCancel);
+    void setMessage(const QString &title, const QString &message, const QString &okCaption, bool showCancel);
     // As setMessage, plus a link line that opens `url` in the browser.
-    void updateMsg(const QString &title, const QString &message, const QString &okCaption,
-                   const QString &url, bool showCancel);
+    void updateMsg(const QString &title, const QString &message, const QString &okCaption, const QString &url,
+                   bool showCancel);
 
     // Only web pages are opened from a link line.
     static bool isOpenableLink(const QUrl &url);

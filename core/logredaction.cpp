@@ -4,7 +4,8 @@
 
 namespace {
 
-const QString kKeys = QStringLiteral("token|usertoken|user_from_token|user_to_token|password|verifycode|imgcode|smscode|random");
+const QString kKeys = QStringLiteral(
+    "token|usertoken|user_from_token|user_to_token|password|verifycode|imgcode|smscode|random");
 
 // A quoted name, raw or escaped once or more ("token", \"token\"), followed
 // by a quoted value: JSON, a quoted debug string, or a name and value
@@ -20,8 +21,8 @@ const QRegularExpression &quotedNameQuotedValue()
 // A quoted name with a number: "verifyCode":246810.
 const QRegularExpression &quotedNameNumber()
 {
-    static const QRegularExpression expression(
-        QStringLiteral(R"((\\*"(?:%1)\\*"\s*:\s*)(\d+))").arg(kKeys), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression expression(QStringLiteral(R"((\\*"(?:%1)\\*"\s*:\s*)(\d+))").arg(kKeys),
+                                               QRegularExpression::CaseInsensitiveOption);
     return expression;
 }
 

@@ -42,16 +42,16 @@ QtLogTextBrows::QtLogTextBrows(QWidget *parent)
     auto *levels = new QHBoxLayout;
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);
-    const QStringList names = {QStringLiteral("error"), QStringLiteral("warning"),
-                               QStringLiteral("info"), QStringLiteral("debug")};
+    const QStringList names = {QStringLiteral("error"), QStringLiteral("warning"), QStringLiteral("info"),
+                               QStringLiteral("debug")};
     for (const QString &name : names) {
         auto *box = new QCheckBox(name, this);
         box->setChecked(name == QLatin1String("info"));
         group->addButton(box);
         levels->addWidget(box);
     }
-    connect(group, QOverload<QAbstractButton *, bool>::of(&QButtonGroup::buttonToggled),
-            this, &QtLogTextBrows::OnButtonToggled);
+    connect(group, QOverload<QAbstractButton *, bool>::of(&QButtonGroup::buttonToggled), this,
+            &QtLogTextBrows::OnButtonToggled);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_browser);
@@ -105,11 +105,16 @@ void QtLogTextBrows::OnButtonToggled(QAbstractButton *button, bool checked)
 bool QtLogTextBrows::accepts(int level, QtMsgType type)
 {
     switch (level) {
-    case Debug: return type == QtDebugMsg;
-    case Info: return type == QtDebugMsg || type == QtWarningMsg;
-    case Warning: return type == QtWarningMsg;
-    case Error: return type == QtCriticalMsg;
-    default: return false;
+    case Debug:
+        return type == QtDebugMsg;
+    case Info:
+        return type == QtDebugMsg || type == QtWarningMsg;
+    case Warning:
+        return type == QtWarningMsg;
+    case Error:
+        return type == QtCriticalMsg;
+    default:
+        return false;
     }
 }
 

@@ -4,8 +4,7 @@
 
 SearchLineEdit::SearchLineEdit(QWidget *parent)
     : QLineEdit(parent)
-{
-}
+{}
 
 void SearchLineEdit::keyPressEvent(QKeyEvent *event)
 {

@@ -2,8 +2,7 @@
 
 TzLabel::TzLabel(QWidget *parent)
     : QLabel(parent)
-{
-}
+{}
 
 void TzLabel::mousePressEvent(QMouseEvent *)
 {

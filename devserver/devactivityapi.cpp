@@ -20,26 +20,26 @@ QString timeText(const QDateTime &time)
 
 DevActivityApi::DevActivityApi(DevDataSet &data)
     : m_data(data)
-{
-}
+{}
 
 void DevActivityApi::registerRoutes(DevApiRouter &router)
 {
-    router.add(this, {
-        {"plan/getQuestionId", &DevActivityApi::questionId},
-        {"plan/SendExam", &DevActivityApi::questionId},
-        {"plan/questionType", &DevActivityApi::questionTemplates},
-        {"question/getExamQuestion", &DevActivityApi::examQuestions},
-        {"plan/publishAnswer", &DevActivityApi::accepted},
-        {"question/delStudentAnswer", &DevActivityApi::accepted},
-        {"question/setanswerstatus", &DevActivityApi::accepted},
-        {"question/SendAnswerSheet", &DevActivityApi::accepted},
-        {"redPacket/getPlanPoint", &DevActivityApi::planPoint},
-        {"redPacket/getRedPacketList", &DevActivityApi::redPacketList},
-        {"redPacket/getRedPacketReceiveList", &DevActivityApi::redPacketReceivers},
-        {"redPacket/addRedPacket", &DevActivityApi::addRedPacket},
-        {"redPacket/cancelRedPacket", &DevActivityApi::cancelRedPacket},
-    });
+    router.add(this,
+               {
+                   {"plan/getQuestionId", &DevActivityApi::questionId},
+                   {"plan/SendExam", &DevActivityApi::questionId},
+                   {"plan/questionType", &DevActivityApi::questionTemplates},
+                   {"question/getExamQuestion", &DevActivityApi::examQuestions},
+                   {"plan/publishAnswer", &DevActivityApi::accepted},
+                   {"question/delStudentAnswer", &DevActivityApi::accepted},
+                   {"question/setanswerstatus", &DevActivityApi::accepted},
+                   {"question/SendAnswerSheet", &DevActivityApi::accepted},
+                   {"redPacket/getPlanPoint", &DevActivityApi::planPoint},
+                   {"redPacket/getRedPacketList", &DevActivityApi::redPacketList},
+                   {"redPacket/getRedPacketReceiveList", &DevActivityApi::redPacketReceivers},
+                   {"redPacket/addRedPacket", &DevActivityApi::addRedPacket},
+                   {"redPacket/cancelRedPacket", &DevActivityApi::cancelRedPacket},
+               });
 }
 
 QJsonObject DevActivityApi::questionId(const DevApiRequest &)

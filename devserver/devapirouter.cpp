@@ -17,7 +17,8 @@ QJsonObject DevApiRouter::handle(const DevApiRequest &request) const
 
 QJsonObject DevApiRouter::success(const QJsonValue &result)
 {
-    return QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("errMsg"), QString()}, {QStringLiteral("result"), result}};
+    return QJsonObject{
+        {QStringLiteral("code"), 0}, {QStringLiteral("errMsg"), QString()}, {QStringLiteral("result"), result}};
 }
 
 QJsonObject DevApiRouter::failure(int code, const QString &message)

@@ -98,7 +98,9 @@ bool DevChannelServer::listen(quint16 port, QString *error)
     if (m_server.listen(QHostAddress::LocalHost, port))
         return true;
     if (error)
-        *error = QStringLiteral("cannot listen for the message channel on port %1: %2").arg(port).arg(m_server.errorString());
+        *error = QStringLiteral("cannot listen for the message channel on port %1: %2")
+                     .arg(port)
+                     .arg(m_server.errorString());
     return false;
 }
 
@@ -150,8 +152,9 @@ void DevChannelServer::onFrame(int id, const QByteArray &data, bool binary)
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (!document.isObject()) {
-        reply(id, parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                               : QStringLiteral("not a JSON object"));
+        reply(id,
+              parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                           : QStringLiteral("not a JSON object"));
         return;
     }
     const QJsonObject object = document.object();
@@ -175,11 +178,12 @@ void DevChannelServer::onOpeningRequest(int id, const QJsonObject &request)
                                           request.value(QStringLiteral("TextLimit")).toInt(),
                                           request.value(QStringLiteral("StartSignalId")).toInt(),
                                           request.value(QStringLiteral("StartGoodId")).toInt());
-    log(1, QStringLiteral("connection %1: user %2 opens plan %3, %4 messages replayed")
-               .arg(id)
-               .arg(connection.uid)
-               .arg(connection.planId)
-               .arg(replay.size()));
+    log(1,
+        QStringLiteral("connection %1: user %2 opens plan %3, %4 messages replayed")
+            .arg(id)
+            .arg(connection.uid)
+            .arg(connection.planId)
+            .arg(replay.size()));
     // Always one array, empty or not: the client counts it as its first batch.
     connection.socket->sendTextMessage(QString::fromUtf8(compact(replay)));
     emit planOpened(connection.planId);
@@ -259,11 +263,12 @@ QJsonObject DevChannelServer::acceptMessage(const QJsonObject &outgoing, int dev
         ? QStringLiteral(" to %1").arg(message.value(QStringLiteral("ut")).toInt())
         : QString();
     // One arg() call: a content holding "%2" or the like stays as it is.
-    log(1, QStringLiteral("plan %1: %2 %3 \"%4\" from %5%6")
-               .arg(QString::number(planId), message.value(QStringLiteral("mt")).toString(),
-                    QString::number(message.value(QStringLiteral("ct")).toInt()),
-                    message.value(QStringLiteral("c")).toString().left(60),
-                    QString::number(message.value(QStringLiteral("uf")).toInt()), addressee));
+    log(1,
+        QStringLiteral("plan %1: %2 %3 \"%4\" from %5%6")
+            .arg(QString::number(planId), message.value(QStringLiteral("mt")).toString(),
+                 QString::number(message.value(QStringLiteral("ct")).toInt()),
+                 message.value(QStringLiteral("c")).toString().left(60),
+                 QString::number(message.value(QStringLiteral("uf")).toInt()), addressee));
     send(planId, compact(QJsonArray{message}));
     emit messageAccepted(planId, message);
     return message;

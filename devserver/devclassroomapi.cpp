@@ -4,16 +4,16 @@
 
 DevClassroomApi::DevClassroomApi(DevDataSet &data)
     : m_data(data)
-{
-}
+{}
 
 void DevClassroomApi::registerRoutes(DevApiRouter &router)
 {
-    router.add(this, {
-        {"message/add", &DevClassroomApi::command},
-        {"main/qrauthorize", &DevClassroomApi::qrAuthorize},
-        {"gift/getGiftList", &DevClassroomApi::giftList},
-    });
+    router.add(this,
+               {
+                   {"message/add", &DevClassroomApi::command},
+                   {"main/qrauthorize", &DevClassroomApi::qrAuthorize},
+                   {"gift/getGiftList", &DevClassroomApi::giftList},
+               });
 }
 
 QJsonObject DevClassroomApi::command(const DevApiRequest &request)

@@ -29,30 +29,31 @@ QJsonArray page(const QJsonArray &items, int pageNumber, int length, int *totalP
 
 DevCourseApi::DevCourseApi(DevDataSet &data)
     : m_data(data)
-{
-}
+{}
 
 void DevCourseApi::registerRoutes(DevApiRouter &router)
 {
-    router.add(this, {
-        {"course/teachertable", &DevCourseApi::teacherTable},
-        {"course/getname", &DevCourseApi::courseName},
-        {"group/classlist", &DevCourseApi::classGroups},
-        {"group/ClassStudents", &DevCourseApi::classStudents},
-        {"user/UserBasicInfo", &DevCourseApi::userInfo},
-        {"plan/copyUrl", &DevCourseApi::copyUrl},
-        {"play/IsHavePrice", &DevCourseApi::havePrice},
-        {"teacher/PcCourseList", &DevCourseApi::courseList},
-        {"teacher/plans", &DevCourseApi::courseSections},
-        {"teacher/students", &DevCourseApi::courseStudents},
-        {"main/lookboard", &DevCourseApi::dashboard},
-    });
+    router.add(this,
+               {
+                   {"course/teachertable", &DevCourseApi::teacherTable},
+                   {"course/getname", &DevCourseApi::courseName},
+                   {"group/classlist", &DevCourseApi::classGroups},
+                   {"group/ClassStudents", &DevCourseApi::classStudents},
+                   {"user/UserBasicInfo", &DevCourseApi::userInfo},
+                   {"plan/copyUrl", &DevCourseApi::copyUrl},
+                   {"play/IsHavePrice", &DevCourseApi::havePrice},
+                   {"teacher/PcCourseList", &DevCourseApi::courseList},
+                   {"teacher/plans", &DevCourseApi::courseSections},
+                   {"teacher/students", &DevCourseApi::courseStudents},
+                   {"main/lookboard", &DevCourseApi::dashboard},
+               });
 }
 
 QJsonObject DevCourseApi::teacherTable(const DevApiRequest &request)
 {
     QJsonObject month;
-    if (request.params.value(QStringLiteral("userId")).toString() != m_data.teacher().value(QStringLiteral("uid")).toString())
+    if (request.params.value(QStringLiteral("userId")).toString()
+        != m_data.teacher().value(QStringLiteral("uid")).toString())
         return DevApiRouter::success(month);
     const int year = intParam(request, "year");
     const int monthNumber = intParam(request, "month");
@@ -124,7 +125,8 @@ QJsonObject DevCourseApi::userInfo(const DevApiRequest &request)
     const QJsonObject visitor = m_data.visitorByUid(uid);
     if (!visitor.isEmpty()) {
         QJsonObject result = visitor;
-        result.insert(QStringLiteral("thumbMed"), m_data.absoluteUrl(visitor.value(QStringLiteral("thumbMed")).toString()));
+        result.insert(QStringLiteral("thumbMed"),
+                      m_data.absoluteUrl(visitor.value(QStringLiteral("thumbMed")).toString()));
         return DevApiRouter::success(result);
     }
     const QJsonObject student = m_data.studentByUid(uid);
@@ -176,20 +178,22 @@ QJsonObject DevCourseApi::courseList(const DevApiRequest &request)
         offline += courseType == 3;
     }
     QJsonArray matching;
-    const QVector<QJsonObject> chosen =
-        catalog.select(intParam(request, "type"), intParam(request, "status"),
-                       request.params.value(QStringLiteral("keywords")).toString(), intParam(request, "sort"));
+    const QVector<QJsonObject> chosen = catalog.select(intParam(request, "type"), intParam(request, "status"),
+                                                       request.params.value(QStringLiteral("keywords")).toString(),
+                                                       intParam(request, "sort"));
     for (const QJsonObject &course : chosen)
         matching.append(catalog.listEntry(course));
     int totalPages = 0;
     const QJsonArray shown = page(matching, intParam(request, "page"), intParam(request, "length"), &totalPages);
     return DevApiRouter::success(QJsonObject{
-        {QStringLiteral("nums"), QJsonObject{{QStringLiteral("livingNum"), living},
-                                             {QStringLiteral("recordNum"), recorded},
-                                             {QStringLiteral("underNum"), offline}}},
-        {QStringLiteral("list"), QJsonObject{{QStringLiteral("totalPage"), totalPages},
-                                             {QStringLiteral("totalSize"), QString::number(matching.size())},
-                                             {QStringLiteral("data"), shown}}},
+        {QStringLiteral("nums"),
+         QJsonObject{{QStringLiteral("livingNum"), living},
+                     {QStringLiteral("recordNum"), recorded},
+                     {QStringLiteral("underNum"), offline}}},
+        {QStringLiteral("list"),
+         QJsonObject{{QStringLiteral("totalPage"), totalPages},
+                     {QStringLiteral("totalSize"), QString::number(matching.size())},
+                     {QStringLiteral("data"), shown}}},
     });
 }
 
@@ -210,7 +214,8 @@ QJsonObject DevCourseApi::courseSections(const DevApiRequest &request)
         sections.append(QJsonObject{
             {QStringLiteral("sectionName"), lesson.value(QStringLiteral("section_name"))},
             {QStringLiteral("sectionDesc"), lesson.value(QStringLiteral("section_desc"))},
-            {QStringLiteral("startTime"), QStringLiteral("%1 %2:00").arg(lesson.value(QStringLiteral("date")).toString(), start)},
+            {QStringLiteral("startTime"),
+             QStringLiteral("%1 %2:00").arg(lesson.value(QStringLiteral("date")).toString(), start)},
             {QStringLiteral("teacherId"), m_data.teacher().value(QStringLiteral("uid")).toString().toInt()},
             {QStringLiteral("courseType"), lesson.value(QStringLiteral("course_type")).toString().toInt()},
             {QStringLiteral("status"), lesson.value(QStringLiteral("type")).toInt() == 3 ? 3 : 1},
@@ -226,7 +231,8 @@ QJsonObject DevCourseApi::courseStudents(const DevApiRequest &request)
     QJsonArray students;
     if (catalog.isGenerated(intParam(request, "courseId")))
         students = catalog.students(intParam(request, "classId"));
-    for (const QJsonValue &item : m_data.classById(intParam(request, "classId")).value(QStringLiteral("students")).toArray()) {
+    for (const QJsonValue &item :
+         m_data.classById(intParam(request, "classId")).value(QStringLiteral("students")).toArray()) {
         const QJsonObject student = item.toObject();
         students.append(QJsonObject{
             {QStringLiteral("userName"), student.value(QStringLiteral("name"))},
@@ -238,7 +244,8 @@ QJsonObject DevCourseApi::courseStudents(const DevApiRequest &request)
     }
     int totalPages = 0;
     const QJsonArray shown = page(students, intParam(request, "page"), intParam(request, "length"), &totalPages);
-    return DevApiRouter::success(QJsonObject{{QStringLiteral("totalPage"), totalPages}, {QStringLiteral("data"), shown}});
+    return DevApiRouter::success(
+        QJsonObject{{QStringLiteral("totalPage"), totalPages}, {QStringLiteral("data"), shown}});
 }
 
 QJsonObject DevCourseApi::dashboard(const DevApiRequest &)

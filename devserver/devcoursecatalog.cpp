@@ -23,7 +23,7 @@ constexpr int kClassesPerCourseId = 10;
 constexpr int kDaysBetweenSections = 7;
 
 const char *const kSubjects[] = {
-    "语文阅读", "英语口语", "物理实验", "化学启蒙", "科学探索", "美术素描", "音乐律动", "围棋入门",
+    "语文阅读", "英语口语",    "物理实验", "化学启蒙", "科学探索", "美术素描", "音乐律动", "围棋入门",
     "C++ 编程", "Python 编程", "历史故事", "地理探秘", "作文提升", "自然拼读", "硬笔书法", "演讲与口才",
 };
 const char *const kLevels[] = {"入门", "基础", "提高", "冲刺", "精讲", "专题"};
@@ -184,7 +184,8 @@ QJsonObject DevCourseCatalog::listEntry(const QJsonObject &course) const
     for (const QJsonValue &item : course.value(kClasses).toArray()) {
         QJsonObject schoolClass = item.toObject();
         // The school's API sends class ids as text here.
-        schoolClass.insert(QStringLiteral("classId"), QString::number(schoolClass.value(QStringLiteral("classId")).toInt()));
+        schoolClass.insert(QStringLiteral("classId"),
+                           QString::number(schoolClass.value(QStringLiteral("classId")).toInt()));
         classList.append(schoolClass);
     }
     const int courseId = course.value(kCourseId).toInt();
@@ -236,7 +237,8 @@ QJsonArray DevCourseCatalog::students(int classId) const
         const QDate signedUp = m_data.today().addDays(-random.bounded(1, 300));
         result.append(QJsonObject{
             {QStringLiteral("userName"), pick(kSurnames, random.bounded(12)) + pick(kGivenNames, random.bounded(10))},
-            {QStringLiteral("sex"), i % 7 == 3 ? QString() : (random.bounded(2) ? QStringLiteral("男") : QStringLiteral("女"))},
+            {QStringLiteral("sex"),
+             i % 7 == 3 ? QString() : (random.bounded(2) ? QStringLiteral("男") : QStringLiteral("女"))},
             {QStringLiteral("mobile"), QStringLiteral("139%1").arg(classId * 100 + i, 8, 10, QLatin1Char('0'))},
             {QStringLiteral("address"), pick(kPlaces, random.bounded(6))},
             {kStart, QDateTime(signedUp, QTime(10, 30)).toString(kDateTimeFormat)},

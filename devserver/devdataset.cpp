@@ -32,8 +32,7 @@ QString sectionName(int section)
 
 DevDataSet::DevDataSet()
     : m_today(QDate::currentDate())
-{
-}
+{}
 
 bool DevDataSet::load(const QString &path, QString *error)
 {
@@ -115,20 +114,21 @@ void DevDataSet::growClasses(int size)
         const int classId = schoolClass.value(QStringLiteral("classId")).toInt();
         const QJsonArray groups = schoolClass.value(QStringLiteral("groups")).toArray();
         QJsonArray students = schoolClass.value(QStringLiteral("students")).toArray();
-        const QString thumb = students.isEmpty() ? QString()
-                                                 : students.first().toObject().value(QStringLiteral("thumb")).toString();
+        const QString thumb = students.isEmpty()
+            ? QString()
+            : students.first().toObject().value(QStringLiteral("thumb")).toString();
         for (int number = students.size() + 1; number <= size; ++number) {
             const int uid = classId * 100000 + number;
-            const QByteArray token =
-                QCryptographicHash::hash(QByteArray::number(uid), QCryptographicHash::Md5).toHex();
+            const QByteArray token = QCryptographicHash::hash(QByteArray::number(uid), QCryptographicHash::Md5).toHex();
             const QJsonObject group = groups.isEmpty() ? QJsonObject() : groups.at(number % groups.size()).toObject();
-            students.append(QJsonObject{{QStringLiteral("uid"), QString::number(uid)},
-                                        {QStringLiteral("name"), QStringLiteral("学生%1").arg(number, 4, 10, QLatin1Char('0'))},
-                                        {QStringLiteral("ramarkName"), QString()},
-                                        {QStringLiteral("thumb"), thumb},
-                                        {QStringLiteral("mobile"), QStringLiteral("139%1").arg(uid, 8, 10, QLatin1Char('0'))},
-                                        {QStringLiteral("groupId"), group.value(QStringLiteral("groupId")).toInt()},
-                                        {QStringLiteral("token"), QString::fromLatin1(token)}});
+            students.append(
+                QJsonObject{{QStringLiteral("uid"), QString::number(uid)},
+                            {QStringLiteral("name"), QStringLiteral("学生%1").arg(number, 4, 10, QLatin1Char('0'))},
+                            {QStringLiteral("ramarkName"), QString()},
+                            {QStringLiteral("thumb"), thumb},
+                            {QStringLiteral("mobile"), QStringLiteral("139%1").arg(uid, 8, 10, QLatin1Char('0'))},
+                            {QStringLiteral("groupId"), group.value(QStringLiteral("groupId")).toInt()},
+                            {QStringLiteral("token"), QString::fromLatin1(token)}});
         }
         schoolClass.insert(QStringLiteral("students"), students);
         classes.replace(c, schoolClass);
@@ -145,8 +145,8 @@ QJsonObject DevDataSet::studentByUid(const QString &uid) const
 {
     const QJsonArray classes = m_document.value(QStringLiteral("classes")).toArray();
     for (const QJsonValue &schoolClass : classes) {
-        const QJsonObject student =
-            findBy(schoolClass.toObject().value(QStringLiteral("students")).toArray(), QStringLiteral("uid"), uid);
+        const QJsonObject student = findBy(schoolClass.toObject().value(QStringLiteral("students")).toArray(),
+                                           QStringLiteral("uid"), uid);
         if (!student.isEmpty())
             return student;
     }
@@ -220,12 +220,15 @@ void DevDataSet::generateLessons()
             {QStringLiteral("play_mode"), t.value(QStringLiteral("play_mode")).toInt(1)},
             // Every lesson its own file name: the client caches pictures by it.
             {QStringLiteral("thumb"), QStringLiteral("pictures/lesson_%1.png").arg(planId)},
-            {QStringLiteral("title"), t.value(QStringLiteral("title")).toString(course.value(QStringLiteral("courseName")).toString())},
+            {QStringLiteral("title"),
+             t.value(QStringLiteral("title")).toString(course.value(QStringLiteral("courseName")).toString())},
             {QStringLiteral("class_name"), schoolClass.value(QStringLiteral("className")).toString()},
-            {QStringLiteral("userTotal"), QString::number(schoolClass.value(QStringLiteral("students")).toArray().size())},
+            {QStringLiteral("userTotal"),
+             QString::number(schoolClass.value(QStringLiteral("students")).toArray().size())},
             {QStringLiteral("num"), QString::number(course.value(QStringLiteral("sections")).toInt())},
             {QStringLiteral("section_name"), t.value(QStringLiteral("sectionName")).toString(sectionName(section))},
-            {QStringLiteral("section_desc"), QStringLiteral("%1 %2").arg(course.value(QStringLiteral("courseName")).toString(), sectionName(section))},
+            {QStringLiteral("section_desc"),
+             QStringLiteral("%1 %2").arg(course.value(QStringLiteral("courseName")).toString(), sectionName(section))},
         };
         m_lessons.append(lesson);
     }

@@ -27,5 +27,8 @@ struct DevFault
     static DevFault notJson() { return rawBody(QByteArrayLiteral("<html>this is not JSON</html>")); }
     static DevFault delay(int milliseconds) { return {Delay, milliseconds, QString(), QByteArray()}; }
     static DevFault appError(int code, const QString &message) { return {AppError, code, message, QByteArray()}; }
-    static DevFault lateStatus(int milliseconds, int status) { return {LateStatus, milliseconds, QString(), QByteArray(), status}; }
+    static DevFault lateStatus(int milliseconds, int status)
+    {
+        return {LateStatus, milliseconds, QString(), QByteArray(), status};
+    }
 };

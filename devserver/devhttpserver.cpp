@@ -144,9 +144,8 @@ void DevHttpServer::handleApi(DevHttpConnection *connection, const DevHttpReques
     }
     case DevFault::Delay: {
         const QByteArray body = request.body;
-        QTimer::singleShot(fault.value, connection, [this, connection, path, body] {
-            connection->respond(answerApi(path, body));
-        });
+        QTimer::singleShot(fault.value, connection,
+                           [this, connection, path, body] { connection->respond(answerApi(path, body)); });
         break;
     }
     }
@@ -157,7 +156,8 @@ DevHttpResponse DevHttpServer::answerApi(const QString &path, const QByteArray &
     QJsonObject reply;
     const DevSignedRequest signedRequest = DevSignedRequest::parse(body);
     if (path.isEmpty()) {
-        reply = DevApiRouter::failure(DevApiRouter::UnknownEndpoint, QStringLiteral("unknown endpoint: no \"interface/\" in the path"));
+        reply = DevApiRouter::failure(DevApiRouter::UnknownEndpoint,
+                                      QStringLiteral("unknown endpoint: no \"interface/\" in the path"));
     } else if (signedRequest.error() == DevSignedRequest::Malformed) {
         reply = DevApiRouter::failure(DevApiRouter::MalformedBody, signedRequest.errorString());
     } else if (signedRequest.error() == DevSignedRequest::BadKey) {
@@ -169,7 +169,10 @@ DevHttpResponse DevHttpServer::answerApi(const QString &path, const QByteArray &
     if (code == 0)
         log(QStringLiteral("POST %1 -> ok").arg(path));
     else
-        log(QStringLiteral("POST %1 -> code %2 %3").arg(path).arg(code).arg(reply.value(QStringLiteral("errMsg")).toString()));
+        log(QStringLiteral("POST %1 -> code %2 %3")
+                .arg(path)
+                .arg(code)
+                .arg(reply.value(QStringLiteral("errMsg")).toString()));
     return DevHttpResponse::json(jsonBytes(reply));
 }
 

@@ -21,7 +21,8 @@ DevServer::DevServer(QObject *parent)
     m_classroomApi.registerRoutes(m_router);
     m_activityApi.registerRoutes(m_router);
     m_http.addGetRoute(QStringLiteral("/pictures/"), &DevPictures::serve);
-    m_http.addGetRoute(DevUpdateHost::prefix(), [this](const DevHttpRequest &request) { return m_updateHost.serve(request); });
+    m_http.addGetRoute(DevUpdateHost::prefix(),
+                       [this](const DevHttpRequest &request) { return m_updateHost.serve(request); });
     m_classroomApi.setCommandListener([this](const QJsonObject &command) { m_channel.acceptCommand(command); });
     connect(&m_channel, &DevChannelServer::planOpened, this, &DevServer::simulateClass);
 }

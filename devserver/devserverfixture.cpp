@@ -18,8 +18,7 @@ DevServer::Options withData(const QString &dataFile, const QDate &today)
 
 DevServerFixture::DevServerFixture(const QString &dataFile, const QDate &today)
     : DevServerFixture(withData(dataFile, today))
-{
-}
+{}
 
 DevServerFixture::DevServerFixture(const DevServer::Options &options)
 {
@@ -34,7 +33,8 @@ void DevServerFixture::pointClientAt()
     KvConfig::setString(group, QStringLiteral("HostUrl"), QStringLiteral("127.0.0.1"));
     KvConfig::setString(group, QStringLiteral("SecondPathUrl"), QStringLiteral("interface/"));
     KvConfig::setString(group, QStringLiteral("wsPort"), QString::number(m_server.wsPort()));
-    KvConfig::setString(group, QStringLiteral("VersionInfoDownloadHostUrl"), m_server.httpBaseUrl() + QStringLiteral("download"));
+    KvConfig::setString(group, QStringLiteral("VersionInfoDownloadHostUrl"),
+                        m_server.httpBaseUrl() + QStringLiteral("download"));
     KvConfig::setString(group, QStringLiteral("WebSocketUrl"), QStringLiteral("msg/ws"));
 }
 
@@ -48,8 +48,10 @@ void DevServerFixture::signInAsTeacher()
     KvConfig::setString(group, QStringLiteral("name"), teacher.value(QStringLiteral("name")).toString());
     KvConfig::setString(group, QStringLiteral("real_name"), teacher.value(QStringLiteral("real_name")).toString());
     KvConfig::setString(group, QStringLiteral("mobile"), teacher.value(QStringLiteral("mobile")).toString());
-    KvConfig::setString(group, QStringLiteral("imageUrl"), m_server.data().absoluteUrl(m_server.data().text(QStringLiteral("imageUrl"))));
-    KvConfig::setString(group, QStringLiteral("large"), m_server.data().absoluteUrl(teacher.value(QStringLiteral("large")).toString()));
+    KvConfig::setString(group, QStringLiteral("imageUrl"),
+                        m_server.data().absoluteUrl(m_server.data().text(QStringLiteral("imageUrl"))));
+    KvConfig::setString(group, QStringLiteral("large"),
+                        m_server.data().absoluteUrl(teacher.value(QStringLiteral("large")).toString()));
     KvConfig::setString(group, QStringLiteral("server"), stream.value(QStringLiteral("server")).toString());
     KvConfig::setString(group, QStringLiteral("stream"), stream.value(QStringLiteral("stream")).toString());
 }
@@ -69,11 +71,12 @@ void DevServerFixture::resetHttp()
 void DevServerFixture::sendStudentSignal(int planId, int uid, int type, const QString &content)
 {
     const QJsonObject student = m_server.data().studentByUid(QString::number(uid));
-    m_server.channel().acceptMessage(QJsonObject{{QStringLiteral("plan_id"), planId},
-                                                 {QStringLiteral("user_from_id"), uid},
-                                                 {QStringLiteral("user_from_token"), student.value(QStringLiteral("token")).toString()},
-                                                 {QStringLiteral("message_type"), QStringLiteral("signal")},
-                                                 {QStringLiteral("type"), type},
-                                                 {QStringLiteral("content"), content}},
-                                     6); // the device type of a student's browser
+    m_server.channel().acceptMessage(
+        QJsonObject{{QStringLiteral("plan_id"), planId},
+                    {QStringLiteral("user_from_id"), uid},
+                    {QStringLiteral("user_from_token"), student.value(QStringLiteral("token")).toString()},
+                    {QStringLiteral("message_type"), QStringLiteral("signal")},
+                    {QStringLiteral("type"), type},
+                    {QStringLiteral("content"), content}},
+        6); // the device type of a student's browser
 }

@@ -15,8 +15,7 @@ class MemberScanner
 public:
     explicit MemberScanner(const QByteArray &text)
         : m_text(text)
-    {
-    }
+    {}
 
     bool scan(QMap<QByteArray, QByteArray> &members)
     {
@@ -131,8 +130,9 @@ DevSignedRequest DevSignedRequest::parse(const QByteArray &body)
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
         request.m_errorString = QStringLiteral("malformed request body: %1")
-                                    .arg(parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                                                      : QStringLiteral("not an object"));
+                                    .arg(parseError.error != QJsonParseError::NoError
+                                             ? parseError.errorString()
+                                             : QStringLiteral("not an object"));
         return request;
     }
     QMap<QByteArray, QByteArray> members;

@@ -15,17 +15,17 @@ QString param(const DevApiRequest &request, const char *key)
 
 DevSignInApi::DevSignInApi(DevDataSet &data)
     : m_data(data)
-{
-}
+{}
 
 void DevSignInApi::registerRoutes(DevApiRouter &router)
 {
-    router.add(this, {
-        {"login", &DevSignInApi::login},
-        {"login/sendcode", &DevSignInApi::sendCode},
-        {"login/getimgcode", &DevSignInApi::imageCode},
-        {"version/pc", &DevSignInApi::version},
-    });
+    router.add(this,
+               {
+                   {"login", &DevSignInApi::login},
+                   {"login/sendcode", &DevSignInApi::sendCode},
+                   {"login/getimgcode", &DevSignInApi::imageCode},
+                   {"version/pc", &DevSignInApi::version},
+               });
 }
 
 QJsonObject DevSignInApi::accountReply(const QJsonObject &account) const

@@ -12,15 +12,9 @@
 namespace {
 
 const QStringList ChatPhrases = {
-    QStringLiteral("老师好！"),
-    QStringLiteral("这道题我会了"),
-    QStringLiteral("老师，能再讲一遍吗？"),
-    QStringLiteral("明白了"),
-    QStringLiteral("我有一个问题"),
-    QStringLiteral("声音有点小"),
-    QStringLiteral("画面很清楚"),
-    QStringLiteral("好的"),
-    QStringLiteral("答案是 12 吗？"),
+    QStringLiteral("老师好！"),   QStringLiteral("这道题我会了"), QStringLiteral("老师，能再讲一遍吗？"),
+    QStringLiteral("明白了"),     QStringLiteral("我有一个问题"), QStringLiteral("声音有点小"),
+    QStringLiteral("画面很清楚"), QStringLiteral("好的"),         QStringLiteral("答案是 12 吗？"),
     QStringLiteral("哈哈"),
 };
 
@@ -208,12 +202,14 @@ void DevSimulatedClass::endOfClass()
 
 int DevSimulatedClass::handsUp() const
 {
-    return int(std::count_if(m_students.cbegin(), m_students.cend(), [](const Student &s) { return s.online && s.handUp; }));
+    return int(
+        std::count_if(m_students.cbegin(), m_students.cend(), [](const Student &s) { return s.online && s.handUp; }));
 }
 
 int DevSimulatedClass::speaking() const
 {
-    return int(std::count_if(m_students.cbegin(), m_students.cend(), [](const Student &s) { return s.online && s.speaking; }));
+    return int(
+        std::count_if(m_students.cbegin(), m_students.cend(), [](const Student &s) { return s.online && s.speaking; }));
 }
 
 int DevSimulatedClass::studentIndex(int uid) const
@@ -338,7 +334,8 @@ void DevSimulatedClass::reactToTeacher(int index, int code, const QString &conte
     case 6: // roll call: acknowledged, then done
         after(between(500, 2000), [this, index] {
             send(m_students[index], QStringLiteral("signal"), 6, QString());
-            after(between(1000, 3000), [this, index] { send(m_students[index], QStringLiteral("signal"), 7, QString()); });
+            after(between(1000, 3000),
+                  [this, index] { send(m_students[index], QStringLiteral("signal"), 7, QString()); });
         });
         break;
     case 700: { // microphone test
@@ -351,7 +348,8 @@ void DevSimulatedClass::reactToTeacher(int index, int code, const QString &conte
     }
     case 100: // praise
         if (chance(50) && m_chatMode != ChatMode::None)
-            after(between(500, 2000), [this, index] { send(m_students[index], QStringLiteral("text"), 1, QStringLiteral("谢谢老师！")); });
+            after(between(500, 2000),
+                  [this, index] { send(m_students[index], QStringLiteral("text"), 1, QStringLiteral("谢谢老师！")); });
         break;
     default:
         break;
@@ -422,7 +420,8 @@ void DevSimulatedClass::reactToClass(int code, const QJsonObject &message)
             const QJsonObject reply{{QStringLiteral("id"), question.value(QStringLiteral("id"))},
                                     {QStringLiteral("qType"), question.value(QStringLiteral("qType"))},
                                     {QStringLiteral("answer"), answer}};
-            after(between(2000, 10000), [this, i, reply] { send(m_students[i], QStringLiteral("signal"), 1018, compact(reply)); });
+            after(between(2000, 10000),
+                  [this, i, reply] { send(m_students[i], QStringLiteral("signal"), 1018, compact(reply)); });
         }
         break;
     }
@@ -440,9 +439,8 @@ void DevSimulatedClass::reactToRandomCall(const QJsonObject &call)
     for (int i = 0; i < m_students.size(); ++i) {
         const QString uid = QString::number(m_students.at(i).uid);
         if (m_students.at(i).online && m_data.studentByUid(uid).value(QStringLiteral("name")).toString() == name) {
-            after(between(800, 2500), [this, i] {
-                send(m_students[i], QStringLiteral("text"), 1, QStringLiteral("到！我来回答。"));
-            });
+            after(between(800, 2500),
+                  [this, i] { send(m_students[i], QStringLiteral("text"), 1, QStringLiteral("到！我来回答。")); });
             return;
         }
     }

@@ -36,8 +36,8 @@ class DevSimulatedClass : public QObject
     Q_OBJECT
 
 public:
-    DevSimulatedClass(DevChannelServer &channel, DevDataSet &data, int planId, quint32 seed,
-                      double timeScale = 1.0, QObject *parent = nullptr);
+    DevSimulatedClass(DevChannelServer &channel, DevDataSet &data, int planId, quint32 seed, double timeScale = 1.0,
+                      QObject *parent = nullptr);
 
     void start();
     int planId() const { return m_planId; }

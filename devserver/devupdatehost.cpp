@@ -32,7 +32,8 @@ QMap<QString, QByteArray> DevUpdateHost::demoFiles(const QString &version)
         library += QCryptographicHash::hash(version.toUtf8() + QByteArray::number(i), QCryptographicHash::Sha1);
     return {
         {QStringLiteral("README.txt"), QStringLiteral("Orbel Client %1\n").arg(version).toUtf8()},
-        {QStringLiteral("notes/changes.txt"), QStringLiteral("What is new in %1: automatic upgrades.\n").arg(version).toUtf8()},
+        {QStringLiteral("notes/changes.txt"),
+         QStringLiteral("What is new in %1: automatic upgrades.\n").arg(version).toUtf8()},
         {QStringLiteral("plugins/libdemo.so"), library},
     };
 }

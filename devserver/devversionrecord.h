@@ -28,16 +28,15 @@ public:
     // Up to date, with the notice about the installed build for `running`.
     static DevVersionRecord notice(const QString &running, const QString &latest);
     // "none", "optional", "forced" or "notice"; false for any other name.
-    static bool byName(const QString &name, const QString &running, const QString &latest,
-                       DevVersionRecord *record);
+    static bool byName(const QString &name, const QString &running, const QString &latest, DevVersionRecord *record);
 
     DevVersionRecord &setGeneral(const Channel &channel);
     DevVersionRecord &setWhiteList(const Channel &channel);
     DevVersionRecord &setBlackList(const Channel &channel);
     // The notice: shown to a running version listed in `versions` or below
     // `minVersion`; `latest` and `description` fill its dialog.
-    DevVersionRecord &setInstallNotice(const QString &minVersion, const QStringList &versions,
-                                       const QString &latest, const QString &description);
+    DevVersionRecord &setInstallNotice(const QString &minVersion, const QStringList &versions, const QString &latest,
+                                       const QString &description);
 
     // Where the notice's download link points: the serving host's own
     // download folder ("http://127.0.0.1:<port>/download/").

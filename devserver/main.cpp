@@ -51,7 +51,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("devserver"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Stand-in for the school's servers (HTTP API and message channel)."));
+    parser.setApplicationDescription(
+        QStringLiteral("Stand-in for the school's servers (HTTP API and message channel)."));
     parser.addHelpOption();
     const QCommandLineOption httpPort(QStringLiteral("http-port"), QStringLiteral("HTTP port (default 18080)."),
                                       QStringLiteral("port"), QStringLiteral("18080"));
@@ -64,23 +65,32 @@ int main(int argc, char *argv[])
     const QCommandLineOption verbose({QStringLiteral("v"), QStringLiteral("verbose")},
                                      QStringLiteral("Log level: 0 quiet, 1 a line a request (default), 2 with bodies."),
                                      QStringLiteral("level"), QStringLiteral("1"));
-    const QCommandLineOption upgrade(QStringLiteral("upgrade"),
-                                     QStringLiteral("Offer the demo's newer release to a client at 1.0.0: none (default), optional, forced or notice."),
-                                     QStringLiteral("kind"), QStringLiteral("none"));
+    const QCommandLineOption upgrade(
+        QStringLiteral("upgrade"),
+        QStringLiteral(
+            "Offer the demo's newer release to a client at 1.0.0: none (default), optional, forced or notice."),
+        QStringLiteral("kind"), QStringLiteral("none"));
     const QCommandLineOption noStudents(QStringLiteral("no-students"),
                                         QStringLiteral("No simulated students in the classes."));
-    const QCommandLineOption seed(QStringLiteral("seed"),
-                                  QStringLiteral("Seed of the simulated students (default 1): the same seed plays the same class."),
-                                  QStringLiteral("number"), QStringLiteral("1"));
-    const QCommandLineOption classSize(QStringLiteral("class-size"),
-                                       QStringLiteral("Fill every class up to N generated students (default: as the data has them)."),
-                                       QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption readyFile(QStringLiteral("ready-file"),
-                                       QStringLiteral("Once both ports listen, write their numbers to this file (\"http_port=N\" and \"ws_port=N\" lines)."),
-                                       QStringLiteral("file"));
-    const QCommandLineOption commands(QStringLiteral("commands"),
-        QStringLiteral("Read commands from standard input, one a line: \"outage <ms>\" takes the network away for a while."));
-    parser.addOptions({httpPort, wsPort, data, today, verbose, upgrade, noStudents, seed, classSize, readyFile, commands});
+    const QCommandLineOption seed(
+        QStringLiteral("seed"),
+        QStringLiteral("Seed of the simulated students (default 1): the same seed plays the same class."),
+        QStringLiteral("number"), QStringLiteral("1"));
+    const QCommandLineOption classSize(
+        QStringLiteral("class-size"),
+        QStringLiteral("Fill every class up to N generated students (default: as the data has them)."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption readyFile(
+        QStringLiteral("ready-file"),
+        QStringLiteral(
+            "Once both ports listen, write their numbers to this file (\"http_port=N\" and \"ws_port=N\" lines)."),
+        QStringLiteral("file"));
+    const QCommandLineOption commands(
+        QStringLiteral("commands"),
+        QStringLiteral(
+            "Read commands from standard input, one a line: \"outage <ms>\" takes the network away for a while."));
+    parser.addOptions(
+        {httpPort, wsPort, data, today, verbose, upgrade, noStudents, seed, classSize, readyFile, commands});
     parser.process(app);
 
     DevServer::Options options;
@@ -123,7 +133,8 @@ int main(int argc, char *argv[])
     }
     if (parser.value(upgrade) != QLatin1String("none")) {
         DevVersionRecord record;
-        if (!DevVersionRecord::byName(parser.value(upgrade), QStringLiteral("1.0.0"), DevUpdateHost::demoVersion(), &record)) {
+        if (!DevVersionRecord::byName(parser.value(upgrade), QStringLiteral("1.0.0"), DevUpdateHost::demoVersion(),
+                                      &record)) {
             std::fprintf(stderr, "devserver: --upgrade wants none, optional, forced or notice\n");
             return 2;
         }
@@ -160,7 +171,8 @@ int main(int argc, char *argv[])
             pending.append(chunk, int(got));
             int end;
             while ((end = pending.indexOf('\n')) >= 0) {
-                const QStringList words = QString::fromLocal8Bit(pending.left(end)).simplified().split(QLatin1Char(' '));
+                const QStringList words =
+                    QString::fromLocal8Bit(pending.left(end)).simplified().split(QLatin1Char(' '));
                 pending.remove(0, end + 1);
                 bool ok = false;
                 const int ms = words.value(1).toInt(&ok);

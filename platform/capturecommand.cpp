@@ -13,13 +13,20 @@ bool CaptureCommand::isKnownCode(quint32 code)
 const char *CaptureCommand::codeName(quint32 code)
 {
     switch (code) {
-    case Enter: return "CUSTOM_TYPE_ENTER";
-    case Leave: return "CUSTOM_TYPE_LEAVE";
-    case Channel: return "CUSTOM_TYPE_CHANNEL";
-    case Close: return "CUSTOM_TYPE_CLOSE";
-    case ResetShareWindow: return "CUSTOM_TYPE_RESET_SHAREHWND";
-    case StopShareWindow: return "CUSTOM_TYPE_STOP_SHAREWND";
-    default: return "unknown";
+    case Enter:
+        return "CUSTOM_TYPE_ENTER";
+    case Leave:
+        return "CUSTOM_TYPE_LEAVE";
+    case Channel:
+        return "CUSTOM_TYPE_CHANNEL";
+    case Close:
+        return "CUSTOM_TYPE_CLOSE";
+    case ResetShareWindow:
+        return "CUSTOM_TYPE_RESET_SHAREHWND";
+    case StopShareWindow:
+        return "CUSTOM_TYPE_STOP_SHAREWND";
+    default:
+        return "unknown";
     }
 }
 

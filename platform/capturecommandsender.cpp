@@ -31,8 +31,7 @@ CaptureCommandSender::Result CaptureCommandSender::send(quint32 code, const QByt
         return Result::NoAnswer;
     const QByteArray answer = socket.read(CaptureCommand::AnswerSize);
     socket.disconnectFromServer();
-    return qFromLittleEndian<quint32>(answer.constData()) == CaptureCommand::Done ? Result::Done
-                                                                                 : Result::Refused;
+    return qFromLittleEndian<quint32>(answer.constData()) == CaptureCommand::Done ? Result::Done : Result::Refused;
 }
 
 bool CaptureCommandSender::isHelperListening(int timeoutMs)
@@ -47,10 +46,14 @@ bool CaptureCommandSender::isHelperListening(int timeoutMs)
 const char *CaptureCommandSender::resultName(Result result)
 {
     switch (result) {
-    case Result::NoHelper: return "no helper";
-    case Result::Done: return "done";
-    case Result::Refused: return "refused";
-    case Result::NoAnswer: return "no answer";
+    case Result::NoHelper:
+        return "no helper";
+    case Result::Done:
+        return "done";
+    case Result::Refused:
+        return "refused";
+    case Result::NoAnswer:
+        return "no answer";
     }
     return "";
 }

@@ -11,10 +11,10 @@ class CaptureCommandSender
 {
 public:
     enum class Result {
-        NoHelper,  // no endpoint listens: nothing was sent
-        Done,      // handled
-        Refused,   // the helper refused the command
-        NoAnswer,  // sent, but no answer came in time
+        NoHelper, // no endpoint listens: nothing was sent
+        Done,     // handled
+        Refused,  // the helper refused the command
+        NoAnswer, // sent, but no answer came in time
     };
 
     // A command with no answer within `timeoutMs` counts as NoAnswer; a

@@ -100,7 +100,8 @@ void startCrashModeProcess(int signal, const siginfo_t *info)
     std::size_t at = appendText(g_marker, 0, sizeof g_marker, g_prepared->markerPrefix.constData());
     at = appendHex(g_marker, at, sizeof g_marker, std::uint64_t(signal));
     at = appendText(g_marker, at, sizeof g_marker, ",");
-    at = appendHex(g_marker, at, sizeof g_marker, std::uint64_t(reinterpret_cast<std::uintptr_t>(info ? info->si_addr : nullptr)));
+    at = appendHex(g_marker, at, sizeof g_marker,
+                   std::uint64_t(reinterpret_cast<std::uintptr_t>(info ? info->si_addr : nullptr)));
     at = appendText(g_marker, at, sizeof g_marker, ",");
     at = appendHex(g_marker, at, sizeof g_marker, std::uint64_t(std::uint32_t(info ? info->si_code : 0)));
     appendText(g_marker, at, sizeof g_marker, ",0");
@@ -148,7 +149,8 @@ void onFatalSignal(int signal, siginfo_t *info, void *)
     if (dumpFd >= 0) {
         writeHexLine(dumpFd, "signal: ", std::uint64_t(signal));
         writeHexLine(dumpFd, "code: ", std::uint64_t(std::uint32_t(info ? info->si_code : 0)));
-        writeHexLine(dumpFd, "address: ", std::uint64_t(reinterpret_cast<std::uintptr_t>(info ? info->si_addr : nullptr)));
+        writeHexLine(dumpFd,
+                     "address: ", std::uint64_t(reinterpret_cast<std::uintptr_t>(info ? info->si_addr : nullptr)));
         writeDecimalLine(dumpFd, "pid: ", std::uint64_t(::getpid()));
         writeText(dumpFd, "backtrace:\n");
         void *frames[64];

@@ -21,10 +21,10 @@ class CrashSignalHandler
 public:
     struct Setup
     {
-        QByteArray logFile;      // appended to
-        QByteArray logRecord;    // written as it stands
-        QByteArray dumpFile;     // created or replaced
-        QByteArray program;      // started in crash mode; empty: none
+        QByteArray logFile;   // appended to
+        QByteArray logRecord; // written as it stands
+        QByteArray dumpFile;  // created or replaced
+        QByteArray program;   // started in crash mode; empty: none
         // Environment variable that marks the fresh process; its value is
         // "<signal>,<address>,<signal code>,0" in lower-case hexadecimal.
         QByteArray markerName;

@@ -18,8 +18,8 @@ QRect nativeWindowGeometry(quintptr window)
     }
     xcb_connection_t *connection = QX11Info::connection();
     const xcb_window_t target = window ? xcb_window_t(window) : xcb_window_t(QX11Info::appRootWindow());
-    xcb_get_geometry_reply_t *geometry =
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, target), nullptr);
+    xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, target),
+                                                                nullptr);
     if (!geometry)
         return QRect();
     QRect rect(geometry->x, geometry->y, geometry->width, geometry->height);

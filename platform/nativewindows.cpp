@@ -87,7 +87,8 @@ private:
         motifHints = atom(motifCookie);
     }
 
-    struct Cache {
+    struct Cache
+    {
         QMutex mutex;
         std::unique_ptr<Atoms> atoms;
     };
@@ -134,8 +135,8 @@ public:
     {
         if (name == XCB_ATOM_NONE)
             return wrap<xcb_get_property_reply_t>(nullptr);
-        return wrap(xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, name, type, 0, 1024), nullptr));
+        return wrap(xcb_get_property_reply(m_connection, xcb_get_property(m_connection, 0, window, name, type, 0, 1024),
+                                           nullptr));
     }
 
     QList<quint32> cardinals(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const
@@ -163,8 +164,8 @@ public:
     bool hasWindowManager() const
     {
         xcb_window_t check = XCB_WINDOW_NONE;
-        return xcb_ewmh_get_supporting_wm_check_reply(ewmh(), xcb_ewmh_get_supporting_wm_check(ewmh(), m_root),
-                                                      &check, nullptr);
+        return xcb_ewmh_get_supporting_wm_check_reply(ewmh(), xcb_ewmh_get_supporting_wm_check(ewmh(), m_root), &check,
+                                                      nullptr);
     }
 
 private:
@@ -223,15 +224,14 @@ TopLevelWindow describe(const Connection &x, quint32 id)
     const Atoms &atoms = x.atoms();
     const QList<quint32> state = x.cardinals(id, atoms.wmState, atoms.wmState);
     window.visible = attributes->map_state == XCB_MAP_STATE_VIEWABLE
-                     || (!state.isEmpty() && state.first() == IconicState);
+        || (!state.isEmpty() && state.first() == IconicState);
 
     bool ordinaryType = true;
     xcb_ewmh_get_atoms_reply_t types;
     if (xcb_ewmh_get_wm_window_type_reply(x.ewmh(), xcb_ewmh_get_wm_window_type(x.ewmh(), id), &types, nullptr)) {
         if (types.atoms_len > 0) {
             const xcb_atom_t type = types.atoms[0];
-            ordinaryType = type == x.ewmh()->_NET_WM_WINDOW_TYPE_NORMAL
-                           || type == x.ewmh()->_NET_WM_WINDOW_TYPE_DIALOG;
+            ordinaryType = type == x.ewmh()->_NET_WM_WINDOW_TYPE_NORMAL || type == x.ewmh()->_NET_WM_WINDOW_TYPE_DIALOG;
         }
         xcb_ewmh_get_atoms_reply_wipe(&types);
     }
@@ -290,8 +290,8 @@ bool maximize(quint32 window)
     if (x.hasWindowManager()) {
         // Both maximised states, then bring it forward, as a normal application asks.
         xcb_ewmh_request_change_wm_state(x.ewmh(), x.screen(), window, XCB_EWMH_WM_STATE_ADD,
-                                         x.ewmh()->_NET_WM_STATE_MAXIMIZED_VERT,
-                                         x.ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+                                         x.ewmh()->_NET_WM_STATE_MAXIMIZED_VERT, x.ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ,
+                                         XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
         xcb_ewmh_request_change_active_window(x.ewmh(), x.screen(), window, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL,
                                               XCB_CURRENT_TIME, XCB_WINDOW_NONE);
     } else {
@@ -299,10 +299,9 @@ bool maximize(quint32 window)
         if (!root)
             return false;
         const quint32 values[] = {0, 0, root->width, root->height};
-        xcb_configure_window(x.get(), window,
-                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
-                                 | XCB_CONFIG_WINDOW_HEIGHT,
-                             values);
+        xcb_configure_window(
+            x.get(), window,
+            XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
         const quint32 above[] = {XCB_STACK_MODE_ABOVE};
         xcb_configure_window(x.get(), window, XCB_CONFIG_WINDOW_STACK_MODE, above);
     }

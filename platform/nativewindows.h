@@ -17,7 +17,7 @@ struct TopLevelWindow
     bool decorated = false;
     QString className;
     QString title;
-    qint64 pid = 0;   // 0 when the window does not tell
+    qint64 pid = 0; // 0 when the window does not tell
 };
 
 // The desktop's top-level windows and what the window picker does to them,

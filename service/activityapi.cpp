@@ -52,8 +52,8 @@ void ActivityApi::SendSurveyAsync(int planId, const QString &content, TzHttpCall
 
 void ActivityApi::PublishAnswerAsync(int planId, const QJsonObject &answer, TzHttpCallback callback)
 {
-    PublishAnswerAsync(planId, jsonText(answer.value(QStringLiteral("content"))),
-                       answer.value(QStringLiteral("data")), std::move(callback));
+    PublishAnswerAsync(planId, jsonText(answer.value(QStringLiteral("content"))), answer.value(QStringLiteral("data")),
+                       std::move(callback));
 }
 
 void ActivityApi::PublishAnswerAsync(int planId, const QString &content, const QJsonValue &data,
@@ -62,8 +62,7 @@ void ActivityApi::PublishAnswerAsync(int planId, const QString &content, const Q
     publishAnswer(planId, TzSignal::AnswersPublished, content, data, std::move(callback));
 }
 
-void ActivityApi::PublishTakebackAsync(int planId, const QString &data, const QString &content,
-                                       TzHttpCallback callback)
+void ActivityApi::PublishTakebackAsync(int planId, const QString &data, const QString &content, TzHttpCallback callback)
 {
     publishAnswer(planId, TzSignal::QuestionTakenBack, content, data, std::move(callback));
 }
@@ -127,11 +126,10 @@ void ActivityApi::getPlanPointAsync(int planId, TzHttpCallback callback)
 
 void ActivityApi::getRedPacketListAsync(int userId, int planId, TzHttpCallback callback)
 {
-    m_transport.postAsync(getRedPacketListUrl(), GetUserDataToken(),
-                          {{QStringLiteral("uId"), userId},
-                           {QStringLiteral("objectType"), 1},
-                           {QStringLiteral("objectId"), planId}},
-                          std::move(callback));
+    m_transport.postAsync(
+        getRedPacketListUrl(), GetUserDataToken(),
+        {{QStringLiteral("uId"), userId}, {QStringLiteral("objectType"), 1}, {QStringLiteral("objectId"), planId}},
+        std::move(callback));
 }
 
 void ActivityApi::getRedPacketReceiveListAsync(int redPacketId, TzHttpCallback callback)

@@ -11,8 +11,7 @@ class ActivityApi
 public:
     explicit ActivityApi(HttpTransport &transport)
         : m_transport(transport)
-    {
-    }
+    {}
 
     // Quick tests and answer sheets; GetQuestionIdAsync is for the class entered.
     void GetQuestionIdAsync(int phraseId, const QString &answerRight, TzHttpCallback callback);
@@ -35,8 +34,7 @@ public:
     void cancelRedPacketAsync(int userId, int planId, int redPacketId, TzHttpCallback callback);
 
 private:
-    void publishAnswer(int planId, int type, const QString &content, const QJsonValue &data,
-                       TzHttpCallback callback);
+    void publishAnswer(int planId, int type, const QString &content, const QJsonValue &data, TzHttpCallback callback);
 
     HttpTransport &m_transport;
 };

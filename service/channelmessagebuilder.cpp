@@ -120,14 +120,15 @@ QByteArray ChannelMessageBuilder::responder(int state)
     return timed(TzSignal::Responder, QStringLiteral("signal"), words.value(state));
 }
 
-QByteArray ChannelMessageBuilder::randomCall(int state, const QString &name, const QString &thumb,
-                                             const QString &group, const QJsonArray &candidates)
+QByteArray ChannelMessageBuilder::randomCall(int state, const QString &name, const QString &thumb, const QString &group,
+                                             const QJsonArray &candidates)
 {
     static const QStringList words = {QStringLiteral("start"), QStringLiteral("cancel"), QStringLiteral("finish")};
     const QJsonObject content{
         {QStringLiteral("status"), words.value(state)},
         {QStringLiteral("user"),
-         QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("thumb"), thumb}, {QStringLiteral("group"), group}}},
+         QJsonObject{
+             {QStringLiteral("name"), name}, {QStringLiteral("thumb"), thumb}, {QStringLiteral("group"), group}}},
         {QStringLiteral("candidates"), candidates},
     };
     return timed(TzSignal::RandomCall, QStringLiteral("signal"),
@@ -141,11 +142,9 @@ QByteArray ChannelMessageBuilder::chatText(const QString &text)
 
 QByteArray ChannelMessageBuilder::redPacketSent(int redPacketId, int points, int count)
 {
-    return timed(TzSignal::RedPacketSent, QStringLiteral("signal"),
-                 QStringLiteral("{\"redPacketId\":%1, \"points\":%2, \"count\":%3}")
-                     .arg(redPacketId)
-                     .arg(points)
-                     .arg(count));
+    return timed(
+        TzSignal::RedPacketSent, QStringLiteral("signal"),
+        QStringLiteral("{\"redPacketId\":%1, \"points\":%2, \"count\":%3}").arg(redPacketId).arg(points).arg(count));
 }
 
 QByteArray ChannelMessageBuilder::redPacketStopped()

@@ -50,8 +50,7 @@ QJsonObject ClassroomApi::getStudentGroupInfoSync(int classId, QString &errorTex
 
 void ClassroomApi::GetCopyUrlAsync(int planId, TzHttpCallback callback)
 {
-    m_transport.postAsync(GetCopyUrl(), GetUserDataToken(), {{QStringLiteral("planId"), planId}},
-                          std::move(callback));
+    m_transport.postAsync(GetCopyUrl(), GetUserDataToken(), {{QStringLiteral("planId"), planId}}, std::move(callback));
 }
 
 QJsonObject ClassroomApi::IsHavePrice(QString &errorText)
@@ -75,15 +74,15 @@ QJsonObject ClassroomApi::sendCommand(TzRequestParams params, int planId, int ty
 QJsonObject ClassroomApi::SendMessageDisableAll(int planId, const QString &toId, const QString &toToken,
                                                 QString &errorText)
 {
-    return sendCommand({{QStringLiteral("user_to_id"), toId}, {QStringLiteral("user_to_token"), toToken}},
-                       planId, TzSignal::Speaking, QStringLiteral("disable_all"), errorText);
+    return sendCommand({{QStringLiteral("user_to_id"), toId}, {QStringLiteral("user_to_token"), toToken}}, planId,
+                       TzSignal::Speaking, QStringLiteral("disable_all"), errorText);
 }
 
 QJsonObject ClassroomApi::SendMessageEnableAll(int planId, const QString &toId, const QString &toToken,
                                                QString &errorText)
 {
-    return sendCommand({{QStringLiteral("user_to_id"), toId}, {QStringLiteral("user_to_token"), toToken}},
-                       planId, TzSignal::Speaking, QStringLiteral("enable_all"), errorText);
+    return sendCommand({{QStringLiteral("user_to_id"), toId}, {QStringLiteral("user_to_token"), toToken}}, planId,
+                       TzSignal::Speaking, QStringLiteral("enable_all"), errorText);
 }
 
 QJsonObject ClassroomApi::SendMessageStart(QString &errorText)
@@ -118,16 +117,16 @@ QJsonObject ClassroomApi::SendMessageUnmuteAll(QString &errorText)
 
 QJsonObject ClassroomApi::SendMessageMute(int uid, int token, QString &errorText)
 {
-    return sendCommand({{QStringLiteral("user_to_id"), QString::number(uid)},
-                        {QStringLiteral("user_to_token"), tokenHex(token)}},
-                       currentPlan(), TzSignal::StudentMute, QStringLiteral("mute"), errorText);
+    return sendCommand(
+        {{QStringLiteral("user_to_id"), QString::number(uid)}, {QStringLiteral("user_to_token"), tokenHex(token)}},
+        currentPlan(), TzSignal::StudentMute, QStringLiteral("mute"), errorText);
 }
 
 QJsonObject ClassroomApi::SendMessageUnmute(int uid, int token, QString &errorText)
 {
-    return sendCommand({{QStringLiteral("user_to_id"), QString::number(uid)},
-                        {QStringLiteral("user_to_token"), tokenHex(token)}},
-                       currentPlan(), TzSignal::StudentMute, QStringLiteral("unmute"), errorText);
+    return sendCommand(
+        {{QStringLiteral("user_to_id"), QString::number(uid)}, {QStringLiteral("user_to_token"), tokenHex(token)}},
+        currentPlan(), TzSignal::StudentMute, QStringLiteral("unmute"), errorText);
 }
 
 QJsonObject ClassroomApi::SendMessageCameraLayout(int layout, const QString &cameras, QString &errorText)
@@ -145,18 +144,17 @@ void ClassroomApi::qrAuthorize(int uid, const QString &token, const QString &qru
     bool ok = false;
     const int tokenNumber = token.left(5).toInt(&ok, 16);
     auto answered = [uid, tokenNumber = ok ? tokenNumber : -1, qruuid, logWord](const QJsonObject &,
-                                                                                 const QString &errorText) {
+                                                                                const QString &errorText) {
         if (!errorText.isEmpty()) {
             qWarning() << logWord << errorText;
             return;
         }
         TzWebsocketMode::instance()->onLoginResponse(uid, tokenNumber, qruuid);
     };
-    m_transport.postAsync(GetQRAuthorizeUrl(), GetUserDataToken(),
-                          {{QStringLiteral("uid"), GetUserDataUid()},
-                           {QStringLiteral("type"), type},
-                           {QStringLiteral("qruuid"), qruuid}},
-                          answered);
+    m_transport.postAsync(
+        GetQRAuthorizeUrl(), GetUserDataToken(),
+        {{QStringLiteral("uid"), GetUserDataUid()}, {QStringLiteral("type"), type}, {QStringLiteral("qruuid"), qruuid}},
+        answered);
 }
 
 void ClassroomApi::QRAuthorizeAllowAsync(int uid, const QString &token, const QString &qruuid)

@@ -11,8 +11,7 @@ class ClassroomApi
 public:
     explicit ClassroomApi(HttpTransport &transport)
         : m_transport(transport)
-    {
-    }
+    {}
 
     // "uid", "user_from_id" and "userToken" of the signed-in user, as every
     // class command and answer-sheet request carries them.
@@ -42,8 +41,7 @@ public:
 private:
     // `type` 1 allows, 2 refuses; `logWord` names the answer in a failure's warning.
     void qrAuthorize(int uid, const QString &token, const QString &qruuid, int type, const char *logWord);
-    QJsonObject sendCommand(TzRequestParams params, int planId, int type, const QString &content,
-                            QString &errorText);
+    QJsonObject sendCommand(TzRequestParams params, int planId, int type, const QString &content, QString &errorText);
 
     HttpTransport &m_transport;
 };

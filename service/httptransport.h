@@ -48,10 +48,9 @@ public:
     // Posts the request and body of `reply` once more.
     static QNetworkReply *resend(QNetworkAccessManager *manager, QNetworkReply *reply);
 
-    void postAsync(const QString &url, const QString &token, const TzRequestParams &params,
-                   TzHttpCallback callback, int id = -1);
-    QJsonObject postSync(const QString &url, const QString &token, const TzRequestParams &params,
-                         QString &errorText);
+    void postAsync(const QString &url, const QString &token, const TzRequestParams &params, TzHttpCallback callback,
+                   int id = -1);
+    QJsonObject postSync(const QString &url, const QString &token, const TzRequestParams &params, QString &errorText);
 
     // Calls back the pending request of `reply`, or re-sends it.
     void deliver(QNetworkReply *reply);

@@ -11,8 +11,7 @@ public:
 
     explicit LessonApi(HttpTransport &transport)
         : m_transport(transport)
-    {
-    }
+    {}
 
     void GetTeacherTableListAsync(int year, int month, TzHttpCallback callback);
     void GetMyCourselistAsync(int page, TzHttpCallback callback, int length, int type, int sort,

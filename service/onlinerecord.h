@@ -11,8 +11,7 @@ struct OnlineRecord
     OnlineRecord() = default;
     explicit OnlineRecord(const UidToken &key)
         : uidToken(key)
-    {
-    }
+    {}
 
     int uid() const { return uidToken.uid(); }
     int token() const { return uidToken.token(); }

@@ -47,6 +47,5 @@ QJsonObject SignInApi::GetVersionInfo(const QString &type, QString &errorText)
 void SignInApi::GetLoginedVisitorInfoAsync(const QString &uid, TzHttpCallback callback)
 {
     qWarning() << "--GetLoginedVisitorInfoAsync--uid:" << uid;
-    m_transport.postAsync(GetUserInfoUrl(), GetUserDataToken(), {{QStringLiteral("uid"), uid}},
-                          std::move(callback));
+    m_transport.postAsync(GetUserInfoUrl(), GetUserDataToken(), {{QStringLiteral("uid"), uid}}, std::move(callback));
 }

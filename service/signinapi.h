@@ -8,8 +8,7 @@ class SignInApi
 public:
     explicit SignInApi(HttpTransport &transport)
         : m_transport(transport)
-    {
-    }
+    {}
 
     void login(const QString &name, const QString &password, TzHttpCallback callback);
     void loginByDyCode(const QString &mobile, const QString &imageCode, const QString &smsCode,

@@ -41,8 +41,8 @@ struct StudentRecord
     {
         return a.uid == b.uid && a.groupName == b.groupName && a.kind == b.kind && a.goodCount == b.goodCount
             && a.chatForbidden == b.chatForbidden && a.name == b.name && a.ramarkName == b.ramarkName
-            && a.thumb == b.thumb && a.placeholder == b.placeholder && a.mobile == b.mobile
-            && a.groupId == b.groupId && a.qrLoginPending == b.qrLoginPending && a.qrLoginIds == b.qrLoginIds;
+            && a.thumb == b.thumb && a.placeholder == b.placeholder && a.mobile == b.mobile && a.groupId == b.groupId
+            && a.qrLoginPending == b.qrLoginPending && a.qrLoginIds == b.qrLoginIds;
     }
 };
 

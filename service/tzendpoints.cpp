@@ -112,51 +112,177 @@ QString GetWebSocketUrl()
     return BuildWebSocketUrl(httpValue("WebSocketUrl", QStringLiteral("msg/ws")));
 }
 
-QString GetHttpScheme() { return httpValue("http", kDefaultScheme); }
-QString GetHostUrl() { return httpValue("HostUrl", kDefaultHost); }
-QString GetSecondPathUrl() { return httpValue("SecondPathUrl", QStringLiteral("interface/")); }
-QString GetWsPort() { return httpValue("wsPort", kDefaultWsPort); }
+QString GetHttpScheme()
+{
+    return httpValue("http", kDefaultScheme);
+}
+QString GetHostUrl()
+{
+    return httpValue("HostUrl", kDefaultHost);
+}
+QString GetSecondPathUrl()
+{
+    return httpValue("SecondPathUrl", QStringLiteral("interface/"));
+}
+QString GetWsPort()
+{
+    return httpValue("wsPort", kDefaultWsPort);
+}
 // Unless set on its own, the download host is the API server's "download/".
-QString GetVersionInfoDownloadHostUrl() { return httpValue("VersionInfoDownloadHostUrl", GetHttpScheme() + QStringLiteral("download")); }
-QString GetCrashReceivers() { return CrashReportLauncher::receivers(); }
+QString GetVersionInfoDownloadHostUrl()
+{
+    return httpValue("VersionInfoDownloadHostUrl", GetHttpScheme() + QStringLiteral("download"));
+}
+QString GetCrashReceivers()
+{
+    return CrashReportLauncher::receivers();
+}
 
-QString GetAnswerStatusUrl() { return endpointUrl("GetAnswerStatus"); }
-QString GetCopyUrl() { return endpointUrl("CopyUrl"); }
-QString GetCourseInfoUrl() { return endpointUrl("GetCourseInfo"); }
-QString GetDelStudentAnswerUrl() { return endpointUrl("DelStudentAnswer"); }
-QString GetSMSDynamicCodeUrl() { return endpointUrl("SMSDynamicCode"); }
-QString GetVersionInfoUrl() { return endpointUrl("VersionInfoUrl"); }
-QString GetGiftListUrl() { return endpointUrl("GetGiftList"); }
-QString GetImageCodeUrl() { return endpointUrl("ImageCode"); }
-QString GetIsHavePriceUrl() { return endpointUrl("IsHavePrice"); }
-QString GetLoginUrl() { return endpointUrl("LoginUrl"); }
-QString getPlanPointUrl() { return endpointUrl("getPlanPoint"); }
-QString GetPublishAnswerUrl() { return endpointUrl("PublishAnswer"); }
-QString GetQRAuthorizeUrl() { return endpointUrl("QRAuthorize "); }
-QString GetQuestionIdUrl() { return endpointUrl("GetQuestionId"); }
-QString GetQuestionTypeUrl() { return endpointUrl("QuestionType"); }
-QString getRedPacketListUrl() { return endpointUrl("getRedPacketList"); }
-QString getRedPacketReceiveListUrl() { return endpointUrl("getRedPacketReceiveList"); }
-QString GetSendMessageUrl() { return endpointUrl("SendMessage"); }
-QString GetAddRedPacketUrl() { return endpointUrl("addRedPacket"); }
-QString GetSendSurveyUrl() { return endpointUrl("SendSurvey"); }
-QString GetCancelRedPacketUrl() { return endpointUrl("cancelRedPacket"); }
-QString GetStudentListUrl() { return endpointUrl("StudentList"); }
-QString GetTeacherTableListUrl() { return endpointUrl("TeacherTableList"); }
-QString GetUserInfoUrl() { return endpointUrl("GetUserInfo"); }
-QString GetExamQuestionUrl() { return endpointUrl("GetExamQuestion"); }
-QString GetStudentGroupUrl() { return endpointUrl("StudentGroup"); }
-QString GetSendAnswerSheetUrl() { return endpointUrl("SendAnswerSheet"); }
-QString GetMyCourselistUrl() { return endpointUrl("MyCourselist"); }
-QString GetCourseSectionUrl() { return endpointUrl("CourseSection"); }
-QString GetStudentInfoUrl() { return endpointUrl("StudentInfo"); }
-QString GetFirstPageBoardUrl() { return endpointUrl("FirstPageBoardUrl"); }
+QString GetAnswerStatusUrl()
+{
+    return endpointUrl("GetAnswerStatus");
+}
+QString GetCopyUrl()
+{
+    return endpointUrl("CopyUrl");
+}
+QString GetCourseInfoUrl()
+{
+    return endpointUrl("GetCourseInfo");
+}
+QString GetDelStudentAnswerUrl()
+{
+    return endpointUrl("DelStudentAnswer");
+}
+QString GetSMSDynamicCodeUrl()
+{
+    return endpointUrl("SMSDynamicCode");
+}
+QString GetVersionInfoUrl()
+{
+    return endpointUrl("VersionInfoUrl");
+}
+QString GetGiftListUrl()
+{
+    return endpointUrl("GetGiftList");
+}
+QString GetImageCodeUrl()
+{
+    return endpointUrl("ImageCode");
+}
+QString GetIsHavePriceUrl()
+{
+    return endpointUrl("IsHavePrice");
+}
+QString GetLoginUrl()
+{
+    return endpointUrl("LoginUrl");
+}
+QString getPlanPointUrl()
+{
+    return endpointUrl("getPlanPoint");
+}
+QString GetPublishAnswerUrl()
+{
+    return endpointUrl("PublishAnswer");
+}
+QString GetQRAuthorizeUrl()
+{
+    return endpointUrl("QRAuthorize ");
+}
+QString GetQuestionIdUrl()
+{
+    return endpointUrl("GetQuestionId");
+}
+QString GetQuestionTypeUrl()
+{
+    return endpointUrl("QuestionType");
+}
+QString getRedPacketListUrl()
+{
+    return endpointUrl("getRedPacketList");
+}
+QString getRedPacketReceiveListUrl()
+{
+    return endpointUrl("getRedPacketReceiveList");
+}
+QString GetSendMessageUrl()
+{
+    return endpointUrl("SendMessage");
+}
+QString GetAddRedPacketUrl()
+{
+    return endpointUrl("addRedPacket");
+}
+QString GetSendSurveyUrl()
+{
+    return endpointUrl("SendSurvey");
+}
+QString GetCancelRedPacketUrl()
+{
+    return endpointUrl("cancelRedPacket");
+}
+QString GetStudentListUrl()
+{
+    return endpointUrl("StudentList");
+}
+QString GetTeacherTableListUrl()
+{
+    return endpointUrl("TeacherTableList");
+}
+QString GetUserInfoUrl()
+{
+    return endpointUrl("GetUserInfo");
+}
+QString GetExamQuestionUrl()
+{
+    return endpointUrl("GetExamQuestion");
+}
+QString GetStudentGroupUrl()
+{
+    return endpointUrl("StudentGroup");
+}
+QString GetSendAnswerSheetUrl()
+{
+    return endpointUrl("SendAnswerSheet");
+}
+QString GetMyCourselistUrl()
+{
+    return endpointUrl("MyCourselist");
+}
+QString GetCourseSectionUrl()
+{
+    return endpointUrl("CourseSection");
+}
+QString GetStudentInfoUrl()
+{
+    return endpointUrl("StudentInfo");
+}
+QString GetFirstPageBoardUrl()
+{
+    return endpointUrl("FirstPageBoardUrl");
+}
 
-QString GetUserDataToken() { return userData("token"); }
-QString GetUserDataUid() { return userData("uid"); }
-QString GetUserDataName() { return userData("name"); }
-QString GetUserDataMobile() { return userData("mobile"); }
-QString GetUserDataImageUrl() { return userData("imageUrl"); }
+QString GetUserDataToken()
+{
+    return userData("token");
+}
+QString GetUserDataUid()
+{
+    return userData("uid");
+}
+QString GetUserDataName()
+{
+    return userData("name");
+}
+QString GetUserDataMobile()
+{
+    return userData("mobile");
+}
+QString GetUserDataImageUrl()
+{
+    return userData("imageUrl");
+}
 
 QString GetStudentPictureUrl(const QString &thumb)
 {
@@ -166,9 +292,18 @@ QString GetStudentPictureUrl(const QString &thumb)
     const QString base = GetUserDataImageUrl();
     return base.isEmpty() ? thumb : base + QLatin1Char('/') + thumb;
 }
-QString GetUserDataLarge() { return userData("large"); }
-QString GetUserDataServer() { return userData("server"); }
-QString GetUserDataStream() { return userData("stream"); }
+QString GetUserDataLarge()
+{
+    return userData("large");
+}
+QString GetUserDataServer()
+{
+    return userData("server");
+}
+QString GetUserDataStream()
+{
+    return userData("stream");
+}
 
 QString GetWebsocketReconnectTime()
 {

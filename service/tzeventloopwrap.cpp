@@ -10,8 +10,7 @@ TzEventLoopWrap::TzEventLoopWrap(QNetworkReply *reply, QNetworkAccessManager *ma
     : m_reply(reply)
     , m_retriesLeft(retries)
     , m_manager(manager)
-{
-}
+{}
 
 TzEventLoopWrap::~TzEventLoopWrap()
 {

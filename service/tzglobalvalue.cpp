@@ -49,7 +49,10 @@ TzGlobalValue *TzGlobalValue::instance()
     return self;
 }
 
-QTime *TzGlobalValue::GetClassTime() { return &values().classTime; }
+QTime *TzGlobalValue::GetClassTime()
+{
+    return &values().classTime;
+}
 
 void TzGlobalValue::RestartClassTime()
 {
@@ -63,13 +66,31 @@ double TzGlobalValue::GetClassElapsedSeconds()
     return clock.isValid() ? clock.elapsed() / 1000.0 : 0.0;
 }
 
-int TzGlobalValue::GetPlanId() { return ClassPlan::instance()->id(); }
-void TzGlobalValue::SetPlanId(int planId) { ClassPlan::instance()->setId(planId); }
-int TzGlobalValue::GetUserType() { return values().userType; }
-void TzGlobalValue::SetUserType(int userType) { values().userType = userType; }
+int TzGlobalValue::GetPlanId()
+{
+    return ClassPlan::instance()->id();
+}
+void TzGlobalValue::SetPlanId(int planId)
+{
+    ClassPlan::instance()->setId(planId);
+}
+int TzGlobalValue::GetUserType()
+{
+    return values().userType;
+}
+void TzGlobalValue::SetUserType(int userType)
+{
+    values().userType = userType;
+}
 
-TzWebsocketClient *TzGlobalValue::GetWebsocketClient() { return values().client; }
-bool TzGlobalValue::HasWebsocketClient() { return values().client != nullptr; }
+TzWebsocketClient *TzGlobalValue::GetWebsocketClient()
+{
+    return values().client;
+}
+bool TzGlobalValue::HasWebsocketClient()
+{
+    return values().client != nullptr;
+}
 
 void TzGlobalValue::SetWebsocketClient(TzWebsocketClient *client)
 {
@@ -81,16 +102,43 @@ void TzGlobalValue::SetWebsocketClient(TzWebsocketClient *client)
     delete previous;
 }
 
-int TzGlobalValue::GetClassId() { return values().classId; }
-void TzGlobalValue::SetClassId(int classId) { values().classId = classId; }
-int TzGlobalValue::GetCourseId() { return values().courseId; }
-void TzGlobalValue::SetCourseId(int courseId) { values().courseId = courseId; }
-int TzGlobalValue::GetTeacherId() { return values().teacherId; }
-void TzGlobalValue::SetTeacherId(int teacherId) { values().teacherId = teacherId; }
-quint8 TzGlobalValue::GetPlayMode() { return values().playMode; }
-void TzGlobalValue::SetPlayMode(quint8 playMode) { values().playMode = playMode; }
+int TzGlobalValue::GetClassId()
+{
+    return values().classId;
+}
+void TzGlobalValue::SetClassId(int classId)
+{
+    values().classId = classId;
+}
+int TzGlobalValue::GetCourseId()
+{
+    return values().courseId;
+}
+void TzGlobalValue::SetCourseId(int courseId)
+{
+    values().courseId = courseId;
+}
+int TzGlobalValue::GetTeacherId()
+{
+    return values().teacherId;
+}
+void TzGlobalValue::SetTeacherId(int teacherId)
+{
+    values().teacherId = teacherId;
+}
+quint8 TzGlobalValue::GetPlayMode()
+{
+    return values().playMode;
+}
+void TzGlobalValue::SetPlayMode(quint8 playMode)
+{
+    values().playMode = playMode;
+}
 
-TzWebsocketMode *TzGlobalValue::GetWebsocketMode() { return TzWebsocketMode::instance(); }
+TzWebsocketMode *TzGlobalValue::GetWebsocketMode()
+{
+    return TzWebsocketMode::instance();
+}
 
 void TzGlobalValue::OnAppAboutToQuit()
 {

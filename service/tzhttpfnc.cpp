@@ -205,8 +205,7 @@ QJsonObject TzHttpFnc::SendMessageDisableAll(int planId, const QString &toId, co
     return m_classroom.SendMessageDisableAll(planId, toId, toToken, errorText);
 }
 
-QJsonObject TzHttpFnc::SendMessageEnableAll(int planId, const QString &toId, const QString &toToken,
-                                            QString &errorText)
+QJsonObject TzHttpFnc::SendMessageEnableAll(int planId, const QString &toId, const QString &toToken, QString &errorText)
 {
     return m_classroom.SendMessageEnableAll(planId, toId, toToken, errorText);
 }
@@ -293,14 +292,12 @@ void TzHttpFnc::PublishAnswerAsync(int planId, const QJsonObject &answer, TzHttp
     m_activities.PublishAnswerAsync(planId, answer, std::move(callback));
 }
 
-void TzHttpFnc::PublishAnswerAsync(int planId, const QString &content, const QJsonValue &data,
-                                   TzHttpCallback callback)
+void TzHttpFnc::PublishAnswerAsync(int planId, const QString &content, const QJsonValue &data, TzHttpCallback callback)
 {
     m_activities.PublishAnswerAsync(planId, content, data, std::move(callback));
 }
 
-void TzHttpFnc::PublishTakebackAsync(int planId, const QString &data, const QString &content,
-                                     TzHttpCallback callback)
+void TzHttpFnc::PublishTakebackAsync(int planId, const QString &data, const QString &content, TzHttpCallback callback)
 {
     m_activities.PublishTakebackAsync(planId, data, content, std::move(callback));
 }

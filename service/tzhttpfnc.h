@@ -72,8 +72,8 @@ public:
     QJsonObject IsHavePrice(QString &errorText);
 
     // The course pages.
-    void GetMyCourselistAsync(int page, TzHttpCallback callback, int length = 10, int type = 0,
-                              int sort = 1000, const QString &keywords = QString(), int status = 0);
+    void GetMyCourselistAsync(int page, TzHttpCallback callback, int length = 10, int type = 0, int sort = 1000,
+                              const QString &keywords = QString(), int status = 0);
     void GetCourseSectionAsync(int lecturerId, int courseId, int classId, TzHttpCallback callback);
     void GetStudentInfoAsync(int courseId, int page, int classId, TzHttpCallback callback, int length = 10);
     void GetFirstPageBoardAsync(int userId, TzHttpCallback callback);

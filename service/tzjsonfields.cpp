@@ -17,7 +17,7 @@ int intValue(const QJsonValue &value, NumberRule rule)
     if (rule == NumberRule::TextOrTruncated)
         number = std::trunc(number);
     const bool fits = number == std::trunc(number) && number >= std::numeric_limits<int>::min()
-                      && number <= std::numeric_limits<int>::max();
+        && number <= std::numeric_limits<int>::max();
     return fits ? int(number) : 0;
 }
 

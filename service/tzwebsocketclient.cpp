@@ -293,9 +293,7 @@ void TzWebsocketClient::OnDisconnected()
     m_reconnectTimer->start(int(qMin(seconds, uint(MaxReconnectDelaySeconds))) * 1000);
 }
 
-void TzWebsocketClient::OnAboutToCloseWrp(const QString &, const QString &)
-{
-}
+void TzWebsocketClient::OnAboutToCloseWrp(const QString &, const QString &) {}
 
 void TzWebsocketClient::OnErrorWrp(const QString &socketError, const QString &webSocketcloseReason)
 {
@@ -337,13 +335,12 @@ void TzWebsocketClient::sendNow(const QByteArray &data)
 
 void TzWebsocketClient::OnTextMessageReceived(const QString &message)
 {
-    qCDebug(lcTzChannel).noquote() << "[TzWebsocketClient] OnTextMessageReceived received message:"
-                                   << elided(message);
+    qCDebug(lcTzChannel).noquote() << "[TzWebsocketClient] OnTextMessageReceived received message:" << elided(message);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(message.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
-        qCWarning(lcTzChannel).noquote() << "[TzWebsocketClient] reveive a invalid message :" << elided(message)
-                                         << "(" << error.errorString() << ")";
+        qCWarning(lcTzChannel).noquote() << "[TzWebsocketClient] reveive a invalid message :" << elided(message) << "("
+                                         << error.errorString() << ")";
         return;
     }
     if (document.isArray())

@@ -52,7 +52,7 @@ const RowGroupTexts &textsOf(RosterGroupSignals::Group group)
 }
 
 // Appends a key that is not `listed` yet as the group's last row.
-template <typename List, typename Key>
+template<typename List, typename Key>
 bool insertRow(TzWebsocketMode *mode, RosterGroupSignals::Group group, List &list, const Key &key, bool listed)
 {
     if (listed) {
@@ -61,13 +61,13 @@ bool insertRow(TzWebsocketMode *mode, RosterGroupSignals::Group group, List &lis
     }
     const RosterGroupSignals &notify = RosterGroupSignals::of(group);
     const int n = list.size();
-    emit (mode->*notify.beginInsert)(n, n);
+    emit(mode->*notify.beginInsert)(n, n);
     list.append(key);
-    emit (mode->*notify.endInsert)();
+    emit(mode->*notify.endInsert)();
     return true;
 }
 
-template <typename List, typename Key>
+template<typename List, typename Key>
 bool removeRow(TzWebsocketMode *mode, RosterGroupSignals::Group group, List &list, const Key &key)
 {
     const int row = list.indexOf(key);
@@ -76,13 +76,13 @@ bool removeRow(TzWebsocketMode *mode, RosterGroupSignals::Group group, List &lis
         return false;
     }
     const RosterGroupSignals &notify = RosterGroupSignals::of(group);
-    emit (mode->*notify.beginRemove)(row, row);
+    emit(mode->*notify.beginRemove)(row, row);
     list.removeAt(row);
-    emit (mode->*notify.endRemove)();
+    emit(mode->*notify.endRemove)();
     return true;
 }
 
-template <typename List, typename Key>
+template<typename List, typename Key>
 void updateRow(TzWebsocketMode *mode, RosterGroupSignals::Group group, const List &list, const Key &key)
 {
     const int row = list.indexOf(key);
@@ -90,7 +90,7 @@ void updateRow(TzWebsocketMode *mode, RosterGroupSignals::Group group, const Lis
         qCDebug(lcTzRoster) << textsOf(group).updateMissing;
         return;
     }
-    emit (mode->*RosterGroupSignals::of(group).update)(row, row);
+    emit(mode->*RosterGroupSignals::of(group).update)(row, row);
 }
 
 } // namespace
@@ -901,7 +901,8 @@ bool TzWebsocketMode::isContainsStudentHandUid(int uid, int) const
 
 void TzWebsocketMode::OnStudentHand(int uid, int token, const QString &content)
 {
-    qCDebug(lcTzRoster) << "[TzWebsocketMode] OnStudentHand uid:" << uid << " token:" << token << " content:" << content;
+    qCDebug(lcTzRoster) << "[TzWebsocketMode] OnStudentHand uid:" << uid << " token:" << token
+                        << " content:" << content;
     const UidToken key(uid, token);
     if (!key.Valid() || !ContainOnlineRecord(key)) {
         qCCritical(lcTzRoster) << "in OnStudentHand !uidToken.Valid() || !ContainOnlineRecord(uidToken)";

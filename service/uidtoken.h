@@ -15,8 +15,7 @@ public:
     UidToken(int uid, int token)
         : m_uid(uid)
         , m_token(token)
-    {
-    }
+    {}
 
     int uid() const { return m_uid; }
     int token() const { return m_token; }

@@ -12,7 +12,6 @@ int UidTokenList::indexOf(const UidToken &key) const
         }
     }
     return -1; // a hinted key is always in the list
-
 }
 
 void UidTokenList::append(const UidToken &key)

@@ -69,7 +69,8 @@ void DownloadDialog::GetSha1File()
     // Failures are told from the dialog's own event loop, which runs only
     // once the caller has called exec().
     const auto abortLater = [this](const QString &message) {
-        QMetaObject::invokeMethod(this, [this, message] { DownloadAborted(message); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, message] { DownloadAborted(message); }, Qt::QueuedConnection);
     };
     if (!isPlainVersion(m_version)) {
         abortLater(tr("The version \"%1\" is not a valid version.").arg(m_version));
@@ -145,13 +146,14 @@ bool DownloadDialog::takeServerList()
     }
     const QStringList unsafe = server.unsafeKeys() + installed.unsafeKeys();
     if (!unsafe.isEmpty()) {
-        DownloadAborted(tr("The file list of the update names a file outside the program folder: %1")
-                            .arg(unsafe.first()));
+        DownloadAborted(
+            tr("The file list of the update names a file outside the program folder: %1").arg(unsafe.first()));
         return false;
     }
 
     HashList::compare(server, installed, &m_added, &m_removed);
-    qWarning() << "[DownloadDialog] Upgrade: " << "R:" << m_removed << "A:" << m_added;
+    qWarning() << "[DownloadDialog] Upgrade: "
+               << "R:" << m_removed << "A:" << m_added;
 
     m_queue = m_added;
     for (const QString &key : qAsConst(m_added)) {
@@ -192,9 +194,7 @@ void DownloadDialog::DownloadAborted(const QString &message)
     reject();
 }
 
-void DownloadDialog::DownloadStatusChanged(const QString &)
-{
-}
+void DownloadDialog::DownloadStatusChanged(const QString &) {}
 
 void DownloadDialog::DownloadSpeed(qint64 bytesPerSecond)
 {

@@ -29,31 +29,61 @@ public:
 FileDownloader::FileDownloader(QObject *parent)
     : QObject(parent)
     , d(std::make_unique<FileDownloaderPrivate>())
-{
-}
+{}
 
 FileDownloader::~FileDownloader() = default;
 
-bool FileDownloader::autoRemoveDownloadedFile() const { return d->autoRemoveDownloadedFile; }
-void FileDownloader::setAutoRemoveDownloadedFile(bool remove) { d->autoRemoveDownloadedFile = remove; }
-QUrl FileDownloader::url() const { return d->url; }
-void FileDownloader::setUrl(const QUrl &url) { d->url = url; }
-QString FileDownloader::scheme() const { return d->scheme; }
-void FileDownloader::setScheme(const QString &scheme) { d->scheme = scheme; }
-QByteArray FileDownloader::expectedDigest() const { return d->expectedDigest; }
-void FileDownloader::setExpectedDigest(const QByteArray &sha1) { d->expectedDigest = sha1; }
-qint64 FileDownloader::bytesPerSecond() const { return d->bytesPerSecond; }
-qint64 FileDownloader::bytesReceived() const { return d->bytesReceived; }
-qint64 FileDownloader::bytesTotal() const { return d->bytesTotal; }
+bool FileDownloader::autoRemoveDownloadedFile() const
+{
+    return d->autoRemoveDownloadedFile;
+}
+void FileDownloader::setAutoRemoveDownloadedFile(bool remove)
+{
+    d->autoRemoveDownloadedFile = remove;
+}
+QUrl FileDownloader::url() const
+{
+    return d->url;
+}
+void FileDownloader::setUrl(const QUrl &url)
+{
+    d->url = url;
+}
+QString FileDownloader::scheme() const
+{
+    return d->scheme;
+}
+void FileDownloader::setScheme(const QString &scheme)
+{
+    d->scheme = scheme;
+}
+QByteArray FileDownloader::expectedDigest() const
+{
+    return d->expectedDigest;
+}
+void FileDownloader::setExpectedDigest(const QByteArray &sha1)
+{
+    d->expectedDigest = sha1;
+}
+qint64 FileDownloader::bytesPerSecond() const
+{
+    return d->bytesPerSecond;
+}
+qint64 FileDownloader::bytesReceived() const
+{
+    return d->bytesReceived;
+}
+qint64 FileDownloader::bytesTotal() const
+{
+    return d->bytesTotal;
+}
 
 void FileDownloader::startDownload()
 {
     QMetaObject::invokeMethod(this, "doDownload", Qt::QueuedConnection);
 }
 
-void FileDownloader::cancelDownload()
-{
-}
+void FileDownloader::cancelDownload() {}
 
 void FileDownloader::addWrittenData(const char *data, qint64 size)
 {

@@ -61,8 +61,7 @@ bool HashList::differ(const QStringList &a, const QStringList &b)
     return a != b;
 }
 
-void HashList::compare(const HashList &server, const HashList &installed,
-                       QStringList *added, QStringList *removed)
+void HashList::compare(const HashList &server, const HashList &installed, QStringList *added, QStringList *removed)
 {
     for (const QString &key : installed.keys()) {
         if (!server.m_settings.contains(key) || differ(server.items(key), installed.items(key)))

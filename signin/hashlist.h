@@ -34,8 +34,7 @@ public:
     // Fills the keys of `server` that are new or changed (`added`) and those
     // of `installed` that are dropped or changed (`removed`). Two entries
     // differ by their digests (the last items); sizes are not compared.
-    static void compare(const HashList &server, const HashList &installed,
-                        QStringList *added, QStringList *removed);
+    static void compare(const HashList &server, const HashList &installed, QStringList *added, QStringList *removed);
 
     static bool isSafeName(const QString &name);
     // `folder` joined with `name`, or an empty string when `name` is unsafe

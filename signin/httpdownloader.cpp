@@ -172,9 +172,8 @@ void HttpDownloader::httpReqFinished()
     d->file->flush();
     releaseReply();
     if (!digestMatches()) {
-        qWarning().noquote() << "[HttpDownloader] the SHA-1 of" << url().toString() << "is"
-                             << receivedDigest().toHex() << "after" << d->file->size() << "bytes, the list says"
-                             << expectedDigest().toHex();
+        qWarning().noquote() << "[HttpDownloader] the SHA-1 of" << url().toString() << "is" << receivedDigest().toHex()
+                             << "after" << d->file->size() << "bytes, the list says" << expectedDigest().toHex();
         cleanupFailedDownload();
         const QString message = tr("Cryptographic hashes do not match.");
         emit downloadStatus(message);

@@ -195,8 +195,8 @@ void KvLoginPage::ClearPassword()
     // name must never get another account's password.
     const QString text = ui->comboBox_name->currentText();
     const int current = ui->comboBox_name->currentIndex();
-    const int index = current >= 0 && ui->comboBox_name->itemText(current) == text
-        ? current : ui->comboBox_name->findText(text);
+    const int index = current >= 0 && ui->comboBox_name->itemText(current) == text ? current
+                                                                                   : ui->comboBox_name->findText(text);
     fillPassword(index);
 }
 
@@ -257,7 +257,7 @@ void KvLoginPage::on_pushButtonLogin_clicked()
     // Hidden, not invisible: the automatic sign-in runs before the dialog is shown.
     if (!ui->pushButton_verify_code->isHidden()
         && ui->lineEdit_verify_code->text().toLower()
-               != ui->pushButton_verify_code->property("VerficationCode").toString().toLower()) {
+            != ui->pushButton_verify_code->property("VerficationCode").toString().toLower()) {
         UpdateVerifyCode();
         ui->label_information->setText(tr("Verfication code error"));
         return;
@@ -267,9 +267,8 @@ void KvLoginPage::on_pushButtonLogin_clicked()
     ui->label_information->clear();
     startLoading();
     qDebug() << "[KvLogin] ------11--------";
-    m_worker->LoginRequest(name, password, [this](bool ok, const QString &errorText) {
-        onPasswordLoginResult(ok, errorText);
-    });
+    m_worker->LoginRequest(name, password,
+                           [this](bool ok, const QString &errorText) { onPasswordLoginResult(ok, errorText); });
 }
 
 void KvLoginPage::onPasswordLoginResult(bool ok, const QString &errorText)
@@ -313,12 +312,13 @@ void KvLoginPage::RequestImageCode()
         qDebug() << "------updateIamgeCode LockIfUnlocked--------";
         return;
     }
-    TzHttpFnc::instance()->GetImageCodeAsync(ui->lineEdit_telephone->text(),
-                                             [self = QPointer<KvLoginPage>(this)](const QJsonObject &reply, const QString &errorText) {
-        if (self)
-            self->onImageCodeReply(reply, errorText);
-        TzHttpFnc::Unlock(kImageCodeBusy);
-    });
+    TzHttpFnc::instance()->GetImageCodeAsync(
+        ui->lineEdit_telephone->text(),
+        [self = QPointer<KvLoginPage>(this)](const QJsonObject &reply, const QString &errorText) {
+            if (self)
+                self->onImageCodeReply(reply, errorText);
+            TzHttpFnc::Unlock(kImageCodeBusy);
+        });
 }
 
 void KvLoginPage::onImageCodeReply(const QJsonObject &reply, const QString &errorText)
@@ -382,12 +382,12 @@ void KvLoginPage::on_Btn_getMobileCode_clicked()
         qDebug() << "------updateIamgeCode LockIfUnlocked--------";
         return;
     }
-    TzHttpFnc::instance()->GetSMSDynamicCodeAsync(mobile, imageCode,
-                                                  [self = QPointer<KvLoginPage>(this)](const QJsonObject &reply, const QString &errorText) {
-        if (self)
-            self->onSmsCodeReply(reply, errorText);
-        TzHttpFnc::Unlock(kImageCodeBusy);
-    });
+    TzHttpFnc::instance()->GetSMSDynamicCodeAsync(
+        mobile, imageCode, [self = QPointer<KvLoginPage>(this)](const QJsonObject &reply, const QString &errorText) {
+            if (self)
+                self->onSmsCodeReply(reply, errorText);
+            TzHttpFnc::Unlock(kImageCodeBusy);
+        });
 }
 
 void KvLoginPage::onSmsCodeReply(const QJsonObject &reply, const QString &errorText)

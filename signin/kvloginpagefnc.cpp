@@ -19,8 +19,7 @@ const int kSmsCodeExpired = 1058;
 KvLoginPageFnc::KvLoginPageFnc(QObject *parent)
     : QObject(parent)
     , m_http(TzHttpFnc::instance())
-{
-}
+{}
 
 QString KvLoginPageFnc::notTeacherText()
 {
@@ -33,16 +32,17 @@ void KvLoginPageFnc::LoginRequest(const QString &name, const QString &password, 
         qDebug() << "[KvLogin] ------login LockIfUnlocked--------";
         return;
     }
-    m_http->login(name, password, [self = QPointer<KvLoginPageFnc>(this), callback](const QJsonObject &reply, const QString &error) {
-        // A dialog closed meanwhile hears nothing, but the busy name is freed.
-        if (self) {
-            if (!error.isEmpty())
-                callback(false, error);
-            else
-                acceptAccount(reply, callback);
-        }
-        TzHttpFnc::Unlock(kLoginBusy);
-    });
+    m_http->login(name, password,
+                  [self = QPointer<KvLoginPageFnc>(this), callback](const QJsonObject &reply, const QString &error) {
+                      // A dialog closed meanwhile hears nothing, but the busy name is freed.
+                      if (self) {
+                          if (!error.isEmpty())
+                              callback(false, error);
+                          else
+                              acceptAccount(reply, callback);
+                      }
+                      TzHttpFnc::Unlock(kLoginBusy);
+                  });
 }
 
 void KvLoginPageFnc::loginByDyCode(const QString &mobile, const QString &imageCode, const QString &smsCode,
@@ -52,21 +52,22 @@ void KvLoginPageFnc::loginByDyCode(const QString &mobile, const QString &imageCo
         qDebug() << "[KvLogin] ------login loginByDyCode locked--------";
         return;
     }
-    m_http->loginByDyCode(mobile, imageCode, smsCode,
-                          [self = QPointer<KvLoginPageFnc>(this), callback](const QJsonObject &reply, const QString &error) {
-        if (self) {
-            const int code = reply.value(QStringLiteral("code")).toInt();
-            if (error.isEmpty() && code == 0) {
-                acceptAccount(reply, callback);
-            } else {
-                callback(false, error);
-                // The callback may have closed the dialog; ask again.
-                if (code == kSmsCodeExpired && self)
-                    emit self->updateLoginUi();
+    m_http->loginByDyCode(
+        mobile, imageCode, smsCode,
+        [self = QPointer<KvLoginPageFnc>(this), callback](const QJsonObject &reply, const QString &error) {
+            if (self) {
+                const int code = reply.value(QStringLiteral("code")).toInt();
+                if (error.isEmpty() && code == 0) {
+                    acceptAccount(reply, callback);
+                } else {
+                    callback(false, error);
+                    // The callback may have closed the dialog; ask again.
+                    if (code == kSmsCodeExpired && self)
+                        emit self->updateLoginUi();
+                }
             }
-        }
-        TzHttpFnc::Unlock(kSmsLoginBusy);
-    });
+            TzHttpFnc::Unlock(kSmsLoginBusy);
+        });
 }
 
 // Only a teacher's account becomes the signed-in record: a refused account
@@ -89,8 +90,8 @@ void KvLoginPageFnc::ParseUserInfo(const QJsonObject &result)
     const auto text = [](const QJsonObject &object, const char *key) {
         return object.value(QLatin1String(key)).toString();
     };
-    for (const char *key : {"name", "real_name", "mobile", "uid", "token", "large", "medium", "small",
-                            "copyUrl", "imageUrl"}) {
+    for (const char *key :
+         {"name", "real_name", "mobile", "uid", "token", "large", "medium", "small", "copyUrl", "imageUrl"}) {
         KvConfig::setString(kUserData, QLatin1String(key), text(result, key));
     }
     const QJsonObject types = result.value(QStringLiteral("types")).toObject();

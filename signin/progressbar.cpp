@@ -7,8 +7,7 @@
 
 ProgressBar::ProgressBar(QWidget *parent)
     : QProgressBar(parent)
-{
-}
+{}
 
 int ProgressBar::fillWidth(int width, int value, int minimum, int maximum)
 {

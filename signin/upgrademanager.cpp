@@ -39,8 +39,7 @@ UpgradeManager::UpgradeManager(const QString &userName, QObject *parent)
     : QObject(parent)
     , m_account(userName)
     , m_exitHandler(&UpgradeManager::waitForInstallerAndExit)
-{
-}
+{}
 
 UpgradeManager::~UpgradeManager()
 {

@@ -47,9 +47,8 @@ UpgradePromptDialog::UpgradePromptDialog(VersionInfo info, QWidget *parent)
     QStringList links;
     int number = 1;
     for (const QUrl &url : m_info.downloadUrls()) {
-        links.append(QStringLiteral("<a href='%1'>%2%3</a>")
-                         .arg(linkTarget(url), tr("Download", "link"))
-                         .arg(number++));
+        links.append(
+            QStringLiteral("<a href='%1'>%2%3</a>").arg(linkTarget(url), tr("Download", "link")).arg(number++));
     }
     const QString linkText = links.join(QStringLiteral("<br/>"));
     qDebug() << "[UpgradePromptDialog] links:" << linkText;

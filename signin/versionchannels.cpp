@@ -19,8 +19,7 @@ VersionChannels VersionChannels::fromJson(const QJsonObject &document)
 
 VersionChannels::Channel VersionChannels::channel(const QJsonObject &object)
 {
-    return {object.value(QStringLiteral("version")).toString(),
-            object.value(QStringLiteral("min_version")).toString(),
+    return {object.value(QStringLiteral("version")).toString(), object.value(QStringLiteral("min_version")).toString(),
             object.value(QStringLiteral("description")).toString()};
 }
 

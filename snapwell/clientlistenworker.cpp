@@ -12,8 +12,7 @@ QString ClientListenWorker::watchedProgram()
 
 ClientListenWorker::ClientListenWorker(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 void ClientListenWorker::onStartListenClient()
 {

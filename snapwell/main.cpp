@@ -21,8 +21,8 @@ void appendSnapwellRecord(const QString &path, QMutex &mutex, QtMsgType type, co
 // while the single-instance guard is set up.
 void guardMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-    static const QString path = QStringLiteral("%1/vesta/Snapwell/%2.txt")
-                                    .arg(KvLog::loadTimeDataLocation(), KvLog::loadTimeStamp());
+    static const QString path =
+        QStringLiteral("%1/vesta/Snapwell/%2.txt").arg(KvLog::loadTimeDataLocation(), KvLog::loadTimeStamp());
     static QMutex mutex;
     appendSnapwellRecord(path, mutex, type, message);
 }
@@ -50,9 +50,8 @@ int main(int argc, char *argv[])
     window.show();
     QObject::connect(&window, &MainWindow::exitRequested, &app, &QCoreApplication::exit, Qt::QueuedConnection);
 
-    CaptureCommandServer server([&window](quint32 code, const QByteArray &payload) {
-        return window.handleCommand(code, payload);
-    });
+    CaptureCommandServer server(
+        [&window](quint32 code, const QByteArray &payload) { return window.handleCommand(code, payload); });
     if (!server.listen())
         return 1;
     return app.exec();

@@ -40,9 +40,9 @@ MainWindow::MainWindow(QWidget *parent)
 
     const QString logFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/duvid");
     QDir().mkpath(logFolder);
-    m_engineHolder->setLogFilePath(QStringLiteral("%1/shared_%2.log")
-                                       .arg(logFolder, QDateTime::currentDateTime().toString(
-                                                           QStringLiteral("yyyy_MM_dd_hh_mm_ss"))));
+    m_engineHolder->setLogFilePath(
+        QStringLiteral("%1/shared_%2.log")
+            .arg(logFolder, QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss"))));
 
     m_videoView->winId();
     m_engineHolder->setReceiverWindow(m_videoView);
@@ -179,13 +179,9 @@ void MainWindow::onUserJoined(uid_t uid)
     qDebug() << "--onUserJoined--:" << uid << " bCanShare:" << m_bCanShare;
 }
 
-void MainWindow::onRejoin()
-{
-}
+void MainWindow::onRejoin() {}
 
-void MainWindow::onRejoin2()
-{
-}
+void MainWindow::onRejoin2() {}
 
 void MainWindow::rejoin()
 {
@@ -238,5 +234,6 @@ void MainWindow::requestExit()
         return;
     m_exitRequested = true;
     // Queued, so that the answer to the command that asked for it goes out first.
-    QMetaObject::invokeMethod(this, [this]() { emit exitRequested(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this]() { emit exitRequested(0); }, Qt::QueuedConnection);
 }

@@ -123,8 +123,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Installs an upgrade of the Orbel client."));
     parser.addHelpOption();
-    const QCommandLineOption upgradeOption(QStringLiteral("upgrade"),
-                                           QStringLiteral("Install a downloaded upgrade."));
+    const QCommandLineOption upgradeOption(QStringLiteral("upgrade"), QStringLiteral("Install a downloaded upgrade."));
     const QCommandLineOption registerOption(QStringLiteral("register"),
                                             QStringLiteral("Record <folder> as the installed client."),
                                             QStringLiteral("folder"));

@@ -16,16 +16,14 @@ const QString kBackupSuffix = QStringLiteral(".orbel-old");
 
 } // namespace
 
-UpgradeInstaller::UpgradeInstaller(const QString &installFolder, const QString &version,
-                                   const QString &downloadFolder, const QStringList &added,
-                                   const QStringList &removed)
+UpgradeInstaller::UpgradeInstaller(const QString &installFolder, const QString &version, const QString &downloadFolder,
+                                   const QStringList &added, const QStringList &removed)
     : m_installFolder(installFolder)
     , m_version(version)
     , m_downloadFolder(downloadFolder)
     , m_added(added)
     , m_removed(removed)
-{
-}
+{}
 
 QStringList UpgradeInstaller::splitList(const QString &joined)
 {

@@ -38,7 +38,6 @@ AgoraEngineEvent::AgoraEngineEvent(int message, std::unique_ptr<EngineEventRecor
     : QEvent(eventType())
     , m_message(message)
     , m_record(std::move(record))
-{
-}
+{}
 
 AgoraEngineEvent::~AgoraEngineEvent() = default;

@@ -175,7 +175,10 @@ public:
     // The record as the type the message carries; null when it has none or
     // another type.
     template<typename T>
-    const T *record() const { return dynamic_cast<const T *>(m_record.get()); }
+    const T *record() const
+    {
+        return dynamic_cast<const T *>(m_record.get());
+    }
 
 private:
     int m_message;

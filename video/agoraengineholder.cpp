@@ -180,8 +180,8 @@ bool AgoraEngineHolder::setLocalPreview(WId window, bool on)
 
 bool AgoraEngineHolder::muteLocalVideo(bool mute)
 {
-    return sendParameters("{\"rtc.video.mute_me\":%s,\"che.video.local.send\":%s}",
-                          mute ? "true" : "false", mute ? "false" : "true");
+    return sendParameters("{\"rtc.video.mute_me\":%s,\"che.video.local.send\":%s}", mute ? "true" : "false",
+                          mute ? "false" : "true");
 }
 
 bool AgoraEngineHolder::setLocalRender(bool on)
@@ -233,7 +233,7 @@ bool AgoraEngineHolder::enableScreenCapture(WId window, int frameRate, const QRe
     rtc::IRtcEngine *engine = getEngine();
     if (!engine)
         return false;
-    ParameterInterface parameter;   // held for the call, as the engine expects
+    ParameterInterface parameter; // held for the call, as the engine expects
 
     rtc::ScreenCaptureParameters request;
     request.frameRate = frameRate;
@@ -280,7 +280,7 @@ bool AgoraEngineHolder::sendParameters(const char *format, ...)
 {
     ParameterInterface parameter;
     if (!parameter)
-        return false;   // the engine's "not initialised", -7
+        return false; // the engine's "not initialised", -7
     char text[ParameterTextSize];
     va_list arguments;
     va_start(arguments, format);

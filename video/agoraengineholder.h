@@ -9,7 +9,7 @@
 namespace rtc {
 class IRtcEngine;
 class IRtcEngineParameter;
-}
+} // namespace rtc
 
 // The process's owner of the video engine, for the main program and the
 // window-capture helper alike: makes and initialises the engine, and offers

@@ -37,8 +37,8 @@ void AgoraMainView::handleEngineEvent(const AgoraEngineEvent &event)
         break;
     case AgoraEngineEvent::RejoinChannelSuccess:
         if (auto *r = event.record<JoinChannelRecord>())
-            qWarning() << "[Agora Message] user rejoin success id:" << r->uid << " channel:"
-                       << QString::fromUtf8(r->channel);
+            qWarning() << "[Agora Message] user rejoin success id:" << r->uid
+                       << " channel:" << QString::fromUtf8(r->channel);
         break;
     case AgoraEngineEvent::Error:
         if (auto *r = event.record<ErrorRecord>()) {

@@ -102,8 +102,8 @@ void AgoraManager::init(AgoraMainView *view)
     const QString appId = AgoraEngineHolder::appId();
     if (appId.isEmpty()) {
         qCritical() << "[AgoraManager] Agora APP_ID is invalidate, client exit......";
-        KvMessageBox::showMessage(VideoTileServices::instance()->dialogParent(), tr("critical"), tr("Please define your own APP_ID in source code"),
-                                  QMessageBox::Ok);
+        KvMessageBox::showMessage(VideoTileServices::instance()->dialogParent(), tr("critical"),
+                                  tr("Please define your own APP_ID in source code"), QMessageBox::Ok);
         // Through the event loop, so that the program still ends through its destructors.
         QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
         return;
@@ -231,8 +231,8 @@ QCameraViewfinderSettings AgoraManager::getCameraResolution()
             chosen = camera;
     }
 
-    const QList<QCameraViewfinderSettings> modes =
-        CameraProbe::supportedSettings(chosen, VideoTileServices::instance()->dialogParent());
+    const QList<QCameraViewfinderSettings> modes = CameraProbe::supportedSettings(
+        chosen, VideoTileServices::instance()->dialogParent());
     QCameraViewfinderSettings result = CameraProbe::preferredSetting(modes);
     qDebug() << "[AgoraManager] defaultCamera maxResolutionSettings resolution:" << result.resolution()
              << " rate:" << result.maximumFrameRate();

@@ -201,9 +201,7 @@ void AgoraRenderView::onMuteAudioStudent()
         emit disableAudioStudent(m_uid);
 }
 
-void AgoraRenderView::onMenuHide()
-{
-}
+void AgoraRenderView::onMenuHide() {}
 
 void AgoraRenderView::onUpdateVolumeImage()
 {
@@ -233,9 +231,7 @@ void AgoraRenderView::onFirstRemoteAudioFrame(rtc::uid_t uid)
     m_loadingTimer.stop();
 }
 
-void AgoraRenderView::on_btnMore_clicked()
-{
-}
+void AgoraRenderView::on_btnMore_clicked() {}
 
 void AgoraRenderView::on_btnMic_clicked()
 {

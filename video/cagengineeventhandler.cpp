@@ -45,7 +45,7 @@ template<typename Record, typename Fill>
 void CAGEngineEventHandler::postRecord(int eventId, Fill fill)
 {
     if (!receiver())
-        return;   // no copy for nobody
+        return; // no copy for nobody
     auto record = std::make_unique<Record>();
     fill(*record);
     post(eventId, std::move(record));

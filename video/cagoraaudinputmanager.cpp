@@ -4,8 +4,7 @@
 
 CAgoraAudInputManager::CAgoraAudInputManager()
     : CAgoraDeviceManager(rtc::AGORA_IID_AUDIO_DEVICE_MANAGER)
-{
-}
+{}
 
 QByteArray CAgoraAudInputManager::encodeDeviceId(const QString &id) const
 {

@@ -4,8 +4,7 @@
 
 CAgoraCameraManager::CAgoraCameraManager()
     : CAgoraDeviceManager(rtc::AGORA_IID_VIDEO_DEVICE_MANAGER)
-{
-}
+{}
 
 QByteArray CAgoraCameraManager::encodeDeviceId(const QString &id) const
 {

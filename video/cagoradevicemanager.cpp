@@ -21,8 +21,7 @@ void CAgoraDeviceManager::Releaser::operator()(rtc::IDeviceCollection *collectio
 
 CAgoraDeviceManager::CAgoraDeviceManager(int interfaceId)
     : m_interfaceId(interfaceId)
-{
-}
+{}
 
 CAgoraDeviceManager::~CAgoraDeviceManager()
 {

@@ -8,7 +8,7 @@ namespace rtc {
 class IDeviceCollection;
 class IDeviceManager;
 class IRtcEngine;
-}
+} // namespace rtc
 
 // The engine's list of devices of one kind and its choice among them. The
 // list is a snapshot taken by Create(); Close() and Create() again refresh

@@ -21,8 +21,8 @@ QList<QCameraViewfinderSettings> CameraProbe::supportedSettings(const QCameraInf
     viewfinder.hide();
     device.setViewfinder(&viewfinder);
     QObject::connect(&device, QOverload<QCamera::Error>::of(&QCamera::error), [&device](QCamera::Error error) {
-        qWarning().nospace() << "[AgoraManager] ************camera error:" << "QCamera::" << error
-                             << " msg:" << device.errorString() << "**********";
+        qWarning().nospace() << "[AgoraManager] ************camera error:"
+                             << "QCamera::" << error << " msg:" << device.errorString() << "**********";
     });
 
     // Loaded is enough to list the modes, and leaves the camera free for

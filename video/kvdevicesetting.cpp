@@ -150,8 +150,7 @@ QList<QPair<QString, double>> KvDeviceSetting::captureModeItems(const QList<QCam
             qDebug() << "skip not yuyv format...";
             continue;
         }
-        items.append({modeText(setting.resolution().width(), setting.resolution().height(),
-                               setting.maximumFrameRate()),
+        items.append({modeText(setting.resolution().width(), setting.resolution().height(), setting.maximumFrameRate()),
                       setting.maximumFrameRate()});
     }
     return items;
@@ -180,8 +179,8 @@ void KvDeviceSetting::loadSelectCameraResolution()
     if (cameras.isEmpty())
         return;
     KvConfig *config = KvConfig::instance();
-    const QString configured = modeText(config->getCameraResolution().width(),
-                                        config->getCameraResolution().height(), config->getCameraRate());
+    const QString configured = modeText(config->getCameraResolution().width(), config->getCameraResolution().height(),
+                                        config->getCameraRate());
     qDebug() << "configValue:" << configured;
     const int found = ui->cbResolution->findText(configured, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (found >= 0)

@@ -53,8 +53,7 @@ KvIODevice::KvIODevice(const QAudioFormat &format, QObject *parent)
     : QIODevice(parent)
     , m_format(format)
     , m_maxAmplitude(maxAmplitudeOf(format))
-{
-}
+{}
 
 KvIODevice::~KvIODevice() = default;
 
@@ -82,7 +81,8 @@ qint64 KvIODevice::writeData(const char *data, qint64 len)
         const int frameBytes = m_format.channelCount() * channelBytes;
         quint32 peak = 0;
         if (!data) {
-            qCritical() << "This is a critical message at qint64 KvIODevice::writeData(const char *data, qint64 len) -->ptr";
+            qCritical()
+                << "This is a critical message at qint64 KvIODevice::writeData(const char *data, qint64 len) -->ptr";
         } else if (frameBytes > 0) {
             peak = peakOf(reinterpret_cast<const uchar *>(data), len / frameBytes);
         }

@@ -85,12 +85,14 @@ void KvProcessManage::startWndShareExe()
         return;
     }
     m_startedPid = pid;
-    const bool found = waitFor([pid]() {
-        qDebug() << "[startWndShareExe] finding Snapwell.exe after running...";
-        const bool listening = CaptureCommandSender::isHelperListening(PollMs);
-        qDebug() << "[startWndShareExe] find Snapwell process ret:" << listening << " pid:" << pid;
-        return listening || !platform::ProcessLookup::isAlive(pid);
-    }, StartWaitMs);
+    const bool found = waitFor(
+        [pid]() {
+            qDebug() << "[startWndShareExe] finding Snapwell.exe after running...";
+            const bool listening = CaptureCommandSender::isHelperListening(PollMs);
+            qDebug() << "[startWndShareExe] find Snapwell process ret:" << listening << " pid:" << pid;
+            return listening || !platform::ProcessLookup::isAlive(pid);
+        },
+        StartWaitMs);
     if (found && CaptureCommandSender::isHelperListening())
         qDebug() << "[startWndShareExe]...end";
     else
@@ -105,12 +107,15 @@ void KvProcessManage::closeWndShareExe()
         return;
     const auto result = CaptureCommandSender::send(CaptureCommand::Close, QByteArrayLiteral("close"));
     const qint64 pid = m_startedPid;
-    const bool gone = waitFor([pid, result]() {
-        const bool running = pid ? platform::ProcessLookup::isAlive(pid) : CaptureCommandSender::isHelperListening(PollMs);
-        qDebug() << "[closeWndShareExe] find Snapwell process ret:" << CaptureCommandSender::resultName(result)
-                 << " pid:" << (running ? pid : 0);
-        return !running;
-    }, CloseWaitMs);
+    const bool gone = waitFor(
+        [pid, result]() {
+            const bool running = pid ? platform::ProcessLookup::isAlive(pid)
+                                     : CaptureCommandSender::isHelperListening(PollMs);
+            qDebug() << "[closeWndShareExe] find Snapwell process ret:" << CaptureCommandSender::resultName(result)
+                     << " pid:" << (running ? pid : 0);
+            return !running;
+        },
+        CloseWaitMs);
     if (gone)
         m_startedPid = 0;
     else

@@ -19,9 +19,8 @@ bool passesFilters(const platform::TopLevelWindow &window)
     const auto has = [](const QString &text, const char *word) {
         return text.contains(QLatin1String(word), Qt::CaseInsensitive);
     };
-    return !has(window.className, "ApplicationFrameWindow") && !has(window.title, "word")
-           && !has(window.title, "excel") && !has(window.title, "PowerPoint")
-           && !has(window.className, "TXGuiFoundation");
+    return !has(window.className, "ApplicationFrameWindow") && !has(window.title, "word") && !has(window.title, "excel")
+        && !has(window.title, "PowerPoint") && !has(window.className, "TXGuiFoundation");
 }
 
 } // namespace

@@ -169,8 +169,7 @@ void KvShareWindow::on_Btn_share_clicked()
     if (!m_toolBar)
         makeToolBar();
     m_toolBar->initUi(m_classTitle);
-    connect(m_toolBar, &KvShareWindowTopBar::sendExitRoom, this, &KvShareWindow::onSendExitRoom,
-            Qt::UniqueConnection);
+    connect(m_toolBar, &KvShareWindowTopBar::sendExitRoom, this, &KvShareWindow::onSendExitRoom, Qt::UniqueConnection);
     const QString channel = AgoraManager::channelName(TzGlobalValue::GetPlanId());
     const quint32 window = m_chosen->getHwnd();
     notifyReShareWnd(window);
@@ -312,8 +311,10 @@ void KvShareWindow::closeEvent(QCloseEvent *event)
 
 void KvShareWindow::notifyReShareWnd(quint32 window)
 {
-    const auto result = CaptureCommandSender::send(CaptureCommand::ResetShareWindow, CaptureCommand::windowText(window));
-    qDebug() << "notifyWndShare hwnd:" << CaptureCommandSender::resultName(result) << " shareHandle:" << Qt::hex << window;
+    const auto result = CaptureCommandSender::send(CaptureCommand::ResetShareWindow,
+                                                   CaptureCommand::windowText(window));
+    qDebug() << "notifyWndShare hwnd:" << CaptureCommandSender::resultName(result) << " shareHandle:" << Qt::hex
+             << window;
     if (result == CaptureCommandSender::Result::NoHelper)
         qCritical() << "This is a critical message at  KvShareWindow::notifyReShareWnd";
 }

@@ -21,7 +21,6 @@ class PageGallery : public QWidget
     Q_OBJECT
 
 public:
-
     explicit PageGallery(QWidget *parent = nullptr);
     ~PageGallery() override;
 

@@ -7,7 +7,6 @@ class QWidget;
 class VideoTileFactory
 {
 public:
-
     // A new tile, registered with the view registry, camera and microphone
     // shown on. It is named after the student in the roster ("no-user"
     // when the roster has no name), the teacher's tile after the signed-in

@@ -5,7 +5,9 @@
 #include <QObject>
 
 // The web plugin: builds the quick-test page in Qt WebEngine.
-class QuickTestWebPlugin : public QObject, public QuickTestWebFactory
+class QuickTestWebPlugin
+    : public QObject
+    , public QuickTestWebFactory
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QuickTestWebFactory_iid)

@@ -20,8 +20,8 @@ public:
 
     // Client side: starts `program` detached in `workingFolder`. On failure
     // returns false and describes why in `error`.
-    static bool startInstaller(const QString &program, const QStringList &arguments,
-                               const QString &workingFolder, QString *error = nullptr);
+    static bool startInstaller(const QString &program, const QStringList &arguments, const QString &workingFolder,
+                               QString *error = nullptr);
 
     // Installer side: delivers the quit message to the client listening
     // under `key`; false when no client takes it within `timeoutMs`.

@@ -24,8 +24,7 @@ QString InstallRecord::filePath()
 
 InstallRecord::InstallRecord()
     : m_settings(filePath(), QSettings::IniFormat)
-{
-}
+{}
 
 QString InstallRecord::uninstallString() const
 {

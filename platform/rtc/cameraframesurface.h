@@ -13,8 +13,8 @@ class CameraFrameSurface : public QAbstractVideoSurface
 public:
     explicit CameraFrameSurface(QObject *parent = nullptr);
 
-    QList<QVideoFrame::PixelFormat> supportedPixelFormats(
-        QAbstractVideoBuffer::HandleType type = QAbstractVideoBuffer::NoHandle) const override;
+    QList<QVideoFrame::PixelFormat>
+    supportedPixelFormats(QAbstractVideoBuffer::HandleType type = QAbstractVideoBuffer::NoHandle) const override;
     bool present(const QVideoFrame &frame) override;
 
     QImage latestFrame() const { return m_latest; }

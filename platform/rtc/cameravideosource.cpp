@@ -10,8 +10,7 @@ namespace rtc {
 
 CameraVideoSource::CameraVideoSource(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 CameraVideoSource::~CameraVideoSource()
 {
@@ -34,8 +33,7 @@ bool CameraVideoSource::start(const QString &deviceName)
     m_deviceName = info.deviceName();
     m_surface = std::make_unique<CameraFrameSurface>();
     m_camera = std::make_unique<QCamera>(info);
-    connect(m_camera.get(), QOverload<QCamera::Error>::of(&QCamera::error), this,
-            &CameraVideoSource::onError);
+    connect(m_camera.get(), QOverload<QCamera::Error>::of(&QCamera::error), this, &CameraVideoSource::onError);
     m_camera->setViewfinder(m_surface.get());
     m_camera->start();
     qDebug() << "[CameraVideoSource] camera started:" << m_deviceName;

@@ -14,8 +14,7 @@ public:
     enum { MAX_DEVICE_ID_LENGTH = 512 };
 
     virtual int getCount() = 0;
-    virtual int getDevice(int index, char deviceName[MAX_DEVICE_ID_LENGTH],
-                          char deviceId[MAX_DEVICE_ID_LENGTH]) = 0;
+    virtual int getDevice(int index, char deviceName[MAX_DEVICE_ID_LENGTH], char deviceId[MAX_DEVICE_ID_LENGTH]) = 0;
     virtual void release() = 0;
 
 protected:

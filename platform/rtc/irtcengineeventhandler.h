@@ -12,6 +12,8 @@ class IRtcEngineEventHandler
 public:
     virtual ~IRtcEngineEventHandler() = default;
 
+    // The empty defaults stay one a line, so that the interface reads as a list.
+    // clang-format off
     virtual void onError(int err, const char *msg) { Q_UNUSED(err) Q_UNUSED(msg) }
     virtual void onJoinChannelSuccess(const char *channel, uid_t uid, int elapsed)
     { Q_UNUSED(channel) Q_UNUSED(uid) Q_UNUSED(elapsed) }
@@ -49,6 +51,7 @@ public:
     virtual void onStreamPublished(const char *url, int error) { Q_UNUSED(url) Q_UNUSED(error) }
     virtual void onStreamUnpublished(const char *url) { Q_UNUSED(url) }
     virtual void onTranscodingUpdated() {}
+    // clang-format on
 };
 
 } // namespace rtc

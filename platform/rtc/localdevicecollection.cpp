@@ -6,8 +6,7 @@ namespace rtc {
 
 LocalDeviceCollection::LocalDeviceCollection(QList<RtcDevice> devices)
     : m_devices(std::move(devices))
-{
-}
+{}
 
 int LocalDeviceCollection::getCount()
 {

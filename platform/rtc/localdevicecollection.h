@@ -12,8 +12,7 @@ public:
     explicit LocalDeviceCollection(QList<RtcDevice> devices);
 
     int getCount() override;
-    int getDevice(int index, char deviceName[MAX_DEVICE_ID_LENGTH],
-                  char deviceId[MAX_DEVICE_ID_LENGTH]) override;
+    int getDevice(int index, char deviceName[MAX_DEVICE_ID_LENGTH], char deviceId[MAX_DEVICE_ID_LENGTH]) override;
     void release() override;
 
 private:

@@ -8,8 +8,7 @@ namespace rtc {
 LocalDeviceManager::LocalDeviceManager(LocalRtcEngine *engine, LocalRtcEngine::DeviceKind kind)
     : m_engine(engine)
     , m_kind(kind)
-{
-}
+{}
 
 IDeviceCollection *LocalDeviceManager::enumerateDevices()
 {
@@ -20,8 +19,7 @@ int LocalDeviceManager::getDevice(char deviceId[IDeviceCollection::MAX_DEVICE_ID
 {
     if (!deviceId)
         return -ERR_INVALID_ARGUMENT;
-    copyText(m_engine->currentDevice(m_kind), deviceId,
-                                    IDeviceCollection::MAX_DEVICE_ID_LENGTH);
+    copyText(m_engine->currentDevice(m_kind), deviceId, IDeviceCollection::MAX_DEVICE_ID_LENGTH);
     return ERR_OK;
 }
 

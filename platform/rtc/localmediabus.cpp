@@ -20,7 +20,7 @@ namespace rtc {
 
 namespace {
 
-const quint32 Magic = 0x4f524246;   // "ORBF"
+const quint32 Magic = 0x4f524246; // "ORBF"
 const quint32 Version = 1;
 const std::size_t PageSize = 4096;
 const std::size_t FrameBytes = std::size_t(LocalMediaBus::MaxWidth) * LocalMediaBus::MaxHeight * 4;
@@ -215,7 +215,7 @@ void LocalMediaBus::publish(const QImage &frame)
         image = image.convertToFormat(QImage::Format_RGB32);
     Slot &own = *slot(m_slot);
     const quint64 sequence = own.sequence.load();
-    own.sequence.store(sequence | 1);   // odd: writing
+    own.sequence.store(sequence | 1); // odd: writing
     std::atomic_thread_fence(std::memory_order_release);
     uchar *target = pixels(m_slot);
     const int rowBytes = image.width() * 4;
@@ -267,7 +267,7 @@ bool LocalMediaBus::readFrame(uid_t uid, QImage *frame, quint64 *sequence) const
         std::memcpy(copy.scanLine(y), source + std::size_t(y) * width * 4, std::size_t(width) * 4);
     std::atomic_thread_fence(std::memory_order_acquire);
     if (sender.sequence.load() != before)
-        return false;   // written meanwhile: the next look gets a whole one
+        return false; // written meanwhile: the next look gets a whole one
     *frame = copy;
     *sequence = before;
     return true;

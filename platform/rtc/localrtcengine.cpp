@@ -348,7 +348,9 @@ int LocalRtcEngine::setLiveTranscoding(const LiveTranscoding &transcoding)
         return -ERR_INVALID_ARGUMENT;
     m_transcoding.setTranscoding(transcoding);
     log(QStringLiteral("transcoding %1x%2 with %3 users")
-            .arg(transcoding.width).arg(transcoding.height).arg(transcoding.userCount));
+            .arg(transcoding.width)
+            .arg(transcoding.height)
+            .arg(transcoding.userCount));
     if (!m_publishUrls.isEmpty())
         post([](IRtcEngineEventHandler &h) { h.onTranscodingUpdated(); });
     return ERR_OK;
@@ -499,7 +501,7 @@ int LocalRtcEngine::selectDevice(DeviceKind kind, const QString &id)
         return ERR_OK;
     }
     m_currentCamera = id;
-    m_camera.reset();   // reopened with the new choice on the next update
+    m_camera.reset(); // reopened with the new choice on the next update
     m_localVideoReported = false;
     updateLocalVideo();
     return ERR_OK;
@@ -655,7 +657,7 @@ QImage LocalRtcEngine::produceLocalFrame()
         // A camera is shown as a mirror unless told otherwise.
         if (!frame.isNull() && m_mirrorMode != MIRROR_MODE_DISABLED)
             frame = frame.mirrored(true, false);
-        return frame;   // null while the camera starts
+        return frame; // null while the camera starts
     }
     const uid_t uid = m_joined ? m_uid : m_localCanvasUid;
     const QString label = uid ? QStringLiteral("uid %1").arg(uid) : QStringLiteral("local preview");
@@ -694,8 +696,8 @@ void LocalRtcEngine::tickRemote(uid_t uid, RemoteUser &user)
 {
     const int took = elapsed();
     if (user.video && !user.videoMuted) {
-        const QImage frame =
-            TestPattern::render(RemotePictureSize, QStringLiteral("uid %1").arg(uid), m_clock.elapsed(), uid);
+        const QImage frame = TestPattern::render(RemotePictureSize, QStringLiteral("uid %1").arg(uid),
+                                                 m_clock.elapsed(), uid);
         m_remoteFrames.insert(uid, frame);
         m_renderer.setFrame(uid, frame);
         const int width = frame.width();

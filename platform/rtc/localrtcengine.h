@@ -31,7 +31,9 @@ class ScreenCaptureSource;
 // read back. Events are reported from a worker thread.
 //
 // All calls are made on the GUI thread.
-class LocalRtcEngine : public QObject, public IRtcEngine
+class LocalRtcEngine
+    : public QObject
+    , public IRtcEngine
 {
     Q_OBJECT
 

@@ -9,8 +9,7 @@ namespace rtc {
 
 LocalRtcParameters::LocalRtcParameters(LocalRtcEngine *engine)
     : m_engine(engine)
-{
-}
+{}
 
 int LocalRtcParameters::setParameters(const char *json)
 {

@@ -26,13 +26,19 @@ QString rectangle(const Rectangle &r)
 QString captureParameters(const ScreenCaptureParameters &p)
 {
     return QStringLiteral("{%1, %2, %3, %4, %5}")
-        .arg(p.width).arg(p.height).arg(p.frameRate).arg(p.bitrate).arg(flag(p.captureMouseCursor));
+        .arg(p.width)
+        .arg(p.height)
+        .arg(p.frameRate)
+        .arg(p.bitrate)
+        .arg(flag(p.captureMouseCursor));
 }
 
 class RecordingParameters : public IRtcEngineParameter
 {
 public:
-    explicit RecordingParameters(RecordingRtcEngine *engine) : m_engine(engine) {}
+    explicit RecordingParameters(RecordingRtcEngine *engine)
+        : m_engine(engine)
+    {}
 
     int setParameters(const char *json) override
     {
@@ -64,7 +70,9 @@ class RecordingCollection : public IDeviceCollection
 {
 public:
     RecordingCollection(RecordingRtcEngine *engine, QList<RtcDevice> devices)
-        : m_engine(engine), m_devices(std::move(devices)) {}
+        : m_engine(engine)
+        , m_devices(std::move(devices))
+    {}
 
     int getCount() override { return m_devices.size(); }
     int getDevice(int index, char deviceName[MAX_DEVICE_ID_LENGTH], char deviceId[MAX_DEVICE_ID_LENGTH]) override
@@ -93,8 +101,10 @@ class RecordingDeviceManager : public IDeviceManager
 {
 public:
     RecordingDeviceManager(RecordingRtcEngine *engine, bool cameras)
-        : m_engine(engine), m_cameras(cameras),
-          m_prefix(cameras ? QStringLiteral("videoDevices.") : QStringLiteral("audioDevices.")) {}
+        : m_engine(engine)
+        , m_cameras(cameras)
+        , m_prefix(cameras ? QStringLiteral("videoDevices.") : QStringLiteral("audioDevices."))
+    {}
 
     IDeviceCollection *enumerateDevices() override
     {
@@ -107,12 +117,13 @@ public:
         const int result = m_engine->record(m_prefix + QStringLiteral("getDevice"));
         if (result == 0)
             copyText(QString::fromUtf8(m_engine->currentDevice(m_cameras)), deviceId,
-                                            IDeviceCollection::MAX_DEVICE_ID_LENGTH);
+                     IDeviceCollection::MAX_DEVICE_ID_LENGTH);
         return result;
     }
     int setDevice(const char *deviceId) override
     {
-        const int result = m_engine->record(m_prefix + QStringLiteral("setDevice"), {RecordingRtcEngine::text(deviceId)});
+        const int result = m_engine->record(m_prefix + QStringLiteral("setDevice"),
+                                            {RecordingRtcEngine::text(deviceId)});
         if (result == 0)
             m_engine->setCurrentDevice(m_cameras, QByteArray(deviceId));
         return result;
@@ -281,8 +292,14 @@ int RecordingRtcEngine::setVideoEncoderConfiguration(const VideoEncoderConfigura
 {
     return record(QStringLiteral("setVideoEncoderConfiguration"),
                   {QStringLiteral("{%1, %2, %3, %4, %5, %6, %7, %8}")
-                       .arg(c.width).arg(c.height).arg(c.frameRate).arg(c.minFrameRate)
-                       .arg(c.bitrate).arg(c.minBitrate).arg(c.orientationMode).arg(c.degradationPreference)});
+                       .arg(c.width)
+                       .arg(c.height)
+                       .arg(c.frameRate)
+                       .arg(c.minFrameRate)
+                       .arg(c.bitrate)
+                       .arg(c.minBitrate)
+                       .arg(c.orientationMode)
+                       .arg(c.degradationPreference)});
 }
 
 int RecordingRtcEngine::setVideoProfile(int profile, bool swapWidthAndHeight)
@@ -314,17 +331,31 @@ int RecordingRtcEngine::setLiveTranscoding(const LiveTranscoding &t)
         const TranscodingUser &u = t.transcodingUsers[i];
         m_transcodingUsers.append(u);
         users.append(QStringLiteral("{%1, %2, %3, %4, %5, %6, %7, %8}")
-                         .arg(u.uid).arg(u.x).arg(u.y).arg(u.width).arg(u.height).arg(u.zOrder)
-                         .arg(u.alpha).arg(u.audioChannel));
+                         .arg(u.uid)
+                         .arg(u.x)
+                         .arg(u.y)
+                         .arg(u.width)
+                         .arg(u.height)
+                         .arg(u.zOrder)
+                         .arg(u.alpha)
+                         .arg(u.audioChannel));
     }
     m_transcoding.transcodingUsers = nullptr;
     return record(QStringLiteral("setLiveTranscoding"),
                   {QStringLiteral("{%1x%2, %3 kbps, %4 fps, lowLatency %5, gop %6, profile %7, "
                                   "background %8, audio %9 Hz %10 kbps %11 ch profile %12}")
-                       .arg(t.width).arg(t.height).arg(t.videoBitrate).arg(t.videoFramerate)
-                       .arg(flag(t.lowLatency)).arg(t.videoGop).arg(t.videoCodecProfile)
-                       .arg(t.backgroundColor).arg(t.audioSampleRate).arg(t.audioBitrate)
-                       .arg(t.audioChannels).arg(t.audioCodecProfile),
+                       .arg(t.width)
+                       .arg(t.height)
+                       .arg(t.videoBitrate)
+                       .arg(t.videoFramerate)
+                       .arg(flag(t.lowLatency))
+                       .arg(t.videoGop)
+                       .arg(t.videoCodecProfile)
+                       .arg(t.backgroundColor)
+                       .arg(t.audioSampleRate)
+                       .arg(t.audioBitrate)
+                       .arg(t.audioChannels)
+                       .arg(t.audioCodecProfile),
                    QStringLiteral("users %1: [%2]").arg(t.userCount).arg(users.join(QStringLiteral(", ")))});
 }
 

@@ -7,8 +7,8 @@
 // where said.
 namespace rtc {
 
-using uid_t = unsigned int;   // the same type as the C library's uid_t on Linux
-using view_t = quintptr;      // a native window id (an X window), 0 for none
+using uid_t = unsigned int; // the same type as the C library's uid_t on Linux
+using view_t = quintptr;    // a native window id (an X window), 0 for none
 
 // Every engine call answers 0 on success and a negative error code on failure.
 enum ErrorCode {
@@ -34,8 +34,8 @@ enum ClientRole {
 };
 
 enum RenderMode {
-    RENDER_MODE_HIDDEN = 1,   // fill the window, cropping the picture
-    RENDER_MODE_FIT = 2,      // whole picture, bars where the shapes differ
+    RENDER_MODE_HIDDEN = 1, // fill the window, cropping the picture
+    RENDER_MODE_FIT = 2,    // whole picture, bars where the shapes differ
 };
 
 enum MirrorMode {
@@ -143,14 +143,14 @@ struct LiveTranscoding
 struct AudioVolumeInfo
 {
     uid_t uid = 0;
-    unsigned int volume = 0;   // 0..255
-    unsigned int vad = 0;      // voice activity, 0 or 1
+    unsigned int volume = 0; // 0..255
+    unsigned int vad = 0;    // voice activity, 0 or 1
 };
 
 // What a session in a channel amounted to, reported when leaving it.
 struct RtcStats
 {
-    unsigned int duration = 0;     // seconds
+    unsigned int duration = 0; // seconds
     unsigned int txBytes = 0;
     unsigned int rxBytes = 0;
     unsigned int txKBitRate = 0;

@@ -16,8 +16,7 @@ const QString RtcDeviceLister::VirtualMicrophoneId = QStringLiteral("orbel-silen
 namespace {
 
 template<typename Report>
-void reportChanges(const QList<RtcDevice> &before, const QList<RtcDevice> &after, int goneState,
-                   Report report)
+void reportChanges(const QList<RtcDevice> &before, const QList<RtcDevice> &after, int goneState, Report report)
 {
     for (const RtcDevice &device : before) {
         if (!after.contains(device))
@@ -34,9 +33,9 @@ void reportChanges(const QList<RtcDevice> &before, const QList<RtcDevice> &after
 bool isAlsaConverter(const QString &name)
 {
     static const QStringList converters = {
-        QStringLiteral("lavrate"), QStringLiteral("samplerate"), QStringLiteral("speexrate"),
-        QStringLiteral("speex"), QStringLiteral("upmix"), QStringLiteral("vdownmix"),
-        QStringLiteral("jack"), QStringLiteral("oss"), QStringLiteral("pulse"), QStringLiteral("null"),
+        QStringLiteral("lavrate"), QStringLiteral("samplerate"), QStringLiteral("speexrate"), QStringLiteral("speex"),
+        QStringLiteral("upmix"),   QStringLiteral("vdownmix"),   QStringLiteral("jack"),      QStringLiteral("oss"),
+        QStringLiteral("pulse"),   QStringLiteral("null"),
     };
     return converters.contains(name);
 }

@@ -11,8 +11,8 @@ namespace rtc {
 
 struct RtcDevice
 {
-    QString id;     // Qt's device name, so callers can match it against Qt's lists
-    QString name;   // what a person reads
+    QString id;   // Qt's device name, so callers can match it against Qt's lists
+    QString name; // what a person reads
 
     bool operator==(const RtcDevice &other) const { return id == other.id; }
 };

@@ -33,8 +33,8 @@ void RtcEventDispatcher::post(Call call)
     // The handler is taken now: an event belongs to the handler that was
     // current when it happened.
     IRtcEngineEventHandler *handler = m_handler;
-    QMetaObject::invokeMethod(m_context, [handler, call = std::move(call)] { call(*handler); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_context, [handler, call = std::move(call)] { call(*handler); }, Qt::QueuedConnection);
 }
 
 void RtcEventDispatcher::stop()

@@ -29,7 +29,7 @@ public:
 private:
     mutable QMutex m_mutex;
     QThread m_thread;
-    QObject *m_context = nullptr;   // lives in m_thread
+    QObject *m_context = nullptr; // lives in m_thread
     IRtcEngineEventHandler *m_handler = nullptr;
     bool m_stopped = false;
 };

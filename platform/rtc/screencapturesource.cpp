@@ -13,8 +13,7 @@ ScreenCaptureSource::ScreenCaptureSource(view_t window, const Rectangle &screen,
     , m_screen(screen)
     , m_region(region)
     , m_parameters(parameters)
-{
-}
+{}
 
 QImage ScreenCaptureSource::grab() const
 {

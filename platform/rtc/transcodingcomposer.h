@@ -20,7 +20,7 @@ public:
 
     QSize canvasSize() const;
     QVector<TranscodingUser> users() const { return m_users; }
-    LiveTranscoding settings() const;   // without users and texts
+    LiveTranscoding settings() const; // without users and texts
 
     // `frameOf(uid)` gives a user's latest frame, or a null image when none
     // arrived; such a region shows a dark placeholder with the uid.

@@ -8,8 +8,7 @@ namespace rtc {
 
 VideoCanvasRenderer::VideoCanvasRenderer(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 VideoCanvasRenderer::~VideoCanvasRenderer()
 {
@@ -66,14 +65,12 @@ QWidget *VideoCanvasRenderer::canvasWidget(qint64 stream) const
     return m_canvases.value(stream).widget.data();
 }
 
-void VideoCanvasRenderer::paintFrame(QPainter &painter, const QRect &target, const QImage &frame,
-                                     int renderMode)
+void VideoCanvasRenderer::paintFrame(QPainter &painter, const QRect &target, const QImage &frame, int renderMode)
 {
     if (frame.isNull() || target.isEmpty())
         return;
     QSize size = frame.size();
-    size.scale(target.size(),
-               renderMode == RENDER_MODE_FIT ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+    size.scale(target.size(), renderMode == RENDER_MODE_FIT ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
     QRect placed(QPoint(0, 0), size);
     placed.moveCenter(target.center());
     painter.save();

@@ -27,7 +27,9 @@ int main(int argc, char *argv[])
         });
     };
     ImageKit::save(badge(QColor(0x38, 0xc4, 0x55),
-                         [](QPainter &p) { p.drawPolyline(QPolygonF({{11, 21}, {18, 28}, {30, 13}})); }),
+                         [](QPainter &p) {
+                             p.drawPolyline(QPolygonF({{11, 21}, {18, 28}, {30, 13}}));
+                         }),
                    folder, QStringLiteral("ok.png"));
     ImageKit::save(badge(QColor(0xfd, 0x74, 0x76),
                          [](QPainter &p) {
@@ -35,23 +37,24 @@ int main(int argc, char *argv[])
                              p.drawLine(QPointF(27, 13), QPointF(13, 27));
                          }),
                    folder, QStringLiteral("no.png"));
-    ImageKit::save(ImageKit::paint(32, 32, [](QPainter &p) {
-                       p.setPen(Qt::NoPen);
-                       p.setBrush(Qt::white);
-                       p.drawRoundedRect(QRectF(3, 14, 6, 15), 1.5, 1.5);
-                       QPainterPath thumb;
-                       thumb.moveTo(11, 14);
-                       thumb.lineTo(16, 4);
-                       thumb.quadTo(20, 3, 20, 7);
-                       thumb.lineTo(18.5, 12.5);
-                       thumb.lineTo(26, 12.5);
-                       thumb.quadTo(30, 13, 29, 17);
-                       thumb.lineTo(26.5, 27);
-                       thumb.quadTo(26, 29, 24, 29);
-                       thumb.lineTo(11, 29);
-                       thumb.closeSubpath();
-                       p.drawPath(thumb);
-                   }),
+    ImageKit::save(ImageKit::paint(32, 32,
+                                   [](QPainter &p) {
+                                       p.setPen(Qt::NoPen);
+                                       p.setBrush(Qt::white);
+                                       p.drawRoundedRect(QRectF(3, 14, 6, 15), 1.5, 1.5);
+                                       QPainterPath thumb;
+                                       thumb.moveTo(11, 14);
+                                       thumb.lineTo(16, 4);
+                                       thumb.quadTo(20, 3, 20, 7);
+                                       thumb.lineTo(18.5, 12.5);
+                                       thumb.lineTo(26, 12.5);
+                                       thumb.quadTo(30, 13, 29, 17);
+                                       thumb.lineTo(26.5, 27);
+                                       thumb.quadTo(26, 29, 24, 29);
+                                       thumb.lineTo(11, 29);
+                                       thumb.closeSubpath();
+                                       p.drawPath(thumb);
+                                   }),
                    folder, QStringLiteral("icon-zan.png"));
     return 0;
 }

@@ -27,12 +27,10 @@ const QColor kLine(0xdc, 0xe1, 0xe8);
 
 QString g_folder;
 
-
 void save(const QImage &image, const QString &name)
 {
     ImageKit::save(image, g_folder, name);
 }
-
 
 // The page button of the lesson calendar: a month sheet with two rings and
 // a marked day.

@@ -31,13 +31,10 @@ const QColor kLine(0xe3, 0xe6, 0xea);
 
 QString g_folder;
 
-
 void save(const QImage &image, const QString &name)
 {
     ImageKit::save(image, g_folder, name);
 }
-
-
 
 void draw(const QString &name, int width, int height, const Drawing &drawing)
 {
@@ -236,8 +233,8 @@ int main(int argc, char *argv[])
     titleButton(QStringLiteral("max"), [](QPainter &p) { p.drawRect(QRectF(2.5, 2.5, 9, 9)); });
     titleButton(QStringLiteral("normal"), [](QPainter &p) {
         p.drawRect(QRectF(2.5, 5.5, 6, 6));
-        p.drawPolyline(QPolygonF({QPointF(5.5, 5.5), QPointF(5.5, 2.5), QPointF(11.5, 2.5), QPointF(11.5, 8.5),
-                                  QPointF(8.5, 8.5)}));
+        p.drawPolyline(QPolygonF(
+            {QPointF(5.5, 5.5), QPointF(5.5, 2.5), QPointF(11.5, 2.5), QPointF(11.5, 8.5), QPointF(8.5, 8.5)}));
     });
     titleButton(QStringLiteral("close"), [](QPainter &p) {
         p.drawLine(QPointF(3, 3), QPointF(11, 11));

@@ -31,24 +31,34 @@ const QColor kDark(0x66, 0x66, 0x66);
 
 QString g_folder;
 
-
 void save(const QImage &image, const QString &name)
 {
     ImageKit::save(image, g_folder, name);
 }
 
-
 // Title-row glyphs: 16 x 16, grey, and white for the blue hover background.
 using Glyph = void (*)(QPainter &);
 
-void drawClose(QPainter &p) { p.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5)); p.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5)); }
-void drawMaximize(QPainter &p) { p.drawRect(QRectF(3.5, 3.5, 9, 9)); p.drawLine(QPointF(3.5, 4.5), QPointF(12.5, 4.5)); }
+void drawClose(QPainter &p)
+{
+    p.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
+    p.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
+}
+void drawMaximize(QPainter &p)
+{
+    p.drawRect(QRectF(3.5, 3.5, 9, 9));
+    p.drawLine(QPointF(3.5, 4.5), QPointF(12.5, 4.5));
+}
 void drawRestore(QPainter &p)
 {
     p.drawRect(QRectF(3.5, 6.5, 6, 6));
-    p.drawPolyline(QPolygonF({QPointF(6.5, 6.5), QPointF(6.5, 3.5), QPointF(12.5, 3.5), QPointF(12.5, 9.5), QPointF(9.5, 9.5)}));
+    p.drawPolyline(
+        QPolygonF({QPointF(6.5, 6.5), QPointF(6.5, 3.5), QPointF(12.5, 3.5), QPointF(12.5, 9.5), QPointF(9.5, 9.5)}));
 }
-void drawMinimize(QPainter &p) { p.drawLine(QPointF(4, 8.5), QPointF(12, 8.5)); }
+void drawMinimize(QPainter &p)
+{
+    p.drawLine(QPointF(4, 8.5), QPointF(12, 8.5));
+}
 
 void titleGlyph(const QString &name, Glyph glyph)
 {

@@ -168,8 +168,8 @@ int main(int argc, char *argv[])
     draw(QStringLiteral("lecture/voice.png"), 20, 20, [](QPainter &p) {
         p.setPen(Qt::NoPen);
         p.setBrush(kBlue);
-        p.drawPolygon(QPolygonF({QPointF(3, 8), QPointF(6, 8), QPointF(10, 4), QPointF(10, 16), QPointF(6, 12),
-                                 QPointF(3, 12)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(3, 8), QPointF(6, 8), QPointF(10, 4), QPointF(10, 16), QPointF(6, 12), QPointF(3, 12)}));
         p.setPen(roundPen(kBlue, 1.4));
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(8, 6.5, 6, 7), -60 * 16, 120 * 16);

@@ -58,16 +58,19 @@ void header(const QString &name, int width, int height)
     cloud.addEllipse(centre + QPointF(-1.6 * unit, 0.4 * unit), 1.3 * unit, 1.1 * unit);
     cloud.addEllipse(centre + QPointF(0, -0.3 * unit), 1.8 * unit, 1.6 * unit);
     cloud.addEllipse(centre + QPointF(1.7 * unit, 0.5 * unit), 1.2 * unit, 1.0 * unit);
-    cloud.addRoundedRect(QRectF(centre.x() - 2.9 * unit, centre.y() + 0.2 * unit, 5.8 * unit, 1.3 * unit),
-                         0.6 * unit, 0.6 * unit);
+    cloud.addRoundedRect(QRectF(centre.x() - 2.9 * unit, centre.y() + 0.2 * unit, 5.8 * unit, 1.3 * unit), 0.6 * unit,
+                         0.6 * unit);
     p.drawPath(cloud.simplified());
 
     // The arrow, in the band's colour.
     p.setBrush(QColor(0x17, 0x9c, 0xb0));
     const QPolygonF arrow({
-        centre + QPointF(0, -1.5 * unit), centre + QPointF(1.0 * unit, -0.4 * unit),
-        centre + QPointF(0.35 * unit, -0.4 * unit), centre + QPointF(0.35 * unit, 1.1 * unit),
-        centre + QPointF(-0.35 * unit, 1.1 * unit), centre + QPointF(-0.35 * unit, -0.4 * unit),
+        centre + QPointF(0, -1.5 * unit),
+        centre + QPointF(1.0 * unit, -0.4 * unit),
+        centre + QPointF(0.35 * unit, -0.4 * unit),
+        centre + QPointF(0.35 * unit, 1.1 * unit),
+        centre + QPointF(-0.35 * unit, 1.1 * unit),
+        centre + QPointF(-0.35 * unit, -0.4 * unit),
         centre + QPointF(-1.0 * unit, -0.4 * unit),
     });
     p.drawPolygon(arrow);

@@ -17,8 +17,8 @@ namespace {
 using ImageKit::roundPen;
 
 const QColor kWhite(0xff, 0xff, 0xff);
-const QColor kLevel(0x3c, 0xd0, 0x70);  // the microphone's sound level
-const QColor kOff(0xf0, 0x3a, 0x4c);    // struck through: muted
+const QColor kLevel(0x3c, 0xd0, 0x70); // the microphone's sound level
+const QColor kOff(0xf0, 0x3a, 0x4c);   // struck through: muted
 const QColor kArrow(0x8a, 0x91, 0x99);
 
 QString g_folder;

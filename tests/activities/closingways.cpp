@@ -49,8 +49,7 @@ bool openAndClose(const QString &how, const std::function<QDialog *(QWidget *par
     return QTest::qWaitFor([&guard] { return guard.isNull(); }, 20000);
 }
 
-bool staysThroughClassEnd(const std::function<QDialog *(QWidget *parent)> &make,
-                          const std::function<void()> &whileOpen)
+bool staysThroughClassEnd(const std::function<QDialog *(QWidget *parent)> &make, const std::function<void()> &whileOpen)
 {
     auto parent = std::make_unique<QWidget>();
     QPointer<QDialog> dialog(make(parent.get()));

@@ -18,8 +18,8 @@ void addRows();
 // Builds a dialog with `make` as the child of a parent of its own, shows it,
 // closes it the way `how` names (the button: `ownButton`) and waits until it
 // is gone. `beforeClosing` runs on the shown dialog first.
-bool openAndClose(const QString &how, const std::function<QDialog *(QWidget *parent)> &make,
-                  const char *ownButton, const std::function<void(QDialog *)> &beforeClosing = {});
+bool openAndClose(const QString &how, const std::function<QDialog *(QWidget *parent)> &make, const char *ownButton,
+                  const std::function<void(QDialog *)> &beforeClosing = {});
 
 // Builds a dialog with `make` as the child of a parent of its own, shows it
 // and ends the class; true when the dialog is still shown after the class

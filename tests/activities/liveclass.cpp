@@ -27,8 +27,7 @@ constexpr int Wait = 15000;
 
 LiveClass::LiveClass(DevServerFixture &server)
     : m_server(server)
-{
-}
+{}
 
 LiveClass::~LiveClass()
 {
@@ -111,8 +110,7 @@ void LiveClass::leave()
 
 bool LiveClass::waitForOnline(int students, int timeoutMs) const
 {
-    return QTest::qWaitFor([students] { return TzWebsocketMode::instance()->GetOnlineCount() >= students; },
-                           timeoutMs);
+    return QTest::qWaitFor([students] { return TzWebsocketMode::instance()->GetOnlineCount() >= students; }, timeoutMs);
 }
 
 TzWebsocketClient *LiveClass::client() const

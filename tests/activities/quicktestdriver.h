@@ -10,7 +10,9 @@ class QuickTest;
 class QuickTestDriver
 {
 public:
-    explicit QuickTestDriver(QuickTest *window) : m_window(window) {}
+    explicit QuickTestDriver(QuickTest *window)
+        : m_window(window)
+    {}
 
     // The script's result; an invalid value when the page did not answer in time.
     QVariant js(const QString &script) const;

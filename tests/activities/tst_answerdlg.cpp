@@ -216,17 +216,20 @@ private slots:
         QVERIFY(saveActivityShot(&dialog, QStringLiteral("buzzer_no_answer")));
     }
 
+    // clang-format off
     void closingTellsTheClass_data()
     {
         ClosingWays::addRows();
     }
+    // clang-format on
 
     void closingTellsTheClass()
     {
         QFETCH(QString, how);
         QTest::qWait(500); // what the previous dialogs sent on their way out
         const int ends = phases().count(QStringLiteral("end"));
-        QVERIFY(ClosingWays::openAndClose(how, [](QWidget *parent) { return new answerdlg(parent); }, "finishBtn"));
+        QVERIFY(ClosingWays::openAndClose(
+            how, [](QWidget *parent) { return new answerdlg(parent); }, "finishBtn"));
         QTRY_COMPARE_WITH_TIMEOUT(phases().count(QStringLiteral("end")), ends + 1, Wait);
         TestSupport::expectNothingFor(300);
         QCOMPARE(phases().count(QStringLiteral("end")), ends + 1);
@@ -236,9 +239,8 @@ private slots:
     {
         QTest::qWait(500); // what the previous dialogs sent on their way out
         const int ends = phases().count(QStringLiteral("end"));
-        QVERIFY(ClosingWays::staysThroughClassEnd([](QWidget *parent) { return new answerdlg(parent); }, [&] {
-            QCOMPARE(phases().count(QStringLiteral("end")), ends);
-        }));
+        QVERIFY(ClosingWays::staysThroughClassEnd([](QWidget *parent) { return new answerdlg(parent); },
+                                                  [&] { QCOMPARE(phases().count(QStringLiteral("end")), ends); }));
     }
 };
 

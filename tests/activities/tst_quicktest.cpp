@@ -112,33 +112,51 @@ void TestQuickTest::pageRules()
 {
     QCOMPARE(js(QStringLiteral("$('#btn-send').prop('disabled')")).toBool(), true);
     // Two to six option boxes; letters are reused in order.
-    QCOMPARE(js(QStringLiteral("for (var i = 0; i < 4; ++i) $('#add-option').click(); $('#choice-boxes input').length")).toInt(), 6);
-    QCOMPARE(js(QStringLiteral("for (var i = 0; i < 6; ++i) $('#remove-option').click(); $('#choice-boxes input').length")).toInt(), 2);
-    QCOMPARE(js(QStringLiteral("$('#add-option').click(); $('#choice-boxes input').map(function () { return this.value; }).get().join('')")).toString(),
+    QCOMPARE(js(QStringLiteral("for (var i = 0; i < 4; ++i) $('#add-option').click(); $('#choice-boxes input').length"))
+                 .toInt(),
+             6);
+    QCOMPARE(
+        js(QStringLiteral("for (var i = 0; i < 6; ++i) $('#remove-option').click(); $('#choice-boxes input').length"))
+            .toInt(),
+        2);
+    QCOMPARE(js(QStringLiteral("$('#add-option').click(); $('#choice-boxes input').map(function () { return "
+                               "this.value; }).get().join('')"))
+                 .toString(),
              QStringLiteral("ABC"));
-    QCOMPARE(js(QStringLiteral("$('#choice-boxes input').eq(1).click(); $('#btn-send').prop('disabled')")).toBool(), false);
-    QCOMPARE(js(QStringLiteral("$('#choice-boxes input').eq(1).click(); $('#btn-send').prop('disabled')")).toBool(), true);
+    QCOMPARE(js(QStringLiteral("$('#choice-boxes input').eq(1).click(); $('#btn-send').prop('disabled')")).toBool(),
+             false);
+    QCOMPARE(js(QStringLiteral("$('#choice-boxes input').eq(1).click(); $('#btn-send').prop('disabled')")).toBool(),
+             true);
 
     // True or false: one box at a time.
     js(QStringLiteral("$('input[name=qtype][value=2]').click()"));
     QVERIFY(waitJs(QStringLiteral("$('#card-tof').is(':visible') && !$('#card-choice').is(':visible')")));
     QCOMPARE(js(QStringLiteral("$('#card-tof input[value=B]').click(); $('#card-tof input[value=A]').click(); "
-                               "$('#card-tof input:checked').map(function () { return this.value; }).get().join(',')")).toString(),
+                               "$('#card-tof input:checked').map(function () { return this.value; }).get().join(',')"))
+                 .toString(),
              QStringLiteral("A"));
-    QCOMPARE(js(QStringLiteral("answerOf(2) + ':' + $('#btn-send').prop('disabled')")).toString(), QStringLiteral("A:false"));
+    QCOMPARE(js(QStringLiteral("answerOf(2) + ':' + $('#btn-send').prop('disabled')")).toString(),
+             QStringLiteral("A:false"));
 
     // The blank: 24 characters at most, the tip turns red beyond.
     js(QStringLiteral("$('input[name=qtype][value=3]').click()"));
     QCOMPARE(js(QStringLiteral("$('#btn-send').prop('disabled')")).toBool(), true);
-    QCOMPARE(js(QStringLiteral("$('#blank-answer').val('一二三四五六七八九十一二三四五六七八九十一二三四五').trigger('input'); "
-                               "Array.from($('#blank-answer').val()).length + ':' + $('#blank-tip').hasClass('over')")).toString(),
+    QCOMPARE(js(QStringLiteral(
+                    "$('#blank-answer').val('一二三四五六七八九十一二三四五六七八九十一二三四五').trigger('input'); "
+                    "Array.from($('#blank-answer').val()).length + ':' + $('#blank-tip').hasClass('over')"))
+                 .toString(),
              QStringLiteral("24:true"));
-    QCOMPARE(js(QStringLiteral("$('#blank-answer').val('abc').trigger('input'); $('#blank-tip').hasClass('over') + ':' + $('#btn-send').prop('disabled')")).toString(),
+    QCOMPARE(js(QStringLiteral("$('#blank-answer').val('abc').trigger('input'); $('#blank-tip').hasClass('over') + ':' "
+                               "+ $('#btn-send').prop('disabled')"))
+                 .toString(),
              QStringLiteral("false:false"));
-    QCOMPARE(js(QStringLiteral("$('#blank-answer').val('   ').trigger('input'); $('#btn-send').prop('disabled')")).toBool(), true);
+    QCOMPARE(
+        js(QStringLiteral("$('#blank-answer').val('   ').trigger('input'); $('#btn-send').prop('disabled')")).toBool(),
+        true);
     QCOMPARE(js(QStringLiteral("$('#blank-tip').css('color')")).toString(), QStringLiteral("rgb(153, 153, 153)"));
 }
 
+// clang-format off
 void TestQuickTest::quickTest_data()
 {
     QTest::addColumn<int>("type");
@@ -156,6 +174,7 @@ void TestQuickTest::quickTest_data()
                            << QStringList{"new york", " NEW  YORK ", "New-York", QStringLiteral("上海")} << "[2,2,2]"
                            << "blank";
 }
+// clang-format on
 
 void TestQuickTest::quickTest()
 {
@@ -183,18 +202,22 @@ void TestQuickTest::quickTest()
     const int id = runningQuestion();
     for (int i = 0; i < answers.size(); ++i)
         m_class.answer(20001 + i, id, kind, answers.at(i));
-    QVERIFY2(waitJs(QStringLiteral("JSON.stringify(pieData.series.map(function (e) { return e.value; })) === '%1'").arg(series)),
+    QVERIFY2(waitJs(QStringLiteral("JSON.stringify(pieData.series.map(function (e) { return e.value; })) === '%1'")
+                        .arg(series)),
              qPrintable(js(QStringLiteral("JSON.stringify(pieData.series)")).toString()));
     // The legend: a row of circles at the right, in the middle of the height.
-    QCOMPARE(js(QStringLiteral("var l = pieChart.getOption().legend[0]; [l.orient, l.icon, l.right, l.top].join('|')")).toString(),
+    QCOMPARE(js(QStringLiteral("var l = pieChart.getOption().legend[0]; [l.orient, l.icon, l.right, l.top].join('|')"))
+                 .toString(),
              QStringLiteral("horizontal|circle|10|middle"));
-    QVERIFY2(waitJs(QStringLiteral("$('#dadui .bar-count').text() === '2人' && $('#dacuo .bar-count').text() === '2人' && "
-                                   "$('#weida .bar-count').text() === '2人'")),
-             qPrintable(js(QStringLiteral("$('.bars').text()")).toString()));
+    QVERIFY2(
+        waitJs(QStringLiteral("$('#dadui .bar-count').text() === '2人' && $('#dacuo .bar-count').text() === '2人' && "
+                              "$('#weida .bar-count').text() === '2人'")),
+        qPrintable(js(QStringLiteral("$('.bars').text()")).toString()));
     QVERIFY(waitJs(QStringLiteral("$('#rank-fast li').length === 4 && $('#rank-group li').length === 2")));
     QCOMPARE(js(QStringLiteral("$('#rank-group li').first().text()")).toString(), QStringLiteral("第一组67%"));
     QCOMPARE(js(QStringLiteral("$('#rank-fast li').first().find('.rank-name').text() + '|' + "
-                               "$('#rank-fast li').first().find('.rank-mark').attr('src')")).toString(),
+                               "$('#rank-fast li').first().find('.rank-mark').attr('src')"))
+                 .toString(),
              QStringLiteral("李明|qrc:/img/answer-sheet/ok.png"));
     QVERIFY(js(QStringLiteral("$('#timer').text()")).toString().endsWith(QStringLiteral("秒")));
     QCOMPARE(js(QStringLiteral("$('#timer-caption').text()")).toString(), QStringLiteral("等待学生提交答案..."));
@@ -251,7 +274,8 @@ void TestQuickTest::takeBack()
     js(QStringLiteral("$('#btn-finish').click()"));
     QVERIFY(m_class.waitFor(1019));
     QTRY_COMPARE_WITH_TIMEOUT(m_window->status(), int(QuickTest::Compose), kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(m_class.server().http().hits(QStringLiteral("question/delStudentAnswer")), deletions + 1, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_class.server().http().hits(QStringLiteral("question/delStudentAnswer")), deletions + 1,
+                              kWait);
     QVERIFY(waitJs(QStringLiteral("$('#compose').is(':visible') && !$('#answering').is(':visible')")));
     QVERIFY(!m_engine->isAnswerInProgress());
 }
@@ -279,7 +303,8 @@ void TestQuickTest::correction()
     QVERIFY(waitJs(QStringLiteral("$('.btn-recorrect[data-id=20003]').length === 1")));
     const int corrections = m_class.server().http().hits(QStringLiteral("question/setanswerstatus"));
     js(QStringLiteral("$('.btn-recorrect[data-id=20003]').click()"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_class.server().http().hits(QStringLiteral("question/setanswerstatus")), corrections + 1, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_class.server().http().hits(QStringLiteral("question/setanswerstatus")), corrections + 1,
+                              kWait);
     const QJsonObject params = m_class.server().http().lastParams(QStringLiteral("question/setanswerstatus"));
     QCOMPARE(params.value("userId").toVariant().toInt(), 20003);
     QCOMPARE(params.value("status").toVariant().toInt(), 1);
@@ -301,7 +326,8 @@ void TestQuickTest::htmlIsShownAsText()
     TzWebsocketMode *mode = TzWebsocketMode::instance();
     QJsonArray students = m_class.server().data().classById(301).value("students").toArray();
     QJsonObject first = students.at(0).toObject();
-    first.insert("name", QStringLiteral("<b>李</b><img src=x onerror=\"base.cmdLinkClicked('orbel://?command=zan')\">"));
+    first.insert("name",
+                 QStringLiteral("<b>李</b><img src=x onerror=\"base.cmdLinkClicked('orbel://?command=zan')\">"));
     students.replace(0, first);
     mode->LoadStudentsData(students);
 
@@ -324,10 +350,12 @@ void TestQuickTest::followsItsParent()
 {
     m_host->move(40, 30);
     m_host->resize(900, 700);
-    QTRY_VERIFY_WITH_TIMEOUT((m_window->geometry().center() - m_host->geometry().center()).manhattanLength() <= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((m_window->geometry().center() - m_host->geometry().center()).manhattanLength() <= 1,
+                             5000);
     // A window larger than its parent overhangs evenly.
     m_host->resize(500, 400);
-    QTRY_VERIFY_WITH_TIMEOUT((m_window->geometry().center() - m_host->geometry().center()).manhattanLength() <= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((m_window->geometry().center() - m_host->geometry().center()).manhattanLength() <= 1,
+                             5000);
     QVERIFY(m_window->geometry().left() < m_host->geometry().left());
     QCOMPARE(m_window->size(), QSize(675, 654));
     // The collapse link asks the main window to hide the window.

@@ -63,6 +63,7 @@ void TestQuickTestBridge::cleanup()
     m_host.reset();
 }
 
+// clang-format off
 void TestQuickTestBridge::send_data()
 {
     QTest::addColumn<QString>("data");
@@ -80,6 +81,7 @@ void TestQuickTestBridge::send_data()
                                    << QStringList{"%E5%8C%97%E4%BA%AC", "答错", "未答"};
     QTest::newRow("not JSON still posts") << "{oops" << "" << 10 << QStringList{"A", "未答"};
 }
+// clang-format on
 
 void TestQuickTestBridge::send()
 {
@@ -90,7 +92,8 @@ void TestQuickTestBridge::send()
     QSignalSpy posted(m_engine, &SheetMode::postQuestion);
     m_window->cmdLinkClicked(QStringLiteral("orbel://?command=send&data=") + data);
     QVERIFY(posted.wait(kWait));
-    QCOMPARE(m_class.server().http().lastParams(QStringLiteral("plan/getQuestionId")).value("answerRight").toString(), answer);
+    QCOMPARE(m_class.server().http().lastParams(QStringLiteral("plan/getQuestionId")).value("answerRight").toString(),
+             answer);
     QCOMPARE(m_engine->questionKind(), kind);
     QCOMPARE(m_window->support()->getCandidates(), labels);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->status(), int(QuickTest::Answering), kWait);
@@ -105,9 +108,9 @@ void TestQuickTestBridge::send()
 
 void TestQuickTestBridge::ignoredCommands()
 {
-    for (const QString &url : {QStringLiteral("orbel://?command=back"), QStringLiteral("orbel://?command=Publish"),
-                               QStringLiteral("orbel://?command=unknown"), QStringLiteral("orbel://?nothing=1"),
-                               QStringLiteral("orbel://")})
+    for (const QString &url :
+         {QStringLiteral("orbel://?command=back"), QStringLiteral("orbel://?command=Publish"),
+          QStringLiteral("orbel://?command=unknown"), QStringLiteral("orbel://?nothing=1"), QStringLiteral("orbel://")})
         m_window->cmdLinkClicked(url);
     TestSupport::expectNothingFor(300);
     QCOMPARE(m_class.server().http().hits(QStringLiteral("plan/getQuestionId")), 0);
@@ -120,7 +123,8 @@ void TestQuickTestBridge::parameters()
     QCOMPARE(m_window->getParameter(), QString());
     QCOMPARE(m_window->getCandidateParam(), QString());
     QSignalSpy posted(m_engine, &SheetMode::postQuestion);
-    m_window->cmdLinkClicked(QStringLiteral(R"(orbel://?command=send&data={"type":0,"answer":"B","candidates":"A,B,C"})"));
+    m_window->cmdLinkClicked(
+        QStringLiteral(R"(orbel://?command=send&data={"type":0,"answer":"B","candidates":"A,B,C"})"));
     QVERIFY(posted.wait(kWait));
     const QJsonArray candidates = QJsonDocument::fromJson(m_window->getCandidateParam().toUtf8()).array();
     QCOMPARE(candidates.size(), 4);
@@ -134,9 +138,13 @@ void TestQuickTestBridge::parameters()
 
     m_class.answer(20001, m_engine->questionId(), 10, QStringLiteral("B"));
     m_class.answer(20002, m_engine->questionId(), 10, QStringLiteral("C"));
-    QTRY_COMPARE_WITH_TIMEOUT(
-        QJsonDocument::fromJson(m_window->getUpdateSelectBarParam().toUtf8()).array().at(1).toObject().value("status").toInt(),
-        0, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(QJsonDocument::fromJson(m_window->getUpdateSelectBarParam().toUtf8())
+                                  .array()
+                                  .at(1)
+                                  .toObject()
+                                  .value("status")
+                                  .toInt(),
+                              0, kWait);
     const QJsonArray students = QJsonDocument::fromJson(m_window->getUpdateSelectBarParam().toUtf8()).array();
     QCOMPARE(students.at(0).toObject().value("status").toInt(), 1);
     QCOMPARE(students.at(1).toObject().value("status").toInt(), 0);

@@ -73,6 +73,7 @@ void TestQuickTestClass::cleanupTestCase()
     m_host.reset();
 }
 
+// clang-format off
 void TestQuickTestClass::studentsAnswer_data()
 {
     QTest::addColumn<int>("type");
@@ -81,6 +82,7 @@ void TestQuickTestClass::studentsAnswer_data()
     QTest::newRow("true or false") << 2 << "A";
     QTest::newRow("blank") << 3 << QStringLiteral("北京");
 }
+// clang-format on
 
 void TestQuickTestClass::studentsAnswer()
 {
@@ -115,11 +117,21 @@ void TestQuickTestClass::studentsAnswer()
     const int wrong = answers.size() - right;
     const int missing = 6 - answers.size();
     const QString bars = QStringLiteral("%1人|%2人|%3人").arg(right).arg(wrong).arg(missing);
-    QVERIFY2(m_page->waitJs(QStringLiteral("$('#dadui .bar-count').text() + '|' + $('#dacuo .bar-count').text() + '|' + "
-                                           "$('#weida .bar-count').text() === '%1'").arg(bars), kWait),
-             qPrintable(bars + QStringLiteral(" expected, the page shows ") + m_page->js(QStringLiteral("location.href + ' ' + typeof $ + ' ' + document.querySelector('.bars').textContent")).toString()));
+    QVERIFY2(
+        m_page->waitJs(QStringLiteral("$('#dadui .bar-count').text() + '|' + $('#dacuo .bar-count').text() + '|' + "
+                                      "$('#weida .bar-count').text() === '%1'")
+                           .arg(bars),
+                       kWait),
+        qPrintable(bars + QStringLiteral(" expected, the page shows ")
+                   + m_page
+                         ->js(QStringLiteral(
+                             "location.href + ' ' + typeof $ + ' ' + document.querySelector('.bars').textContent"))
+                         .toString()));
     QVERIFY(m_page->waitJs(QStringLiteral("$('#rank-fast li').length === %1").arg(qMin(5, answers.size())), kWait));
-    QCOMPARE(m_page->js(QStringLiteral("pieData.series.reduce(function (n, e) { return n + e.value; }, 0) >= %1").arg(answers.size())).toBool(),
+    QCOMPARE(m_page
+                 ->js(QStringLiteral("pieData.series.reduce(function (n, e) { return n + e.value; }, 0) >= %1")
+                          .arg(answers.size()))
+                 .toBool(),
              true);
     QVERIFY(m_page->shot(QStringLiteral("class_") + QString::number(type)));
 

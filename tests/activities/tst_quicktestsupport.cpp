@@ -24,7 +24,8 @@ QString bars(const QList<strc_stdSheetinfo> &list)
             texts << QStringLiteral("%1=%2[%3]").arg(info.item).arg(info.count).arg(info.name);
     }
     // Answer times depend on the machine's speed.
-    return texts.join(QLatin1Char(' ')).replace(QRegularExpression(QStringLiteral("\\(\\d+秒\\)")), QStringLiteral("(t)"));
+    return texts.join(QLatin1Char(' '))
+        .replace(QRegularExpression(QStringLiteral("\\(\\d+秒\\)")), QStringLiteral("(t)"));
 }
 
 } // namespace
@@ -88,13 +89,18 @@ QList<strc_stdSheetinfo> TestQuickTestSupport::answerAll(const QStringList &answ
         if (!answers.at(i).isNull())
             m_class.answer(20001 + i, m_engine->questionId(), m_engine->questionKind(), answers.at(i));
     }
-    if (!QTest::qWaitFor([&] { return !tallies.isEmpty() && m_engine->answeredStudents().size()
-                                    == answers.size() - answers.count(QString()); }, kWait))
+    if (!QTest::qWaitFor(
+            [&] {
+                return !tallies.isEmpty()
+                    && m_engine->answeredStudents().size() == answers.size() - answers.count(QString());
+            },
+            kWait))
         return {};
     QTest::qWait(1200); // the tally after the last answer comes a second later
     return tallies.last().at(0).value<QList<strc_stdSheetinfo>>();
 }
 
+// clang-format off
 void TestQuickTestSupport::labels_data()
 {
     QTest::addColumn<int>("type");
@@ -109,6 +115,7 @@ void TestQuickTestSupport::labels_data()
     QTest::newRow("true") << 1 << "" << "A" << QStringList{"对", "错", "未答"} << "对";
     QTest::newRow("blank") << 2 << "" << "x%20y" << QStringList{"x%20y", "答错", "未答"} << "x%20y";
 }
+// clang-format on
 
 void TestQuickTestSupport::labels()
 {
@@ -140,6 +147,7 @@ void TestQuickTestSupport::preparedLabels()
     QCOMPARE(m_support->getCandidates(), QStringList());
 }
 
+// clang-format off
 void TestQuickTestSupport::tally_data()
 {
     QTest::addColumn<int>("type");
@@ -162,6 +170,7 @@ void TestQuickTestSupport::tally_data()
         << "错=2[张小红,王刚] 对=2[李明(t),陈晨(t)] 未答=2[赵丽,刘洋]"
         << "答对：2 答错：2 未答：2";
 }
+// clang-format on
 
 void TestQuickTestSupport::tally()
 {

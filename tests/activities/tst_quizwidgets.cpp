@@ -97,6 +97,7 @@ void TestQuizWidgets::filterOfAGoneObjectIsForgotten()
     QCOMPARE(fresh->key().object.data(), &next);
 }
 
+// clang-format off
 void TestQuizWidgets::timeCounter_data()
 {
     QTest::addColumn<qint64>("elapsedMs");
@@ -105,6 +106,7 @@ void TestQuizWidgets::timeCounter_data()
     QTest::newRow("75 s") << qint64(75500) << "01:15";
     QTest::newRow("65 min wraps") << qint64(65 * 60 * 1000) << "05:00";
 }
+// clang-format on
 
 void TestQuizWidgets::timeCounter()
 {

@@ -215,12 +215,14 @@ private slots:
         QCOMPARE(calls().last().value("status").toString(), QStringLiteral("start"));
     }
 
+    // clang-format off
     void onlyTheChosenGroup_data()
     {
         QTest::addColumn<QString>("group");
         QTest::newRow("first group") << "第一组";
         QTest::newRow("second group") << "第二组";
     }
+    // clang-format on
 
     void onlyTheChosenGroup()
     {
@@ -243,7 +245,8 @@ private slots:
         const QList<StudentGroupRecord> groups = mode->GetStudentGroups();
         QJsonArray asLoaded;
         for (const StudentGroupRecord &group : groups)
-            asLoaded.append(QJsonObject{{"groupId", group.groupId}, {"groupName", group.groupName}, {"type", group.type}});
+            asLoaded.append(
+                QJsonObject{{"groupId", group.groupId}, {"groupName", group.groupName}, {"type", group.type}});
         QJsonArray withEmptyGroup = asLoaded;
         withEmptyGroup.append(QJsonObject{{"groupId", "9"}, {"groupName", "第九组"}, {"type", 1}});
         mode->LoadStudentGroups(withEmptyGroup);
@@ -254,10 +257,12 @@ private slots:
         const int sent = calls().size();
 
         auto texts = std::make_shared<QString>();
-        ModalAnswer::next([texts](QWidget *modal) {
-            *texts = WidgetLookup::texts(modal) + QLatin1Char('|') + modal->windowTitle();
-            QTest::keyClick(modal, Qt::Key_Enter);
-        }, Wait);
+        ModalAnswer::next(
+            [texts](QWidget *modal) {
+                *texts = WidgetLookup::texts(modal) + QLatin1Char('|') + modal->windowTitle();
+                QTest::keyClick(modal, Qt::Key_Enter);
+            },
+            Wait);
         QTest::mouseClick(child<QPushButton>(&dialog, "startButton"), Qt::LeftButton);
         QVERIFY(texts->contains(QStringLiteral("当前分组没有在线人员，不可点名")));
         QVERIFY(texts->contains(QStringLiteral("提示")));
@@ -270,11 +275,13 @@ private slots:
         QVERIFY(callAfter(sent, "start").value("candidates").toArray().isEmpty());
     }
 
+    // clang-format off
     void closingTellsTheClass_data()
     {
         ClosingWays::addRows();
         QTest::newRow("while rolling") << "rolling";
     }
+    // clang-format on
 
     void closingTellsTheClass()
     {
@@ -305,9 +312,8 @@ private slots:
     {
         QTest::qWait(500); // what the previous dialogs sent on their way out
         const int before = cancels();
-        QVERIFY(ClosingWays::staysThroughClassEnd([](QWidget *parent) { return new RandDialog(parent); }, [&] {
-            QCOMPARE(cancels(), before);
-        }));
+        QVERIFY(ClosingWays::staysThroughClassEnd([](QWidget *parent) { return new RandDialog(parent); },
+                                                  [&] { QCOMPARE(cancels(), before); }));
     }
 };
 

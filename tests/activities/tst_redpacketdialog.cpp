@@ -72,10 +72,12 @@ QString labelText(QWidget *parent, const char *name)
 std::shared_ptr<QString> answerNextBox()
 {
     auto texts = std::make_shared<QString>();
-    ModalAnswer::next([texts](QWidget *modal) {
-        *texts = WidgetLookup::texts(modal);
-        ModalAnswer::click(modal, QStringLiteral("pushButton_OK"));
-    }, Wait);
+    ModalAnswer::next(
+        [texts](QWidget *modal) {
+            *texts = WidgetLookup::texts(modal);
+            ModalAnswer::click(modal, QStringLiteral("pushButton_OK"));
+        },
+        Wait);
     return texts;
 }
 
@@ -129,10 +131,7 @@ private slots:
         QVERIFY(m_class.start(4));
     }
 
-    void init()
-    {
-        m_server.resetHttp();
-    }
+    void init() { m_server.resetHttp(); }
 
     // The whole game: send, grabs as they arrive, stop, receivers, records.
     void sendGrabStopAndRecords()
@@ -197,9 +196,11 @@ private slots:
         QDateTime sentAt, bestAt;
         for (const QJsonObject &message : m_server.channel().history(m_class.planId()).messages()) {
             const QDateTime lu = QDateTime::fromString(message.value("lu").toString(), "yyyy-MM-dd hh:mm:ss");
-            if (message.value("ct").toInt() == TzSignal::RedPacketSent && parsedContent(message.value("c").toString()).value("redPacketId") == id)
+            if (message.value("ct").toInt() == TzSignal::RedPacketSent
+                && parsedContent(message.value("c").toString()).value("redPacketId") == id)
                 sentAt = lu;
-            if (message.value("ct").toInt() == TzSignal::RedPacketShare && message.value("uf").toInt() == best && !bestAt.isValid())
+            if (message.value("ct").toInt() == TzSignal::RedPacketShare && message.value("uf").toInt() == best
+                && !bestAt.isValid())
                 bestAt = lu;
         }
         QCOMPARE(labelText(stop, "label_time"), QStringLiteral("%1s").arg(sentAt.secsTo(bestAt)));
@@ -274,6 +275,7 @@ private slots:
         QCOMPARE(labelText(&dialog, "label_title"), QStringLiteral("  红包游戏"));
     }
 
+    // clang-format off
     void pointsOfThePointsReply_data()
     {
         QTest::addColumn<QByteArray>("reply");
@@ -283,6 +285,7 @@ private slots:
         QTest::newRow("no number") << QByteArray(R"({"code":0,"result":{"point":"many"}})") << 0;
         QTest::newRow("missing") << QByteArray(R"({"code":0,"result":{}})") << 0;
     }
+    // clang-format on
 
     void pointsOfThePointsReply()
     {
@@ -304,6 +307,7 @@ private slots:
         QCOMPARE(points, m_server.data().planPoints(m_class.planId()));
     }
 
+    // clang-format off
     void sendPageChecksFieldsBeforeAsking_data()
     {
         QTest::addColumn<int>("teacherPoints");
@@ -319,6 +323,7 @@ private slots:
         QTest::newRow("nothing typed") << 10 << "" << "" << false;
         QTest::newRow("count left empty") << 10 << "5" << "" << false;
     }
+    // clang-format on
 
     void sendPageChecksFieldsBeforeAsking()
     {
@@ -364,6 +369,7 @@ private slots:
         QVERIFY(!ok->isEnabled());
     }
 
+    // clang-format off
     void quickFills_data()
     {
         QTest::addColumn<int>("teacherPoints");
@@ -376,6 +382,7 @@ private slots:
         QTest::newRow("a quarter of the class") << 10 << "pushButton_count_div_2" << "lineEdit_count" << 4;
         QTest::newRow("half of the class") << 10 << "pushButton_count_div_4" << "lineEdit_count" << 2;
     }
+    // clang-format on
 
     void quickFills()
     {
@@ -392,6 +399,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(&page, "lineEdit_count")->placeholderText(), QStringLiteral("共%1人").arg(online));
     }
 
+    // clang-format off
     void failuresOfSending_data()
     {
         QTest::addColumn<DevFault>("fault");
@@ -408,6 +416,7 @@ private slots:
             << DevFault::rawBody(R"({"code":0,"errMsg":"","result":{"redPacketId":"0"}})")
             << QStringLiteral("发送红包失败[服务器没有返回红包编号]");
     }
+    // clang-format on
 
     void failuresOfSending()
     {
@@ -451,14 +460,14 @@ private slots:
         QCOMPARE(labelText(stop, "label_info"), QStringLiteral("剩余 20/20 积分   |   剩余 2/2 红包"));
 
         m_class.pushStudentSignal(20001, TzSignal::RedPacketShare, R"({"redPacketId":77,"points":7})");
-        QTRY_COMPARE_WITH_TIMEOUT(labelText(stop, "label_info"),
-                                  QStringLiteral("剩余 13/20 积分   |   剩余 1/2 红包"), Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(stop, "label_info"), QStringLiteral("剩余 13/20 积分   |   剩余 1/2 红包"),
+                                  Wait);
         QCOMPARE(labelText(stop, "label_name"), studentName(20001));
         QCOMPARE(labelText(stop, "label_get_points"), QStringLiteral("7积分"));
         // An equal grab later keeps the first as best; all packets gone.
         m_class.pushStudentSignal(20002, TzSignal::RedPacketShare, R"({"redPacketId":77,"points":7})");
-        QTRY_COMPARE_WITH_TIMEOUT(labelText(stop, "label_info"),
-                                  QStringLiteral("剩余 0/20 积分   |   剩余 0/2 红包"), Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(stop, "label_info"), QStringLiteral("剩余 0/20 积分   |   剩余 0/2 红包"),
+                                  Wait);
         QCOMPARE(labelText(stop, "label"), QStringLiteral("游戏进行中..."));
         QCOMPARE(labelText(stop, "label_name"), studentName(20001));
         endQuietPacket();
@@ -551,8 +560,7 @@ private slots:
             QVERIFY(child<QWidget>(&dialog, "pushButton_records")->isVisible());
             QVERIFY(!child<QWidget>(&dialog, "pushButton_back")->isVisible());
             QCOMPARE(labelText(&dialog, "label_title"), QStringLiteral("红包记录"));
-            QCOMPARE(labelText(&dialog, "label_count"),
-                     QString::number(TzWebsocketMode::instance()->GetOnlineCount()));
+            QCOMPARE(labelText(&dialog, "label_count"), QString::number(TzWebsocketMode::instance()->GetOnlineCount()));
             QVERIFY(saveActivityShot(&dialog, QStringLiteral("redpacket_no_points")));
             QTest::mouseClick(child<QPushButton>(empty, "pushButton_ok"), Qt::LeftButton);
             QCOMPARE(shownPage(dialog), stackPage<RedPacketRecordPage>(dialog));

@@ -38,13 +38,15 @@ QStringList uidsOf(const QList<StudentAnswerInfo> &answers)
 // Reads the text of the next message box and closes it.
 void readNextBox(QString *text)
 {
-    ModalAnswer::next([text](QWidget *modal) {
-        QStringList texts;
-        for (QLabel *label : modal->findChildren<QLabel *>())
-            texts << label->text();
-        *text = texts.join(QLatin1Char('|'));
-        ModalAnswer::click(modal, QStringLiteral("pushButton_OK"));
-    }, 10000);
+    ModalAnswer::next(
+        [text](QWidget *modal) {
+            QStringList texts;
+            for (QLabel *label : modal->findChildren<QLabel *>())
+                texts << label->text();
+            *text = texts.join(QLatin1Char('|'));
+            ModalAnswer::click(modal, QStringLiteral("pushButton_OK"));
+        },
+        10000);
 }
 
 } // namespace
@@ -182,6 +184,7 @@ void TestSheetMode::collectsOneAnswerPerStudent()
     QCOMPARE(m_engine->answeredStudents().last().name(), QString());
 }
 
+// clang-format off
 void TestSheetMode::dropsMalformedAnswers_data()
 {
     QTest::addColumn<QString>("content");
@@ -193,6 +196,7 @@ void TestSheetMode::dropsMalformedAnswers_data()
     QTest::newRow("unknown id") << R"({"id":"9%1","qType":10,"answer":"A"})" << 0;
     QTest::newRow("an array") << R"(["%1"])" << 0;
 }
+// clang-format on
 
 void TestSheetMode::dropsMalformedAnswers()
 {
@@ -226,9 +230,8 @@ void TestSheetMode::publishes()
 
     QStringList order;
     connect(m_engine, &SheetMode::publishQuestion, this, [&order](int) { order << "publish"; });
-    connect(m_engine, &SheetMode::UpdateQuickTestInfo, this, [&order](int type, StudentAnswerInfo *) {
-        order << QStringLiteral("update%1").arg(type);
-    });
+    connect(m_engine, &SheetMode::UpdateQuickTestInfo, this,
+            [&order](int type, StudentAnswerInfo *) { order << QStringLiteral("update%1").arg(type); });
     connect(m_engine, &SheetMode::autoThumbup, this, [&order] { order << "thumbup"; });
     const StudentAnswerInfo corrected(QStringLiteral("张小红"), QStringLiteral("20002"), QStringLiteral("B"),
                                       m_engine->answeredStudents().at(1).answerTime());
@@ -247,7 +250,8 @@ void TestSheetMode::publishes()
     QCOMPARE(content.value("qType").toInt(), 10);
     QStringList ranked;
     for (const QJsonValue &entry : content.value("rank").toArray())
-        ranked << entry.toObject().value("id").toString() + QLatin1Char(':') + entry.toObject().value("thumb").toString();
+        ranked << entry.toObject().value("id").toString() + QLatin1Char(':')
+                + entry.toObject().value("thumb").toString();
     // Full-width "Ａ" is right; the corrected student joins, the wrong-listed one leaves.
     QCOMPARE(ranked, (QStringList{"20001:student_20001.png", "20002:student_20002.png"}));
     QStringList missing;
@@ -282,6 +286,7 @@ void TestSheetMode::publicationIsTheLastUpdate()
     QTRY_COMPARE_WITH_TIMEOUT(updates.isEmpty() ? QString() : updates.last(), QStringLiteral("2"), 5000);
 }
 
+// clang-format off
 void TestSheetMode::takesBack_data()
 {
     QTest::addColumn<int>("form");
@@ -292,6 +297,7 @@ void TestSheetMode::takesBack_data()
     QTest::newRow("interactive") << int(TemplateInteractive) << "" << 3;
     QTest::newRow("form 5: no deletion") << int(TemplateSingleOrMulti) << "A" << 0;
 }
+// clang-format on
 
 void TestSheetMode::takesBack()
 {
@@ -365,7 +371,8 @@ void TestSheetMode::postsPreparedQuestions()
     waitOutPostGuard();
     const int marks = m_class.server().http().hits(QStringLiteral("question/SendAnswerSheet"));
     QVERIFY(m_engine->PublishedAnswer({}, {}));
-    QTRY_COMPARE_WITH_TIMEOUT(m_class.server().http().hits(QStringLiteral("question/SendAnswerSheet")), marks + 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_class.server().http().hits(QStringLiteral("question/SendAnswerSheet")), marks + 1,
+                              5000);
     QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isAnswerInProgress(), 5000);
 }
 
@@ -377,7 +384,10 @@ void TestSheetMode::pollsAndBatchedTakeBack()
     QCOMPARE(calls, 0);
 
     bool result = false;
-    m_engine->PostSurvey(2, [&](bool ok) { ++calls; result = ok; });
+    m_engine->PostSurvey(2, [&](bool ok) {
+        ++calls;
+        result = ok;
+    });
     QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 5000);
     QVERIFY(result);
     QCOMPARE(m_engine->questionKind(), 20);
@@ -392,12 +402,19 @@ void TestSheetMode::pollsAndBatchedTakeBack()
                                   QStringLiteral("1"));
     const int before = m_class.server().http().hits(QStringLiteral("plan/publishAnswer"));
     calls = 0;
-    m_engine->TakebackSurveySheet(many, QStringLiteral("A"), [&](bool ok) { ++calls; result = ok; });
+    m_engine->TakebackSurveySheet(many, QStringLiteral("A"), [&](bool ok) {
+        ++calls;
+        result = ok;
+    });
     QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 10000);
     QVERIFY(result);
     QCOMPARE(m_class.server().http().hits(QStringLiteral("plan/publishAnswer")), before + 3);
-    QCOMPARE(QJsonDocument::fromJson(m_class.server().http().lastParams(QStringLiteral("plan/publishAnswer"))
-                                         .value("data").toString().toUtf8()).array().size(), 50);
+    QCOMPARE(
+        QJsonDocument::fromJson(
+            m_class.server().http().lastParams(QStringLiteral("plan/publishAnswer")).value("data").toString().toUtf8())
+            .array()
+            .size(),
+        50);
     QVERIFY(!m_engine->isAnswerInProgress());
 
     // A failed piece stops the take-back and reports failure once.
@@ -407,7 +424,10 @@ void TestSheetMode::pollsAndBatchedTakeBack()
     calls = 0;
     result = true;
     const int failedBefore = m_class.server().http().hits(QStringLiteral("plan/publishAnswer"));
-    m_engine->TakebackAnswerSheetByIdPiece(many, QStringLiteral("A"), QStringLiteral("5"), [&](bool ok) { ++calls; result = ok; });
+    m_engine->TakebackAnswerSheetByIdPiece(many, QStringLiteral("A"), QStringLiteral("5"), [&](bool ok) {
+        ++calls;
+        result = ok;
+    });
     QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 10000);
     QVERIFY(!result);
     QVERIFY(text.contains(QStringLiteral("收回答题卡接口访问失败!")));
@@ -422,8 +442,8 @@ void TestSheetMode::batchedTakeBackOutlivesItsEngine()
 {
     // The class is left while a piece is on its way: its late reply must not
     // keep the batched take-back busy for the rest of the run.
-    const QList<StudentAnswerInfo> one{StudentAnswerInfo(QStringLiteral("s"), QStringLiteral("20001"),
-                                                         QStringLiteral("A"), QStringLiteral("1"))};
+    const QList<StudentAnswerInfo> one{
+        StudentAnswerInfo(QStringLiteral("s"), QStringLiteral("20001"), QStringLiteral("A"), QStringLiteral("1"))};
     const int before = m_class.server().http().hits(QStringLiteral("plan/publishAnswer"));
     m_class.server().http().injectFault(QStringLiteral("plan/publishAnswer"), DevFault::delay(400), 1);
     int calls = 0;

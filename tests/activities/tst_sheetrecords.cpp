@@ -32,8 +32,11 @@ private slots:
 
 void TestSheetRecords::questionAccessors()
 {
-    const Question choice(QJsonObject{{"questionId", "801"}, {"descText", "题"}, {"pkExamUseQuestion", "9001"},
-                                      {"type", "1"}, {"answerArr", QJsonArray{"A.北京", "B.上海"}},
+    const Question choice(QJsonObject{{"questionId", "801"},
+                                      {"descText", "题"},
+                                      {"pkExamUseQuestion", "9001"},
+                                      {"type", "1"},
+                                      {"answerArr", QJsonArray{"A.北京", "B.上海"}},
                                       {"resultArr", QJsonArray{" A ", "B"}}});
     QCOMPARE(choice.questionId(), QStringLiteral("801"));
     QCOMPARE(choice.planExamId(), QStringLiteral("9001"));
@@ -41,7 +44,8 @@ void TestSheetRecords::questionAccessors()
     QCOMPARE(choice.answer(), QStringLiteral("A,B"));
     QCOMPARE(choice.answerList(), (QStringList{"A.北京", "B.上海"}));
 
-    const Question fill(QJsonObject{{"type", "3"}, {"answerArr", QJsonArray{"x", "y"}}, {"resultArr", QJsonArray{"z"}}});
+    const Question fill(
+        QJsonObject{{"type", "3"}, {"answerArr", QJsonArray{"x", "y"}}, {"resultArr", QJsonArray{"z"}}});
     QCOMPARE(fill.resultList(), (QStringList{"x", "y"}));
     QCOMPARE(fill.answer(), QStringLiteral("x,y"));
 
@@ -74,6 +78,7 @@ void TestSheetRecords::studentAnswerEquality()
     QCOMPARE(a.answerTime(), QStringLiteral("3"));
 }
 
+// clang-format off
 void TestSheetRecords::kinds_data()
 {
     QTest::addColumn<int>("form");
@@ -91,6 +96,7 @@ void TestSheetRecords::kinds_data()
     QTest::newRow("form 5 multiple") << 5 << "A,B" << 2 << -1;
     QTest::newRow("unknown") << 9 << "A" << -1 << -1;
 }
+// clang-format on
 
 void TestSheetRecords::kinds()
 {
@@ -120,7 +126,10 @@ void TestSheetRecords::quickTestContent()
     full.unanswer = QJsonArray{QJsonObject{{"id", "20002"}}};
     full.buildQuickTestContent();
     QCOMPARE(full.message.value("data").toString(), QStringLiteral(R"([{"userId":"20001"}])"));
-    QVERIFY(QJsonDocument::fromJson(full.message.value("content").toString().toUtf8()).object().value("unanswer").isArray());
+    QVERIFY(QJsonDocument::fromJson(full.message.value("content").toString().toUtf8())
+                .object()
+                .value("unanswer")
+                .isArray());
 }
 
 void TestSheetRecords::questionContent()
@@ -139,6 +148,7 @@ void TestSheetRecords::questionContent()
              QStringLiteral(R"({"answer":["A","B"],"phraseType":1,"text":"","type":"1"})"));
 }
 
+// clang-format off
 void TestSheetRecords::answerComparison_data()
 {
     QTest::addColumn<QString>("answer");
@@ -157,6 +167,7 @@ void TestSheetRecords::answerComparison_data()
     QTest::newRow("full-width tilde stays") << QStringLiteral("\uFF5E") << "~" << false << false << false;
     QTest::newRow("stray percent") << "50%" << "50%" << true << true << true;
 }
+// clang-format on
 
 void TestSheetRecords::answerComparison()
 {

@@ -56,6 +56,7 @@ class TestMeasureFootprint : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void readsCpuAndMemory_data()
     {
         QTest::addColumn<QString>("program");
@@ -67,6 +68,7 @@ private slots:
         // a parenthesis in it must not shift the fields.
         QTest::newRow("odd name") << "odd) name" << QStringList{"30"} << false;
     }
+    // clang-format on
 
     void readsCpuAndMemory()
     {
@@ -106,6 +108,7 @@ private slots:
         QVERIFY(footprint.values.value("rss_kib").toLongLong() > 0);
     }
 
+    // clang-format off
     void badOrMissingProcess_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -115,6 +118,7 @@ private slots:
         QTest::newRow("no process given") << QStringList{} << 1;
         QTest::newRow("unknown option") << QStringList{"--interval", "1", "1"} << 2;
     }
+    // clang-format on
 
     void badOrMissingProcess()
     {
@@ -123,7 +127,8 @@ private slots:
         const Footprint footprint = measure(arguments);
         QCOMPARE(footprint.exitCode, exitCode);
         QVERIFY(footprint.values.isEmpty());
-        QVERIFY(footprint.messages.contains(QLatin1String("measure-footprint")) || footprint.messages.contains("usage"));
+        QVERIFY(footprint.messages.contains(QLatin1String("measure-footprint"))
+                || footprint.messages.contains("usage"));
     }
 };
 

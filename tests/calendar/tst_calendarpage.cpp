@@ -97,8 +97,7 @@ private:
 
     void click(QTableWidgetItem *cell)
     {
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          grid()->visualItemRect(cell).center());
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, grid()->visualItemRect(cell).center());
     }
 
     QList<Card> cards()
@@ -190,6 +189,7 @@ private slots:
         }
     }
 
+    // clang-format off
     void monthGrid_data()
     {
         QTest::addColumn<QDate>("month");
@@ -209,6 +209,7 @@ private slots:
             << QDate(2024, 9, 1) << QStringList{"26", "27", "28", "29", "30", "31", "1"}
             << QStringList{"30", "1", "2", "3", "4", "5", "6"} << 6 << 6 << QPoint(0, 5);
     }
+    // clang-format on
 
     void monthGrid()
     {
@@ -283,6 +284,7 @@ private slots:
         QCOMPARE(m_server.http().lastParams(kTeacherTable).value("year").toInt(), 2015);
     }
 
+    // clang-format off
     void cardsOfTheDay_data()
     {
         QTest::addColumn<int>("offset");
@@ -304,6 +306,7 @@ private slots:
         QTest::newRow("day not flagged") << 4 << QList<Card>() << "0" << true;
         QTest::newRow("free day") << 5 << QList<Card>() << "0" << true;
     }
+    // clang-format on
 
     void cardsOfTheDay()
     {
@@ -321,7 +324,8 @@ private slots:
             const LessonRecord record = card->record();
             QVERIFY(card->findChild<QLabel *>(QStringLiteral("labelTime"))->text().contains(record.startTime));
             const QString info = card->findChild<QLabel *>(QStringLiteral("labelCourseInfo"))->text();
-            const QString title = record.title.size() > 20 ? record.title.left(20) + QStringLiteral("....") : record.title;
+            const QString title = record.title.size() > 20 ? record.title.left(20) + QStringLiteral("....")
+                                                           : record.title;
             QVERIFY2(info.contains(QStringLiteral(">%1<").arg(title)), qPrintable(info));
             QVERIFY(info.contains(QStringLiteral("    Total sections: %1 ").arg(record.num)));
             QVERIFY(info.contains(QStringLiteral("Current section: ")));
@@ -345,6 +349,7 @@ private slots:
         QCOMPARE(second->record().title, QStringLiteral("英语绘本共读：动物朋友"));
     }
 
+    // clang-format off
     void badRepliesLeaveAUsablePage_data()
     {
         QTest::addColumn<DevFault>("fault");
@@ -357,6 +362,7 @@ private slots:
             << DevFault::rawBody(R"({"code":0,"result":{"5":"x","6":{"flag":1,"data":"y"},"7":{"flag":1,"data":[3]}}})")
             << 1;
     }
+    // clang-format on
 
     void badRepliesLeaveAUsablePage()
     {

@@ -177,6 +177,7 @@ private slots:
         grid.viewport()->removeEventFilter(&counter);
     }
 
+    // clang-format off
     void backToTodayOnlyFromTheLink_data()
     {
         QTest::addColumn<QPoint>("press");
@@ -185,6 +186,7 @@ private slots:
         QTest::newRow("right of the link") << QPoint(100, 20) << 0;
         QTest::newRow("on the day") << QPoint(140, 96) << 0;
     }
+    // clang-format on
 
     void backToTodayOnlyFromTheLink()
     {
@@ -195,8 +197,7 @@ private slots:
         header.show();
         QVERIFY(QTest::qWaitForWindowExposed(&header));
         QList<bool> received;
-        connect(&header, &OBSTextEdit::BackToToday, this,
-                [&received](ClickBackToday &info) { received << info; });
+        connect(&header, &OBSTextEdit::BackToToday, this, [&received](ClickBackToday &info) { received << info; });
         QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, press);
         QTEST(received.size(), "signals");
         QVERIFY(!received.contains(false));

@@ -60,10 +60,7 @@ private slots:
         m_server.signInClient();
     }
 
-    void init()
-    {
-        m_server.resetHttp();
-    }
+    void init() { m_server.resetHttp(); }
 
     void courseListRequestSendsTheFiltersAndKeepsTheReply()
     {
@@ -126,10 +123,12 @@ private slots:
         QCOMPARE(requestAndWait(next), 1);
     }
 
+    // clang-format off
     void failedRepliesKeepTheOldData_data()
     {
         FailedReplies::addRows();
     }
+    // clang-format on
 
     void failedRepliesKeepTheOldData()
     {
@@ -144,6 +143,7 @@ private slots:
         QCOMPARE(data.list, kept);
     }
 
+    // clang-format off
     void aCancelledReplyStoresItsEmptyResult_data()
     {
         QTest::addColumn<QString>("errorText");
@@ -151,6 +151,7 @@ private slots:
         QTest::newRow("cancelled") << "Operation canceled" << true;
         QTest::newRow("failed") << "Connection refused" << false;
     }
+    // clang-format on
 
     void aCancelledReplyStoresItsEmptyResult()
     {
@@ -161,10 +162,8 @@ private slots:
         QJsonObject kept{{"totalPage", 3}};
         QList<bool> outcomes;
         QVERIFY(CoursePageRequest::send(
-            &owner, busyName,
-            [errorText](TzHttpCallback completion) { completion(QJsonObject(), errorText); },
-            [&kept](const QJsonObject &result) { kept = result; },
-            [&outcomes](bool outcome) { outcomes << outcome; }));
+            &owner, busyName, [errorText](TzHttpCallback completion) { completion(QJsonObject(), errorText); },
+            [&kept](const QJsonObject &result) { kept = result; }, [&outcomes](bool outcome) { outcomes << outcome; }));
         QCOMPARE(outcomes, QList<bool>{stored});
         QCOMPARE(kept.isEmpty(), stored);
         QVERIFY(TzHttpFnc::LockIfUnlocked(busyName));
@@ -204,6 +203,7 @@ private slots:
         QCOMPARE(students.GetDataList().size(), 6 + 10011 % 29 - 10);
     }
 
+    // clang-format off
     void fieldsOfOneObject_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -222,6 +222,7 @@ private slots:
         QTest::newRow("wrong types") << QByteArray(R"({"courseId":"abc","sectionNum":true,"courseType":[1]})")
                                      << "0" << "" << "0" << 0 << 0;
     }
+    // clang-format on
 
     void fieldsOfOneObject()
     {
@@ -234,6 +235,7 @@ private slots:
         QTEST(int(CourseFields::GetClassList(object).size()), "classes");
     }
 
+    // clang-format off
     void totalSizeIsReadFromText_data()
     {
         QTest::addColumn<QJsonValue>("totalSize");
@@ -243,6 +245,7 @@ private slots:
         QTest::newRow("not a number") << QJsonValue(QStringLiteral("x")) << 0;
         QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << 0;
     }
+    // clang-format on
 
     void totalSizeIsReadFromText()
     {
@@ -253,6 +256,7 @@ private slots:
         QTEST(data.GetTotalSize(), "expected");
     }
 
+    // clang-format off
     void startDateAgainstToday_data()
     {
         QTest::addColumn<QString>("startTime");
@@ -264,6 +268,7 @@ private slots:
         QTest::newRow("garbage") << "soon" << -2;
         QTest::newRow("empty") << "" << -2;
     }
+    // clang-format on
 
     void startDateAgainstToday()
     {

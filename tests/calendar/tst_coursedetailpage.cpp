@@ -54,12 +54,17 @@ QJsonObject courseWithClasses(int classes)
                                      {"sectionNum", 10},
                                      {"sectionName", QStringLiteral("第2课时")}});
     }
-    return QJsonObject{{"courseId", 8000}, {"courseName", QStringLiteral("八个班的课")}, {"courseType", 1},
-                       {"subname", QStringLiteral("试听")}, {"classList", classList}};
+    return QJsonObject{{"courseId", 8000},
+                       {"courseName", QStringLiteral("八个班的课")},
+                       {"courseType", 1},
+                       {"subname", QStringLiteral("试听")},
+                       {"classList", classList}};
 }
 
 // The classes the pages ask the window around them to enter, while it lives.
-class EnteredClasses : public CalendarServices, public QList<LessonRecord>
+class EnteredClasses
+    : public CalendarServices
+    , public QList<LessonRecord>
 {
 public:
     EnteredClasses() { CalendarServices::setInstance(this); }
@@ -234,7 +239,8 @@ private slots:
         int index = -1;
         QJsonArray students;
         for (int i = 0; i < list()->cards().size(); ++i) {
-            const QJsonObject course = catalog.course(CourseFields::GetCourseId(list()->cards().at(i)->course()).toInt());
+            const QJsonObject course = catalog.course(
+                CourseFields::GetCourseId(list()->cards().at(i)->course()).toInt());
             if (!catalog.isGenerated(course.value("courseId").toInt()))
                 continue;
             students = catalog.students(course.value("classes").toArray().first().toObject().value("classId").toInt());
@@ -323,6 +329,7 @@ private slots:
         QCOMPARE(QColor(image.pixel(60, 6)).name(), QStringLiteral("#fafafa"));
     }
 
+    // clang-format off
     void stateOfASection_data()
     {
         QTest::addColumn<int>("teacherId");
@@ -343,6 +350,7 @@ private slots:
         QTest::newRow("recorded today") << kTeacherId << 2 << 1 << today << today << 0;
         QTest::newRow("offline today") << kTeacherId << 3 << 1 << today << today << 0;
     }
+    // clang-format on
 
     void stateOfASection()
     {
@@ -352,9 +360,9 @@ private slots:
         QFETCH(QString, startTime);
         QFETCH(int, role);
         sectionTable()->setRowCount(1);
-        const QJsonObject section{{"sectionName", "第1课时"}, {"sectionDesc", "开篇"}, {"startTime", startTime},
-                                  {"teacherId", teacherId}, {"courseType", courseType}, {"status", status},
-                                  {"planId", 7123}};
+        const QJsonObject section{
+            {"sectionName", "第1课时"}, {"sectionDesc", "开篇"}, {"startTime", startTime}, {"teacherId", teacherId},
+            {"courseType", courseType}, {"status", status},      {"planId", 7123}};
         detail()->AddSectionRow(section, 0, QDate(2019, 3, 5));
         QTableWidgetItem *state = sectionTable()->item(0, 2);
         QVERIFY(dynamic_cast<LivingCourseTableWidgetItem *>(state));
@@ -373,11 +381,16 @@ private slots:
         EnteredClasses entered;
         sectionTable()->setRowCount(2);
         detail()->AddSectionRow(QJsonObject{{"startTime", QDate::currentDate().toString("yyyy-MM-dd 08:00:00")},
-                                            {"teacherId", kTeacherId}, {"courseType", 1}, {"status", 1},
+                                            {"teacherId", kTeacherId},
+                                            {"courseType", 1},
+                                            {"status", 1},
                                             {"planId", 7002}},
                                 0);
-        detail()->AddSectionRow(QJsonObject{{"startTime", "2999-01-01 08:00:00"}, {"teacherId", kTeacherId},
-                                            {"courseType", 1}, {"status", 1}, {"planId", 7003}},
+        detail()->AddSectionRow(QJsonObject{{"startTime", "2999-01-01 08:00:00"},
+                                            {"teacherId", kTeacherId},
+                                            {"courseType", 1},
+                                            {"status", 1},
+                                            {"planId", 7003}},
                                 1);
         QTest::mouseClick(sectionTable()->viewport(), Qt::LeftButton, Qt::NoModifier,
                           sectionTable()->visualItemRect(sectionTable()->item(1, 2)).center());
@@ -400,10 +413,12 @@ private slots:
         QCOMPARE(entered.count(), 1);
     }
 
+    // clang-format off
     void failedRepliesEmptyTheTables_data()
     {
         FailedReplies::addRows();
     }
+    // clang-format on
 
     void failedRepliesEmptyTheTables()
     {
@@ -433,6 +448,7 @@ private slots:
         QVERIFY(sectionTable()->isVisibleTo(detail()));
     }
 
+    // clang-format off
     void emptyAndMalformedSections_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -441,6 +457,7 @@ private slots:
         QTest::newRow("data not a list") << QByteArray(R"({"code":0,"result":{"data":{"sectionName":"x"}}})");
         QTest::newRow("no objects in the list") << QByteArray(R"({"code":0,"result":{"data":[1,"two",null]}})");
     }
+    // clang-format on
 
     void emptyAndMalformedSections()
     {
@@ -456,7 +473,9 @@ private slots:
         QVERIFY(openCard(4));
         QVERIFY(settleDetail());
         m_server.http().injectFault(
-            kStudents, DevFault::rawBody(R"({"code":0,"result":{"totalPage":"3","data":[{"userName":"甲"},5,{"sex":"女","mobile":13900000000}]}})"));
+            kStudents,
+            DevFault::rawBody(
+                R"({"code":0,"result":{"totalPage":"3","data":[{"userName":"甲"},5,{"sex":"女","mobile":13900000000}]}})"));
         child<QPushButton>(detail(), "pushButtonStudents")->click();
         QVERIFY(settleDetail());
         QCOMPARE(studentTable()->rowCount(), 3);
@@ -487,7 +506,11 @@ private slots:
         QCOMPARE(m_server.http().lastParams(kSections).value("courseId").toInt(), course.value("courseId").toInt());
         QCOMPARE(sectionTable()->rowCount(), catalog.sections(course.value("courseId").toInt(), classId).size());
         QCOMPARE(sectionTable()->item(0, 1)->text(),
-                 catalog.sections(course.value("courseId").toInt(), classId).first().toObject().value("sectionDesc").toString());
+                 catalog.sections(course.value("courseId").toInt(), classId)
+                     .first()
+                     .toObject()
+                     .value("sectionDesc")
+                     .toString());
     }
 
     void aReplyForAClosedStackIsDropped()
@@ -526,7 +549,8 @@ private slots:
         const DevCourseCatalog catalog(m_server.data());
         int index = -1;
         for (int i = 0; i < list()->cards().size() && index < 0; ++i) {
-            const QJsonObject course = catalog.course(CourseFields::GetCourseId(list()->cards().at(i)->course()).toInt());
+            const QJsonObject course = catalog.course(
+                CourseFields::GetCourseId(list()->cards().at(i)->course()).toInt());
             if (catalog.isGenerated(course.value("courseId").toInt()) && course.value("classes").toArray().size() >= 3)
                 index = i;
         }

@@ -70,10 +70,11 @@ QByteArray listReply(int count, int classes, int totalPage = 1)
     const QJsonObject reply{
         {"code", 0},
         {"errMsg", QString()},
-        {"result", QJsonObject{{"nums", QJsonObject{{"livingNum", 1}, {"recordNum", count}, {"underNum", 0}}},
-                               {"list", QJsonObject{{"totalPage", totalPage},
-                                                    {"totalSize", QString::number(count)},
-                                                    {"data", courses}}}}},
+        {"result",
+         QJsonObject{
+             {"nums", QJsonObject{{"livingNum", 1}, {"recordNum", count}, {"underNum", 0}}},
+             {"list",
+              QJsonObject{{"totalPage", totalPage}, {"totalSize", QString::number(count)}, {"data", courses}}}}},
     };
     return QJsonDocument(reply).toJson(QJsonDocument::Compact);
 }
@@ -98,13 +99,13 @@ private:
     }
 
     // The names the server has on a page for these filters.
-    QStringList serverPage(int page, int type = 0, int status = 0, const QString &keywords = QString(),
-                           int sort = 1000)
+    QStringList serverPage(int page, int type = 0, int status = 0, const QString &keywords = QString(), int sort = 1000)
     {
         const DevCourseCatalog catalog(m_server.data());
         const QVector<QJsonObject> chosen = catalog.select(type, status, keywords, sort);
         QStringList result;
-        for (int i = (page - 1) * CourseData::PageLength; i < std::min(int(chosen.size()), page * CourseData::PageLength); ++i)
+        for (int i = (page - 1) * CourseData::PageLength;
+             i < std::min(int(chosen.size()), page * CourseData::PageLength); ++i)
             result << chosen.at(i).value("courseName").toString();
         return result;
     }
@@ -248,7 +249,8 @@ private slots:
             QVERIFY(settle());
         }
         QCOMPARE(names(m_page->cards()), serverPage(last));
-        QCOMPARE(pageBar(), QStringLiteral("< %1 %2 %3 %4 %5*").arg(last - 4).arg(last - 3).arg(last - 2).arg(last - 1).arg(last));
+        QCOMPARE(pageBar(),
+                 QStringLiteral("< %1 %2 %3 %4 %5*").arg(last - 4).arg(last - 3).arg(last - 2).arg(last - 1).arg(last));
         const int before = m_server.http().hits(kCourseList);
         m_page->ClickPushButtonNext();
         TestSupport::expectNothingFor(200);
@@ -257,6 +259,7 @@ private slots:
         QVERIFY(before > hits);
     }
 
+    // clang-format off
     void windowOfPageNumbers_data()
     {
         QTest::addColumn<int>("page");
@@ -271,6 +274,7 @@ private slots:
         QTest::newRow("three pages") << 1 << 3 << "1* 2 3 >";
         QTest::newRow("five pages, page 5") << 5 << 5 << "< 1 2 3 4 5*";
     }
+    // clang-format on
 
     void windowOfPageNumbers()
     {
@@ -280,6 +284,7 @@ private slots:
         QTEST(pageBar(), "bar");
     }
 
+    // clang-format off
     void sortingSendsTheOrderAndShowsTheServersOrder_data()
     {
         QTest::addColumn<QString>("button");
@@ -287,6 +292,7 @@ private slots:
         QTest::newRow("most students") << "pushButtonStudentNumMost" << 2000;
         QTest::newRow("most recent") << "pushButtonRecentCourse" << 3000;
     }
+    // clang-format on
 
     void sortingSendsTheOrderAndShowsTheServersOrder()
     {
@@ -402,6 +408,7 @@ private slots:
         QCOMPARE(names(m_page->cards()), serverPage(1, 1));
     }
 
+    // clang-format off
     void gridPlacesCardsTwoToARow_data()
     {
         QTest::addColumn<int>("count");
@@ -409,6 +416,7 @@ private slots:
         QTest::newRow("four courses") << 4;
         QTest::newRow("one course") << 1;
     }
+    // clang-format on
 
     void gridPlacesCardsTwoToARow()
     {
@@ -456,6 +464,7 @@ private slots:
         QVERIFY(info.contains(QStringLiteral("&lt;b&gt;Bold&lt;/b&gt; %2")));
     }
 
+    // clang-format off
     void kindBadgeAndProgressBar_data()
     {
         QTest::addColumn<int>("mode");
@@ -471,6 +480,7 @@ private slots:
         QTest::newRow("half a bar, empty part") << 2 << 1 << 0.5f << QPoint(200, 75) << "#ffffff";
         QTest::newRow("empty bar") << 2 << 1 << 0.f << QPoint(2, 75) << "#ffffff";
     }
+    // clang-format on
 
     void kindBadgeAndProgressBar()
     {
@@ -488,6 +498,7 @@ private slots:
         QTEST(QColor(image.pixel(probe)).name(), "colour");
     }
 
+    // clang-format off
     void failedAndEmptyRepliesEmptyTheGrid_data()
     {
         QTest::addColumn<DevFault>("fault");
@@ -499,6 +510,7 @@ private slots:
         QTest::newRow("list without data") << DevFault::rawBody(R"({"code":0,"result":{"nums":{},"list":{"totalPage":"x"}}})") << 1;
         QTest::newRow("empty list") << DevFault::rawBody(listReply(0, 0, 0)) << 1;
     }
+    // clang-format on
 
     void failedAndEmptyRepliesEmptyTheGrid()
     {

@@ -53,7 +53,8 @@ private:
     {
         QStringList result;
         for (int i = 0; i < 3; ++i)
-            result << board.block(i)->numberLabel()->text() + QLatin1Char('/') + board.block(i)->subtitleLabel()->text();
+            result << board.block(i)->numberLabel()->text() + QLatin1Char('/')
+                    + board.block(i)->subtitleLabel()->text();
         return result;
     }
 
@@ -73,10 +74,7 @@ private slots:
         m_server.signInClient();
     }
 
-    void init()
-    {
-        m_server.resetHttp();
-    }
+    void init() { m_server.resetHttp(); }
 
     void showsTheServersFigures()
     {
@@ -89,10 +87,11 @@ private slots:
         QVERIFY(refresh(board));
         QCOMPARE(m_server.http().lastParams(kBoard).value("userId").toInt(), 10001);
         const QJsonObject server = m_server.data().document().value("dashboard").toObject();
-        QCOMPARE(figures(board), QStringList({QString::number(server.value("waitPlanNum").toInt())
-                                                  + QStringLiteral("/今日已完成(%1)").arg(server.value("endPlanNum").toInt()),
-                                              QString::number(server.value("needReplyNum").toInt()) + "/",
-                                              QString::number(server.value("needCommitNum").toInt()) + "/"}));
+        QCOMPARE(figures(board),
+                 QStringList({QString::number(server.value("waitPlanNum").toInt())
+                                  + QStringLiteral("/今日已完成(%1)").arg(server.value("endPlanNum").toInt()),
+                              QString::number(server.value("needReplyNum").toInt()) + "/",
+                              QString::number(server.value("needCommitNum").toInt()) + "/"}));
         QCOMPARE(board.block(0)->titleLabel()->text(), QStringLiteral("今日待上课次"));
         QCOMPARE(board.block(1)->titleLabel()->text(), QStringLiteral("待批改作业人数"));
         QCOMPARE(board.block(2)->titleLabel()->text(), QStringLiteral("待提交作业人数"));
@@ -120,10 +119,12 @@ private slots:
         QVERIFY(board.refreshTimeLabel()->text() != QStringLiteral("before"));
     }
 
+    // clang-format off
     void failedRepliesShowZerosAndKeepTheTime_data()
     {
         FailedReplies::addRows();
     }
+    // clang-format on
 
     void failedRepliesShowZerosAndKeepTheTime()
     {

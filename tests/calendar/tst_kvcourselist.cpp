@@ -109,10 +109,7 @@ private slots:
         m_server.signInClient();
     }
 
-    void init()
-    {
-        m_server.resetHttp();
-    }
+    void init() { m_server.resetHttp(); }
 
     void afterConstruction()
     {
@@ -192,6 +189,7 @@ private slots:
         QCOMPARE(child<QTabWidget>(&page, "tabWidget")->currentIndex(), 1);
     }
 
+    // clang-format off
     void afterAnUpgradeTheNoteLeadsToTheVersionTab_data()
     {
         QTest::addColumn<bool>("upgraded");
@@ -200,6 +198,7 @@ private slots:
         QTest::newRow("upgraded, note closed") << true << false;
         QTest::newRow("not upgraded") << false << true;
     }
+    // clang-format on
 
     void afterAnUpgradeTheNoteLeadsToTheVersionTab()
     {

@@ -49,7 +49,9 @@ KvLabel *pictureLabel(Form &card)
 }
 
 // The classes the card asks the window around it to enter, while it lives.
-class EnteredClasses : public CalendarServices, public QList<LessonRecord>
+class EnteredClasses
+    : public CalendarServices
+    , public QList<LessonRecord>
 {
 public:
     EnteredClasses() { CalendarServices::setInstance(this); }
@@ -64,6 +66,7 @@ class TestLessonCard : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void buttonFollowsStateAndRole_data()
     {
         QTest::addColumn<int>("userType");
@@ -85,6 +88,7 @@ private slots:
         QTest::newRow("manager, new") << 2 << "0" << "1" << "ManageClass" << true;
         QTest::newRow("manager, offline") << 2 << "2" << "3" << "ManageClass" << true;
     }
+    // clang-format on
 
     void buttonFollowsStateAndRole()
     {
@@ -157,7 +161,8 @@ private slots:
         LessonRecord record = lessonRecord(1, "0", "1");
         record.title = QStringLiteral("<b>%2 & %3</b>");
         card.SetLesson(record);
-        QVERIFY2(courseInfo(card).contains(QStringLiteral("&lt;b&gt;%2 &amp; %3&lt;/b&gt;")), qPrintable(courseInfo(card)));
+        QVERIFY2(courseInfo(card).contains(QStringLiteral("&lt;b&gt;%2 &amp; %3&lt;/b&gt;")),
+                 qPrintable(courseInfo(card)));
     }
 
     // The button asks the window around the pages to enter the card's class;

@@ -41,6 +41,7 @@ class TestLessonData : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void readsLessonKeys_data()
     {
         QTest::addColumn<QByteArray>("lesson");
@@ -59,6 +60,7 @@ private slots:
         QTest::newRow("title as a number reads empty") << QByteArray(R"({"title":7,"course_type":3})") << 0 << "0" << false << "" << "";
         QTest::newRow("whole number as float") << QByteArray(R"({"class_id":3.0})") << 3 << "0" << false << "" << "";
     }
+    // clang-format on
 
     void readsLessonKeys()
     {
@@ -73,11 +75,22 @@ private slots:
 
     void fullRecord()
     {
-        const QJsonObject object{{"start_time", "08:00-09:30"}, {"thumb", "http://h/p.png"}, {"title", "t"},
-                                 {"class_name", "一班"}, {"userTotal", "6"}, {"num", "16"},
-                                 {"section_name", "第4课时"}, {"status", "开始上课"}, {"section_desc", "d"},
-                                 {"course_type", "1"}, {"user_type", 1}, {"class_id", 301}, {"plan_id", 7002},
-                                 {"course_id", 501}, {"type", 0}, {"play_mode", 1}};
+        const QJsonObject object{{"start_time", "08:00-09:30"},
+                                 {"thumb", "http://h/p.png"},
+                                 {"title", "t"},
+                                 {"class_name", "一班"},
+                                 {"userTotal", "6"},
+                                 {"num", "16"},
+                                 {"section_name", "第4课时"},
+                                 {"status", "开始上课"},
+                                 {"section_desc", "d"},
+                                 {"course_type", "1"},
+                                 {"user_type", 1},
+                                 {"class_id", 301},
+                                 {"plan_id", 7002},
+                                 {"course_id", 501},
+                                 {"type", 0},
+                                 {"play_mode", 1}};
         const LessonJson reader(object);
         QCOMPARE(reader.thumb(), QUrl("http://h/p.png"));
         const LessonRecord record = reader.record();
@@ -100,6 +113,7 @@ private slots:
         QVERIFY(empty.title.isEmpty());
     }
 
+    // clang-format off
     void dayLessons_data()
     {
         QTest::addColumn<QJsonObject>("reply");
@@ -128,6 +142,7 @@ private slots:
         QTest::newRow("empty result") << QJsonObject{{"result", QJsonObject()}} << 5 << QStringList() << 0;
         QTest::newRow("result not an object") << QJsonObject{{"result", QJsonArray{1}}} << 5 << QStringList() << 0;
     }
+    // clang-format on
 
     void dayLessons()
     {
@@ -204,7 +219,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 2 && data.GetDayLessons(today.day()).count == 3, 10000);
 
         // A server error: the data goes, the status stays.
-        server.http().injectFault(QStringLiteral("course/teachertable"), DevFault::appError(500, QStringLiteral("服务器繁忙")));
+        server.http().injectFault(QStringLiteral("course/teachertable"),
+                                  DevFault::appError(500, QStringLiteral("服务器繁忙")));
         finished.clear();
         data.UpdataCourseOfTeacherInfo();
         QVERIFY(finished.wait(10000));

@@ -12,8 +12,7 @@
 TeacherChannel::TeacherChannel(DevServerFixture &server, int planId)
     : m_server(server)
     , m_planId(planId)
-{
-}
+{}
 
 bool TeacherChannel::open()
 {
@@ -47,7 +46,10 @@ QStringList TeacherChannel::sentSince(int first) const
         if (kind == QLatin1String("good"))
             sent << QStringLiteral("good %1").arg(to);
         else if (kind == QLatin1String("signal"))
-            sent << QStringLiteral("%1 %2 %3").arg(message.value("ct").toInt()).arg(message.value("c").toString(), to).trimmed();
+            sent << QStringLiteral("%1 %2 %3")
+                        .arg(message.value("ct").toInt())
+                        .arg(message.value("c").toString(), to)
+                        .trimmed();
         else
             sent << QStringLiteral("%1 %2").arg(kind, message.value("c").toString());
     }

@@ -144,6 +144,7 @@ void TestChatWidget::aSentLineComesBackOnce()
     QCOMPARE(ownLines(QStringLiteral("again")).size(), 1);
 }
 
+// clang-format off
 void TestChatWidget::enterAndBlanks_data()
 {
     QTest::addColumn<QString>("text");
@@ -156,6 +157,7 @@ void TestChatWidget::enterAndBlanks_data()
     QTest::newRow("blanks") << "   \n " << int(Qt::NoModifier) << QStringList() << "please not send null string";
     QTest::newRow("blanks, shift") << " " << int(Qt::ShiftModifier) << QStringList() << "please not send null string";
 }
+// clang-format on
 
 void TestChatWidget::enterAndBlanks()
 {
@@ -172,6 +174,7 @@ void TestChatWidget::enterAndBlanks()
     QCOMPARE(m_chat->lineText(m_chat->lineCount() - 1), line);
 }
 
+// clang-format off
 void TestChatWidget::debugCommands_data()
 {
     QTest::addColumn<QString>("text");
@@ -185,6 +188,7 @@ void TestChatWidget::debugCommands_data()
     QTest::newRow("cmd-help") << "CMD-HELP" << "" << 5 << QStringList();
     QTest::newRow("trailing blank is chat") << "cmd-help " << "" << 0 << QStringList{"text cmd-help"};
 }
+// clang-format on
 
 void TestChatWidget::debugCommands()
 {
@@ -196,10 +200,10 @@ void TestChatWidget::debugCommands()
     QStringList emitted;
     for (auto member : {&ChatWidget::cmdAddUser, &ChatWidget::cmdClearUser, &ChatWidget::cmdOpenSocketLogWnd,
                         &ChatWidget::cmdOpenQtLogWnd}) {
-        const QString name = member == &ChatWidget::cmdAddUser        ? "cmdAddUser"
-            : member == &ChatWidget::cmdClearUser                     ? "cmdClearUser"
-            : member == &ChatWidget::cmdOpenSocketLogWnd              ? "cmdOpenSocketLogWnd"
-                                                                      : "cmdOpenQtLogWnd";
+        const QString name = member == &ChatWidget::cmdAddUser ? "cmdAddUser"
+            : member == &ChatWidget::cmdClearUser              ? "cmdClearUser"
+            : member == &ChatWidget::cmdOpenSocketLogWnd       ? "cmdOpenSocketLogWnd"
+                                                               : "cmdOpenQtLogWnd";
         connect(m_chat, member, this, [&emitted, name] { emitted << name; });
     }
     const int first = sentCount();
@@ -264,8 +268,9 @@ void TestChatWidget::everyKindOfRow()
     m_chat->AddMessage({line(0, QStringLiteral("Student <font color='#ff6705'>李明</font> online !"), now),
                         line(1, QStringLiteral("Good morning, class. Today we read chapter three together."), now),
                         line(2, QStringLiteral("老师好！"), now, 20001),
-                        line(2, QStringLiteral("A longer question that does not fit on one line of the bubble, so it "
-                                               "wraps onto the next lines."),
+                        line(2,
+                             QStringLiteral("A longer question that does not fit on one line of the bubble, so it "
+                                            "wraps onto the next lines."),
                              now, 20002)});
     QCOMPARE(m_chat->lineCount(), 5);
     QCOMPARE(m_chat->lineName(3), QStringLiteral("李明"));
@@ -284,6 +289,7 @@ void TestChatWidget::markupIsShownAsText()
     QCOMPARE(m_chat->lineText(2), QStringLiteral("<b>bold?</b>"));
 }
 
+// clang-format off
 void TestChatWidget::rowsLookAsTheirWidgets_data()
 {
     QTest::addColumn<int>("kind");
@@ -301,6 +307,7 @@ void TestChatWidget::rowsLookAsTheirWidgets_data()
         << QStringLiteral("李明");
     QTest::newRow("lines of their own") << 2 << QStringLiteral("一\n二\n三") << QStringLiteral("张小红");
 }
+// clang-format on
 
 void TestChatWidget::rowsLookAsTheirWidgets()
 {
@@ -350,12 +357,14 @@ void TestChatWidget::rowsLookAsTheirWidgets()
     QCOMPARE(painted, widget);
 }
 
+// clang-format off
 void TestChatWidget::defaultAvatars_data()
 {
     QTest::addColumn<bool>("ownFirst");
     QTest::newRow("teacher's line first") << true;
     QTest::newRow("student's line first") << false;
 }
+// clang-format on
 
 void TestChatWidget::defaultAvatars()
 {
@@ -397,6 +406,7 @@ void TestChatWidget::defaultAvatars()
     QCOMPARE(qAlpha(avatarOf(KvChatMessage::OtherRow).pixel(0, 0)), 0);
 }
 
+// clang-format off
 void TestChatWidget::modes_data()
 {
     QTest::addColumn<QStringList>("clicks");
@@ -415,6 +425,7 @@ void TestChatWidget::modes_data()
     QTest::newRow("reply, see") << QStringList{"btnSee", "btnSee"} << QStringList{"1010 reply", "1010 normal"}
                                 << QStringList{"reply", "normal"} << false << false;
 }
+// clang-format on
 
 void TestChatWidget::modes()
 {

@@ -135,10 +135,12 @@ private:
         const QRect area = QRect(video->mapTo(m_frame, QPoint(0, 0)), video->size()).adjusted(4, 4, -4, -4);
         QImage first;
         const auto grab = [this] { return m_frame->screen()->grabWindow(m_frame->winId()).toImage(); };
-        if (!QTest::qWaitFor([&] {
-                first = grab();
-                return PictureCheck::distinctColours(first, area) > 6;
-            }, kWait))
+        if (!QTest::qWaitFor(
+                [&] {
+                    first = grab();
+                    return PictureCheck::distinctColours(first, area) > 6;
+                },
+                kWait))
             return false;
         return QTest::qWaitFor([&] { return grab().copy(area) != first.copy(area); }, kWait);
     }
@@ -206,7 +208,8 @@ private slots:
                  qPrintable(QString::number(m_entryToasts->at(1) - m_entryToasts->at(0))));
         QTRY_VERIFY_WITH_TIMEOUT(m_entryToasts->lifetime(1) >= 0, kWait);
         for (int i = 0; i < 2; ++i)
-            QVERIFY2(qAbs(m_entryToasts->lifetime(i) - 2500) < 500, qPrintable(QString::number(m_entryToasts->lifetime(i))));
+            QVERIFY2(qAbs(m_entryToasts->lifetime(i) - 2500) < 500,
+                     qPrintable(QString::number(m_entryToasts->lifetime(i))));
         QVERIFY(button("btnCamera")->isEnabled());
         QVERIFY(button("btnMic")->isEnabled());
         m_entryToasts.reset();
@@ -317,7 +320,8 @@ private slots:
         // The chosen camera goes: the one left takes over, nobody is bothered.
         devices->unplugSimulated(true, UsbCamera.id);
         QTRY_COMPARE_WITH_TIMEOUT(KvConfig::instance()->getCurCameraId(), rtc::RtcDeviceLister::VirtualCameraId, kWait);
-        QCOMPARE(m_engine->currentDevice(rtc::LocalRtcEngine::DeviceKind::Camera), rtc::RtcDeviceLister::VirtualCameraId);
+        QCOMPARE(m_engine->currentDevice(rtc::LocalRtcEngine::DeviceKind::Camera),
+                 rtc::RtcDeviceLister::VirtualCameraId);
         QVERIFY(button("btnCamera")->isEnabled());
         QVERIFY2(toasts.size() == 0, qPrintable(toasts.texts().join('|')));
 
@@ -378,7 +382,8 @@ private slots:
         });
         QVERIFY(teacher()->isVideoMuted());
         QCOMPARE(m_engine->parameters().value(QStringLiteral("rtc.video.mute_me")).toBool(), true);
-        QCOMPARE(iconImage(button("btnCamera")->icon()), iconImage(QIcon(QStringLiteral(":/img/bottombar/no_camera.png"))));
+        QCOMPARE(iconImage(button("btnCamera")->icon()),
+                 iconImage(QIcon(QStringLiteral(":/img/bottombar/no_camera.png"))));
 
         // The microphone menu switches nothing: it lists the microphones and the device test.
         withMenuOf("btnMic", audioMenu(), [&] {

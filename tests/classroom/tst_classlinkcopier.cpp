@@ -42,6 +42,7 @@ private slots:
         m_server.resetHttp();
     }
 
+    // clang-format off
     void classLink_data()
     {
         QTest::addColumn<QString>("base");
@@ -53,6 +54,7 @@ private slots:
         QTest::newRow("blanks trimmed") << "  http://a.cn \n" << 9 << "https://a.cn/course.plan.play/9";
         QTest::newRow("no base") << "" << 7 << "/course.plan.play/7";
     }
+    // clang-format on
 
     void classLink()
     {
@@ -100,7 +102,8 @@ private slots:
         QToolButton button(&window);
         ClassLinkCopier copier(&window);
         QSignalSpy copied(&copier, &ClassLinkCopier::linkCopied);
-        m_server.http().injectFault(QStringLiteral("plan/copyUrl"), DevFault::appError(4001, QStringLiteral("no link")));
+        m_server.http().injectFault(QStringLiteral("plan/copyUrl"),
+                                    DevFault::appError(4001, QStringLiteral("no link")));
         QString text;
         ModalAnswer::next([&text](QWidget *modal) {
             for (QLabel *label : modal->findChildren<QLabel *>())

@@ -36,15 +36,9 @@ private slots:
         TzGlobalValue::SetPlanId(8);
     }
 
-    void cleanupTestCase()
-    {
-        KvShareManage::setWindowSourceForTesting({});
-    }
+    void cleanupTestCase() { KvShareManage::setWindowSourceForTesting({}); }
 
-    void init()
-    {
-        m_helper.clear();
-    }
+    void init() { m_helper.clear(); }
 
     void shareButtonNeedsAStartedClass()
     {
@@ -78,7 +72,7 @@ private slots:
         QWidget frame;
         ClassShareController controller(&frame);
         controller.stopSharing();
-        QVERIFY(m_helper.commands().isEmpty());   // nothing shared, nothing sent
+        QVERIFY(m_helper.commands().isEmpty()); // nothing shared, nothing sent
 
         controller.toggleShareWindowPicker(true);
         KvShareWindow *picker = controller.picker();

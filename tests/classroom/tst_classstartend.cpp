@@ -67,10 +67,12 @@ QString s_boxTexts;
 void answerNextBox(const QString &button = QStringLiteral("pushButton_OK"))
 {
     s_boxTexts.clear();
-    ModalAnswer::next([button](QWidget *modal) {
-        s_boxTexts = WidgetLookup::texts(modal);
-        ModalAnswer::click(modal, button);
-    }, kWait);
+    ModalAnswer::next(
+        [button](QWidget *modal) {
+            s_boxTexts = WidgetLookup::texts(modal);
+            ModalAnswer::click(modal, button);
+        },
+        kWait);
 }
 
 QWidget *videoFrameOf(AgoraRenderView *tile)
@@ -185,18 +187,20 @@ private:
         // class's history move it, and the picture must change in one place.
         QRect area;
         QImage first;
-        return QTest::qWaitFor([&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            const QRect now = areaOf(tile);
-            const QImage shot = grabWindow();
-            const bool picture = PictureCheck::distinctColours(shot, now) > 6;
-            if (now != area || !picture || first.isNull()) {
-                area = now;
-                first = picture ? shot : QImage();
-                return false;
-            }
-            return shot.copy(area) != first.copy(area);
-        }, kWait);
+        return QTest::qWaitFor(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                const QRect now = areaOf(tile);
+                const QImage shot = grabWindow();
+                const bool picture = PictureCheck::distinctColours(shot, now) > 6;
+                if (now != area || !picture || first.isNull()) {
+                    area = now;
+                    first = picture ? shot : QImage();
+                    return false;
+                }
+                return shot.copy(area) != first.copy(area);
+            },
+            kWait);
     }
 
     // The engine draws the uid's stream into this tile's video frame.
@@ -260,10 +264,7 @@ private:
         return toasts.isEmpty() ? QString() : WidgetLookup::texts(toasts.last());
     }
 
-    void start()
-    {
-        QTest::mouseClick(startButton(), Qt::LeftButton);
-    }
+    void start() { QTest::mouseClick(startButton(), Qt::LeftButton); }
 
     // Started, joined and published: the engine's join has been handled.
     bool startJoined()
@@ -296,7 +297,8 @@ private slots:
                 return;
             }
             const QJsonObject params = m_server.http().lastParams(path);
-            m_requests << QStringLiteral("%1 %2").arg(params.value("type").toInt()).arg(params.value("content").toString());
+            m_requests
+                << QStringLiteral("%1 %2").arg(params.value("type").toInt()).arg(params.value("content").toString());
         });
         m_lesson = m_server.data().lastLessonOf(301, QDate::currentDate());
         QVERIFY(!m_lesson.isEmpty());
@@ -468,7 +470,8 @@ private slots:
         QVERIFY(giveTheFloor(20004));
         const int ending = m_requests.size();
         QVERIFY(endClass());
-        QCOMPARE(commandsSince(ending).join(QLatin1Char('|')), QStringLiteral("1100 close|1104 finishAll|1004 disable_all"));
+        QCOMPARE(commandsSince(ending).join(QLatin1Char('|')),
+                 QStringLiteral("1100 close|1104 finishAll|1004 disable_all"));
         QVERIFY(!tileOf(20004));
         QCOMPARE(StudentViewManager::instance()->getViewUids(), QList<int>{Teacher});
         m_engine->removeRemoteUser(20004);
@@ -554,10 +557,12 @@ private slots:
     void aFailedOpenAbortsTheStart()
     {
         LogLines log;
-        m_server.http().injectFault(QStringLiteral("message/add"), DevFault::appError(2101, QStringLiteral("课程未开放")), 1);
+        m_server.http().injectFault(QStringLiteral("message/add"),
+                                    DevFault::appError(2101, QStringLiteral("课程未开放")), 1);
         answerNextBox();
         start();
-        QVERIFY2(s_boxTexts.contains(QStringLiteral("error")) && s_boxTexts.contains(QStringLiteral("Visit class interface failed 课程未开放")),
+        QVERIFY2(s_boxTexts.contains(QStringLiteral("error"))
+                     && s_boxTexts.contains(QStringLiteral("Visit class interface failed 课程未开放")),
                  qPrintable(s_boxTexts));
         QCOMPARE(m_requests, (QStringList{"play/IsHavePrice", "1100 open"}));
         QVERIFY(!m_frame->isClassStarted());
@@ -578,12 +583,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_engine->isJoined(), kWait);
     }
 
+    // clang-format off
     void balanceCheck_data()
     {
         QTest::addColumn<bool>("refused");
         QTest::newRow("no balance") << true;
         QTest::newRow("balance unknown") << false;
     }
+    // clang-format on
 
     // A refused balance keeps the class from starting; a balance that could
     // not be asked does not.
@@ -592,14 +599,16 @@ private slots:
         QFETCH(bool, refused);
         LogLines log;
         if (refused) {
-            m_server.http().injectFault(QStringLiteral("play/IsHavePrice"), DevFault::appError(3001, QStringLiteral("课时余额不足")), 1);
+            m_server.http().injectFault(QStringLiteral("play/IsHavePrice"),
+                                        DevFault::appError(3001, QStringLiteral("课时余额不足")), 1);
             answerNextBox();
         } else {
             m_server.http().injectFault(QStringLiteral("play/IsHavePrice"), DevFault::httpStatus(500), -1);
         }
         start();
         if (refused) {
-            QVERIFY2(s_boxTexts.contains(QStringLiteral("tips")) && s_boxTexts.contains(QStringLiteral("Insufficient balance, please recharge"))
+            QVERIFY2(s_boxTexts.contains(QStringLiteral("tips"))
+                         && s_boxTexts.contains(QStringLiteral("Insufficient balance, please recharge"))
                          && s_boxTexts.contains(QStringLiteral("know")),
                      qPrintable(s_boxTexts));
             QCOMPARE(m_requests, QStringList{"play/IsHavePrice"});
@@ -681,13 +690,17 @@ private slots:
     void aFailedCloseKeepsTheClass()
     {
         QVERIFY(startJoined());
-        m_server.http().injectFault(QStringLiteral("message/add"), DevFault::appError(2102, QStringLiteral("稍后再试")), 1);
-        ModalAnswer::next([](QWidget *question) {
-            ModalAnswer::click(question, QStringLiteral("pushButton_OK"));
-            answerNextBox();
-        }, kWait);
+        m_server.http().injectFault(QStringLiteral("message/add"), DevFault::appError(2102, QStringLiteral("稍后再试")),
+                                    1);
+        ModalAnswer::next(
+            [](QWidget *question) {
+                ModalAnswer::click(question, QStringLiteral("pushButton_OK"));
+                answerNextBox();
+            },
+            kWait);
         QTest::mouseClick(exitButton(), Qt::LeftButton);
-        QVERIFY2(s_boxTexts.contains(QStringLiteral("visiting ending_class interface failed")) && s_boxTexts.contains(QStringLiteral("稍后再试")),
+        QVERIFY2(s_boxTexts.contains(QStringLiteral("visiting ending_class interface failed"))
+                     && s_boxTexts.contains(QStringLiteral("稍后再试")),
                  qPrintable(s_boxTexts));
         QVERIFY(m_frame->isClassStarted());
         QVERIFY(!exitButton()->isHidden());
@@ -731,7 +744,8 @@ private slots:
     void aRefusedShareBarExitLeavesStartToEndTheClass()
     {
         QVERIFY(startJoined());
-        m_server.http().injectFault(QStringLiteral("message/add"), DevFault::appError(4001, QStringLiteral("结束失败")), 1);
+        m_server.http().injectFault(QStringLiteral("message/add"), DevFault::appError(4001, QStringLiteral("结束失败")),
+                                    1);
         answerNextBox();
         QMetaObject::invokeMethod(m_frame, "onExitRoom");
         QVERIFY2(s_boxTexts.contains(QStringLiteral("结束失败")), qPrintable(s_boxTexts));
@@ -754,6 +768,7 @@ private slots:
         QVERIFY(m_frame->canFinishClass());
     }
 
+    // clang-format off
     void closingWhileTheServerStartsTheClass_data()
     {
         QTest::addColumn<QString>("slowPath");
@@ -768,6 +783,7 @@ private slots:
         QTest::newRow("hands") << "message/add" << 3 << "1004 disable_all"
                                << QStringList{"play/IsHavePrice", "1100 open", "1009 start", "1004 disable_all", "1100 close"};
     }
+    // clang-format on
 
     // The teacher closes the page while the server is slow to answer the
     // start: nothing of the class starts for the page that was left, a
@@ -782,16 +798,18 @@ private slots:
         LogLines log;
         m_server.http().injectFault(slowPath, DevFault::delay(800), slowRequests);
         bool closed = false;
-        const QMetaObject::Connection closing = connect(&m_server.http(), &DevHttpServer::apiRequestReceived, this, [&] {
-            if (!closed && m_requests.last() == closedDuring) {
-                closed = true;
-                QTest::mouseClick(child<QPushButton>(m_frame, "btnClose"), Qt::LeftButton);
-            }
-        });
+        const QMetaObject::Connection closing = connect(
+            &m_server.http(), &DevHttpServer::apiRequestReceived, this, [&] {
+                if (!closed && m_requests.last() == closedDuring) {
+                    closed = true;
+                    QTest::mouseClick(child<QPushButton>(m_frame, "btnClose"), Qt::LeftButton);
+                }
+            });
         start();
         disconnect(closing);
         QVERIFY(closed);
-        QCOMPARE(child<QStackedWidget>(m_frame, "stackedWidget")->currentWidget()->objectName(), QStringLiteral("pageCourseList"));
+        QCOMPARE(child<QStackedWidget>(m_frame, "stackedWidget")->currentWidget()->objectName(),
+                 QStringLiteral("pageCourseList"));
         TestSupport::expectNothingFor(1200); // past the slow replies
         QCOMPARE(classRequests(), requests);
         QVERIFY(!m_frame->isClassStarted());
@@ -815,6 +833,7 @@ private slots:
     // does when the teacher goes back to sign-in from the reconnect
     // question: nothing of the start runs on the gone window, and the class
     // the server opened is closed again.
+    // clang-format off
     void theWindowGoingWhileTheServerStartsTheClass_data()
     {
         QTest::addColumn<int>("slowRequests");
@@ -824,6 +843,7 @@ private slots:
         QTest::newRow("hands") << 3 << "1004 disable_all"
                                << QStringList{"play/IsHavePrice", "1100 open", "1009 start", "1004 disable_all", "1100 close"};
     }
+    // clang-format on
 
     void theWindowGoingWhileTheServerStartsTheClass()
     {
@@ -833,12 +853,13 @@ private slots:
         LogLines log;
         m_server.http().injectFault(QStringLiteral("message/add"), DevFault::delay(800), slowRequests);
         QPointer<KvBasicFrame> frame = m_frame;
-        const QMetaObject::Connection closing = connect(&m_server.http(), &DevHttpServer::apiRequestReceived, this, [&] {
-            if (frame && m_requests.last() == closedDuring) {
-                QVERIFY(frame->testAttribute(Qt::WA_DeleteOnClose));
-                frame->close();
-            }
-        });
+        const QMetaObject::Connection closing = connect(&m_server.http(), &DevHttpServer::apiRequestReceived, this,
+                                                        [&] {
+                                                            if (frame && m_requests.last() == closedDuring) {
+                                                                QVERIFY(frame->testAttribute(Qt::WA_DeleteOnClose));
+                                                                frame->close();
+                                                            }
+                                                        });
         start();
         disconnect(closing);
         QTRY_VERIFY_WITH_TIMEOUT(!frame, kWait);
@@ -875,16 +896,17 @@ private slots:
 
         m_server.http().injectFault(QStringLiteral("message/add"), DevFault::delay(3000), 1);
         bool entered = false;
-        const QMetaObject::Connection closing = connect(&m_server.http(), &DevHttpServer::apiRequestReceived, this, [&] {
-            if (entered || m_requests.last() != QLatin1String("1100 open"))
-                return;
-            entered = true;
-            QTest::mouseClick(child<QPushButton>(m_frame, "btnClose"), Qt::LeftButton);
-            m_frame->GoToClassRoom(record);
-            QTRY_VERIFY_WITH_TIMEOUT(m_frame->isVisible() && TzGlobalValue::GetPlanId() == otherPlan
-                                         && child<QStackedWidget>(m_frame, "stackedWidget")->currentIndex() == 1,
-                                     kWait);
-        });
+        const QMetaObject::Connection closing = connect(
+            &m_server.http(), &DevHttpServer::apiRequestReceived, this, [&] {
+                if (entered || m_requests.last() != QLatin1String("1100 open"))
+                    return;
+                entered = true;
+                QTest::mouseClick(child<QPushButton>(m_frame, "btnClose"), Qt::LeftButton);
+                m_frame->GoToClassRoom(record);
+                QTRY_VERIFY_WITH_TIMEOUT(m_frame->isVisible() && TzGlobalValue::GetPlanId() == otherPlan
+                                             && child<QStackedWidget>(m_frame, "stackedWidget")->currentIndex() == 1,
+                                         kWait);
+            });
         start();
         disconnect(closing);
         QVERIFY(entered);
@@ -913,7 +935,8 @@ private slots:
         QVERIFY(endClass());
         const int asked = m_server.http().hits(QStringLiteral("course/teachertable"));
         QTest::mouseClick(child<QPushButton>(m_frame, "btnClose"), Qt::LeftButton);
-        QCOMPARE(child<QStackedWidget>(m_frame, "stackedWidget")->currentWidget()->objectName(), QStringLiteral("pageCourseList"));
+        QCOMPARE(child<QStackedWidget>(m_frame, "stackedWidget")->currentWidget()->objectName(),
+                 QStringLiteral("pageCourseList"));
         QTRY_VERIFY_WITH_TIMEOUT(m_server.http().hits(QStringLiteral("course/teachertable")) > asked, kWait);
     }
 };

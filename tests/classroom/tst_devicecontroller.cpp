@@ -80,10 +80,12 @@ private:
         m_engine.fire([&](rtc::IRtcEngineEventHandler &handler) {
             if (camera)
                 handler.onVideoDeviceStateChanged(bytes.constData(), rtc::VIDEO_CAPTURE_DEVICE,
-                                                  in ? rtc::MEDIA_DEVICE_STATE_ACTIVE : rtc::MEDIA_DEVICE_STATE_UNPLUGGED);
+                                                  in ? rtc::MEDIA_DEVICE_STATE_ACTIVE
+                                                     : rtc::MEDIA_DEVICE_STATE_UNPLUGGED);
             else
                 handler.onAudioDeviceStateChanged(bytes.constData(), rtc::AUDIO_RECORDING_DEVICE,
-                                                  in ? rtc::MEDIA_DEVICE_STATE_ACTIVE : rtc::MEDIA_DEVICE_STATE_NOT_PRESENT);
+                                                  in ? rtc::MEDIA_DEVICE_STATE_ACTIVE
+                                                     : rtc::MEDIA_DEVICE_STATE_NOT_PRESENT);
         });
     }
 
@@ -180,7 +182,7 @@ private slots:
                                             : QStringLiteral("device-menu-microphone"));
                 menu->close();
             });
-            m_devices->popCameraMenu(nullptr, true);   // nothing to open it at: nothing happens
+            m_devices->popCameraMenu(nullptr, true); // nothing to open it at: nothing happens
             if (button == m_camera)
                 m_devices->popCameraMenu(button, true);
             else
@@ -222,6 +224,7 @@ private slots:
         QVERIFY(page->isHidden());
     }
 
+    // clang-format off
     void entryCheck_data()
     {
         QTest::addColumn<bool>("camera");
@@ -240,6 +243,7 @@ private slots:
         QTest::newRow("neither") << false << false << QStringList{"no camera device", "no mic device"}
                                  << QList<int>{0, 2} << QList<int>{2000, 2000};
     }
+    // clang-format on
     void entryCheck()
     {
         QFETCH(bool, camera);
@@ -289,7 +293,7 @@ private slots:
         QTRY_VERIFY(m_camera->isEnabled());
         QCOMPARE(m_devices->cameraCount(), 1);
         TestSupport::expectNothingFor(300);
-        QCOMPARE(log.size(), 2);   // no notice for a device that came
+        QCOMPARE(log.size(), 2); // no notice for a device that came
     }
 
     void unpluggingAMicrophoneOtherThanTheChosenKeepsTheChoice()
@@ -355,8 +359,8 @@ private slots:
         m_started = true;
         m_devices->onOpenCloseCamera();
         QVERIFY(teacher.isVideoMuted());
-        QVERIFY(m_engine.calls().contains(
-            QStringLiteral("parameter.setParameters(\"{\"rtc.video.mute_me\":true,\"che.video.local.send\":false}\")")));
+        QVERIFY(m_engine.calls().contains(QStringLiteral(
+            "parameter.setParameters(\"{\"rtc.video.mute_me\":true,\"che.video.local.send\":false}\")")));
         QCOMPARE(iconImage(m_camera->icon()), imageOf(QStringLiteral(":/img/bottombar/no_camera.png")));
         m_devices->onOpenCloseAudio();
         QVERIFY(teacher.isAudioMuted());
@@ -373,12 +377,14 @@ private slots:
         QCOMPARE(iconImage(m_mic->icon()), imageOf(QStringLiteral(":/img/bottombar/mic.png")));
     }
 
+    // clang-format off
     void cameraRestart_data()
     {
         QTest::addColumn<bool>("started");
         QTest::newRow("before the class") << false;
         QTest::newRow("during the class") << true;
     }
+    // clang-format on
     void cameraRestart()
     {
         QFETCH(bool, started);
@@ -390,13 +396,17 @@ private slots:
         const QStringList atOnce = m_engine.calls();
         QVERIFY(atOnce.contains(QStringLiteral("stopPreview()")));
         if (!started) {
-            QCOMPARE(atOnce.mid(0, 3), (QStringList{"disableVideo()", "enableVideo()", "videoDevices.setDevice(\"/dev/video2\")"}));
+            QCOMPARE(atOnce.mid(0, 3),
+                     (QStringList{"disableVideo()", "enableVideo()", "videoDevices.setDevice(\"/dev/video2\")"}));
             // The preview comes back.
-            QTRY_VERIFY_WITH_TIMEOUT(m_engine.calls().mid(atOnce.size()).contains(QStringLiteral("enableVideo()")), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(m_engine.calls().mid(atOnce.size()).contains(QStringLiteral("enableVideo()")),
+                                     kWait);
         } else {
             QVERIFY(!atOnce.contains(QStringLiteral("disableVideo()")));
             // The camera is opened again.
-            QTRY_VERIFY_WITH_TIMEOUT(m_engine.calls().mid(atOnce.size()).join(' ').contains(QStringLiteral("\"rtc.video.mute_me\":false")), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                m_engine.calls().mid(atOnce.size()).join(' ').contains(QStringLiteral("\"rtc.video.mute_me\":false")),
+                kWait);
         }
     }
 };

@@ -81,9 +81,9 @@ void TestDockPanels::initTestCase()
     m_mode->setClassBeginFlagManual(true);
     m_mode->LoadStudentGroups(m_server.data().classById(301).value("groups").toArray());
     m_mode->LoadStudentsData(m_server.data().classById(301).value("students").toArray());
-    m_mode->OnReceiveSignalMsg(array({signalFrom(20001, "1a2b3", 1006, "online"),
-                                      signalFrom(20002, "2b3c4", 1006, "online"),
-                                      signalTo(20002, "2b3c4", 1004, "agree")}));
+    m_mode->OnReceiveSignalMsg(
+        array({signalFrom(20001, "1a2b3", 1006, "online"), signalFrom(20002, "2b3c4", 1006, "online"),
+               signalTo(20002, "2b3c4", 1004, "agree")}));
 }
 
 void TestDockPanels::cleanupTestCase()
@@ -91,6 +91,7 @@ void TestDockPanels::cleanupTestCase()
     TzGlobalValue::SetWebsocketClient(nullptr);
 }
 
+// clang-format off
 void TestDockPanels::hideSide_data()
 {
     QTest::addColumn<QRect>("geometry");
@@ -101,6 +102,7 @@ void TestDockPanels::hideSide_data()
     QTest::newRow("left") << QRect(0, 100, 300, 500) << 2;
     QTest::newRow("none") << QRect(200, 100, 300, 500) << 0;
 }
+// clang-format on
 
 void TestDockPanels::hideSide()
 {
@@ -109,6 +111,7 @@ void TestDockPanels::hideSide()
     QCOMPARE(KvDockWidgetBorder::hideSideFor(geometry, 1920), side);
 }
 
+// clang-format off
 void TestDockPanels::slideTargets_data()
 {
     QTest::addColumn<int>("side");
@@ -119,6 +122,7 @@ void TestDockPanels::slideTargets_data()
     QTest::newRow("right") << 3 << QPoint(1625, 100) << QPoint(1915, 100);
     QTest::newRow("none") << 0 << QPoint(400, 100) << QPoint(400, 100);
 }
+// clang-format on
 
 void TestDockPanels::slideTargets()
 {
@@ -221,7 +225,8 @@ void TestDockPanels::theChatDockFollowsTheMainChat()
     QCOMPARE(main->lineText(main->lineCount() - 1), QStringLiteral("Student 李明 stop speaking!"));
 
     // Lines from the channel reach the docked chat as well.
-    m_server.channel().pushFrame(Plan, ChannelMessages::frame(QList<QJsonObject>{text(9001, 20001, "1a2b3", "老师，我有一个问题")}).toUtf8());
+    m_server.channel().pushFrame(
+        Plan, ChannelMessages::frame(QList<QJsonObject>{text(9001, 20001, "1a2b3", "老师，我有一个问题")}).toUtf8());
     QTRY_COMPARE(docked->lineText(docked->lineCount() - 1), QStringLiteral("老师，我有一个问题"));
     QVERIFY(dock.grab().save(TestSupport::outputFolder() + QStringLiteral("/dock-chat.png")));
 
@@ -245,7 +250,8 @@ void TestDockPanels::theChatDockFollowsTheMainChat()
     emit frame.bindTopBarChatWS();
     QCOMPARE(docked->lineCount(), 0);
     emit frame.unBindTopBarChatWS();
-    m_server.channel().pushFrame(Plan, ChannelMessages::frame(QList<QJsonObject>{text(9002, 20001, "1a2b3", "again")}).toUtf8());
+    m_server.channel().pushFrame(
+        Plan, ChannelMessages::frame(QList<QJsonObject>{text(9002, 20001, "1a2b3", "again")}).toUtf8());
     TestSupport::expectNothingFor(600);
     QCOMPARE(docked->lineCount(), 0);
 }
@@ -276,7 +282,8 @@ void TestDockPanels::viewer()
     viewer->OnReceiveSignalMsg(QJsonArray());
     QCOMPARE(viewer->logText(), QStringLiteral("[\n]\n"));
     // What arrives is shown as text, markup and all.
-    m_server.channel().pushFrame(Plan, ChannelMessages::frame(QList<QJsonObject>{text(9003, 20001, "1a2b3", "<b>x</b>")}).toUtf8());
+    m_server.channel().pushFrame(
+        Plan, ChannelMessages::frame(QList<QJsonObject>{text(9003, 20001, "1a2b3", "<b>x</b>")}).toUtf8());
     QTRY_VERIFY(viewer->logText().contains(QStringLiteral("\"c\": \"<b>x</b>\"")));
     viewer->OnClear();
     QCOMPARE(viewer->logText(), QString());
@@ -301,8 +308,9 @@ void TestDockPanels::theShareBarsShowOneDockAtATime()
     QVERIFY(QTest::qWaitForWindowExposed(docks.studentDock()));
     QVERIFY(!docks.chatDock()->isVisible());
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCOMPARE(docks.studentDock()->pos(), QPoint((screen.width() - docks.studentDock()->width()) / 2,
-                                                (screen.height() - docks.studentDock()->height()) / 2));
+    QCOMPARE(docks.studentDock()->pos(),
+             QPoint((screen.width() - docks.studentDock()->width()) / 2,
+                    (screen.height() - docks.studentDock()->height()) / 2));
     QVERIFY(docks.studentDock()->windowFlags() & Qt::WindowStaysOnTopHint);
 
     emit bar.chatDockRequested();

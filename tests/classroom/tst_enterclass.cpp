@@ -65,10 +65,12 @@ constexpr int kWait = 15000;
 // Reads the texts of the next message box and closes it with its OK button.
 void answerNextBox(QString *texts)
 {
-    ModalAnswer::next([texts](QWidget *modal) {
-        *texts = WidgetLookup::texts(modal);
-        ModalAnswer::click(modal, QStringLiteral("pushButton_OK"));
-    }, kWait);
+    ModalAnswer::next(
+        [texts](QWidget *modal) {
+            *texts = WidgetLookup::texts(modal);
+            ModalAnswer::click(modal, QStringLiteral("pushButton_OK"));
+        },
+        kWait);
 }
 
 bool saveShot(QWidget *widget, const QString &name)
@@ -84,7 +86,9 @@ QStringList modelRows(QAbstractItemModel *model)
     QStringList rows;
     for (int group = 0; group < model->rowCount(); ++group) {
         const QModelIndex header = model->index(group, 0);
-        rows << QStringLiteral(" %1 ( %2 )").arg(header.data(StudentRole::GroupTitle).toString()).arg(model->rowCount(header));
+        rows << QStringLiteral(" %1 ( %2 )")
+                    .arg(header.data(StudentRole::GroupTitle).toString())
+                    .arg(model->rowCount(header));
         for (int row = 0; row < model->rowCount(header); ++row)
             rows << QStringLiteral("  ") + model->index(row, 0, header).data(StudentRole::Name).toString();
     }
@@ -113,10 +117,7 @@ private:
         return result;
     }
 
-    int giftSum()
-    {
-        return m_server.data().document().value("giftSum").toVariant().toString().toInt();
-    }
+    int giftSum() { return m_server.data().document().value("giftSum").toVariant().toString().toInt(); }
 
     static bool onLivePage(KvBasicFrame &frame)
     {
@@ -127,7 +128,8 @@ private:
     static bool onCourseList(KvBasicFrame &frame)
     {
         return frame.isVisible()
-            && child<QStackedWidget>(&frame, "stackedWidget")->currentWidget() == child<QWidget>(&frame, "pageCourseList");
+            && child<QStackedWidget>(&frame, "stackedWidget")->currentWidget()
+            == child<QWidget>(&frame, "pageCourseList");
     }
 
     // Enters the lesson and waits until its page is up and its channel open.
@@ -137,7 +139,8 @@ private:
         const int openings = m_server.channel().openingRequests(planId).size();
         frame.GoToClassRoom(record(lesson));
         return QTest::qWaitFor([&] { return onLivePage(frame); }, kWait)
-            && QTest::qWaitFor([&] { return m_server.channel().openingRequests(planId).size() == openings + 1; }, kWait);
+            && QTest::qWaitFor([&] { return m_server.channel().openingRequests(planId).size() == openings + 1; },
+                               kWait);
     }
 
     static bool leave(KvBasicFrame &frame)
@@ -167,11 +170,9 @@ private slots:
         QCOMPARE(m_lesson.value("class_id").toInt(), 301);
     }
 
-    void init()
-    {
-        m_server.resetHttp();
-    }
+    void init() { m_server.resetHttp(); }
 
+    // clang-format off
     void titleOfTheCourseInformation_data()
     {
         QTest::addColumn<QString>("className");
@@ -181,6 +182,7 @@ private slots:
         QTest::newRow("plain") << "Group A" << "Unit 4" << "Maths Class Group A  Current section: Unit 4";
         QTest::newRow("empty") << "" << "" << "Maths Class   Current section: ";
     }
+    // clang-format on
 
     void titleOfTheCourseInformation()
     {
@@ -258,7 +260,8 @@ private slots:
         // The channel opens for the plan; before the class starts nobody may
         // raise a hand and the chat is in its normal mode.
         QTRY_COMPARE_WITH_TIMEOUT(m_server.channel().openingRequests(planId).size(), 1, kWait);
-        const QJsonObject opening = QJsonDocument::fromJson(m_server.channel().openingRequests(planId).first()).object();
+        const QJsonObject opening =
+            QJsonDocument::fromJson(m_server.channel().openingRequests(planId).first()).object();
         QCOMPARE(opening.value("PlanId").toVariant().toInt(), planId);
         QCOMPARE(opening.value("UserIdFrom").toVariant().toInt(), 10001);
         const QJsonObject forbid = m_server.http().lastParams(QStringLiteral("message/add"));
@@ -297,6 +300,7 @@ private slots:
         QCoreApplication::removeTranslator(&m_translator);
     }
 
+    // clang-format off
     void aRecordWithoutIdsStaysOnTheCalendar_data()
     {
         QTest::addColumn<int>("planId");
@@ -308,6 +312,7 @@ private slots:
         QTest::newRow("plan only") << 7001 << 0 << 0 << true;
         QTest::newRow("no course") << 7001 << 301 << 0 << true;
     }
+    // clang-format on
 
     void aRecordWithoutIdsStaysOnTheCalendar()
     {
@@ -332,6 +337,7 @@ private slots:
         QVERIFY(!frame.isMediaStarted());
     }
 
+    // clang-format off
     void aFailedRequestLeavesAUsablePage_data()
     {
         QTest::addColumn<QString>("path");
@@ -347,6 +353,7 @@ private slots:
         // Its attempts take longer than the 3 s to the media start.
         QTest::newRow("students after the media start") << kStudents << -1 << "学生信息初始化失败。" << false;
     }
+    // clang-format on
 
     void aFailedRequestLeavesAUsablePage()
     {
@@ -355,8 +362,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, live);
         const DevFault fault = status > 0 ? DevFault::httpStatus(status)
-            : status == 0                ? DevFault::appError(2001, QStringLiteral("课程不存在"))
-                                         : DevFault::lateStatus(1200, 500);
+            : status == 0                 ? DevFault::appError(2001, QStringLiteral("课程不存在"))
+                                          : DevFault::lateStatus(1200, 500);
         m_server.http().injectFault(path, fault, -1);
 
         KvBasicFrame frame;
@@ -405,10 +412,12 @@ private slots:
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         int boxes = 0;
-        ModalAnswer::next([&boxes](QWidget *modal) {
-            ++boxes;
-            modal->close();
-        }, 2000);
+        ModalAnswer::next(
+            [&boxes](QWidget *modal) {
+                ++boxes;
+                modal->close();
+            },
+            2000);
         QVERIFY(frame.GoToClassRoom(record(m_lesson)));
         QTRY_VERIFY_WITH_TIMEOUT(onLivePage(frame), kWait);
         TestSupport::expectNothingFor(300);
@@ -455,10 +464,12 @@ private slots:
         m_server.channel().dropConnections(m_lesson.value("plan_id").toInt());
         QTRY_VERIFY_WITH_TIMEOUT(toasts.texts().contains(QStringLiteral("websocket error, disconnected!")), kWait);
         QString question;
-        ModalAnswer::next([&question](QWidget *modal) {
-            question = WidgetLookup::texts(modal);
-            modal->close();
-        }, 4000);
+        ModalAnswer::next(
+            [&question](QWidget *modal) {
+                question = WidgetLookup::texts(modal);
+                modal->close();
+            },
+            4000);
         QVERIFY(leave(frame));
         TestSupport::expectNothingFor(3000);
         m_server.channel().setHandshake(DevChannelServer::Handshake::Accept);
@@ -478,7 +489,8 @@ private slots:
         QVERIFY(!other.isEmpty());
         const auto studentRows = [](QAbstractItemModel *model) {
             const QStringList rows = modelRows(model);
-            return int(std::count_if(rows.cbegin(), rows.cend(), [](const QString &row) { return row.startsWith("  "); }));
+            return int(
+                std::count_if(rows.cbegin(), rows.cend(), [](const QString &row) { return row.startsWith("  "); }));
         };
         KvBasicFrame frame;
         frame.show();

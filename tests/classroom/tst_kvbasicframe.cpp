@@ -60,6 +60,7 @@ private slots:
         m_server.signInClient();
     }
 
+    // clang-format off
     void afterConstruction_data()
     {
         QTest::addColumn<QString>("name");
@@ -81,6 +82,7 @@ private slots:
         QTest::newRow("link") << "btnCopyLink" << true << "link";
         QTest::newRow("test") << "btnTest" << true << "test";
     }
+    // clang-format on
 
     void afterConstruction()
     {
@@ -127,8 +129,8 @@ private slots:
         const int width = available.width() < 1280 ? available.width() * 4 / 5 : 1280;
         const int height = available.height() < 800 ? available.height() * 4 / 5 : 800;
         QCOMPARE(frame.size(), QSize(width, height));
-        QCOMPARE(frame.pos(), available.topLeft()
-                     + QPoint((available.width() - width) / 2, (available.height() - height) / 2));
+        QCOMPARE(frame.pos(),
+                 available.topLeft() + QPoint((available.width() - width) / 2, (available.height() - height) / 2));
     }
 
     void maximiseAndRestore()
@@ -152,6 +154,7 @@ private slots:
         QTRY_VERIFY(!frame.isMaximized());
     }
 
+    // clang-format off
     void networkQuality_data()
     {
         QTest::addColumn<int>("quality");
@@ -167,6 +170,7 @@ private slots:
         QTest::newRow("down") << 6 << "bad" << 1 << "net is bad...";
         QTest::newRow("detecting") << 7 << "bad" << 1 << "net is bad...";
     }
+    // clang-format on
 
     void networkQuality()
     {
@@ -246,12 +250,15 @@ private slots:
     {
         TzHttpFnc::installVersionCheck();
         m_server.resetHttp();
-        const QJsonObject newer{{"version", "v99.0.0"}, {"description", "notes"},
-                                {"download", "https://www.vesta-edu.cn/download"}, {"beta_download", ""}};
-        m_server.http().injectFault(QStringLiteral("version/pc"),
-                                    DevFault::rawBody(QJsonDocument(QJsonObject{{"code", 0}, {"errMsg", ""}, {"result", newer}})
-                                                          .toJson(QJsonDocument::Compact)),
-                                    1);
+        const QJsonObject newer{{"version", "v99.0.0"},
+                                {"description", "notes"},
+                                {"download", "https://www.vesta-edu.cn/download"},
+                                {"beta_download", ""}};
+        m_server.http().injectFault(
+            QStringLiteral("version/pc"),
+            DevFault::rawBody(QJsonDocument(QJsonObject{{"code", 0}, {"errMsg", ""}, {"result", newer}})
+                                  .toJson(QJsonDocument::Compact)),
+            1);
         KvBasicFrame frame;
         LogLines log;
         bool offered = false;
@@ -263,10 +270,12 @@ private slots:
         QVERIFY(offered);
         QCOMPARE(log.count(QStringLiteral("[KvBasicFrame] auto check new version...")), 1);
         QCOMPARE(m_server.http().hits(QStringLiteral("version/pc")), 1);
-        QCOMPARE(m_server.http().lastParams(QStringLiteral("version/pc")).value("type").toString(), QStringLiteral("teacher_2"));
+        QCOMPARE(m_server.http().lastParams(QStringLiteral("version/pc")).value("type").toString(),
+                 QStringLiteral("teacher_2"));
     }
 
     // Slots others reach by name, with the access they are given.
+    // clang-format off
     void slotsByName_data()
     {
         QTest::addColumn<QString>("signature");
@@ -275,6 +284,7 @@ private slots:
         QTest::newRow("device test") << "onShowDeviceSetting()" << int(QMetaMethod::Public);
         QTest::newRow("reconnect time-out") << "onReconnectTimeOut()" << int(QMetaMethod::Private);
     }
+    // clang-format on
 
     void slotsByName()
     {
@@ -285,6 +295,7 @@ private slots:
         QCOMPARE(int(KvBasicFrame::staticMetaObject.method(index).access()), access);
     }
 
+    // clang-format off
     void theDeviceTestOfAMenu_data()
     {
         QTest::addColumn<bool>("camera");
@@ -292,6 +303,7 @@ private slots:
         QTest::newRow("camera") << true << 0;
         QTest::newRow("microphone") << false << 1;
     }
+    // clang-format on
 
     // A device menu that asks the window opens the test page on its device;
     // anyone else asking opens nothing.

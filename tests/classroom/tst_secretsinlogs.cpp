@@ -60,17 +60,24 @@ int runClient(int argc, char **argv)
     if (!QTest::qWaitFor([&] { return done; }, kWait))
         return 10;
     done = false;
-    TzHttpFnc::instance()->GetSMSDynamicCodeAsync(kMobile, kImageCode, [&](const QJsonObject &, const QString &) { done = true; });
+    TzHttpFnc::instance()->GetSMSDynamicCodeAsync(kMobile, kImageCode,
+                                                  [&](const QJsonObject &, const QString &) { done = true; });
     if (!QTest::qWaitFor([&] { return done; }, kWait))
         return 11;
     KvLoginPageFnc signIn;
     bool signedIn = false;
     done = false;
-    signIn.loginByDyCode(kMobile, kImageCode, kSmsCode, [&](bool ok, const QString &) { signedIn = ok; done = true; });
+    signIn.loginByDyCode(kMobile, kImageCode, kSmsCode, [&](bool ok, const QString &) {
+        signedIn = ok;
+        done = true;
+    });
     if (!QTest::qWaitFor([&] { return done; }, kWait) || !signedIn)
         return 12;
     done = false;
-    signIn.LoginRequest(QStringLiteral("teacher"), kPassword, [&](bool ok, const QString &) { signedIn = ok; done = true; });
+    signIn.LoginRequest(QStringLiteral("teacher"), kPassword, [&](bool ok, const QString &) {
+        signedIn = ok;
+        done = true;
+    });
     if (!QTest::qWaitFor([&] { return done; }, kWait) || !signedIn)
         return 13;
 
@@ -84,10 +91,12 @@ int runClient(int argc, char **argv)
     if (!frame->GoToClassRoom(record))
         return 14;
     rtc::LocalRtcEngine *engine = rtc::localRtcEngine();
-    if (!QTest::qWaitFor([&] {
-            return WidgetLookup::child<QStackedWidget>(frame, "stackedWidget")->currentIndex() == 1
-                && engine && engine->isPreviewing();
-        }, kWait))
+    if (!QTest::qWaitFor(
+            [&] {
+                return WidgetLookup::child<QStackedWidget>(frame, "stackedWidget")->currentIndex() == 1 && engine
+                    && engine->isPreviewing();
+            },
+            kWait))
         return 15;
     QTest::mouseClick(WidgetLookup::child<QPushButton>(frame, "btnStartClass"), Qt::LeftButton);
     if (!QTest::qWaitFor([&] { return frame->isClassStarted() && !engine->publishUrls().isEmpty(); }, kWait))
@@ -171,7 +180,8 @@ private slots:
         // but for the class loader's two lines that give the replies' error
         // texts whatever they are.
         QString lines = QString::fromUtf8(logText);
-        lines.remove(QRegularExpression(QStringLiteral(R"([^\n]*\[KvBasicFrame\] (GetCourseInfo error|GetStudentListAsync err):[^\n]*\n)")));
+        lines.remove(QRegularExpression(
+            QStringLiteral(R"([^\n]*\[KvBasicFrame\] (GetCourseInfo error|GetStudentListAsync err):[^\n]*\n)")));
         const QRegularExpression emptyError(QStringLiteral(R"((?i)\berr(or)?\b[^\r\n]*:\s*(\\?"\\?"|0)?\s*\r\n)"));
         const QRegularExpressionMatch found = emptyError.match(lines);
         QVERIFY2(!found.hasMatch(), qPrintable(found.captured()));

@@ -192,6 +192,7 @@ void TestSqlTreeModel::eachListKeepsToItsGroup()
     QCOMPARE(m_model->rowCount(header(3)), m_mode->GetTouristCount());
 }
 
+// clang-format off
 void TestSqlTreeModel::signalsInAnyOrder_data()
 {
     QTest::addColumn<int>("order");
@@ -201,6 +202,7 @@ void TestSqlTreeModel::signalsInAnyOrder_data()
     QTest::newRow("remove past the end") << 3;
     QTest::newRow("move out of range") << 4;
 }
+// clang-format on
 
 void TestSqlTreeModel::signalsInAnyOrder()
 {
@@ -271,8 +273,8 @@ void TestSqlTreeModel::offlineRowDefaults()
     for (int role : {StudentRole::HandUp, StudentRole::Speaking, StudentRole::Spare, StudentRole::MicPassed,
                      StudentRole::MicAnswered, StudentRole::Present})
         QCOMPARE(row.data(role).toBool(), false);
-    for (int role : {StudentRole::HandUpTime, StudentRole::CallState, StudentRole::ReportedValue,
-                     StudentRole::RecessState})
+    for (int role :
+         {StudentRole::HandUpTime, StudentRole::CallState, StudentRole::ReportedValue, StudentRole::RecessState})
         QCOMPARE(row.data(role).toInt(), -1);
     QCOMPARE(row.data(StudentRole::DeviceOrder).toInt(), 0);
     QCOMPARE(row.data(StudentRole::DoneState).toInt(), 0);
@@ -302,6 +304,7 @@ void TestSqlTreeModel::onlineRow()
     QCOMPARE(student(0, 1).data(StudentRole::DeviceOrder).toInt(), 0);
 }
 
+// clang-format off
 void TestSqlTreeModel::displayNames_data()
 {
     QTest::addColumn<QString>("name");
@@ -311,14 +314,15 @@ void TestSqlTreeModel::displayNames_data()
     QTest::newRow("same remark") << "李明" << "李明" << "李明";
     QTest::newRow("remark") << "张小红" << "小红" << "小红(张小红)";
 }
+// clang-format on
 
 void TestSqlTreeModel::displayNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, remark);
     QFETCH(QString, shown);
-    m_mode->LoadStudentsData(QJsonArray{QJsonObject{{"uid", 30001}, {"name", name}, {"ramarkName", remark},
-                                                    {"groupId", 5}}});
+    m_mode->LoadStudentsData(
+        QJsonArray{QJsonObject{{"uid", 30001}, {"name", name}, {"ramarkName", remark}, {"groupId", 5}}});
     QCOMPARE(student(1, 0).data(StudentRole::Name).toString(), shown);
     QCOMPARE(student(1, 0).data(StudentRole::FilterName).toString(), shown);
 }

@@ -164,7 +164,9 @@ QStringList TestStudentPanel::groupTexts() const
     const QAbstractItemModel *model = m_tree->model();
     for (int group = 0; group < model->rowCount(); ++group) {
         const QModelIndex header = model->index(group, 0);
-        texts << QStringLiteral("%1 %2").arg(header.data(StudentRole::GroupTitle).toString()).arg(model->rowCount(header));
+        texts << QStringLiteral("%1 %2")
+                     .arg(header.data(StudentRole::GroupTitle).toString())
+                     .arg(model->rowCount(header));
     }
     return texts;
 }
@@ -193,6 +195,7 @@ void TestStudentPanel::groupsAndCounts()
     dispatch({signalFrom(20099, "5e0d1", 1006, "offline")});
 }
 
+// clang-format off
 void TestStudentPanel::speakingFirstThenHands_data()
 {
     QTest::addColumn<QString>("group");
@@ -200,6 +203,7 @@ void TestStudentPanel::speakingFirstThenHands_data()
     // The sorting reads rows through the group filter then.
     QTest::newRow("one group") << QStringLiteral("1");
 }
+// clang-format on
 
 void TestStudentPanel::speakingFirstThenHands()
 {
@@ -262,7 +266,8 @@ void TestStudentPanel::theMenuCommandsOneStudent()
     QCOMPARE(entries, (QStringList{"Speak", "Like", "call the roll", "Mute"}));
     // The panel with the menu beside the avatar, as the screen shows them.
     const QRect area = m_panel->frameGeometry().united(menu->frameGeometry());
-    QVERIFY(m_panel->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+    QVERIFY(m_panel->screen()
+                ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
                 .save(TestSupport::outputFolder() + QStringLiteral("/studentpanel-menu.png")));
 
     const int first = sentCount();
@@ -275,6 +280,7 @@ void TestStudentPanel::theMenuCommandsOneStudent()
     QTRY_COMPARE(sentSince(first), (QStringList{"good 20001", "6  20001", "1014 forbid 20001"}));
 }
 
+// clang-format off
 void TestStudentPanel::menuEntries_data()
 {
     QTest::addColumn<int>("userType");
@@ -294,6 +300,7 @@ void TestStudentPanel::menuEntries_data()
     QTest::newRow("removed from the class") << 4 << 1 << true << 5 << false << false << QStringList();
     QTest::newRow("offline") << 4 << 0 << false << -1 << false << false << QStringList();
 }
+// clang-format on
 
 void TestStudentPanel::menuEntries()
 {
@@ -326,6 +333,7 @@ void TestStudentPanel::menuEntries()
     QCOMPARE(texts, entries);
 }
 
+// clang-format off
 void TestStudentPanel::speakerLimit_data()
 {
     QTest::addColumn<bool>("started");
@@ -337,6 +345,7 @@ void TestStudentPanel::speakerLimit_data()
     QTest::newRow("at the limit") << true << 2 << false << QStringList();
     QTest::newRow("class not started") << false << 0 << false << QStringList();
 }
+// clang-format on
 
 void TestStudentPanel::speakerLimit()
 {
@@ -374,12 +383,14 @@ void TestStudentPanel::speakerLimit()
     Q_UNUSED(tips)
 }
 
+// clang-format off
 void TestStudentPanel::forbidHandsUp_data()
 {
     QTest::addColumn<bool>("refused");
     QTest::newRow("success") << false;
     QTest::newRow("refused") << true;
 }
+// clang-format on
 
 void TestStudentPanel::forbidHandsUp()
 {
@@ -398,6 +409,7 @@ void TestStudentPanel::forbidHandsUp()
     m_server.http().clearFaults();
 }
 
+// clang-format off
 void TestStudentPanel::searchIsLiteral_data()
 {
     QTest::addColumn<QString>("keyword");
@@ -410,6 +422,7 @@ void TestStudentPanel::searchIsLiteral_data()
     QTest::newRow("a dot is a dot") << "." << QList<int>{};
     QTest::newRow("case") << "A(B" << QList<int>{30001};
 }
+// clang-format on
 
 void TestStudentPanel::searchIsLiteral()
 {
@@ -464,8 +477,8 @@ void TestStudentPanel::aLongNameIsElided()
     const QString shown = row.data(StudentRole::Name).toString();
     QVERIFY(shown.contains(longName));
     // A class member's name is elided on the right at 100 px.
-    const StudentRowLayout layout =
-        m_tree->itemDelegate()->rowLayout(row, m_tree->visualRect(row), StudentRowData::fromIndex(row));
+    const StudentRowLayout layout = m_tree->itemDelegate()->rowLayout(row, m_tree->visualRect(row),
+                                                                      StudentRowData::fromIndex(row));
     QVERIFY(layout.nameText.endsWith(QChar(0x2026)));
     QVERIFY(shown.startsWith(layout.nameText.chopped(1)));
     QVERIFY(layout.name.width() <= 100);
@@ -514,6 +527,7 @@ static void pickFromMoreMenu(StudentInfoList *panel, const QString &entry)
     QTest::mouseClick(child<QPushButton>(panel, "btnMore"), Qt::LeftButton);
 }
 
+// clang-format off
 void TestStudentPanel::theMoreMenuOpensTheActivities_data()
 {
     QTest::addColumn<QString>("entry");
@@ -522,6 +536,7 @@ void TestStudentPanel::theMoreMenuOpensTheActivities_data()
     QTest::newRow("responder") << "responder" << "answerdlg";
     QTest::newRow("red packet") << "red packet" << "RedPacketDialog";
 }
+// clang-format on
 
 void TestStudentPanel::theMoreMenuOpensTheActivities()
 {
@@ -529,11 +544,13 @@ void TestStudentPanel::theMoreMenuOpensTheActivities()
     QFETCH(QString, dialog);
     QString opened;
     QPointer<QWidget> parent;
-    ModalAnswer::next([&opened, &parent](QWidget *modal) {
-        opened = QString::fromLatin1(modal->metaObject()->className());
-        parent = modal->parentWidget();
-        modal->close();
-    }, 10000);
+    ModalAnswer::next(
+        [&opened, &parent](QWidget *modal) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            parent = modal->parentWidget();
+            modal->close();
+        },
+        10000);
     pickFromMoreMenu(m_panel, entry);
     QTRY_COMPARE_WITH_TIMEOUT(opened, dialog, 10000);
     QCOMPARE(parent.data(), m_panel);
@@ -544,10 +561,12 @@ void TestStudentPanel::refusedPointsOpenNoRedPacket()
     m_server.http().injectFault(QStringLiteral("redPacket/getPlanPoint"),
                                 DevFault::appError(3005, QStringLiteral("积分不足")), 1);
     QString texts;
-    ModalAnswer::next([&texts](QWidget *modal) {
-        texts = WidgetLookup::texts(modal);
-        ModalAnswer::click(modal, QStringLiteral("pushButton_OK"));
-    }, 10000);
+    ModalAnswer::next(
+        [&texts](QWidget *modal) {
+            texts = WidgetLookup::texts(modal);
+            ModalAnswer::click(modal, QStringLiteral("pushButton_OK"));
+        },
+        10000);
     pickFromMoreMenu(m_panel, QStringLiteral("red packet"));
     QTRY_VERIFY_WITH_TIMEOUT(!texts.isEmpty(), 10000);
     QVERIFY2(texts.contains(QStringLiteral("积分总数获取失败[积分不足]")), qPrintable(texts));

@@ -176,10 +176,12 @@ private:
     void shareEndsWithTheWindow()
     {
         auto told = std::make_shared<QString>();
-        ModalAnswer::next([told](QWidget *modal) {
-            *told = WidgetLookup::texts(modal);
-            modal->close();
-        }, kWait);
+        ModalAnswer::next(
+            [told](QWidget *modal) {
+                *told = WidgetLookup::texts(modal);
+                modal->close();
+            },
+            kWait);
         m_desktop = {desktopWindow(OtherWindow, QStringLiteral("Drawing board"))};
         QTRY_VERIFY_WITH_TIMEOUT(told->contains(QLatin1String("Exit shared")), kWait);
         m_desktop = {desktopWindow(SharedWindow, QStringLiteral("Lesson notes")),
@@ -278,9 +280,8 @@ private slots:
         record.courseId = lesson.value("course_id").toInt();
         record.multiPlay = true;
         QVERIFY(m_frame->GoToClassRoom(record));
-        QTRY_VERIFY_WITH_TIMEOUT(m_frame->isVisible()
-                                     && child<QStackedWidget>(m_frame, "stackedWidget")->currentIndex() == 1,
-                                 kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_frame->isVisible() && child<QStackedWidget>(m_frame, "stackedWidget")->currentIndex() == 1, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(m_server.channel().openingRequests(m_planId).size(), 1, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(m_engine->isPreviewing(), kWait);
         // The entry's device check has told what is in use: nothing of the
@@ -301,6 +302,7 @@ private slots:
         KvShareManage::setWindowSourceForTesting({});
     }
 
+    // clang-format off
     void survivesAWindowManagersClose_data()
     {
         QTest::addColumn<QString>("window");
@@ -311,6 +313,7 @@ private slots:
                                  "Qt log window", "received-messages viewer", "reconnect dialog", "network tip"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
+    // clang-format on
 
     void survivesAWindowManagersClose()
     {
@@ -330,15 +333,17 @@ private slots:
                 auto seen = std::make_shared<Seen>();
                 const bool staysOpen = row.staysOpen;
                 const std::function<void()> end = row.end;
-                ModalAnswer::next([seen, staysOpen, end](QWidget *modal) {
-                    const QPointer<QWidget> dialog(modal);
-                    seen->handled = X11Windows::closeAsWindowManager(modal->windowHandle(), kWait);
-                    seen->stayed = dialog && dialog->isVisible();
-                    if (staysOpen && seen->stayed)
-                        end();
-                    else if (seen->stayed)
-                        dialog->close(); // so that the program's exec() returns and the row can fail
-                }, kWait);
+                ModalAnswer::next(
+                    [seen, staysOpen, end](QWidget *modal) {
+                        const QPointer<QWidget> dialog(modal);
+                        seen->handled = X11Windows::closeAsWindowManager(modal->windowHandle(), kWait);
+                        seen->stayed = dialog && dialog->isVisible();
+                        if (staysOpen && seen->stayed)
+                            end();
+                        else if (seen->stayed)
+                            dialog->close(); // so that the program's exec() returns and the row can fail
+                    },
+                    kWait);
                 row.open();
                 QTRY_VERIFY_WITH_TIMEOUT(seen->handled, kWait);
                 QCOMPARE(seen->stayed, row.staysOpen);
@@ -380,6 +385,7 @@ private slots:
     }
 };
 
+// clang-format off
 void TestWindowManagerClose::buildRows()
 {
     m_rows.insert(QStringLiteral("device test page"), Row{
@@ -550,6 +556,7 @@ void TestWindowManagerClose::buildRows()
         [this] { m_frame->onShowReconnectDialog(); }, nullptr, true,
         [this] { m_frame->onHideReconnectDialog(); }});
 }
+// clang-format on
 
 QTEST_MAIN(TestWindowManagerClose)
 #include "tst_windowmanagerclose.moc"

@@ -42,21 +42,25 @@ bool click(QWidget *modal, const QString &objectName)
 
 void clickButton(const QString &objectName, int timeoutMs)
 {
-    next([objectName](QWidget *modal) {
-        if (!click(modal, objectName)) {
-            qWarning() << "ModalAnswer: no visible button" << objectName << "in" << modal << "- closing it";
-            modal->close();
-        }
-    }, timeoutMs);
+    next(
+        [objectName](QWidget *modal) {
+            if (!click(modal, objectName)) {
+                qWarning() << "ModalAnswer: no visible button" << objectName << "in" << modal << "- closing it";
+                modal->close();
+            }
+        },
+        timeoutMs);
 }
 
 void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers, int timeoutMs)
 {
-    next([key, modifiers](QWidget *modal) {
-        // Where a person's key goes: the focused child, which passes on what it does not take.
-        QWidget *target = modal->focusWidget() ? modal->focusWidget() : modal;
-        QTest::keyClick(target, key, modifiers);
-    }, timeoutMs);
+    next(
+        [key, modifiers](QWidget *modal) {
+            // Where a person's key goes: the focused child, which passes on what it does not take.
+            QWidget *target = modal->focusWidget() ? modal->focusWidget() : modal;
+            QTest::keyClick(target, key, modifiers);
+        },
+        timeoutMs);
 }
 
 } // namespace ModalAnswer

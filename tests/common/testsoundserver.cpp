@@ -36,11 +36,11 @@ bool TestSoundServer::start()
     }
     // Nothing of the machine's own configuration: only the socket and the null sink.
     m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_daemon.start(program, {QStringLiteral("--daemonize=no"), QStringLiteral("-n"),
-                             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                             QStringLiteral("--log-level=error"),
-                             QStringLiteral("--load=module-native-protocol-unix"),
-                             QStringLiteral("--load=module-null-sink sink_name=%1").arg(QLatin1String(SinkName))});
+    m_daemon.start(program,
+                   {QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
+                    QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"),
+                    QStringLiteral("--load=module-native-protocol-unix"),
+                    QStringLiteral("--load=module-null-sink sink_name=%1").arg(QLatin1String(SinkName))});
     if (!m_daemon.waitForStarted(StartTimeoutMs)) {
         m_error = QStringLiteral("pulseaudio did not start: %1").arg(m_daemon.errorString());
         return false;
@@ -88,7 +88,8 @@ bool TestSoundServer::restoreSink()
 {
     QString index;
     if (!pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                QStringLiteral("sink_name=%1").arg(QLatin1String(SinkName))}, &index))
+                QStringLiteral("sink_name=%1").arg(QLatin1String(SinkName))},
+               &index))
         return false;
     pactl({QStringLiteral("set-default-sink"), QLatin1String(SinkName)});
     pactl({QStringLiteral("set-default-source"), monitorSource()});

@@ -14,8 +14,7 @@ public:
     PictureWindow(const QColor &left, const QColor &right)
         : m_left(left)
         , m_right(right)
-    {
-    }
+    {}
 
 protected:
     void paintEvent(QPaintEvent *) override

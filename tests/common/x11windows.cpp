@@ -16,7 +16,7 @@
 
 namespace {
 
-template <typename T>
+template<typename T>
 platform::XcbReply<T> wrap(T *reply)
 {
     return platform::xcbReply(reply);
@@ -24,8 +24,8 @@ platform::XcbReply<T> wrap(T *reply)
 
 xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 {
-    auto reply = wrap(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
+    auto reply = wrap(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
@@ -93,13 +93,12 @@ QList<quint32> X11Windows::windowsOfProcess(qint64 pid) const
     const int count = xcb_query_tree_children_length(tree.get());
     for (int i = 0; i < count; ++i) {
         const xcb_window_t window = children[i];
-        auto attributes = wrap(xcb_get_window_attributes_reply(
-            d->connection, xcb_get_window_attributes(d->connection, window), nullptr));
+        auto attributes = wrap(
+            xcb_get_window_attributes_reply(d->connection, xcb_get_window_attributes(d->connection, window), nullptr));
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
             continue;
         auto property = wrap(xcb_get_property_reply(
-            d->connection,
-            xcb_get_property(d->connection, 0, window, d->netWmPid, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+            d->connection, xcb_get_property(d->connection, 0, window, d->netWmPid, XCB_ATOM_CARDINAL, 0, 1), nullptr));
         if (!property || xcb_get_property_value_length(property.get()) < 4)
             continue;
         const quint32 windowPid = *static_cast<const quint32 *>(xcb_get_property_value(property.get()));
@@ -112,8 +111,7 @@ QList<quint32> X11Windows::windowsOfProcess(qint64 pid) const
 QString X11Windows::windowTitle(quint32 window) const
 {
     auto property = wrap(xcb_get_property_reply(
-        d->connection,
-        xcb_get_property(d->connection, 0, window, d->netWmName, d->utf8String, 0, 1024), nullptr));
+        d->connection, xcb_get_property(d->connection, 0, window, d->netWmName, d->utf8String, 0, 1024), nullptr));
     if (!property)
         return QString();
     return QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(property.get())),
@@ -131,8 +129,9 @@ void X11Windows::requestClose(quint32 window) const
     event.data.data32[1] = XCB_CURRENT_TIME;
     // Checked, so that the server has taken the message before this returns:
     // a connection closed right after a plain send may lose it.
-    free(xcb_request_check(d->connection, xcb_send_event_checked(d->connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                                                                 reinterpret_cast<const char *>(&event))));
+    free(xcb_request_check(d->connection,
+                           xcb_send_event_checked(d->connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                  reinterpret_cast<const char *>(&event))));
 }
 
 bool X11Windows::closeAsWindowManager(QWindow *window, int timeoutMs)

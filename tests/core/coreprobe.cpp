@@ -68,7 +68,8 @@ int runCrashMode(int &argc, char **argv)
         QFile record(qEnvironmentVariable("ORBEL_PROBE_BOX_RECORD"));
         if (record.open(QIODevice::WriteOnly))
             record.write((box->windowTitle() + QLatin1Char('\n') + box->text() + QLatin1Char('\n')
-                          + box->button(QMessageBox::Ok)->text()).toUtf8());
+                          + box->button(QMessageBox::Ok)->text())
+                             .toUtf8());
         box->accept();
     });
     answer.start(50);

@@ -66,6 +66,7 @@ private slots:
         base_set_log_handler(nullptr, nullptr);
     }
 
+    // clang-format off
     void defaultHandlersPrintAndExitAsDocumented_data()
     {
         QTest::addColumn<QString>("which");
@@ -84,6 +85,7 @@ private slots:
         QTest::newRow("a second crash ends with 2")
             << "crash-twice" << QByteArray() << QByteArray("firstCrashed in the crash handler") << 2;
     }
+    // clang-format on
 
     void defaultHandlersPrintAndExitAsDocumented()
     {

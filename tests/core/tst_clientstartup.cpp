@@ -21,16 +21,11 @@ class TestClientStartup : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        QFile::remove(KvLog::clientLogFile());
-    }
+    void init() { QFile::remove(KvLog::clientLogFile()); }
 
-    void cleanup()
-    {
-        qInstallMessageHandler(nullptr);
-    }
+    void cleanup() { qInstallMessageHandler(nullptr); }
 
+    // clang-format off
     void theStartTakesOneOfThreePaths_data()
     {
         QTest::addColumn<bool>("anotherInstance");
@@ -48,6 +43,7 @@ private slots:
             << QStringList{"signIn", "checkUpgrade teacher", "openMainWindow", "runEventLoop", "upgrade released"}
             << 7 << true;
     }
+    // clang-format on
 
     void theStartTakesOneOfThreePaths()
     {
@@ -69,7 +65,8 @@ private slots:
         steps.checkUpgrade = [&](const QString &userName) {
             recorded << QStringLiteral("checkUpgrade ") + userName;
             auto upgrade = std::make_unique<QObject>();
-            QObject::connect(upgrade.get(), &QObject::destroyed, [&] { recorded << QStringLiteral("upgrade released"); });
+            QObject::connect(upgrade.get(), &QObject::destroyed,
+                             [&] { recorded << QStringLiteral("upgrade released"); });
             return upgrade;
         };
         steps.openMainWindow = [&] { recorded << QStringLiteral("openMainWindow"); };
@@ -89,14 +86,17 @@ private slots:
         if (QTest::currentDataTag() == QLatin1String("another instance runs"))
             QVERIFY2(log.startsWith(QStringLiteral("[Debug] Message:Config path:")), qPrintable(log));
         QVERIFY(log.contains(QStringLiteral("[Debug] Message:version: \"1.0.0\"\r\n\r\n")));
-        QVERIFY(log.contains(QStringLiteral("[Warning] Message:path: \"%1\"\r\n\r\n").arg(QCoreApplication::applicationDirPath())));
+        QVERIFY(log.contains(
+            QStringLiteral("[Warning] Message:path: \"%1\"\r\n\r\n").arg(QCoreApplication::applicationDirPath())));
         QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.0.0"));
 
-        const QRegularExpression exitRecord(QStringLiteral(
-            R"(\[Debug\] Message:-{14}client exit-{13} %1   "\d{4}_\d\d_\d\d_\d\d:\d\d:\d\d"\r\n\r\n$)").arg(exitCode));
+        const QRegularExpression exitRecord(
+            QStringLiteral(R"(\[Debug\] Message:-{14}client exit-{13} %1   "\d{4}_\d\d_\d\d_\d\d:\d\d:\d\d"\r\n\r\n$)")
+                .arg(exitCode));
         QCOMPARE(exitRecord.match(log).hasMatch(), exitLine);
         QCOMPARE(log.contains(QStringLiteral("client exit")), exitLine);
-        QCOMPARE(log.contains(QStringLiteral("login successed! KvBasicFrame show...")), signInResult == 1 && !anotherInstance);
+        QCOMPARE(log.contains(QStringLiteral("login successed! KvBasicFrame show...")),
+                 signInResult == 1 && !anotherInstance);
     }
 };
 

@@ -62,6 +62,7 @@ private slots:
                  QFileInfo(KvLog::dumpFile()).absolutePath());
     }
 
+    // clang-format off
     void argumentsCarryTheAccountTheVersionAndTheFiles_data()
     {
         QTest::addColumn<bool>("signedIn");
@@ -75,6 +76,7 @@ private slots:
             << QStringList{"crash/crash_1.dmp", "log/ClientExe_1.txt", "share/snap.txt", "log/old/skipped.txt"};
         QTest::newRow("only the share folder") << false << true << QStringList{"share/a.txt"};
     }
+    // clang-format on
 
     void argumentsCarryTheAccountTheVersionAndTheFiles()
     {
@@ -87,18 +89,21 @@ private slots:
             KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("name"), QStringLiteral("李老师"));
             KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("mobile"), QStringLiteral("13800000000"));
         }
-        KvConfig::setString(QStringLiteral("HttpUrl"), QStringLiteral("crash_receivers"), QStringLiteral("dev@vesta-edu.cn"));
+        KvConfig::setString(QStringLiteral("HttpUrl"), QStringLiteral("crash_receivers"),
+                            QStringLiteral("dev@vesta-edu.cn"));
         QCoreApplication::setApplicationVersion(QStringLiteral("2.1.0"));
         for (const QString &file : files)
             writeFile(home() + QLatin1Char('/') + file);
 
-        const QStringList arguments = CrashReportLauncher::instance()->buildArguments({QStringLiteral("first line")}, automatic);
+        const QStringList arguments = CrashReportLauncher::instance()->buildArguments({QStringLiteral("first line")},
+                                                                                      automatic);
 
         QStringList options;
         for (int i = 0; i < arguments.size(); i += 2)
             options << arguments.at(i);
-        QCOMPARE(options, (QStringList{"--server", "--port", "--user", "--sender", "--password", "--subject",
-                                       "--receivers", "--content", "--dettachment", "--homepath"}));
+        QCOMPARE(options,
+                 (QStringList{"--server", "--port", "--user", "--sender", "--password", "--subject", "--receivers",
+                              "--content", "--dettachment", "--homepath"}));
         QCOMPARE(arguments.size(), 20);
         QCOMPARE(arguments.at(3), QStringLiteral("25"));
         QCOMPARE(arguments.at(5), arguments.at(7)); // sender is the sending account
@@ -106,7 +111,8 @@ private slots:
         QCOMPARE(arguments.at(11), automatic ? QStringLiteral("自动提交报告") : QStringLiteral("用户提交报告"));
         QCOMPARE(arguments.at(13), QStringLiteral("dev@vesta-edu.cn"));
         const QString content = signedIn
-            ? QStringLiteral("first line<br/>用户ID:1001<br/>用户名:李老师<br/>用户手机号:13800000000<br/>当前版本:2.1.0")
+            ? QStringLiteral(
+                "first line<br/>用户ID:1001<br/>用户名:李老师<br/>用户手机号:13800000000<br/>当前版本:2.1.0")
             : QStringLiteral("first line<br/>用户ID:<br/>用户名:<br/>用户手机号:<br/>当前版本:2.1.0");
         QCOMPARE(arguments.at(15), content);
 
@@ -118,6 +124,7 @@ private slots:
         QCOMPARE(arguments.at(19), home());
     }
 
+    // clang-format off
     void errorTextsAreLowerCaseHexadecimal_data()
     {
         QTest::addColumn<quint64>("value");
@@ -127,6 +134,7 @@ private slots:
         QTest::newRow("segmentation fault") << quint64(11) << QByteArray("b");
         QTest::newRow("largest") << ~quint64(0) << QByteArray("ffffffffffffffff");
     }
+    // clang-format on
 
     void errorTextsAreLowerCaseHexadecimal()
     {
@@ -139,9 +147,11 @@ private slots:
 
     void theApologyNamesTheError()
     {
-        QCOMPARE(CrashFilter::apologyText({"b", "0", "1", "0"}),
-                 QStringLiteral("<FONT size=4><div><b>对于发生的错误，表示诚挚的歉意</b><br/></div>"
-                                "<div>错误代码：b</div><div>错误地址：0</div><div>错误标志：1</div><div>错误参数：0</div></FONT>"));
+        QCOMPARE(
+            CrashFilter::apologyText({"b", "0", "1", "0"}),
+            QStringLiteral(
+                "<FONT size=4><div><b>对于发生的错误，表示诚挚的歉意</b><br/></div>"
+                "<div>错误代码：b</div><div>错误地址：0</div><div>错误标志：1</div><div>错误参数：0</div></FONT>"));
     }
 
     // A real crash in a separate process: the dump, the critical line, the
@@ -159,7 +169,8 @@ private slots:
         environment.insert(QStringLiteral("ORBEL_PROBE_BOX_RECORD"), boxRecord);
         crash.setProcessEnvironment(environment);
         // Through a shell, to read the exit status the way a caller sees it.
-        crash.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("\"$0\" crash; echo status=$?"), coreProbePath()});
+        crash.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), QStringLiteral("\"$0\" crash; echo status=$?"), coreProbePath()});
         QVERIFY(crash.waitForFinished(30000));
         QCOMPARE(crash.readAllStandardOutput().trimmed(), QByteArray("status=139")); // 128 + SIGSEGV
 
@@ -178,7 +189,8 @@ private slots:
         QCOMPARE(logs.size(), 1);
         const QByteArray log = readAll(logs.first());
         QVERIFY(log.contains("[Debug] Message:[coreprobe] about to crash\r\n\r\n"));
-        QVERIFY2(log.endsWith("[Critical] Message:CreateCrashHandler crashLogFile: \"" + QFile::encodeName(dumps.first()) + "\"\r\n\r\n"),
+        QVERIFY2(log.endsWith("[Critical] Message:CreateCrashHandler crashLogFile: \""
+                              + QFile::encodeName(dumps.first()) + "\"\r\n\r\n"),
                  log.constData());
 
         // The fresh crash-mode process answers on its own time.

@@ -15,6 +15,7 @@ class TestFlowLayout : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void placesItemsInRows_data()
     {
         QTest::addColumn<int>("width");
@@ -41,6 +42,7 @@ private slots:
                                                    << QList<QRect>{{5, 5, 50, 20}, {65, 5, 50, 40}, {5, 55, 50, 10}}
                                                    << 70;
     }
+    // clang-format on
 
     void placesItemsInRows()
     {

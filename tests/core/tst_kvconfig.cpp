@@ -46,16 +46,14 @@ private slots:
         qInstallMessageHandler(captureMessages);
     }
 
-    void cleanup()
-    {
-        qInstallMessageHandler(nullptr);
-    }
+    void cleanup() { qInstallMessageHandler(nullptr); }
 
     void theFileIsInTheConfiguredFolder()
     {
         QCOMPARE(KvConfig::filePath(), qEnvironmentVariable("ORBEL_CONFIG_DIR") + QStringLiteral("/config.ini"));
     }
 
+    // clang-format off
     void unusableFilesGiveTheDefaultsAndSaySo_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -67,6 +65,7 @@ private slots:
         QTest::newRow("garbage") << QByteArray("\x01\x02\xff\xfe[[[\n=\n\x00\x00zz", 14) << true << "not settings";
         QTest::newRow("only comments") << QByteArray("; nothing here\n# at all\n") << true << "nothing readable";
     }
+    // clang-format on
 
     void unusableFilesGiveTheDefaultsAndSaySo()
     {
@@ -93,6 +92,7 @@ private slots:
 
     // A file that is not a settings file is kept aside, once, and never
     // written back: the next save makes a clean file of the defaults.
+    // clang-format off
     void junkIsKeptAsideAndNotWrittenBack_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -108,6 +108,7 @@ private slots:
         QTest::newRow("a line that is no setting") << QByteArray("[camera]\nrate=6\nhello world\n");
         QTest::newRow("a control byte") << QByteArray("[camera]\nrate=6\x01\n");
     }
+    // clang-format on
 
     void junkIsKeptAsideAndNotWrittenBack()
     {
@@ -165,7 +166,8 @@ private slots:
 
         QSettings file(KvConfig::filePath(), QSettings::IniFormat);
         file.setIniCodec("UTF-8");
-        QCOMPARE(file.childGroups(), (QStringList{"HttpUrl", "LoginUUID", "UserData", "camera", "connect", "micphone", "path"}));
+        QCOMPARE(file.childGroups(),
+                 (QStringList{"HttpUrl", "LoginUUID", "UserData", "camera", "connect", "micphone", "path"}));
         QCOMPARE(file.value("HttpUrl/http").toString(), QStringLiteral("http://example/"));
         QCOMPARE(file.value("UserData/uid").toString(), QStringLiteral("42"));
         QCOMPARE(file.value("camera/resolution").toSize(), QSize(640, 480));
@@ -245,6 +247,7 @@ private slots:
         QCOMPARE(widget.styleSheet(), QString());
     }
 
+    // clang-format off
     void isNeedUpdateComparesVersionsAsNumbers_data()
     {
         QTest::addColumn<QString>("current");
@@ -267,6 +270,7 @@ private slots:
         QTest::newRow("empty current") << "" << "0.0.1" << true;
         QTest::newRow("long current") << "1.2.3.4" << "1.2.4" << true;
     }
+    // clang-format on
 
     void isNeedUpdateComparesVersionsAsNumbers()
     {

@@ -39,6 +39,7 @@ private slots:
         TzHttpFnc::installVersionCheck();
     }
 
+    // clang-format off
     void aNewerServerVersionPointsToTheDownload_data()
     {
         QTest::addColumn<QString>("serverVersion");
@@ -51,6 +52,7 @@ private slots:
         QTest::newRow("older") << "0.9.9" << false;
         QTest::newRow("two parts") << "2.0" << false;
     }
+    // clang-format on
 
     void aNewerServerVersionPointsToTheDownload()
     {
@@ -60,12 +62,14 @@ private slots:
         m_server.http().injectFault(kVersionEndpoint, DevFault::rawBody(versionReply(serverVersion)), 1);
         QString shownLink;
         bool shown = false;
-        ModalAnswer::next([&](QWidget *modal) {
-            shown = true;
-            if (auto *link = modal->findChild<QLabel *>(QStringLiteral("labelUrl")))
-                shownLink = link->text();
-            ModalAnswer::click(modal, QStringLiteral("btnOk"));
-        }, offered ? 5000 : 300);
+        ModalAnswer::next(
+            [&](QWidget *modal) {
+                shown = true;
+                if (auto *link = modal->findChild<QLabel *>(QStringLiteral("labelUrl")))
+                    shownLink = link->text();
+                ModalAnswer::click(modal, QStringLiteral("btnOk"));
+            },
+            offered ? 5000 : 300);
 
         QString error;
         KvConfig::instance()->checkUpdate(error);
@@ -83,17 +87,20 @@ private slots:
     {
         m_server.http().injectFault(kVersionEndpoint, DevFault::appError(500, QStringLiteral("server busy")), 1);
         bool shown = false;
-        ModalAnswer::next([&](QWidget *modal) {
-            shown = true;
-            modal->close();
-        }, 300);
+        ModalAnswer::next(
+            [&](QWidget *modal) {
+                shown = true;
+                modal->close();
+            },
+            300);
         QString error;
         static QStringList warnings;
         warnings.clear();
-        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-            if (type == QtWarningMsg)
-                warnings << text;
-        });
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &, const QString &text) {
+                if (type == QtWarningMsg)
+                    warnings << text;
+            });
         KvConfig::instance()->checkUpdate(error);
         qInstallMessageHandler(previous);
         TestSupport::expectNothingFor(400); // past the answer's giving up

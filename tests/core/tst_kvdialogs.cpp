@@ -75,6 +75,7 @@ class TestKvDialogs : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void messageBoxButtonsAndResults_data()
     {
         QTest::addColumn<int>("buttons");
@@ -91,6 +92,7 @@ private slots:
         QTest::newRow("cancel alone") << cancel << "pushButton_Cancel" << "| Cancel |" << cancel;
         QTest::newRow("no buttons, closed") << 0 << "btnMenu_Close" << "" << cancel;
     }
+    // clang-format on
 
     void messageBoxButtonsAndResults()
     {
@@ -103,7 +105,8 @@ private slots:
         const QList<QPair<const char *, Box>> functions = {
             {"execMessage", &KvMessageBox::execMessage},
             {"confirmMessage", &KvMessageBox::confirmMessage},
-            {"showMessage", [](QWidget *p, const QString &t, const QString &x, QMessageBox::StandardButtons b) {
+            {"showMessage",
+             [](QWidget *p, const QString &t, const QString &x, QMessageBox::StandardButtons b) {
                  return KvMessageBox::showMessage(p, t, x, b);
              }},
         };
@@ -137,6 +140,7 @@ private slots:
 
     // Long messages (a refused connection, a missing file, a short transfer
     // during an update, with their long addresses) are shown whole, wrapped.
+    // clang-format off
     void longMessagesAreShownWhole_data()
     {
         QTest::addColumn<QString>("text");
@@ -147,6 +151,7 @@ private slots:
         QTest::newRow("english words") << QStringLiteral("Cannot download %1: the transfer ended after 1024 of 4096 bytes, "
                                                          "the connection was closed by the remote host").arg(url);
     }
+    // clang-format on
 
     void longMessagesAreShownWhole()
     {
@@ -157,7 +162,8 @@ private slots:
         ModalAnswer::next([&](QWidget *box) {
             QLabel *label = nullptr;
             for (QLabel *candidate : box->findChildren<QLabel *>()) {
-                if (candidate->text().contains(QStringLiteral("无法下载")) || candidate->text().contains(QStringLiteral("Cannot")))
+                if (candidate->text().contains(QStringLiteral("无法下载"))
+                    || candidate->text().contains(QStringLiteral("Cannot")))
                     label = candidate;
             }
             if (label) {
@@ -170,10 +176,15 @@ private slots:
                 fits = label->heightForWidth(label->width()) <= label->height() && widest <= area.width()
                     && box->rect().contains(inBox);
                 problem = QStringLiteral("label %1x%2 needs height %3, widest word %4")
-                              .arg(label->width()).arg(label->height()).arg(label->heightForWidth(label->width())).arg(widest);
+                              .arg(label->width())
+                              .arg(label->height())
+                              .arg(label->heightForWidth(label->width()))
+                              .arg(widest);
                 const QString folder = TestSupport::outputFolder() + QStringLiteral("/dialogs");
                 QDir().mkpath(folder);
-                box->grab().save(folder + QStringLiteral("/long-message-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
+                box->grab().save(folder
+                                 + QStringLiteral("/long-message-%1.png")
+                                       .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
             }
             ModalAnswer::click(box, QStringLiteral("pushButton_OK"));
         });
@@ -202,6 +213,7 @@ private slots:
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join('\n')));
     }
 
+    // clang-format off
     void noKeyClosesAConfirmation_data()
     {
         QTest::addColumn<bool>("loading");
@@ -214,6 +226,7 @@ private slots:
             QTest::addRow("%s, Enter", form) << loading << int(Qt::Key_Return) << int(Qt::NoModifier);
         }
     }
+    // clang-format on
 
     void noKeyClosesAConfirmation()
     {
@@ -248,8 +261,8 @@ private slots:
 
     void loadingConfirmationHasOneButtonAndNoClose()
     {
-        KvConfirmDialog dialog(QStringLiteral("tip"), QStringLiteral("Network reconnection, please wait."),
-                               nullptr, true);
+        KvConfirmDialog dialog(QStringLiteral("tip"), QStringLiteral("Network reconnection, please wait."), nullptr,
+                               true);
         bool closeVisible = true, cancelExists = true, animating = false;
         QString caption;
         ModalAnswer::next([&](QWidget *modal) {
@@ -268,6 +281,7 @@ private slots:
         QCOMPARE(caption, QStringLiteral("back to login"));
     }
 
+    // clang-format off
     void tipBoxButtonsAndEscape_data()
     {
         QTest::addColumn<QString>("button");
@@ -276,6 +290,7 @@ private slots:
         QTest::newRow("cancel") << "btnCancel" << int(QDialog::Rejected);
         QTest::newRow("close") << "pushButtonClose" << int(QDialog::Rejected);
     }
+    // clang-format on
 
     void tipBoxButtonsAndEscape()
     {
@@ -316,6 +331,7 @@ private slots:
         QVERIFY(kept.windowFlags().testFlag(Qt::FramelessWindowHint));
     }
 
+    // clang-format off
     void tipBoxLinkIsQuotedAndOnlyWebPagesOpen_data()
     {
         QTest::addColumn<bool>("showCancel");
@@ -331,6 +347,7 @@ private slots:
         QTest::newRow("local file") << false << "file:///etc/passwd" << "href=\"file:///etc/passwd\"" << false;
         QTest::newRow("script") << false << "javascript:alert(1)" << "href=\"javascript:alert(1)\"" << false;
     }
+    // clang-format on
 
     void tipBoxLinkIsQuotedAndOnlyWebPagesOpen()
     {
@@ -358,6 +375,7 @@ private slots:
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
 
+    // clang-format off
     void tipBoxDragsByItsTitleOnly_data()
     {
         QTest::addColumn<QString>("pressOn");
@@ -366,6 +384,7 @@ private slots:
         QTest::newRow("title text") << "labelTitle" << true;
         QTest::newRow("message") << "labelMsg" << false;
     }
+    // clang-format on
 
     void tipBoxDragsByItsTitleOnly()
     {

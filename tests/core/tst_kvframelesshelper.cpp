@@ -38,6 +38,7 @@ class TestKvFramelessHelper : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void movesAndClamps_data()
     {
         QTest::addColumn<bool>("freeMove");
@@ -56,6 +57,7 @@ private slots:
                                                << QPoint(30, 0) << QPoint(-100, 100);
         QTest::newRow("free") << true << QSize(200, 100) << QPoint(20, 20) << QPoint(-50, -70) << QPoint(-30, -50);
     }
+    // clang-format on
 
     void movesAndClamps()
     {
@@ -118,6 +120,7 @@ private slots:
         QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
     }
 
+    // clang-format off
     void dropShadowWidgetDragsWithTheLeftButtonOnly_data()
     {
         QTest::addColumn<int>("button");
@@ -125,6 +128,7 @@ private slots:
         QTest::newRow("left") << int(Qt::LeftButton) << QPoint(140, 125);
         QTest::newRow("right") << int(Qt::RightButton) << QPoint(100, 100);
     }
+    // clang-format on
 
     void dropShadowWidgetDragsWithTheLeftButtonOnly()
     {

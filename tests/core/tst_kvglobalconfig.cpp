@@ -40,7 +40,8 @@ private slots:
         // What the next run of the same user reads.
         QSettings next(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("VESTA"),
                        QStringLiteral("ORBEL-CLIENT-PC"));
-        QCOMPARE(next.fileName(), qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/VESTA/ORBEL-CLIENT-PC.conf"));
+        QCOMPARE(next.fileName(),
+                 qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/VESTA/ORBEL-CLIENT-PC.conf"));
         QCOMPARE(next.beginReadArray(QStringLiteral("logins")), 3);
         next.setArrayIndex(2);
         QCOMPARE(next.value(QStringLiteral("userName")).toString(), QStringLiteral("user2"));

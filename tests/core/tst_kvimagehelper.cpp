@@ -107,8 +107,7 @@ private:
 
     bool waitForReplies(int count)
     {
-        return QTest::qWaitFor([&] { return m_replies->count() >= count; }, 10000)
-            && m_replies->count() == count;
+        return QTest::qWaitFor([&] { return m_replies->count() >= count; }, 10000) && m_replies->count() == count;
     }
 
     QPixmap download(const QUrl &url)
@@ -163,8 +162,8 @@ private slots:
         label.SetImageUrl(url);
         // Until it arrives the label shows the default picture, made round.
         QCOMPARE(label.pixmap(Qt::ReturnByValue).size(), QSize(107, 107));
-        QCOMPARE(centre(label.pixmap(Qt::ReturnByValue)), centre(KvImageHelper::GetRoundPixmap(
-                                              KvImageHelper::GetDefaultPixmap(), 3, 101, Qt::white)));
+        QCOMPARE(centre(label.pixmap(Qt::ReturnByValue)),
+                 centre(KvImageHelper::GetRoundPixmap(KvImageHelper::GetDefaultPixmap(), 3, 101, Qt::white)));
 
         QSignalSpy loaded(KvImageHelper::instance(), &KvImageHelper::UrlImageLoaded);
         QVERIFY(loaded.wait(5000));
@@ -221,12 +220,14 @@ private slots:
         QVERIFY(loaded.isEmpty());
     }
 
+    // clang-format off
     void bodiesThatAreNoPictureGiveTheDefault_data()
     {
         QTest::addColumn<QString>("path");
         QTest::newRow("text") << "/text.png";
         QTest::newRow("empty") << "/empty.png";
     }
+    // clang-format on
 
     void bodiesThatAreNoPictureGiveTheDefault()
     {

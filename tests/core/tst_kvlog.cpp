@@ -41,15 +41,19 @@ private slots:
         const QString stamp = QStringLiteral(R"(\d{4}_\d\d_\d\d_\d\d_\d\d_\d\d)");
         QVERIFY(QRegularExpression(QStringLiteral("^%1/vesta/OrbelClient/log/ClientExe_%2\\.txt$")
                                        .arg(QRegularExpression::escape(base), stamp))
-                    .match(KvLog::clientLogFile()).hasMatch());
+                    .match(KvLog::clientLogFile())
+                    .hasMatch());
         QVERIFY(QRegularExpression(QStringLiteral("^%1/vesta/OrbelClient/crash/crash_%2\\.dmp$")
                                        .arg(QRegularExpression::escape(base), stamp))
-                    .match(KvLog::dumpFile()).hasMatch());
-        QVERIFY(QRegularExpression(QStringLiteral("^%1/vesta/RoVavuri/%2\\.txt$")
-                                       .arg(QRegularExpression::escape(base), stamp))
-                    .match(KvLog::singleInstanceLogFile()).hasMatch());
+                    .match(KvLog::dumpFile())
+                    .hasMatch());
+        QVERIFY(QRegularExpression(
+                    QStringLiteral("^%1/vesta/RoVavuri/%2\\.txt$").arg(QRegularExpression::escape(base), stamp))
+                    .match(KvLog::singleInstanceLogFile())
+                    .hasMatch());
     }
 
+    // clang-format off
     void mainHandlerWritesOneRecordPerMessage_data()
     {
         QTest::addColumn<int>("type");
@@ -67,6 +71,7 @@ private slots:
         QTest::newRow("chinese") << int(QtDebugMsg) << QStringLiteral("学生 %1 上线")
                                  << QStringLiteral("[Debug] Message:学生 %1 上线\r\n\r\n").toUtf8();
     }
+    // clang-format on
 
     void mainHandlerWritesOneRecordPerMessage()
     {
@@ -81,6 +86,7 @@ private slots:
     }
 
     // Secrets in the shapes log lines show them: masked, the rest kept.
+    // clang-format off
     void secretsAreMasked_data()
     {
         QTest::addColumn<QString>("text");
@@ -110,6 +116,7 @@ private slots:
         QTest::newRow("empty value kept") << R"({"token":""})" << R"({"token":""})";
         QTest::newRow("prose kept") << "the token expired" << "the token expired";
     }
+    // clang-format on
 
     void secretsAreMasked()
     {
@@ -164,10 +171,13 @@ private slots:
         KvLog::singleInstanceMessageHandler(QtDebugMsg, QMessageLogContext(),
                                             QStringLiteral("Unable to create single instance."));
         const QString written = QString::fromLocal8Bit(readAll(KvLog::singleInstanceLogFile()));
-        QVERIFY2(QRegularExpression(QStringLiteral(
-                     R"(^\[Debug\] Message:Unable to create single instance\. DateTime:\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \S+\r\n\r\n$)"))
-                     .match(written).hasMatch(),
-                 qPrintable(written));
+        QVERIFY2(
+            QRegularExpression(
+                QStringLiteral(
+                    R"(^\[Debug\] Message:Unable to create single instance\. DateTime:\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \S+\r\n\r\n$)"))
+                .match(written)
+                .hasMatch(),
+            qPrintable(written));
     }
 };
 

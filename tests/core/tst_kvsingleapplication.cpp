@@ -25,10 +25,7 @@ QString ownKey()
 class Probe
 {
 public:
-    explicit Probe(const QString &key)
-    {
-        m_process.start(coreProbePath(), {QStringLiteral("single"), key});
-    }
+    explicit Probe(const QString &key) { m_process.start(coreProbePath(), {QStringLiteral("single"), key}); }
     ~Probe()
     {
         if (m_process.state() != QProcess::NotRunning) {
@@ -74,8 +71,7 @@ class LeftSegment
 public:
     explicit LeftSegment(const QString &keyFile)
         : m_key(::ftok(QFile::encodeName(keyFile).constData(), 'Q'))
-    {
-    }
+    {}
     ~LeftSegment()
     {
         const int id = m_key == -1 ? -1 : ::shmget(m_key, 0, 0);

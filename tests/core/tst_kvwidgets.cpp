@@ -49,12 +49,14 @@ class TestKvWidgets : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void idleLogoLineEditDoesNotRepaint_data()
     {
         QTest::addColumn<bool>("withLogo");
         QTest::newRow("no logo") << false;
         QTest::newRow("logo") << true;
     }
+    // clang-format on
 
     void idleLogoLineEditDoesNotRepaint()
     {
@@ -118,6 +120,7 @@ private slots:
         QCOMPARE(clicked.count(), 3);
     }
 
+    // clang-format off
     void pushButtonIconPicture_data()
     {
         QTest::addColumn<bool>("enabled");
@@ -132,6 +135,7 @@ private slots:
         QTest::newRow("hover") << true << false << true << int(QIcon::Active) << int(QIcon::On);
         QTest::newRow("disabled, hover") << false << false << true << int(QIcon::Active) << int(QIcon::On);
     }
+    // clang-format on
 
     void pushButtonIconPicture()
     {
@@ -210,6 +214,7 @@ private slots:
         QTRY_VERIFY(tip.isNull());
     }
 
+    // clang-format off
     void toastFadeOutDelay_data()
     {
         QTest::addColumn<int>("ms");
@@ -220,6 +225,7 @@ private slots:
         QTest::newRow("2000") << 2000 << 1000;
         QTest::newRow("3000") << 3000 << 2000;
     }
+    // clang-format on
 
     void toastFadeOutDelay()
     {

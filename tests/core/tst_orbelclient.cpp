@@ -112,7 +112,8 @@ private slots:
         Client first(QStringLiteral("first"));
         QVERIFY(first.waitForWindow(x11));
         // The start page shows before the program folder is logged.
-        const QString pathLine = QStringLiteral("[Warning] Message:path: \"%1\"\r\n\r\n").arg(TestSupport::programFolder());
+        const QString pathLine =
+            QStringLiteral("[Warning] Message:path: \"%1\"\r\n\r\n").arg(TestSupport::programFolder());
         QTRY_VERIFY_WITH_TIMEOUT(first.log().contains(pathLine), 10000);
         const QString firstLog = first.log();
         QVERIFY2(firstLog.contains(QStringLiteral("[Debug] Message:Config path:")), qPrintable(firstLog));
@@ -138,7 +139,8 @@ private slots:
         QVERIFY(third.closeUntilFinished(x11));
         QCOMPARE(third.exitCode(), 0);
         // Closing the sign-in dialog is a normal end: it logs the exit line.
-        QVERIFY2(third.log().contains(QStringLiteral("--------------client exit------------- 0   ")), qPrintable(third.log()));
+        QVERIFY2(third.log().contains(QStringLiteral("--------------client exit------------- 0   ")),
+                 qPrintable(third.log()));
     }
 };
 

@@ -32,6 +32,7 @@ private slots:
         qInstallMessageHandler(KvLog::mainMessageHandler);
     }
 
+    // clang-format off
     void filter_data()
     {
         QTest::addColumn<int>("level");
@@ -50,6 +51,7 @@ private slots:
         QTest::newRow("debug level, debug") << 400 << debug << true;
         QTest::newRow("debug level, warning") << 400 << warning << false;
     }
+    // clang-format on
 
     void filter()
     {

@@ -150,8 +150,8 @@ private slots:
         KvTipMessageBox update(true);
         update.updateMsg(QCoreApplication::translate("KvConfig", "tip"),
                          QCoreApplication::translate("KvConfig", "find new version, Please download !"),
-                         QCoreApplication::translate("KvConfig", "ok"),
-                         QStringLiteral("https://example.org/download"), true);
+                         QCoreApplication::translate("KvConfig", "ok"), QStringLiteral("https://example.org/download"),
+                         true);
         shootModal(QStringLiteral("tip_update"), QStringLiteral("btnCancel"), &saved);
         update.exec();
         QVERIFY(saved);

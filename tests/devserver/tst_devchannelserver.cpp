@@ -31,13 +31,20 @@ public:
         QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString &text) { texts << text; });
         socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port).arg(path)));
     }
-    bool waitConnected() { return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000); }
-    bool waitTexts(int count) { return QTest::qWaitFor([this, count] { return texts.size() >= count; }, 5000); }
+    bool waitConnected()
+    {
+        return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+    }
+    bool waitTexts(int count)
+    {
+        return QTest::qWaitFor([this, count] { return texts.size() >= count; }, 5000);
+    }
     void open(int planId, int uid = 10001, const QByteArray &flag = TeacherToken.left(5))
     {
-        socket.sendBinaryMessage(QByteArray(R"({"MessageType":"get","PlanId":)") + QByteArray::number(planId)
-                                 + R"(,"StartGoodId":0,"StartSignalId":0,"StartTextId":1,"TextLimit":200,"UserFlagFrom":")"
-                                 + flag + R"(","UserIdFrom":)" + QByteArray::number(uid) + "}");
+        socket.sendBinaryMessage(
+            QByteArray(R"({"MessageType":"get","PlanId":)") + QByteArray::number(planId)
+            + R"(,"StartGoodId":0,"StartSignalId":0,"StartTextId":1,"TextLimit":200,"UserFlagFrom":")" + flag
+            + R"(","UserIdFrom":)" + QByteArray::number(uid) + "}");
     }
     // The messages of every array frame received, in order.
     QList<QJsonObject> messages() const
@@ -54,9 +61,10 @@ public:
     QStringList texts;
 };
 
-QJsonObject envelope(int planId, int uid, const QByteArray &token, const QString &kind, int type, const QString &content)
+QJsonObject envelope(int planId, int uid, const QByteArray &token, const QString &kind, int type,
+                     const QString &content)
 {
-    return QJsonObject{{"plan_id", planId},     {"user_from_id", uid}, {"user_from_token", QString::fromLatin1(token)},
+    return QJsonObject{{"plan_id", planId},    {"user_from_id", uid}, {"user_from_token", QString::fromLatin1(token)},
                        {"message_type", kind}, {"type", type},        {"content", content}};
 }
 
@@ -67,7 +75,11 @@ QString replayed(const QJsonArray &array)
     for (const QJsonValue &item : array) {
         const QJsonObject m = item.toObject();
         const QString kind = m.value("mt").toString();
-        items << kind.left(1) + QString::number(m.value(kind == "text" ? "st" : kind == "signal" ? "ss" : "sg").toInt());
+        items << kind.left(1)
+                + QString::number(m.value(kind == "text"         ? "st"
+                                              : kind == "signal" ? "ss"
+                                                                 : "sg")
+                                      .toInt());
     }
     return items.join(' ');
 }
@@ -156,6 +168,7 @@ void TestDevChannelServer::cleanup()
     m_server.reset();
 }
 
+// clang-format off
 void TestDevChannelServer::replayRule_data()
 {
     QTest::addColumn<int>("startText");
@@ -170,6 +183,7 @@ void TestDevChannelServer::replayRule_data()
     QTest::newRow("text limit keeps the newest") << 1 << 2 << 3 << 1 << "t3 t4";
     QTest::newRow("no limit") << 1 << 0 << 3 << 0 << "t1 t2 g1 t3 t4";
 }
+// clang-format on
 
 void TestDevChannelServer::replayRule()
 {
@@ -210,10 +224,12 @@ void TestDevChannelServer::broadcastReachesThePlanWithTheSender()
     otherPlan.open(7002);
     QVERIFY(teacher.waitTexts(1) && student.waitTexts(1) && otherPlan.waitTexts(1));
 
-    teacher.socket.sendBinaryMessage(R"({"content":"stop","message_type":"signal","plan_id":7001,"type":1004,"user_from_id":10001,"user_from_token":")"
-                                     + TeacherToken + R"(","user_to_id":20001,"user_to_token":"1a2b3"})");
-    teacher.socket.sendBinaryMessage(R"({"content":"大家好","live_second":1.5,"message_type":"text","plan_id":7001,"type":1,"user_from_id":10001,"user_from_token":")"
-                                     + TeacherToken + R"("})");
+    teacher.socket.sendBinaryMessage(
+        R"({"content":"stop","message_type":"signal","plan_id":7001,"type":1004,"user_from_id":10001,"user_from_token":")"
+        + TeacherToken + R"(","user_to_id":20001,"user_to_token":"1a2b3"})");
+    teacher.socket.sendBinaryMessage(
+        R"({"content":"大家好","live_second":1.5,"message_type":"text","plan_id":7001,"type":1,"user_from_id":10001,"user_from_token":")"
+        + TeacherToken + R"("})");
     QVERIFY(teacher.waitTexts(3) && student.waitTexts(3));
     QCOMPARE(student.texts, teacher.texts);
 
@@ -222,11 +238,20 @@ void TestDevChannelServer::broadcastReachesThePlanWithTheSender()
     QJsonObject speaking = messages.at(0);
     QVERIFY(!speaking.value("lu").toString().isEmpty());
     speaking.remove("lu");
-    QCOMPARE(speaking, (QJsonObject{{"mt", "signal"}, {"ct", 1004}, {"c", "stop"}, {"uf", 10001}, {"uff", "7a3f9"},
-                                    {"ut", 20001}, {"uft", "1a2b3"}, {"pid", 7001}, {"ss", 1}, {"dt", 0},
-                                    {"uf_n", QStringLiteral("王老师")},
-                                    {"uf_t", m_server->data().absoluteUrl("pictures/teacher_medium.png")},
-                                    {"uf_vip", QJsonArray{"teacher"}}}));
+    QCOMPARE(speaking,
+             (QJsonObject{{"mt", "signal"},
+                          {"ct", 1004},
+                          {"c", "stop"},
+                          {"uf", 10001},
+                          {"uff", "7a3f9"},
+                          {"ut", 20001},
+                          {"uft", "1a2b3"},
+                          {"pid", 7001},
+                          {"ss", 1},
+                          {"dt", 0},
+                          {"uf_n", QStringLiteral("王老师")},
+                          {"uf_t", m_server->data().absoluteUrl("pictures/teacher_medium.png")},
+                          {"uf_vip", QJsonArray{"teacher"}}}));
     const QJsonObject text = messages.at(1);
     QCOMPARE(text.value("st").toInt(), 1);
     QCOMPARE(text.value("c").toString(), QStringLiteral("大家好"));
@@ -250,12 +275,14 @@ void TestDevChannelServer::keepAliveIsNotAnswered()
     peer.socket.sendBinaryMessage("not json");
     QVERIFY(peer.waitTexts(2));
     QCOMPARE(QJsonDocument::fromJson(peer.texts.at(1).toUtf8()).object().value("value").toInt(), 0);
-    const QList<DevChannelServer::Frame> frames = m_server->channel().frames(m_server->channel().connectionIds(7001).value(0));
+    const QList<DevChannelServer::Frame> frames = m_server->channel().frames(
+        m_server->channel().connectionIds(7001).value(0));
     QCOMPARE(frames.size(), 3);
     QCOMPARE(frames.at(1).binary, false);
     QCOMPARE(frames.at(1).data, QByteArray("{}"));
 }
 
+// clang-format off
 void TestDevChannelServer::invalidFramesAreAnswered_data()
 {
     QTest::addColumn<QByteArray>("frame");
@@ -266,6 +293,7 @@ void TestDevChannelServer::invalidFramesAreAnswered_data()
     QTest::newRow("type as text") << QByteArray(R"({"content":"x","message_type":"text","plan_id":7001,"type":"1"})");
     QTest::newRow("content object") << QByteArray(R"({"content":{},"message_type":"text","plan_id":7001,"type":1})");
 }
+// clang-format on
 
 void TestDevChannelServer::invalidFramesAreAnswered()
 {
@@ -289,8 +317,12 @@ void TestDevChannelServer::commandsReachThePlan()
     peer.open(7001);
     QVERIFY(peer.waitTexts(1));
     const auto command = [](int type, const char *content) {
-        return QJsonObject{{"uid", "10001"}, {"user_from_id", "10001"}, {"userToken", QString::fromLatin1(TeacherToken)},
-                           {"plan_id", 7001},  {"type", type},             {"content", content}};
+        return QJsonObject{{"uid", "10001"},
+                           {"user_from_id", "10001"},
+                           {"userToken", QString::fromLatin1(TeacherToken)},
+                           {"plan_id", 7001},
+                           {"type", type},
+                           {"content", content}};
     };
     m_server->channel().acceptCommand(command(1009, "start"));
     QJsonObject mute = command(1101, "mute");
@@ -302,9 +334,14 @@ void TestDevChannelServer::commandsReachThePlan()
 
     QStringList seen;
     for (const QJsonObject &m : peer.messages())
-        seen << QStringLiteral("%1:%2:%3:%4").arg(m.value("uf").toInt()).arg(m.value("ct").toInt()).arg(m.value("c").toString()).arg(m.value("ut").toInt());
-    QCOMPARE(seen, (QStringList{"10001:1009:start:0", "0:1008:start:0", "10001:1101:mute:20001", "10001:1100:close:0",
-                                "0:1008:close:0"}));
+        seen << QStringLiteral("%1:%2:%3:%4")
+                    .arg(m.value("uf").toInt())
+                    .arg(m.value("ct").toInt())
+                    .arg(m.value("c").toString())
+                    .arg(m.value("ut").toInt());
+    QCOMPARE(seen,
+             (QStringList{"10001:1009:start:0", "0:1008:start:0", "10001:1101:mute:20001", "10001:1100:close:0",
+                          "0:1008:close:0"}));
     QCOMPARE(peer.messages().at(1).value("uff").toString(), QString());
 }
 
@@ -463,7 +500,10 @@ void TestDevChannelServer::wrongChoiceAnswersAreWellFormed()
 
 namespace {
 QStringList printedLines;
-void keepPrinted(QtMsgType, const QMessageLogContext &, const QString &text) { printedLines << text; }
+void keepPrinted(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    printedLines << text;
+}
 } // namespace
 
 void TestDevChannelServer::printedMessagesKeepTheirContent()
@@ -495,8 +535,13 @@ void TestDevChannelServer::simulatedStudentsObeyTheClass()
     const auto now = [&channel] { return channel.history(7001).messages().size(); };
     // A class-wide command as the client posts it over HTTP.
     const auto command = [&channel](int type, const QString &content) {
-        channel.acceptCommand(QJsonObject{{"plan_id", 7001}, {"user_from_id", "10001"}, {"userToken", QString::fromLatin1(TeacherToken)},
-                                          {"type", type}, {"content", content}, {"user_to_id", ""}, {"user_to_token", ""}});
+        channel.acceptCommand(QJsonObject{{"plan_id", 7001},
+                                          {"user_from_id", "10001"},
+                                          {"userToken", QString::fromLatin1(TeacherToken)},
+                                          {"type", type},
+                                          {"content", content},
+                                          {"user_to_id", ""},
+                                          {"user_to_token", ""}});
     };
     // To every student: some are always online.
     const auto giveTheFloor = [&channel] {
@@ -507,7 +552,8 @@ void TestDevChannelServer::simulatedStudentsObeyTheClass()
         }
     };
     DevSimulatedClass *simulation = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((simulation = m_server->simulatedClass(7001)) && studentLines(0).filter(" 1006 online").size() >= 6, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (simulation = m_server->simulatedClass(7001)) && studentLines(0).filter(" 1006 online").size() >= 6, 10000);
     // A simulated second takes 2 ms: 600 ms let every student act many times.
     const int span = 600;
 
@@ -524,7 +570,8 @@ void TestDevChannelServer::simulatedStudentsObeyTheClass()
     command(1010, "notalk");
     mark = now();
     TestSupport::expectNothingFor(span);
-    QVERIFY2(studentLines(mark).filter(QRegularExpression("^\\d+ 1 ")).isEmpty(), qPrintable(studentLines(mark).join('\n')));
+    QVERIFY2(studentLines(mark).filter(QRegularExpression("^\\d+ 1 ")).isEmpty(),
+             qPrintable(studentLines(mark).join('\n')));
     // Replies only: an answer when given the floor, no chatter.
     command(1010, "reply");
     mark = now();
@@ -545,8 +592,10 @@ void TestDevChannelServer::simulatedStudentsObeyTheClass()
     // The end of the class: everybody leaves and stays away until it starts again.
     command(1100, "close");
     mark = now();
-    QTRY_VERIFY_WITH_TIMEOUT(simulation->handsUp() == 0 && studentLines(0).filter(" 1006 online").size()
-                                 - studentLines(0).filter(" 1006 offline").size() == 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        simulation->handsUp() == 0
+            && studentLines(0).filter(" 1006 online").size() - studentLines(0).filter(" 1006 offline").size() == 0,
+        5000);
     mark = now();
     TestSupport::expectNothingFor(span);
     QVERIFY2(studentLines(mark).isEmpty(), qPrintable(studentLines(mark).join('\n')));
@@ -562,6 +611,7 @@ void TestDevChannelServer::simulatedStudentsObeyTheClass()
     QTRY_COMPARE_WITH_TIMEOUT(cameBack(), 6, 5000);
 }
 
+// clang-format off
 void TestDevChannelServer::simulatedStudentsAnswerTheTeacher_data()
 {
     QTest::addColumn<QString>("mode");
@@ -570,6 +620,7 @@ void TestDevChannelServer::simulatedStudentsAnswerTheTeacher_data()
     QTest::newRow("replies only") << "reply" << 2;
     QTest::newRow("no talk") << "notalk" << 0;
 }
+// clang-format on
 
 void TestDevChannelServer::simulatedStudentsAnswerTheTeacher()
 {
@@ -586,8 +637,11 @@ void TestDevChannelServer::simulatedStudentsAnswerTheTeacher()
         return lines;
     };
     QTRY_VERIFY_WITH_TIMEOUT(played(channel.history(7001)).filter(" 1006 online").size() >= 6, 10000);
-    channel.acceptCommand(QJsonObject{{"plan_id", 7001}, {"user_from_id", "10001"}, {"userToken", QString::fromLatin1(TeacherToken)},
-                                      {"type", 1010}, {"content", mode}});
+    channel.acceptCommand(QJsonObject{{"plan_id", 7001},
+                                      {"user_from_id", "10001"},
+                                      {"userToken", QString::fromLatin1(TeacherToken)},
+                                      {"type", 1010},
+                                      {"content", mode}});
     const int mark = channel.history(7001).messages().size();
     // Two lines to the class, one answer each; a line to one student is not for the class.
     channel.acceptMessage(envelope(7001, 10001, TeacherToken, "text", 1, QStringLiteral("谁知道答案？")));
@@ -611,8 +665,11 @@ void TestDevChannelServer::simulatedClassStartsFromItsHistory()
     options.simulationTimeScale = 0.002;
     m_server = startServer(options);
     DevChannelServer &channel = m_server->channel();
-    channel.acceptCommand(QJsonObject{{"plan_id", 7001}, {"user_from_id", "10001"}, {"userToken", QString::fromLatin1(TeacherToken)},
-                                      {"type", 1004}, {"content", "disable_all"}});
+    channel.acceptCommand(QJsonObject{{"plan_id", 7001},
+                                      {"user_from_id", "10001"},
+                                      {"userToken", QString::fromLatin1(TeacherToken)},
+                                      {"type", 1004},
+                                      {"content", "disable_all"}});
     QVERIFY(!m_server->simulatedClass(7001));
     Peer teacher(m_server->wsPort());
     QVERIFY(teacher.waitConnected());

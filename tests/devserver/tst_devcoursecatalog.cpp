@@ -30,6 +30,7 @@ private slots:
         QVERIFY(DevCourseCatalog(m_data, 7).courses() != first.courses());
     }
 
+    // clang-format off
     void filtersAndSortOrders_data()
     {
         QTest::addColumn<int>("type");
@@ -40,6 +41,7 @@ private slots:
         QTest::newRow("offline under way, most recent") << 3 << 1 << 3000;
         QTest::newRow("recorded, ended") << 2 << 3 << 1000;
     }
+    // clang-format on
 
     void filtersAndSortOrders()
     {

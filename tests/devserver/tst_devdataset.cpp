@@ -123,6 +123,7 @@ private slots:
         QCOMPARE(data.planPoints(plan), 446);
     }
 
+    // clang-format off
     void brokenFilesAreRefused_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -130,6 +131,7 @@ private slots:
         QTest::newRow("array") << QByteArray("[1, 2]");
         QTest::newRow("empty") << QByteArray();
     }
+    // clang-format on
 
     void brokenFilesAreRefused()
     {
@@ -160,11 +162,17 @@ private slots:
     // The notice's download link names the serving host, whatever its port.
     void noticeLinkNamesTheServer()
     {
-        const QJsonObject document = DevVersionRecord::notice("1.0.0", "1.1.0")
-                                         .setDownloadUrl("http://127.0.0.1:28080/download/")
-                                         .toJson();
-        const QJsonValue link = document.value("install").toObject().value("data").toObject()
-                                    .value("windows").toObject().value("download").toArray().first();
+        const QJsonObject document =
+            DevVersionRecord::notice("1.0.0", "1.1.0").setDownloadUrl("http://127.0.0.1:28080/download/").toJson();
+        const QJsonValue link = document.value("install")
+                                    .toObject()
+                                    .value("data")
+                                    .toObject()
+                                    .value("windows")
+                                    .toObject()
+                                    .value("download")
+                                    .toArray()
+                                    .first();
         QCOMPARE(link.toString(), QStringLiteral("http://127.0.0.1:28080/download/"));
     }
 };

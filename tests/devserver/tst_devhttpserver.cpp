@@ -21,8 +21,10 @@ QByteArray signedBody(const QByteArray &params, const QByteArray &time = "170000
 
 QByteArray post(const QString &path, const QByteArray &body)
 {
-    return "POST " + path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-           "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    return "POST " + path.toUtf8()
+        + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+          "Content-Length: "
+        + QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
 // Waits for bytes while the event loop runs, so the in-process server can answer.
@@ -78,6 +80,7 @@ class TestDevHttpServer : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void secretsAreMaskedInItsLog_data()
     {
         QTest::addColumn<QString>("text");
@@ -93,6 +96,7 @@ private slots:
         QTest::newRow("nothing secret") << R"({"uff":"7a3f9","uid":10001})" << R"({"uff":"7a3f9","uid":10001})";
         QTest::newRow("not JSON") << "token=abc" << "token=abc";
     }
+    // clang-format on
 
     void secretsAreMaskedInItsLog()
     {
@@ -115,7 +119,8 @@ private slots:
 
     void signature()
     {
-        QCOMPARE(DevSignedRequest::sign(R"({"planId":5})", "1700000000"), QByteArray("44720a4199bfeab5d99637046eee1f81"));
+        QCOMPARE(DevSignedRequest::sign(R"({"planId":5})", "1700000000"),
+                 QByteArray("44720a4199bfeab5d99637046eee1f81"));
         const DevSignedRequest good = DevSignedRequest::parse(signedBody(R"({"planId":5})"));
         QVERIFY2(good.isValid(), qPrintable(good.errorString()));
         QCOMPARE(good.params().value("planId").toInt(), 5);
@@ -123,6 +128,7 @@ private slots:
     }
 
     // Every byte of the params counts, as it stands: a blank or another order is a changed text.
+    // clang-format off
     void refusals_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -137,6 +143,7 @@ private slots:
         QTest::newRow("no params") << QByteArray(R"({"key":"x","time":1})") << int(DevSignedRequest::Malformed);
         QTest::newRow("truncated") << signedBody(R"({"planId":5})").chopped(3) << int(DevSignedRequest::Malformed);
     }
+    // clang-format on
 
     void refusals()
     {
@@ -179,6 +186,7 @@ private slots:
         QCOMPARE(m_server.http().lastParams("course/getname").value("planId").toInt(), 7002);
     }
 
+    // clang-format off
     void malformedHttp_data()
     {
         QTest::addColumn<QByteArray>("request");
@@ -191,6 +199,7 @@ private slots:
         QTest::newRow("unknown download") << QByteArray("GET /nothing HTTP/1.1\r\n\r\n") << 404;
         QTest::newRow("body not json") << post("/x/interface/login", "name=teacher") << 200;
     }
+    // clang-format on
 
     void malformedHttp()
     {
@@ -235,7 +244,10 @@ private slots:
             int status = 0;
             QByteArray body;
             const QByteArray params = QStringLiteral(R"({"content":"%1","plan_id":%2,"type":%3})")
-                                          .arg(content).arg(planId).arg(type).toUtf8();
+                                          .arg(content)
+                                          .arg(planId)
+                                          .arg(type)
+                                          .toUtf8();
             return exchange(m_server.httpPort(), post("/x/interface/message/add", signedBody(params)), &status, &body)
                 && status == 200;
         };
@@ -276,7 +288,8 @@ private slots:
     {
         int status = 0;
         QByteArray body;
-        QVERIFY(exchange(m_server.httpPort(), "GET /pictures/lesson_7001.png HTTP/1.1\r\nHost: x\r\n\r\n", &status, &body));
+        QVERIFY(
+            exchange(m_server.httpPort(), "GET /pictures/lesson_7001.png HTTP/1.1\r\nHost: x\r\n\r\n", &status, &body));
         QCOMPARE(status, 200);
         QVERIFY(!QImage::fromData(body, "PNG").isNull());
         QCOMPARE(body, DevPictures::picture("lesson_7001.png"));

@@ -46,8 +46,9 @@ private:
         for (const QString &pair : extraEnvironment)
             environment.insert(pair.section('=', 0, 0), pair.section('=', 1));
         script.setProcessEnvironment(environment);
-        script.start("bash", QStringList{START_DEVSERVER_SCRIPT, TestSupport::programFolder() + "/devserver", m_config}
-                                 + serverOptions);
+        script.start("bash",
+                     QStringList{START_DEVSERVER_SCRIPT, TestSupport::programFolder() + "/devserver", m_config}
+                         + serverOptions);
         ScriptRun result;
         if (!script.waitForFinished(20000))
             return result;

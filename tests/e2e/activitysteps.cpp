@@ -74,7 +74,8 @@ void LessonScenario::pickFirstForTopStudent()
     const QPoint origin = windowGeometry(m_mainWindow).topLeft();
     xdotool({"mousemove", QString::number(origin.x() + Aside.x()), QString::number(origin.y() + Aside.y())});
     QTest::qWait(200);
-    xdotool({"mousemove", QString::number(origin.x() + TopStudentAvatar.x()), QString::number(origin.y() + TopStudentAvatar.y())});
+    xdotool({"mousemove", QString::number(origin.x() + TopStudentAvatar.x()),
+             QString::number(origin.y() + TopStudentAvatar.y())});
     QTest::qWait(700);
     key(QStringLiteral("Down"));
     key(QStringLiteral("Return"));
@@ -161,23 +162,27 @@ void LessonScenario::teacherSwitchesTheChatMode()
         QSKIP("an earlier step failed");
     // The eye: only the teacher sees the students' lines; and back.
     int before = serverMark();
-    QVERIFY2(clickUntilServerSees(m_mainWindow, RepliesOnlyButton, before, QStringLiteral("signal 1010 \"reply\" from 10001")),
+    QVERIFY2(clickUntilServerSees(m_mainWindow, RepliesOnlyButton, before,
+                                  QStringLiteral("signal 1010 \"reply\" from 10001")),
              "the eye did not switch to the replies-only mode");
     QTest::qWait(600);
     screenshot(QStringLiteral("13-chat-replies-only"));
     before = serverMark();
-    QVERIFY2(clickUntilServerSees(m_mainWindow, RepliesOnlyButton, before, QStringLiteral("signal 1010 \"normal\" from 10001")),
+    QVERIFY2(clickUntilServerSees(m_mainWindow, RepliesOnlyButton, before,
+                                  QStringLiteral("signal 1010 \"normal\" from 10001")),
              "the eye did not switch back to the normal mode");
 
     // The bubble: nobody talks; and back.
     before = serverMark();
-    QVERIFY2(clickUntilServerSees(m_mainWindow, NoTalkButton, before, QStringLiteral("signal 1010 \"notalk\" from 10001")),
-             "the bubble did not switch to the no-talk mode");
+    QVERIFY2(
+        clickUntilServerSees(m_mainWindow, NoTalkButton, before, QStringLiteral("signal 1010 \"notalk\" from 10001")),
+        "the bubble did not switch to the no-talk mode");
     QTest::qWait(600);
     screenshot(QStringLiteral("14-chat-no-talk"));
     before = serverMark();
-    QVERIFY2(clickUntilServerSees(m_mainWindow, NoTalkButton, before, QStringLiteral("signal 1010 \"normal\" from 10001")),
-             "the bubble did not switch back to the normal mode");
+    QVERIFY2(
+        clickUntilServerSees(m_mainWindow, NoTalkButton, before, QStringLiteral("signal 1010 \"normal\" from 10001")),
+        "the bubble did not switch back to the normal mode");
     QTest::qWait(600);
     screenshot(QStringLiteral("15-chat-normal"));
 }
@@ -202,8 +207,9 @@ void LessonScenario::redPacketIsGrabbed()
     key(QStringLiteral("Tab"));
     key(QStringLiteral("ctrl+a"));
     typeText(QStringLiteral("3"));
-    QVERIFY2(clickUntilServerSees(dialog, QPoint(212, 259), before, QStringLiteral("POST redPacket/addRedPacket -> ok")),
-             "开始游戏 did not create a red packet");
+    QVERIFY2(
+        clickUntilServerSees(dialog, QPoint(212, 259), before, QStringLiteral("POST redPacket/addRedPacket -> ok")),
+        "开始游戏 did not create a red packet");
     QVERIFY2(serverSaw(before, QStringLiteral("signal 1500 \"{\"redPacketId\":"), 1, 10000),
              "the class was not told about the red packet");
     QVERIFY2(serverSaw(before, QStringLiteral("signal 1502 \"{\"points\":"), 1, 15000), "no student grabbed a share");
@@ -234,7 +240,8 @@ void LessonScenario::studentIsPickedAtRandom()
     // The pick's content is indented JSON: its frame, as printed, holds it escaped.
     QVERIFY2(clickUntilServerSees(dialog, QPoint(195, 270), before, QStringLiteral("\\\"status\\\": \\\"finish\\\"")),
              "停止 did not tell the class who was picked");
-    QVERIFY2(serverOutput().mid(before).count(QLatin1String("signal 1900 ")) == 2, "the pick's start and end were not two 1900s");
+    QVERIFY2(serverOutput().mid(before).count(QLatin1String("signal 1900 ")) == 2,
+             "the pick's start and end were not two 1900s");
     // A student picked just as he left the class cannot answer: the teacher
     // asks again (重新提问, then 停止), as a teacher would.
     const QString answer = QStringLiteral("text 1 \"到！我来回答。\" from ");
@@ -244,8 +251,9 @@ void LessonScenario::studentIsPickedAtRandom()
         QVERIFY2(clickUntilServerSees(dialog, QPoint(195, 270), asked, QStringLiteral("signal 1900 ")),
                  "重新提问 did not start the random pick again");
         QTest::qWait(1500);
-        QVERIFY2(clickUntilServerSees(dialog, QPoint(195, 270), asked, QStringLiteral("\\\"status\\\": \\\"finish\\\"")),
-                 "停止 did not tell the class who was picked again");
+        QVERIFY2(
+            clickUntilServerSees(dialog, QPoint(195, 270), asked, QStringLiteral("\\\"status\\\": \\\"finish\\\"")),
+            "停止 did not tell the class who was picked again");
         answered = serverSaw(asked, answer, 1, 8000);
     }
     QVERIFY2(answered, "no picked student answered");
@@ -269,7 +277,8 @@ void LessonScenario::buzzerRound()
     QVERIFY2(!dialog.isEmpty(), "the buzzer dialog did not show");
     screenshot(QStringLiteral("19-buzzer-countdown"));
     // A countdown, then the round starts and the students buzz.
-    QVERIFY2(serverSaw(before, QStringLiteral("signal 1800 \"start\" from 10001"), 1, 15000), "the round did not start");
+    QVERIFY2(serverSaw(before, QStringLiteral("signal 1800 \"start\" from 10001"), 1, 15000),
+             "the round did not start");
     QVERIFY2(serverSaw(before, QStringLiteral("signal 1801 \"\" from "), 1, 10000), "no student buzzed");
     QTest::qWait(3000);
     screenshot(QStringLiteral("20-buzzer"));

@@ -24,8 +24,8 @@ constexpr QPoint SendButton(609, 25);
 constexpr QPoint PublishButton(521, 25);
 constexpr QPoint NextButton(463, 25);
 constexpr QPoint Collapse(337, 637);
-constexpr QPoint FirstOption(138, 140);   // A, or 对
-constexpr QPoint ThirdOption(250, 140);   // C
+constexpr QPoint FirstOption(138, 140); // A, or 对
+constexpr QPoint ThirdOption(250, 140); // C
 constexpr QPoint BlankAnswer(285, 144);
 constexpr QPoint ChoiceKind(119, 88);
 constexpr QPoint TrueOrFalseKind(207, 88);
@@ -55,7 +55,7 @@ const QColor SharedRight(250, 220, 40);
 bool near(const QColor &a, const QColor &b, int tolerance = 40)
 {
     return qAbs(a.red() - b.red()) < tolerance && qAbs(a.green() - b.green()) < tolerance
-           && qAbs(a.blue() - b.blue()) < tolerance;
+        && qAbs(a.blue() - b.blue()) < tolerance;
 }
 
 // Pixels of `area` that show a colour rather than white or grey.
@@ -122,7 +122,7 @@ struct QuickTestKind
 {
     const char *name;
     QPoint typeRadio;
-    QString right;        // as the page sends it to the server
+    QString right; // as the page sends it to the server
     int qType;
 };
 
@@ -131,7 +131,8 @@ struct QuickTestKind
 QString LessonScenario::findPopup(const QRect &area)
 {
     const QStringList ids = xdotool({"search", "--onlyvisible", "--pid", QString::number(m_client.processId()),
-                                     "--name", ""}).split('\n', Qt::SkipEmptyParts);
+                                     "--name", ""})
+                                .split('\n', Qt::SkipEmptyParts);
     QString found;
     for (const QString &id : ids) {
         const QRect geometry = windowGeometry(id);
@@ -147,8 +148,9 @@ void LessonScenario::quickTestOfEachType()
         QSKIP("an earlier step failed");
     clickIn(m_mainWindow, QuickTestButton);
     QString window;
-    QVERIFY2(waitFor([&] { return !(window = findWindow(QStringLiteral("^快速出题$"), QuickTestSize)).isEmpty(); }, 20000),
-             qPrintable(QStringLiteral("测验 opened no quick-test window; windows: ") + windows().join(" | ")));
+    QVERIFY2(
+        waitFor([&] { return !(window = findWindow(QStringLiteral("^快速出题$"), QuickTestSize)).isEmpty(); }, 20000),
+        qPrintable(QStringLiteral("测验 opened no quick-test window; windows: ") + windows().join(" | ")));
     const QRect frame = windowGeometry(window);
     // The page is a web page: it is ready once its send button shows.
     QTest::qWait(2500);
@@ -174,7 +176,8 @@ void LessonScenario::quickTestOfEachType()
         };
         QVERIFY2(choose(kind.typeRadio), qPrintable(QStringLiteral("the %1 kind could not be chosen").arg(name)));
         if (kind.qType == 11) {
-            QVERIFY2(choose(QuickTestPage::FirstOption) && choose(QuickTestPage::ThirdOption), "A and C could not be ticked");
+            QVERIFY2(choose(QuickTestPage::FirstOption) && choose(QuickTestPage::ThirdOption),
+                     "A and C could not be ticked");
         } else if (kind.qType == 12) {
             QVERIFY2(choose(QuickTestPage::FirstOption), "对 could not be ticked");
         } else {
@@ -193,8 +196,9 @@ void LessonScenario::quickTestOfEachType()
         clickIn(window, QuickTestPage::SendButton);
         if (!serverSaw(before, asked, 1, 8000))
             clickIn(window, QuickTestPage::SendButton);
-        QVERIFY2(serverSaw(before, asked, 1, 8000),
-                 qPrintable(QStringLiteral("the server was not asked for a %1 question answered %2").arg(name, kind.right)));
+        QVERIFY2(
+            serverSaw(before, asked, 1, 8000),
+            qPrintable(QStringLiteral("the server was not asked for a %1 question answered %2").arg(name, kind.right)));
         QVERIFY2(serverSaw(before, QStringLiteral("POST plan/getQuestionId -> ok"), 1, 5000), "the question got no id");
         QVERIFY2(serverSaw(before, QStringLiteral("signal 1016 \"{"), 1, 10000),
                  qPrintable(QStringLiteral("the %1 question did not reach the class").arg(name)));
@@ -205,12 +209,15 @@ void LessonScenario::quickTestOfEachType()
         QVERIFY2(serverSaw(before, QStringLiteral("signal 1018 \""), 1, 20000),
                  qPrintable(QStringLiteral("no student answered the %1 question").arg(name)));
         QImage page;
-        const bool charted = waitFor([&] {
-            page = grabArea(frame);
-            return colouredPixels(page, QuickTestPage::Pie) > 400
-                   && (pixelsNear(page, QuickTestPage::Bars, QColor(242, 117, 35))
-                       + pixelsNear(page, QuickTestPage::Bars, QColor(66, 183, 55))) > 100;
-        }, 10000, 300);
+        const bool charted = waitFor(
+            [&] {
+                page = grabArea(frame);
+                return colouredPixels(page, QuickTestPage::Pie) > 400
+                    && (pixelsNear(page, QuickTestPage::Bars, QColor(242, 117, 35))
+                        + pixelsNear(page, QuickTestPage::Bars, QColor(66, 183, 55)))
+                    > 100;
+            },
+            10000, 300);
         screenshot(QStringLiteral("23-answers-") + name);
         QVERIFY2(charted, qPrintable(QStringLiteral("the %1 question's chart shows no answers").arg(name)));
 
@@ -251,16 +258,24 @@ void LessonScenario::windowIsSharedAndStopped()
         shared.kill();
         shared.waitForFinished(3000);
     });
-    QVERIFY2(waitFor([&] { return !xdotool({"search", "--onlyvisible", "--name", "^Lesson notes$"}).isEmpty(); }, 10000),
+    QVERIFY2(waitFor(
+                 [&] {
+                     return !xdotool({"search", "--onlyvisible", "--name", "^Lesson notes$"}).isEmpty();
+                 },
+                 10000),
              "the test window did not show");
     // Painted: its two colours in its own picture.
-    QVERIFY2(waitFor([&] {
-                 const WId id = xdotool({"search", "--onlyvisible", "--name", "^Lesson notes$"}).section('\n', 0, 0).toULongLong();
-                 const QImage own = QGuiApplication::primaryScreen()->grabWindow(id).toImage();
-                 return !own.isNull() && near(own.pixelColor(own.width() / 4, own.height() / 2), SharedLeft)
-                        && near(own.pixelColor(own.width() * 3 / 4, own.height() / 2), SharedRight);
-             }, 10000),
-             "the test window did not paint itself");
+    QVERIFY2(
+        waitFor(
+            [&] {
+                const WId id =
+                    xdotool({"search", "--onlyvisible", "--name", "^Lesson notes$"}).section('\n', 0, 0).toULongLong();
+                const QImage own = QGuiApplication::primaryScreen()->grabWindow(id).toImage();
+                return !own.isNull() && near(own.pixelColor(own.width() / 4, own.height() / 2), SharedLeft)
+                    && near(own.pixelColor(own.width() * 3 / 4, own.height() / 2), SharedRight);
+            },
+            10000),
+        "the test window did not paint itself");
 
     const int before = serverMark();
     clickIn(m_mainWindow, ShareButton);
@@ -291,28 +306,34 @@ void LessonScenario::windowIsSharedAndStopped()
     // Sharing: the helper captures the window into the class's video, whose
     // second user makes the client tell the server the new camera layout.
     QString titleBar;
-    QVERIFY2(waitFor([&] { return !(titleBar = findWindow(QStringLiteral("^Form$"), ShareTitleBarSize)).isEmpty(); }, 10000),
-             qPrintable(QStringLiteral("the share title bar did not show; windows: ") + windows().join(" | ")));
+    QVERIFY2(
+        waitFor([&] { return !(titleBar = findWindow(QStringLiteral("^Form$"), ShareTitleBarSize)).isEmpty(); }, 10000),
+        qPrintable(QStringLiteral("the share title bar did not show; windows: ") + windows().join(" | ")));
     QVERIFY2(!findWindow(QStringLiteral("^Form$"), ShareToolBarSize).isEmpty(), "the share tool bar did not show");
     const QString sharedId = xdotool({"search", "--onlyvisible", "--name", "^Lesson notes$"}).section('\n', 0, 0);
     const QString captured = QStringLiteral("--pushShareWnd--targetHwnd: %1").arg(sharedId.toULongLong(), 0, 16);
-    QVERIFY2(waitFor([&] { return shareLog().contains(captured); }, 10000), "Snapwell did not capture the chosen window");
+    QVERIFY2(waitFor([&] { return shareLog().contains(captured); }, 10000),
+             "Snapwell did not capture the chosen window");
     QVERIFY2(serverSaw(before, QStringLiteral("signal 1103 \""), 1, 10000),
              "the server was not told the class's layout when the share joined");
     QVERIFY2(waitFor([&] { return findWindow(Scenario::ClientTitle, Scenario::MainSize).isEmpty(); }, 5000),
              "the classroom stayed in front of the shared window");
     // The teacher sees the shared window, its two colours, under the share's title bar.
-    QVERIFY2(waitFor([&] {
-                 const QImage sharing = grabArea(QRect());
-                 return near(sharing.pixelColor(400, 500), SharedLeft) && near(sharing.pixelColor(1200, 500), SharedRight);
-             }, 10000, 200),
+    QVERIFY2(waitFor(
+                 [&] {
+                     const QImage sharing = grabArea(QRect());
+                     return near(sharing.pixelColor(400, 500), SharedLeft)
+                         && near(sharing.pixelColor(1200, 500), SharedRight);
+                 },
+                 10000, 200),
              "the screen does not show the shared window while sharing");
     screenshot(QStringLiteral("28-sharing"));
 
     // The tool bar slides up after a few seconds and the title bar follows it
     // to the screen's top edge; its stop is pressed once it rests there. The
     // bars go and the classroom comes back.
-    QVERIFY2(waitFor([&] { return windowGeometry(titleBar).top() <= 1; }, 10000), "the share tool bar did not slide away");
+    QVERIFY2(waitFor([&] { return windowGeometry(titleBar).top() <= 1; }, 10000),
+             "the share tool bar did not slide away");
     QTest::qWait(500);
     const int stop = serverMark();
     bool stopped = false;
@@ -364,15 +385,17 @@ void LessonScenario::deviceTestPageOpens()
     screenshot(QStringLiteral("31-mic-menu"));
     clickIn(menu, QPoint(40, windowGeometry(menu).height() - 18));
     QString page;
-    QVERIFY2(waitFor([&] { return !(page = findWindow(QStringLiteral("^设备检测$"), DevicePageSize)).isEmpty(); }, 10000),
-             qPrintable(QStringLiteral("设备检测 opened no device test page; windows: ") + windows().join(" | ")));
+    QVERIFY2(
+        waitFor([&] { return !(page = findWindow(QStringLiteral("^设备检测$"), DevicePageSize)).isEmpty(); }, 10000),
+        qPrintable(QStringLiteral("设备检测 opened no device test page; windows: ") + windows().join(" | ")));
     QVERIFY2(waitFor([&] { return clientLog().contains(QLatin1String("start to test device")); }, 10000),
              "the device test page did not start listening to the microphone");
     QTest::qWait(500);
     const QRect pageFrame = windowGeometry(page);
     const QImage pageShot = screenshot(QStringLiteral("32-device-test")).copy(pageFrame);
     // Opened over the classroom, not in a corner of the screen.
-    QVERIFY2((pageFrame.center() - main.center()).manhattanLength() < 10, "the device test page opened away from the classroom");
+    QVERIFY2((pageFrame.center() - main.center()).manhattanLength() < 10,
+             "the device test page opened away from the classroom");
     // The meter: the microphone and its level bars in grey and white.
     QVERIFY2(darkest(pageShot, QRect(140, 85, 120, 70)) < 200, "the device test page shows no microphone meter");
     bool closed = false;

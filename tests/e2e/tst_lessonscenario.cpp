@@ -16,10 +16,12 @@
 
 #include <numeric>
 
-
 namespace {
 
-QString binDir() { return qEnvironmentVariable("ORBEL_BIN_DIR"); }
+QString binDir()
+{
+    return qEnvironmentVariable("ORBEL_BIN_DIR");
+}
 
 QString outputDir()
 {
@@ -31,7 +33,6 @@ QString outputDir()
 }
 
 } // namespace
-
 
 bool LessonScenario::waitFor(const std::function<bool()> &condition, int timeoutMs, int stepMs)
 {
@@ -69,7 +70,8 @@ QString LessonScenario::findWindow(const QString &title, const QSize &size)
     // the main window share it and differ in size. Qt's own helper windows
     // (the group leader) match the title too but have no size.
     const QStringList ids = xdotool({"search", "--onlyvisible", "--pid", QString::number(m_client.processId()),
-                                     "--name", title}).split('\n', Qt::SkipEmptyParts);
+                                     "--name", title})
+                                .split('\n', Qt::SkipEmptyParts);
     for (const QString &id : ids) {
         if (windowGeometry(id).size() == size)
             return id;
@@ -80,7 +82,8 @@ QString LessonScenario::findWindow(const QString &title, const QSize &size)
 QString LessonScenario::findWindowNamed(const QString &title)
 {
     const QStringList ids = xdotool({"search", "--onlyvisible", "--pid", QString::number(m_client.processId()),
-                                     "--name", title}).split('\n', Qt::SkipEmptyParts);
+                                     "--name", title})
+                                .split('\n', Qt::SkipEmptyParts);
     return ids.isEmpty() ? QString() : ids.last();
 }
 
@@ -109,8 +112,8 @@ QImage LessonScenario::grabArea(const QRect &area)
     // black from the root, though its own contents are right. So the picture
     // is put together as a compositor would: the root, then every mapped
     // top-level window, grabbed on its own, from the bottom up.
-    QImage picture = QGuiApplication::primaryScreen()->grabWindow(0).toImage()
-                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage picture = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_ARGB32_Premultiplied);
     QProcess tree;
     tree.start(QStringLiteral("xwininfo"), {"-root", "-children"});
     tree.waitForFinished(5000);
@@ -174,7 +177,7 @@ QString LessonScenario::programLog(const QString &folder, const QString &pattern
 {
     // The program's log files in its data folder, oldest first, one after the other.
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                        + QStringLiteral("/vesta/OrbelClient/") + folder;
+        + QStringLiteral("/vesta/OrbelClient/") + folder;
     QString text;
     const QStringList files = QDir(dir).entryList({pattern}, QDir::Files, QDir::Name);
     for (const QString &f : files) {
@@ -234,7 +237,8 @@ void LessonScenario::initTestCase()
     const QString ready = configDir + QStringLiteral("/devserver.ready");
     QFile::remove(ready);
     m_server.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList serverArguments{"--http-port", "0", "--ws-port", "0", "--ready-file", ready, "-v", "2", "--seed", "1", "--commands"};
+    QStringList serverArguments{"--http-port", "0", "--ws-port", "0", "--ready-file", ready,
+                                "-v",          "2", "--seed",    "1", "--commands"};
     if (classSize() > 0)
         serverArguments << QStringLiteral("--class-size") << QString::number(classSize());
     m_server.start(binDir() + QStringLiteral("/devserver"), serverArguments);
@@ -248,8 +252,11 @@ void LessonScenario::initTestCase()
     QFile ini(configDir + QStringLiteral("/config.ini"));
     QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
     const QString http = QStringLiteral("http://127.0.0.1:%1/").arg(httpPort);
-    ini.write(QStringLiteral("[HttpUrl]\nhttp=%1\nHostUrl=127.0.0.1\nwsPort=%2\nVersionInfoDownloadHostUrl=%1download\n")
-                  .arg(http).arg(wsPort).toUtf8());
+    ini.write(
+        QStringLiteral("[HttpUrl]\nhttp=%1\nHostUrl=127.0.0.1\nwsPort=%2\nVersionInfoDownloadHostUrl=%1download\n")
+            .arg(http)
+            .arg(wsPort)
+            .toUtf8());
     ini.close();
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -260,8 +267,10 @@ void LessonScenario::initTestCase()
     m_client.setProcessChannelMode(QProcess::ForwardedChannels);
     m_client.start(binDir() + QStringLiteral("/OrbelClient"), QStringList());
     QVERIFY2(m_client.waitForStarted(), "OrbelClient did not start");
-    QVERIFY2(waitFor([&] { return !(m_loginWindow = findWindow(Scenario::ClientTitle, Scenario::SignInSize)).isEmpty(); }, 30000),
-             qPrintable(QStringLiteral("the sign-in dialog did not appear; windows: ") + windows().join(" | ")));
+    QVERIFY2(
+        waitFor([&] { return !(m_loginWindow = findWindow(Scenario::ClientTitle, Scenario::SignInSize)).isEmpty(); },
+                30000),
+        qPrintable(QStringLiteral("the sign-in dialog did not appear; windows: ") + windows().join(" | ")));
     QTest::qWait(500);
 }
 
@@ -314,7 +323,8 @@ void LessonScenario::wrongPasswordIsRefused()
     QVERIFY2(!clientLog().contains(QLatin1String("wrong-pass")), "the client's log shows the password");
     QTest::qWait(1000);
     screenshot(QStringLiteral("02-refused"));
-    QVERIFY2(!findWindow(Scenario::ClientTitle, Scenario::SignInSize).isEmpty(), "the sign-in dialog went away after a wrong password");
+    QVERIFY2(!findWindow(Scenario::ClientTitle, Scenario::SignInSize).isEmpty(),
+             "the sign-in dialog went away after a wrong password");
 }
 
 void LessonScenario::teacherSignsIn()
@@ -340,7 +350,8 @@ void LessonScenario::teacherSignsIn()
     QVERIFY2(accepted, "the server did not accept teacher / 123456");
     QVERIFY2(waitFor([&] { return clientLog().contains(QLatin1String("login ok")); }, 5000),
              "the client's log does not tell the sign-in");
-    QVERIFY2(waitFor([&] { return !(m_mainWindow = findWindow(Scenario::ClientTitle, Scenario::MainSize)).isEmpty(); }, 30000),
+    QVERIFY2(waitFor([&] { return !(m_mainWindow = findWindow(Scenario::ClientTitle, Scenario::MainSize)).isEmpty(); },
+                     30000),
              qPrintable(QStringLiteral("the sign-in dialog stayed; windows: ") + windows().join(" | ")));
     QVERIFY2(waitFor([&] { return serverOutput().contains(QLatin1String("POST course/teachertable -> ok")); }, 15000),
              "the main window did not ask for today's lessons");
@@ -412,8 +423,9 @@ LessonScenario::Footprint LessonScenario::footprint(qint64 pid, int seconds)
     // the memory at its end. The event loop turns meanwhile, so the server's
     // output is read and the server never waits on a full pipe.
     QProcess measure;
-    measure.start(QStringLiteral("bash"), {QStringLiteral(ORBEL_MEASURE_FOOTPRINT), QStringLiteral("--seconds"),
-                                           QString::number(seconds), QString::number(pid)});
+    measure.start(QStringLiteral("bash"),
+                  {QStringLiteral(ORBEL_MEASURE_FOOTPRINT), QStringLiteral("--seconds"), QString::number(seconds),
+                   QString::number(pid)});
     waitFor([&] { return measure.state() == QProcess::NotRunning; }, (seconds + 10) * 1000);
     Footprint result;
     const QList<QByteArray> lines = measure.readAllStandardOutput().split('\n');
@@ -442,12 +454,14 @@ void LessonScenario::largeClassRunsIdle()
     // The whole class comes online; then nobody touches anything.
     const QRegularExpression online(QStringLiteral("signal 1006 \"online\" from (\\d+)"));
     QSet<QString> students;
-    QVERIFY2(waitFor([&] {
-                 for (auto it = online.globalMatch(serverOutput()); it.hasNext();)
-                     students.insert(it.next().captured(1));
-                 students.remove(QStringLiteral("10001"));
-                 return students.size() >= classSize();
-             }, 120000, 1000),
+    QVERIFY2(waitFor(
+                 [&] {
+                     for (auto it = online.globalMatch(serverOutput()); it.hasNext();)
+                         students.insert(it.next().captured(1));
+                     students.remove(QStringLiteral("10001"));
+                     return students.size() >= classSize();
+                 },
+                 120000, 1000),
              qPrintable(QStringLiteral("the large class did not come online: %1 students").arg(students.size())));
     QTest::qWait(10000);
     screenshot(QStringLiteral("05b-large-class"));
@@ -463,13 +477,20 @@ void LessonScenario::largeClassRunsIdle()
     baseline.kill();
     baseline.waitForFinished(5000);
 
-    const QString report = QStringLiteral(
-        "class of %1 students, idle: client CPU %2% of one core; memory RSS %3 MiB, PSS %4 MiB, private %5 MiB; "
-        "minimal Qt program RSS %6 MiB, PSS %7 MiB, private %8 MiB; ratio RSS %9x, PSS %10x")
-        .arg(classSize()).arg(client.cpuPercent, 0, 'f', 1)
-        .arg(client.rssMiB, 0, 'f', 1).arg(client.pssMiB, 0, 'f', 1).arg(client.privateMiB, 0, 'f', 1)
-        .arg(minimal.rssMiB, 0, 'f', 1).arg(minimal.pssMiB, 0, 'f', 1).arg(minimal.privateMiB, 0, 'f', 1)
-        .arg(client.rssMiB / minimal.rssMiB, 0, 'f', 2).arg(client.pssMiB / minimal.pssMiB, 0, 'f', 2);
+    const QString report =
+        QStringLiteral(
+            "class of %1 students, idle: client CPU %2% of one core; memory RSS %3 MiB, PSS %4 MiB, private %5 MiB; "
+            "minimal Qt program RSS %6 MiB, PSS %7 MiB, private %8 MiB; ratio RSS %9x, PSS %10x")
+            .arg(classSize())
+            .arg(client.cpuPercent, 0, 'f', 1)
+            .arg(client.rssMiB, 0, 'f', 1)
+            .arg(client.pssMiB, 0, 'f', 1)
+            .arg(client.privateMiB, 0, 'f', 1)
+            .arg(minimal.rssMiB, 0, 'f', 1)
+            .arg(minimal.pssMiB, 0, 'f', 1)
+            .arg(minimal.privateMiB, 0, 'f', 1)
+            .arg(client.rssMiB / minimal.rssMiB, 0, 'f', 2)
+            .arg(client.pssMiB / minimal.pssMiB, 0, 'f', 2);
     qInfo().noquote() << report;
     QFile file(outputDir() + QStringLiteral("/%1-footprint.txt").arg(runName()));
     if (file.open(QIODevice::WriteOnly))
@@ -488,8 +509,7 @@ void LessonScenario::teacherSendsAChatLine()
     clickIn(m_mainWindow, QPoint(1104, 752));
     typeText(QStringLiteral("hello class 42"));
     key(QStringLiteral("Return"));
-    QVERIFY2(serverSaw(before, QStringLiteral("hello class 42"), 1, 15000),
-             "the chat line did not reach the server");
+    QVERIFY2(serverSaw(before, QStringLiteral("hello class 42"), 1, 15000), "the chat line did not reach the server");
     QTest::qWait(500);
     screenshot(QStringLiteral("06-chat"));
 }
@@ -523,13 +543,16 @@ void LessonScenario::teacherEndsTheClass()
     QVERIFY2(!present.isEmpty(), "nobody was in the class at its end");
     QSet<QString> left;
     const QRegularExpression offline(QStringLiteral("signal 1006 \"offline\" from (\\d+)"));
-    QVERIFY2(waitFor([&] {
-                 for (auto it = offline.globalMatch(serverOutput().mid(before)); it.hasNext();)
-                     left.insert(it.next().captured(1));
-                 return left.contains(present);
-             }, 30000, 500),
+    QVERIFY2(waitFor(
+                 [&] {
+                     for (auto it = offline.globalMatch(serverOutput().mid(before)); it.hasNext();)
+                         left.insert(it.next().captured(1));
+                     return left.contains(present);
+                 },
+                 30000, 500),
              qPrintable(QStringLiteral("%1 of the %2 students online stayed in the ended class")
-                            .arg((present - left).size()).arg(present.size())));
+                            .arg((present - left).size())
+                            .arg(present.size())));
     QTest::qWait(500);
     screenshot(QStringLiteral("43-ended"));
 }
@@ -564,8 +587,10 @@ void LessonScenario::serverOutageLosesNothing()
         ++said[it.next().captured(1)];
     for (auto it = said.cbegin(); it != said.cend(); ++it) {
         const QString shown = QStringLiteral("AddMessage msg: ") + it.key();
-        QVERIFY2(waitFor([&] { return clientLog().count(shown) - logBefore.count(shown) >= it.value(); }, 15000),
-                 qPrintable(QStringLiteral("\"%1\", said while the teacher was away, is missing from the chat").arg(it.key())));
+        QVERIFY2(
+            waitFor([&] { return clientLog().count(shown) - logBefore.count(shown) >= it.value(); }, 15000),
+            qPrintable(
+                QStringLiteral("\"%1\", said while the teacher was away, is missing from the chat").arg(it.key())));
     }
     qInfo("%d student lines were said during the outage", int(std::accumulate(said.cbegin(), said.cend(), 0)));
 
@@ -574,8 +599,10 @@ void LessonScenario::serverOutageLosesNothing()
     clickIn(m_mainWindow, QPoint(1104, 752));
     typeText(QStringLiteral("back again 7"));
     key(QStringLiteral("Return"));
-    QVERIFY2(serverSaw(again, QStringLiteral("back again 7"), 1, 15000), "a chat line after the outage did not reach the server");
-    QVERIFY2(!serverOutput().mid(before).contains(QLatin1String("signal 1100 \"close\"")), "the outage ended the class");
+    QVERIFY2(serverSaw(again, QStringLiteral("back again 7"), 1, 15000),
+             "a chat line after the outage did not reach the server");
+    QVERIFY2(!serverOutput().mid(before).contains(QLatin1String("signal 1100 \"close\"")),
+             "the outage ended the class");
     QTest::qWait(1000);
     screenshot(QStringLiteral("41-back"));
 }
@@ -615,15 +642,17 @@ void LessonScenario::teacherSignsOut()
              qPrintable(QStringLiteral("the client did not end to sign out: %1").arg(processState(signedIn))));
     // The program starts again at the sign-in dialog.
     QString signIn;
-    QVERIFY2(waitFor([&] {
-                 const QStringList ids = xdotool({"search", "--onlyvisible", "--name", Scenario::ClientTitle})
-                                             .split('\n', Qt::SkipEmptyParts);
-                 for (const QString &id : ids) {
-                     if (windowGeometry(id).size() == Scenario::SignInSize)
-                         signIn = id;
-                 }
-                 return !signIn.isEmpty();
-             }, 30000),
+    QVERIFY2(waitFor(
+                 [&] {
+                     const QStringList ids = xdotool({"search", "--onlyvisible", "--name", Scenario::ClientTitle})
+                                                 .split('\n', Qt::SkipEmptyParts);
+                     for (const QString &id : ids) {
+                         if (windowGeometry(id).size() == Scenario::SignInSize)
+                             signIn = id;
+                     }
+                     return !signIn.isEmpty();
+                 },
+                 30000),
              qPrintable(QStringLiteral("no sign-in dialog after signing out; windows: ") + windows().join(" | ")));
     m_relaunchedPid = xdotool({"getwindowpid", signIn}).toLongLong();
     QVERIFY(m_relaunchedPid > 0);

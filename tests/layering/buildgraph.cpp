@@ -47,7 +47,8 @@ bool BuildGraph::load(const Tools &tools, const QString &sourceDir, QString *err
     }
 
     const QString dotFile = build.filePath(QStringLiteral("links.dot"));
-    QStringList arguments{QStringLiteral("-S"), sourceDir, QStringLiteral("-B"), build.path(),
+    QStringList arguments{QStringLiteral("-S"),       sourceDir,
+                          QStringLiteral("-B"),       build.path(),
                           QStringLiteral("-Wno-dev"), QStringLiteral("--graphviz=") + dotFile};
     if (!tools.generator.isEmpty())
         arguments << QStringLiteral("-G") << tools.generator;
@@ -75,9 +76,12 @@ bool BuildGraph::readTargets(const QString &buildDir, QString *error)
     }
     // The newest index is the last by name.
     const QJsonObject index = readJson(reply.filePath(indexes.last()));
-    const QString codeModelFile =
-        index.value(QLatin1String("reply")).toObject().value(QLatin1String("codemodel-v2")).toObject().value(
-            QLatin1String("jsonFile")).toString();
+    const QString codeModelFile = index.value(QLatin1String("reply"))
+                                      .toObject()
+                                      .value(QLatin1String("codemodel-v2"))
+                                      .toObject()
+                                      .value(QLatin1String("jsonFile"))
+                                      .toString();
     const QJsonArray configurations =
         readJson(reply.filePath(codeModelFile)).value(QLatin1String("configurations")).toArray();
     if (codeModelFile.isEmpty() || configurations.isEmpty()) {
@@ -87,8 +91,7 @@ bool BuildGraph::readTargets(const QString &buildDir, QString *error)
 
     const QJsonArray targets = configurations.first().toObject().value(QLatin1String("targets")).toArray();
     for (const QJsonValue &entry : targets) {
-        const QJsonObject json =
-            readJson(reply.filePath(entry.toObject().value(QLatin1String("jsonFile")).toString()));
+        const QJsonObject json = readJson(reply.filePath(entry.toObject().value(QLatin1String("jsonFile")).toString()));
         Target target;
         target.name = json.value(QLatin1String("name")).toString();
         target.folder = json.value(QLatin1String("paths")).toObject().value(QLatin1String("source")).toString();

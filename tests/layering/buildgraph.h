@@ -16,20 +16,23 @@
 class BuildGraph
 {
 public:
-    struct Target {
+    struct Target
+    {
         QString name;
-        QString folder; // the folder of the CMakeLists.txt that made it, under the root
+        QString folder;      // the folder of the CMakeLists.txt that made it, under the root
         QStringList sources; // the target's own files under the root
     };
 
-    struct Link {
+    struct Link
+    {
         QString from;
         QString to;
     };
 
     // How CMake is run: the same program, generator and compiler as the build
     // the test comes from, so a configure finds what that build found.
-    struct Tools {
+    struct Tools
+    {
         QString cmake;
         QString generator;
         QStringList cacheEntries; // -D arguments

@@ -68,7 +68,7 @@ bool LayerRules::matches(const QString &path, const QString &prefix)
         return false;
     // A whole folder or a file name with its ending: "core" is not "corex".
     return path.size() == prefix.size() || path.at(prefix.size()) == QLatin1Char('/')
-           || path.at(prefix.size()) == QLatin1Char('.');
+        || path.at(prefix.size()) == QLatin1Char('.');
 }
 
 bool LayerRules::allows(const QString &file, const QString &target) const
@@ -99,8 +99,7 @@ bool LayerRules::allows(const QString &file, const QString &target) const
 LayeringCheck::LayeringCheck(const QString &root, const LayerRules &rules)
     : m_root(QDir(root).absolutePath())
     , m_rules(rules)
-{
-}
+{}
 
 QString LayeringCheck::folderOf(const QString &path) const
 {
@@ -111,8 +110,8 @@ QString LayeringCheck::folderOf(const QString &path) const
 
 QStringList LayeringCheck::sourceFiles() const
 {
-    static const QStringList patterns{QStringLiteral("*.h"),  QStringLiteral("*.hh"), QStringLiteral("*.hpp"),
-                                      QStringLiteral("*.c"),  QStringLiteral("*.cc"), QStringLiteral("*.cpp"),
+    static const QStringList patterns{QStringLiteral("*.h"),   QStringLiteral("*.hh"), QStringLiteral("*.hpp"),
+                                      QStringLiteral("*.c"),   QStringLiteral("*.cc"), QStringLiteral("*.cpp"),
                                       QStringLiteral("*.cxx"), QStringLiteral("*.ui")};
     QStringList files;
     const QDir root(m_root);

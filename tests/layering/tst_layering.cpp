@@ -147,6 +147,7 @@ private slots:
         QCOMPARE(LayeringCheck(root.path(), projectRules()).unplacedFolders(), QStringList{QStringLiteral("docks")});
     }
 
+    // clang-format off
     void anIncludeIsJudgedByTheOrder_data()
     {
         QTest::addColumn<QString>("file");
@@ -174,6 +175,7 @@ private slots:
         QTest::newRow("library uses the program") << "core/a.cpp" << "snapwell/b.h" << false;
         QTest::newRow("library uses a test helper") << "core/a.cpp" << "tests/common/b.h" << false;
     }
+    // clang-format on
 
     void anIncludeIsJudgedByTheOrder()
     {
@@ -183,8 +185,9 @@ private slots:
 
         QTemporaryDir root;
         QVERIFY(root.isValid());
-        writeFile(root.path(), file, QByteArrayLiteral("#pragma once\n\n#include <QString>\n#include \"")
-                                         + include.toUtf8() + QByteArrayLiteral("\"\n"));
+        writeFile(root.path(), file,
+                  QByteArrayLiteral("#pragma once\n\n#include <QString>\n#include \"") + include.toUtf8()
+                      + QByteArrayLiteral("\"\n"));
         const QStringList breaches = LayeringCheck(root.path(), projectRules()).includeBreaches();
         if (allowed) {
             QCOMPARE(breaches, QStringList());
@@ -234,6 +237,7 @@ private slots:
     }
 
     // Upward uses the compiler and CMake accept however they are written.
+    // clang-format off
     void anUpwardUseIsFoundHoweverWritten_data()
     {
         QTest::addColumn<Files>("changes");
@@ -255,6 +259,7 @@ private slots:
             << QStringList{
                    QStringLiteral("activities/CMakeLists.txt: orbel_activities links orbel_classroom of classroom")};
     }
+    // clang-format on
 
     void anUpwardUseIsFoundHoweverWritten()
     {

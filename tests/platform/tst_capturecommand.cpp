@@ -29,11 +29,15 @@ private slots:
     void frameLayout()
     {
         // Code and length little-endian, then the bytes without a NUL.
-        QCOMPARE(frame(1004, "close"), QByteArray("\xec\x03\x00\x00\x05\x00\x00\x00" "close", 13));
+        QCOMPARE(frame(1004, "close"),
+                 QByteArray("\xec\x03\x00\x00\x05\x00\x00\x00"
+                            "close",
+                            13));
         QCOMPARE(frame(1005, "1a2b").size(), 12);
         QCOMPARE(CaptureCommand::answerFrame(CaptureCommand::Refused), QByteArray("\x01\x00\x00\x00", 4));
     }
 
+    // clang-format off
     void windowText_data()
     {
         QTest::addColumn<quint32>("window");
@@ -43,6 +47,7 @@ private slots:
         QTest::newRow("no leading zeros") << 0x00400001u << QByteArray("400001");
         QTest::newRow("all bits") << 0xffffffffu << QByteArray("ffffffff");
     }
+    // clang-format on
 
     void windowText()
     {
@@ -52,6 +57,7 @@ private slots:
         QCOMPARE(CaptureCommand::parseWindow(text), std::optional<quint32>(window));
     }
 
+    // clang-format off
     void malformedWindowIds_data()
     {
         QTest::addColumn<QByteArray>("payload");
@@ -63,6 +69,7 @@ private slots:
         QTest::newRow("too long") << QByteArray("100000000");
         QTest::newRow("nul inside") << QByteArray("1a\0" "2b", 5);
     }
+    // clang-format on
 
     void malformedWindowIds()
     {
@@ -70,6 +77,7 @@ private slots:
         QVERIFY(!CaptureCommand::parseWindow(payload));
     }
 
+    // clang-format off
     void reader_data()
     {
         QTest::addColumn<QList<QByteArray>>("chunks");
@@ -95,6 +103,7 @@ private slots:
         QTest::newRow("not UTF-8") << QList<QByteArray>{frame(1003, "\xff\xfe")} << false << S::Malformed;
         QTest::newRow("complete, then closed") << QList<QByteArray>{channel} << true << S::Complete;
     }
+    // clang-format on
 
     void reader()
     {
@@ -112,6 +121,7 @@ private slots:
             QCOMPARE(reader.command().toFrame(), chunks.join());
     }
 
+    // clang-format off
     void programNames_data()
     {
         QTest::addColumn<QString>("a");
@@ -123,6 +133,7 @@ private slots:
         QTest::newRow("empty") << "" << "" << false;
         QTest::newRow("exe only") << ".exe" << "" << false;
     }
+    // clang-format on
 
     void programNames()
     {

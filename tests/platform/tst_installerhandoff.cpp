@@ -73,16 +73,19 @@ private slots:
         QVERIFY(InstallerHandOff::startInstaller(script, {QStringLiteral("--upgrade"), QString()},
                                                  TestSupport::sandbox(), &error));
         QTRY_VERIFY_WITH_TIMEOUT(readFile(out).endsWith('\n'), 10000);
-        QCOMPARE(QString::fromUtf8(readFile(out)).trimmed(),
-                 QStringLiteral("--upgrade||%1|%2").arg(TestSupport::sandbox()).arg(QCoreApplication::applicationPid()));
+        QCOMPARE(
+            QString::fromUtf8(readFile(out)).trimmed(),
+            QStringLiteral("--upgrade||%1|%2").arg(TestSupport::sandbox()).arg(QCoreApplication::applicationPid()));
     }
 
+    // clang-format off
     void aProgramThatCannotStartIsReported_data()
     {
         QTest::addColumn<QString>("program");
         QTest::newRow("missing") << TestSupport::sandbox() + QStringLiteral("/no-such-program");
         QTest::newRow("not executable") << QStringLiteral("/etc/hostname");
     }
+    // clang-format on
 
     void aProgramThatCannotStartIsReported()
     {
@@ -116,10 +119,7 @@ private slots:
         QCOMPARE(QString::fromUtf8(received), InstallerHandOff::quitMessage());
     }
 
-    void noClientNoQuit()
-    {
-        QVERIFY(!InstallerHandOff::askClientToQuit(QStringLiteral("nobody-listens"), 1000));
-    }
+    void noClientNoQuit() { QVERIFY(!InstallerHandOff::askClientToQuit(QStringLiteral("nobody-listens"), 1000)); }
 
     void aProcessIsGoneOnceItEnded()
     {

@@ -49,7 +49,10 @@ public:
     }
     void onLeaveChannel(const RtcStats &stats) override { add(QStringLiteral("left users %1").arg(stats.userCount)); }
     void onUserJoined(uid_t uid, int) override { add(QStringLiteral("user joined %1").arg(uid)); }
-    void onUserOffline(uid_t uid, int reason) override { add(QStringLiteral("user offline %1 %2").arg(uid).arg(reason)); }
+    void onUserOffline(uid_t uid, int reason) override
+    {
+        add(QStringLiteral("user offline %1 %2").arg(uid).arg(reason));
+    }
     void onLastmileQuality(int quality) override { add(QStringLiteral("lastmile %1").arg(quality)); }
     void onConnectionLost() override { add(QStringLiteral("connection lost")); }
     void onAudioVolumeIndication(const AudioVolumeInfo *speakers, unsigned int count, int) override
@@ -63,14 +66,23 @@ public:
     }
     void onFirstRemoteVideoDecoded(uid_t uid, int, int, int) override { add(QStringLiteral("decoded %1").arg(uid)); }
     void onFirstRemoteAudioFrame(uid_t uid, int) override { add(QStringLiteral("first audio %1").arg(uid)); }
-    void onUserMuteAudio(uid_t uid, bool muted) override { add(QStringLiteral("mute audio %1 %2").arg(uid).arg(muted)); }
-    void onUserMuteVideo(uid_t uid, bool muted) override { add(QStringLiteral("mute video %1 %2").arg(uid).arg(muted)); }
+    void onUserMuteAudio(uid_t uid, bool muted) override
+    {
+        add(QStringLiteral("mute audio %1 %2").arg(uid).arg(muted));
+    }
+    void onUserMuteVideo(uid_t uid, bool muted) override
+    {
+        add(QStringLiteral("mute video %1 %2").arg(uid).arg(muted));
+    }
     void onCameraReady() override { add(QStringLiteral("camera ready")); }
     void onRtmpStreamingStateChanged(const char *url, int state, int) override
     {
         add(QStringLiteral("rtmp %1 %2").arg(url).arg(state));
     }
-    void onStreamPublished(const char *url, int error) override { add(QStringLiteral("published %1 %2").arg(url).arg(error)); }
+    void onStreamPublished(const char *url, int error) override
+    {
+        add(QStringLiteral("published %1 %2").arg(url).arg(error));
+    }
     void onStreamUnpublished(const char *url) override { add(QStringLiteral("unpublished %1").arg(url)); }
     void onTranscodingUpdated() override { add(QStringLiteral("transcoding updated")); }
     void onVideoDeviceStateChanged(const char *id, int type, int state) override
@@ -198,6 +210,7 @@ private slots:
         QVERIFY(!engine.isCapturing());
     }
 
+    // clang-format off
     void parameters_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -214,6 +227,7 @@ private slots:
         QTest::newRow("not JSON") << QByteArray("{rtc.video") << -int(ERR_INVALID_ARGUMENT) << true << true;
         QTest::newRow("no object") << QByteArray("[1]") << -int(ERR_INVALID_ARGUMENT) << true << true;
     }
+    // clang-format on
 
     void parameters()
     {
@@ -227,7 +241,7 @@ private slots:
         QCOMPARE(engine.applyParameters(json.constData()), result);
         const QVariantMap stored = engine.parameters();
         const bool isSending = !stored.value(QStringLiteral("rtc.video.mute_me"), false).toBool()
-                               && stored.value(QStringLiteral("che.video.local.send"), true).toBool();
+            && stored.value(QStringLiteral("che.video.local.send"), true).toBool();
         QCOMPARE(isSending, sending);
         QCOMPARE(stored.value(QStringLiteral("che.video.local.render"), true).toBool(), rendering);
     }
@@ -318,7 +332,7 @@ private slots:
         users[1].uid = 1001;
         users[1].x = 80;
         users[1].y = 50;
-        users[1].width = 100;   // reaches past the right edge
+        users[1].width = 100; // reaches past the right edge
         users[1].height = 50;
         users[1].zOrder = 2;
         LiveTranscoding transcoding;
@@ -334,13 +348,14 @@ private slots:
         const QImage mix = composer.compose([&](uid_t uid) { return uid == 900000 ? teacher : QImage(); });
         QCOMPARE(mix.size(), QSize(120, 100));
         QCOMPARE(QColor(mix.pixel(10, 10)), QColor(Qt::red));
-        QCOMPARE(QColor(mix.pixel(115, 95)), QColor(40, 40, 40));   // no picture from 1001 yet
-        QCOMPARE(QColor(mix.pixel(115, 10)), QColor(Qt::black));    // background
+        QCOMPARE(QColor(mix.pixel(115, 95)), QColor(40, 40, 40)); // no picture from 1001 yet
+        QCOMPARE(QColor(mix.pixel(115, 10)), QColor(Qt::black));  // background
     }
 
     // A frame covers its canvas: the canvas paints opaque while it has one
     // (so a new frame does not repaint what lies under it), shows the frame,
     // and is given back as it was.
+    // clang-format off
     void canvasIsOpaqueWhileAFrameCoversIt_data()
     {
         QTest::addColumn<int>("renderMode");
@@ -349,6 +364,7 @@ private slots:
         QTest::newRow("fit") << int(RENDER_MODE_FIT) << false;
         QTest::newRow("opaque of its own") << int(RENDER_MODE_HIDDEN) << true;
     }
+    // clang-format on
 
     void canvasIsOpaqueWhileAFrameCoversIt()
     {
@@ -426,9 +442,8 @@ private slots:
         const auto signature = [&] { return DeviceNodeSignature::of(dev.path(), runtime.path()); };
         QString before = signature();
         // Each of these changes what Qt would list; an unrelated node does not.
-        for (const QString &node : {dev.path() + "/snd/controlC0", dev.path() + "/snd/pcmC0D0c",
-                                    dev.path() + "/video0", runtime.path() + "/pulse/native",
-                                    runtime.path() + "/pipewire-0"}) {
+        for (const QString &node : {dev.path() + "/snd/controlC0", dev.path() + "/snd/pcmC0D0c", dev.path() + "/video0",
+                                    runtime.path() + "/pulse/native", runtime.path() + "/pipewire-0"}) {
             touch(node);
             QVERIFY2(signature() != before, qPrintable(node));
             before = signature();

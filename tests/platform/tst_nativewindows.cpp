@@ -73,10 +73,7 @@ public:
     }
 
     // Everything asked so far has reached the server.
-    void sync()
-    {
-        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
-    }
+    void sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
 
 private:
     xcb_connection_t *m_connection;
@@ -154,7 +151,7 @@ private slots:
         QCOMPARE(e.pid, qint64(4242));
 
         const TopLevelWindow &d = windows.at(2);
-        QVERIFY(d.visible); // minimised
+        QVERIFY(d.visible);    // minimised
         QVERIFY(!d.decorated); // a dock
         QCOMPARE(d.title, QStringLiteral("panel"));
         QCOMPARE(d.className, QString());

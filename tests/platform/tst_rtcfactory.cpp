@@ -49,7 +49,7 @@ private slots:
         QVERIFY(!g_engine->isEventThreadRunning());
         QCOMPARE(g_engine->joinChannel(nullptr, "70000", nullptr, 900000), -rtc::ERR_NOT_INITIALIZED);
         QCOMPARE(g_eventsAfterRelease.load(), 0);
-        QCOMPARE(rtc::localRtcEngine(), g_engine);   // kept, so old pointers stay valid
+        QCOMPARE(rtc::localRtcEngine(), g_engine); // kept, so old pointers stay valid
     }
 
     void versionText()
@@ -79,7 +79,7 @@ int main(int argc, char *argv[])
             // Released while it is busy reporting.
             const bool reporting = QTest::qWaitFor([] { return g_eventsBeforeRelease > 0; }, 5000);
             if (!reporting || !g_engine->isEventThreadRunning())
-                g_engine = nullptr;   // the test then fails: it never ran
+                g_engine = nullptr; // the test then fails: it never ran
         }
     }
     g_released = true;

@@ -93,8 +93,7 @@ QStringList readProblems(const QString &path)
 CatalogueCheck::CatalogueCheck(const QString &lupdate, const QString &workFolder)
     : m_lupdate(lupdate)
     , m_workFolder(workFolder)
-{
-}
+{}
 
 QStringList CatalogueCheck::problems(const QString &catalogue, const QStringList &sourceFolders) const
 {

@@ -71,6 +71,7 @@ private slots:
         QCOMPARE(listed, present);
     }
 
+    // clang-format off
     void nothingIsLostOrLeftUntranslated_data()
     {
         QTest::addColumn<QString>("catalogue");
@@ -80,6 +81,7 @@ private slots:
                 << SourceDir + QStringLiteral("/resources/translations/") + catalogue.first + QStringLiteral(".ts")
                 << catalogue.second;
     }
+    // clang-format on
 
     void nothingIsLostOrLeftUntranslated()
     {
@@ -94,6 +96,7 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 entries, named above").arg(problems.size())));
     }
 
+    // clang-format off
     void aFaultIsNamed_data()
     {
         QTest::addColumn<QByteArray>("source");
@@ -122,6 +125,7 @@ private slots:
             << QByteArray("<property name=\"windowTitle\"><string notr=\"true\">Form</string></property>")
             << catalogueWith("Page", "hello", "你好") << QStringList();
     }
+    // clang-format on
 
     void aFaultIsNamed()
     {

@@ -16,8 +16,8 @@ constexpr int TeacherUid = 10001;
 // A signal a user sent about himself.
 inline QJsonObject signalFrom(int uid, const QString &token, int code, const QString &content, int ss = 1)
 {
-    return {{"mt", "signal"}, {"ct", code}, {"c", content}, {"uf", uid}, {"uff", token}, {"ss", ss},
-            {"dt", 1}, {"lu", "2024-05-06 10:00:00"}};
+    return {{"mt", "signal"}, {"ct", code}, {"c", content}, {"uf", uid},
+            {"uff", token},   {"ss", ss},   {"dt", 1},      {"lu", "2024-05-06 10:00:00"}};
 }
 
 // A signal the teacher addressed to one student, as it comes back.
@@ -32,14 +32,21 @@ inline QJsonObject signalTo(int uid, const QString &token, int code, const QStri
 inline QJsonObject text(int st, int uid, const QString &token, const QString &content,
                         const QString &name = QStringLiteral("李明"))
 {
-    return {{"mt", "text"}, {"st", st}, {"c", content}, {"uf", uid}, {"uff", token}, {"uf_n", name},
-            {"uf_t", "http://127.0.0.1/pictures/a.png"}, {"dt", 1}, {"lu", "2024-05-06 10:00:00"}};
+    return {{"mt", "text"},
+            {"st", st},
+            {"c", content},
+            {"uf", uid},
+            {"uff", token},
+            {"uf_n", name},
+            {"uf_t", "http://127.0.0.1/pictures/a.png"},
+            {"dt", 1},
+            {"lu", "2024-05-06 10:00:00"}};
 }
 
 inline QJsonObject praise(int sg, int toUid, const QString &count)
 {
-    return {{"mt", "good"}, {"sg", sg}, {"ct", 100}, {"c", count}, {"uf", TeacherUid},
-            {"uff", TeacherToken.left(5)}, {"ut", toUid}};
+    return {{"mt", "good"}, {"sg", sg}, {"ct", 100}, {"c", count}, {"uf", TeacherUid}, {"uff", TeacherToken.left(5)},
+            {"ut", toUid}};
 }
 
 inline QString frame(const QList<QJsonObject> &messages)

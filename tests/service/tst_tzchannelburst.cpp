@@ -35,8 +35,12 @@ QString tokenOf(int student)
 
 QJsonObject envelope(int student, const QString &kind, int type, const QString &content)
 {
-    return {{"plan_id", Plan}, {"user_from_id", uidOf(student)}, {"user_from_token", tokenOf(student)},
-            {"message_type", kind}, {"type", type}, {"content", content}};
+    return {{"plan_id", Plan},
+            {"user_from_id", uidOf(student)},
+            {"user_from_token", tokenOf(student)},
+            {"message_type", kind},
+            {"type", type},
+            {"content", content}};
 }
 
 } // namespace
@@ -71,7 +75,8 @@ void TestTzChannelBurst::thousandStudentsTenThousandLines()
     TzWebsocketMode *mode = TzWebsocketMode::instance();
     QJsonArray roster;
     for (int i = 0; i < Students; ++i)
-        roster.append(QJsonObject{{"uid", QString::number(uidOf(i))}, {"name", QStringLiteral("学生%1").arg(i)}, {"groupId", 1}});
+        roster.append(
+            QJsonObject{{"uid", QString::number(uidOf(i))}, {"name", QStringLiteral("学生%1").arg(i)}, {"groupId", 1}});
     mode->LoadStudentsData(roster);
     mode->setClassBeginFlagManual(true);
 

@@ -11,10 +11,7 @@ class TestTzEndpoints : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        QFile::remove(KvConfig::filePath());
-    }
+    void init() { QFile::remove(KvConfig::filePath()); }
 
     void defaultsPointAtTheStandInServer()
     {
@@ -42,6 +39,7 @@ private slots:
     }
 
     // Every accessor names its own key and default path.
+    // clang-format off
     void everyEndpoint_data()
     {
         QTest::addColumn<int>("index");
@@ -50,6 +48,7 @@ private slots:
         for (int i = 0; i < accessors.size(); ++i)
             QTest::newRow(qPrintable(accessors.at(i).first)) << i;
     }
+    // clang-format on
 
     void everyEndpoint()
     {
@@ -69,21 +68,36 @@ private:
     static const QVector<QPair<QString, QString (*)()>> &endpointAccessors()
     {
         static const QVector<QPair<QString, QString (*)()>> accessors = {
-            {"GetAnswerStatus", &GetAnswerStatusUrl}, {"CopyUrl", &GetCopyUrl},
-            {"GetCourseInfo", &GetCourseInfoUrl}, {"DelStudentAnswer", &GetDelStudentAnswerUrl},
-            {"SMSDynamicCode", &GetSMSDynamicCodeUrl}, {"VersionInfoUrl", &GetVersionInfoUrl},
-            {"GetGiftList", &GetGiftListUrl}, {"ImageCode", &GetImageCodeUrl},
-            {"IsHavePrice", &GetIsHavePriceUrl}, {"LoginUrl", &GetLoginUrl},
-            {"getPlanPoint", &getPlanPointUrl}, {"PublishAnswer", &GetPublishAnswerUrl},
-            {"QRAuthorize ", &GetQRAuthorizeUrl}, {"GetQuestionId", &GetQuestionIdUrl},
-            {"QuestionType", &GetQuestionTypeUrl}, {"getRedPacketList", &getRedPacketListUrl},
-            {"getRedPacketReceiveList", &getRedPacketReceiveListUrl}, {"SendMessage", &GetSendMessageUrl},
-            {"addRedPacket", &GetAddRedPacketUrl}, {"SendSurvey", &GetSendSurveyUrl},
-            {"cancelRedPacket", &GetCancelRedPacketUrl}, {"StudentList", &GetStudentListUrl},
-            {"TeacherTableList", &GetTeacherTableListUrl}, {"GetUserInfo", &GetUserInfoUrl},
-            {"GetExamQuestion", &GetExamQuestionUrl}, {"StudentGroup", &GetStudentGroupUrl},
-            {"SendAnswerSheet", &GetSendAnswerSheetUrl}, {"MyCourselist", &GetMyCourselistUrl},
-            {"CourseSection", &GetCourseSectionUrl}, {"StudentInfo", &GetStudentInfoUrl},
+            {"GetAnswerStatus", &GetAnswerStatusUrl},
+            {"CopyUrl", &GetCopyUrl},
+            {"GetCourseInfo", &GetCourseInfoUrl},
+            {"DelStudentAnswer", &GetDelStudentAnswerUrl},
+            {"SMSDynamicCode", &GetSMSDynamicCodeUrl},
+            {"VersionInfoUrl", &GetVersionInfoUrl},
+            {"GetGiftList", &GetGiftListUrl},
+            {"ImageCode", &GetImageCodeUrl},
+            {"IsHavePrice", &GetIsHavePriceUrl},
+            {"LoginUrl", &GetLoginUrl},
+            {"getPlanPoint", &getPlanPointUrl},
+            {"PublishAnswer", &GetPublishAnswerUrl},
+            {"QRAuthorize ", &GetQRAuthorizeUrl},
+            {"GetQuestionId", &GetQuestionIdUrl},
+            {"QuestionType", &GetQuestionTypeUrl},
+            {"getRedPacketList", &getRedPacketListUrl},
+            {"getRedPacketReceiveList", &getRedPacketReceiveListUrl},
+            {"SendMessage", &GetSendMessageUrl},
+            {"addRedPacket", &GetAddRedPacketUrl},
+            {"SendSurvey", &GetSendSurveyUrl},
+            {"cancelRedPacket", &GetCancelRedPacketUrl},
+            {"StudentList", &GetStudentListUrl},
+            {"TeacherTableList", &GetTeacherTableListUrl},
+            {"GetUserInfo", &GetUserInfoUrl},
+            {"GetExamQuestion", &GetExamQuestionUrl},
+            {"StudentGroup", &GetStudentGroupUrl},
+            {"SendAnswerSheet", &GetSendAnswerSheetUrl},
+            {"MyCourselist", &GetMyCourselistUrl},
+            {"CourseSection", &GetCourseSectionUrl},
+            {"StudentInfo", &GetStudentInfoUrl},
             {"FirstPageBoardUrl", &GetFirstPageBoardUrl},
         };
         return accessors;
@@ -119,6 +133,7 @@ private slots:
         QVERIFY(GetQRAuthorizeUrl().endsWith(QLatin1String("/interface/right/path")));
     }
 
+    // clang-format off
     void websocketUrl_data()
     {
         QTest::addColumn<QString>("host");
@@ -130,6 +145,7 @@ private slots:
         QTest::newRow("test") << "test-api.vesta-edu.cn" << "9000" << "ws://test.vesta-edu.cn:8001/message.plan.ws";
         QTest::newRow("case matters") << "WWW.vesta-edu.cn" << "9000" << "ws://WWW.vesta-edu.cn:9000/msg/ws";
     }
+    // clang-format on
 
     void websocketUrl()
     {

@@ -118,6 +118,7 @@ void TestTzHttpApi::initTestCase()
     g_previousHandler = qInstallMessageHandler(captureLoginResponses);
 }
 
+// clang-format off
 QVector<ApiCase> TestTzHttpApi::cases()
 {
     const auto command = [this](const char *content, int type) {
@@ -343,7 +344,9 @@ QVector<ApiCase> TestTzHttpApi::cases()
          R"({"objectId":7001,"objectType":1,"redPacketId":12,"type":1,"uId":10001})", true, &isOk},
     };
 }
+// clang-format on
 
+// clang-format off
 void TestTzHttpApi::everyCall_data()
 {
     QTest::addColumn<int>("index");
@@ -351,6 +354,7 @@ void TestTzHttpApi::everyCall_data()
     for (int i = 0; i < all.size(); ++i)
         QTest::newRow(all.at(i).name) << i;
 }
+// clang-format on
 
 void TestTzHttpApi::everyCall()
 {
@@ -387,6 +391,7 @@ void TestTzHttpApi::qrAnswersNeedAClass()
 }
 
 // The outgoing classroom messages; "live_second" is checked apart, as it is a clock.
+// clang-format off
 void TestTzHttpApi::channelSenders_data()
 {
     QTest::addColumn<std::function<void(TzHttpFnc *)>>("send");
@@ -433,6 +438,7 @@ void TestTzHttpApi::channelSenders_data()
                                          {"candidates", QJsonArray{20001}}}).toJson(QJsonDocument::Indented))}).toJson(QJsonDocument::Compact).mid(1).chopped(1),
                                             "signal", 1900) << true;
 }
+// clang-format on
 
 void TestTzHttpApi::channelSenders()
 {
@@ -440,7 +446,8 @@ void TestTzHttpApi::channelSenders()
     QFETCH(QByteArray, message);
     QFETCH(bool, live);
     QByteArray sent;
-    const QMetaObject::Connection connection = connect(TzGlobalValue::GetWebsocketClient(), &TzWebsocketClient::binaryMessage,
+    const QMetaObject::Connection connection = connect(TzGlobalValue::GetWebsocketClient(),
+                                                       &TzWebsocketClient::binaryMessage,
                                                        [&sent](const QByteArray &data) { sent = data; });
     send(TzHttpFnc::instance());
     disconnect(connection);
@@ -457,8 +464,8 @@ void TestTzHttpApi::channelSenders()
 void TestTzHttpApi::channelSendersNeedAPlan()
 {
     int sent = 0;
-    const QMetaObject::Connection connection = connect(TzGlobalValue::GetWebsocketClient(), &TzWebsocketClient::binaryMessage,
-                                                       [&sent] { ++sent; });
+    const QMetaObject::Connection connection = connect(TzGlobalValue::GetWebsocketClient(),
+                                                       &TzWebsocketClient::binaryMessage, [&sent] { ++sent; });
     TzGlobalValue::SetPlanId(0);
     TzHttpFnc::instance()->SendChatText("x");
     TzHttpFnc::instance()->SendTestMicSignal(1, "00001");

@@ -49,10 +49,7 @@ private slots:
         m_server.signInClient();
     }
 
-    void init()
-    {
-        m_server.resetHttp();
-    }
+    void init() { m_server.resetHttp(); }
 
     void threeFailuresThenSuccessAsync()
     {
@@ -104,6 +101,7 @@ private slots:
     }
 
     // How a reply turns into the object and the error text.
+    // clang-format off
     void decoding_data()
     {
         QTest::addColumn<DevFault>("fault");
@@ -117,6 +115,7 @@ private slots:
         QTest::newRow("array body") << DevFault::rawBody(R"([{"code":5}])") << "" << "" << false;
         QTest::newRow("no code") << DevFault::rawBody(R"({"result":{}})") << "" << "" << true;
     }
+    // clang-format on
 
     void decoding()
     {

@@ -90,7 +90,8 @@ void TestTzIncomingMessages::initTestCase()
 
 void TestTzIncomingMessages::init()
 {
-    m_client = std::make_unique<TzWebsocketClient>(QStringLiteral("ws://127.0.0.1:1/msg/ws"), TeacherUid, TeacherToken, 7001);
+    m_client = std::make_unique<TzWebsocketClient>(QStringLiteral("ws://127.0.0.1:1/msg/ws"), TeacherUid, TeacherToken,
+                                                   7001);
     m_mode->ConnectWebsocketClient(m_client.get());
     m_mode->setClassBeginFlagManual(true);
     m_mode->LoadStudentsData(QJsonArray{QJsonObject{{"uid", "20001"}, {"name", "李明"}, {"groupId", 1}},
@@ -108,7 +109,8 @@ void TestTzIncomingMessages::cleanup()
 void TestTzIncomingMessages::sortsAFrameByKind()
 {
     feed({text(7, 20001, "1a2b3", "老师好"), signalWithContent(1002, "ask", 40)});
-    QCOMPARE(m_recorder->take(), (QStringList{"receiveTextMsg(1 messages)", "receiveSignalMsg(1 messages)", "firstReceive()"}));
+    QCOMPARE(m_recorder->take(),
+             (QStringList{"receiveTextMsg(1 messages)", "receiveSignalMsg(1 messages)", "firstReceive()"}));
     QCOMPARE(m_client->GetOpenRequest().value("StartTextId").toInt(), 7);
     QCOMPARE(m_client->GetOpenRequest().value("StartSignalId").toInt(), 40);
     // The line waits for its batch.
@@ -118,14 +120,16 @@ void TestTzIncomingMessages::sortsAFrameByKind()
     m_recorder->take();
 
     // Every kind in one frame: texts first, then signals, praise, flowers, questions.
-    feed({signalWithContent(1016, "{}", 41), praise(1, 20001, "1"), signalWithContent(1040, R"({"gift":"FLOWER","number":2})", 42),
-          signalWithContent(1002, "cancel", 43), text(8, 20002, "2b3c4", "hi", "张小红")});
-    QCOMPARE(m_recorder->take(), (QStringList{"receiveTextMsg(1 messages)", "receiveSignalMsg(1 messages)",
-                                              "receiveGoodMsg(1 messages)", QStringLiteral("receiveFlower(李明:2)"),
-                                              "receiveQuestionMsg(1 messages)"}));
+    feed({signalWithContent(1016, "{}", 41), praise(1, 20001, "1"),
+          signalWithContent(1040, R"({"gift":"FLOWER","number":2})", 42), signalWithContent(1002, "cancel", 43),
+          text(8, 20002, "2b3c4", "hi", "张小红")});
+    QCOMPARE(m_recorder->take(),
+             (QStringList{"receiveTextMsg(1 messages)", "receiveSignalMsg(1 messages)", "receiveGoodMsg(1 messages)",
+                          QStringLiteral("receiveFlower(李明:2)"), "receiveQuestionMsg(1 messages)"}));
     QCOMPARE(m_client->GetOpenRequest().value("StartGoodId").toInt(), 1);
 }
 
+// clang-format off
 void TestTzIncomingMessages::codesTheClientKeeps_data()
 {
     QTest::addColumn<int>("userType");
@@ -146,6 +150,7 @@ void TestTzIncomingMessages::codesTheClientKeeps_data()
     QTest::newRow("other codes") << 4 << QList<QJsonObject>{signalWithContent(1006, "online"), signalWithContent(4242, "")}
         << QStringList{"receiveSignalMsg(2 messages)"};
 }
+// clang-format on
 
 void TestTzIncomingMessages::codesTheClientKeeps()
 {
@@ -259,7 +264,8 @@ void TestTzIncomingMessages::chatLineFields()
     QCOMPARE(lines.at(0).deviceType, 1);
     QVERIFY(lines.at(0).teacher && lines.at(0).red && lines.at(0).admin);
     QVERIFY(!lines.at(0).bubble && !lines.at(0).grass && !lines.at(0).assistant);
-    QCOMPARE(lines.at(0).time, uint(QDateTime::fromString("2024-05-06 10:00:00", "yyyy-MM-dd hh:mm:ss").toSecsSinceEpoch()));
+    QCOMPARE(lines.at(0).time,
+             uint(QDateTime::fromString("2024-05-06 10:00:00", "yyyy-MM-dd hh:mm:ss").toSecsSinceEpoch()));
 
     QCOMPARE(lines.at(1).kind, int(MessageRecord::Other));
     QCOMPARE(lines.at(1).name, QStringLiteral("匿名"));
@@ -271,8 +277,10 @@ void TestTzIncomingMessages::chatLineFields()
 
 void TestTzIncomingMessages::resumePositions()
 {
-    QCOMPARE(m_client->BuildOpenRequest(),
-             QByteArray(R"({"MessageType":"get","PlanId":7001,"StartGoodId":0,"StartSignalId":0,"StartTextId":1,"TextLimit":200,"UserFlagFrom":"7a3f9","UserIdFrom":10001})"));
+    QCOMPARE(
+        m_client->BuildOpenRequest(),
+        QByteArray(
+            R"({"MessageType":"get","PlanId":7001,"StartGoodId":0,"StartSignalId":0,"StartTextId":1,"TextLimit":200,"UserFlagFrom":"7a3f9","UserIdFrom":10001})"));
     feed({text(31, 20001, "1a2b3", "a"), signalWithContent(1002, "ask", 12), praise(4, 20001, "1")});
     // The next request asks for the text after the last one, and again after a reconnect without texts.
     QVERIFY(m_client->BuildOpenRequest().contains(R"("StartGoodId":4,"StartSignalId":12,"StartTextId":32)"));
@@ -284,7 +292,8 @@ void TestTzIncomingMessages::resumePositions()
     QCOMPARE(m_client->GetOpenRequest().value("StartSignalId").toInt(), 12);
     // Another plan starts from the beginning.
     m_client->SetPlanId(7002);
-    QVERIFY(m_client->BuildOpenRequest().contains(R"("PlanId":7002,"StartGoodId":0,"StartSignalId":0,"StartTextId":1,"TextLimit":200)"));
+    QVERIFY(m_client->BuildOpenRequest().contains(
+        R"("PlanId":7002,"StartGoodId":0,"StartSignalId":0,"StartTextId":1,"TextLimit":200)"));
     m_client->SetUserIdFrom(10002);
     m_client->SetUserFlagFrom("abcdef123");
     QCOMPARE(m_client->GetUserIdFrom(), 10002);
@@ -329,6 +338,7 @@ void TestTzIncomingMessages::connectedOnce()
     QCOMPARE(model.take("classEnd"), QStringList());
 }
 
+// clang-format off
 void TestTzIncomingMessages::malformedFrames_data()
 {
     QTest::addColumn<QString>("frame");
@@ -359,6 +369,7 @@ void TestTzIncomingMessages::malformedFrames_data()
     QTest::newRow("hand of an offline device") << frame({signalFrom(20003, "3c4d5", 1002, "ask")}) << "receiveSignalMsg";
     QTest::newRow("praise of a stranger") << frame({praise(3, 29999, "1")}) << "receiveGoodMsg";
 }
+// clang-format on
 
 void TestTzIncomingMessages::malformedFrames()
 {

@@ -13,6 +13,7 @@ class TestTzJsonFields : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void intValue_data()
     {
         QTest::addColumn<QJsonValue>("value");
@@ -43,6 +44,7 @@ private slots:
         QTest::newRow("array") << QJsonValue(QJsonArray{1}) << 0 << 0 << 0;
         QTest::newRow("object") << QJsonValue(QJsonObject{{"a", 1}}) << 0 << 0 << 0;
     }
+    // clang-format on
 
     void intValue()
     {

@@ -38,6 +38,7 @@ private slots:
         KvConfig::instance()->setLoginUUID(QStringLiteral("3f0c2d1e-login-uuid"));
     }
 
+    // clang-format off
     void knownSignatures_data()
     {
         QTest::addColumn<QByteArray>("params");
@@ -47,6 +48,7 @@ private slots:
         QTest::newRow("month") << QByteArray(R"({"month":3,"userId":"123","year":2024})")
                                << QByteArray("3dcba2567bd428bdc3f38dbe6023cbdc");
     }
+    // clang-format on
 
     void knownSignatures()
     {
@@ -56,6 +58,7 @@ private slots:
     }
 
     // The params text is compact, sorted by key, and is exactly what is signed.
+    // clang-format off
     void paramsText_data()
     {
         QTest::addColumn<TzRequestParams>("params");
@@ -72,6 +75,7 @@ private slots:
                                  << QStringLiteral(R"({"content":"你好"})").toUtf8();
         QTest::newRow("empty") << TzRequestParams{} << QByteArray("{}");
     }
+    // clang-format on
 
     void paramsText()
     {
@@ -88,7 +92,8 @@ private slots:
     {
         KvConfig::setString("UserData", "uid", "10001");
         const QByteArray body = BuildSignedBody(QStringLiteral("the-token"), {{"planId", 5}}, 1700000000);
-        QVERIFY(body.startsWith(R"({"dinfo":{"cv":"1.2.3","cvc":0,"d":"","imei":"3f0c2d1e-login-uuid","imsi":"","ip":"")"));
+        QVERIFY(
+            body.startsWith(R"({"dinfo":{"cv":"1.2.3","cvc":0,"d":"","imei":"3f0c2d1e-login-uuid","imsi":"","ip":"")"));
         QVERIFY(body.endsWith(R"(,"time":1700000000,"token":"the-token","u":"p","v":"1.2.3"})"));
         QVERIFY(body.contains(R"("key":"44720a4199bfeab5d99637046eee1f81","params":{"planId":5})"));
         const QJsonObject dinfo = QJsonDocument::fromJson(body).object().value("dinfo").toObject();
@@ -98,12 +103,14 @@ private slots:
         QVERIFY(!body.contains(' '));
     }
 
+    // clang-format off
     void uidThatIsNoNumberIsZero_data()
     {
         QTest::addColumn<QString>("uid");
         QTest::newRow("empty") << QString();
         QTest::newRow("text") << QStringLiteral("abc");
     }
+    // clang-format on
 
     void uidThatIsNoNumberIsZero()
     {

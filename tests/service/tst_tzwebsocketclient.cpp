@@ -35,8 +35,12 @@ void setReconnectSeconds(const QString &seconds)
 // A chat line of a student, as his client sends it.
 QJsonObject studentSays(int planId, const QString &text)
 {
-    return {{"plan_id", planId},          {"user_from_id", 20001}, {"user_from_token", "1a2b3c4d5e6f70819a2b3c4d5e6f7081"},
-            {"message_type", "text"}, {"type", 1},           {"content", text}};
+    return {{"plan_id", planId},
+            {"user_from_id", 20001},
+            {"user_from_token", "1a2b3c4d5e6f70819a2b3c4d5e6f7081"},
+            {"message_type", "text"},
+            {"type", 1},
+            {"content", text}};
 }
 
 // The chat as the client delivers it, line by line.
@@ -154,8 +158,10 @@ void TestTzWebsocketClient::openingRequest()
     const QList<DevChannelServer::Frame> frames = m_server.channel().frames(connectionOf(Plan));
     QCOMPARE(frames.size(), 1);
     QVERIFY(frames.at(0).binary);
-    QCOMPARE(frames.at(0).data,
-             QByteArray(R"({"MessageType":"get","PlanId":7001,"StartGoodId":0,"StartSignalId":0,"StartTextId":1,"TextLimit":200,"UserFlagFrom":"7a3f9","UserIdFrom":10001})"));
+    QCOMPARE(
+        frames.at(0).data,
+        QByteArray(
+            R"({"MessageType":"get","PlanId":7001,"StartGoodId":0,"StartSignalId":0,"StartTextId":1,"TextLimit":200,"UserFlagFrom":"7a3f9","UserIdFrom":10001})"));
     // The socket lives in a thread of its own.
     QCOMPARE(client->findChildren<QThread *>().size(), 1);
     QVERIFY(client->findChild<QThread *>()->isRunning());
@@ -189,6 +195,7 @@ void TestTzWebsocketClient::keepAlive()
     QVERIFY(!timer->isActive());
 }
 
+// clang-format off
 void TestTzWebsocketClient::reconnectDelay_data()
 {
     QTest::addColumn<QString>("seconds");
@@ -199,6 +206,7 @@ void TestTzWebsocketClient::reconnectDelay_data()
     QTest::newRow("negative") << "-5" << 0;
     QTest::newRow("zero") << "0" << 0;
 }
+// clang-format on
 
 void TestTzWebsocketClient::reconnectDelay()
 {
@@ -329,7 +337,8 @@ void TestTzWebsocketClient::malformedFramesOverTheSocket()
     channel.pushFrame(Plan, "this is not JSON");
     channel.pushFrame(Plan, QByteArray(4 * 1024 * 1024, '['));
     channel.pushFrame(Plan, R"([{"mt":"text","st":"x","c":{}},7,{"mt":"signal","ct":"1006"}])");
-    channel.pushFrame(Plan, QByteArray(R"([{"mt":"text","st":900,"uf":20001,"c":")") + QByteArray(100000, 'x') + R"("}])");
+    channel.pushFrame(Plan,
+                      QByteArray(R"([{"mt":"text","st":900,"uf":20001,"c":")") + QByteArray(100000, 'x') + R"("}])");
     // The channel goes on: the next line arrives, and resumes after the dropped one.
     channel.acceptMessage(studentSays(Plan, "下一行"));
     QTRY_VERIFY(!chat.texts.isEmpty() && chat.texts.last().text == QStringLiteral("下一行"));

@@ -126,6 +126,7 @@ void TestTzWebsocketMode::init()
 // what it leaves in the roster. Before each row 20001 (李明) and 20002
 // (张小红) are online, the other four of class 301 offline, the class has
 // begun.
+// clang-format off
 void TestTzWebsocketMode::signalCodes_data()
 {
     QTest::addColumn<QList<QJsonObject>>("messages");
@@ -224,6 +225,7 @@ void TestTzWebsocketMode::signalCodes_data()
     QTest::newRow("addressed by \"uft\" 0") << QList<QJsonObject>{[] { QJsonObject m = signalFrom(20001, Li, 1801, ""); m.insert("ut", 20002); m.insert("uft", "0"); return m; }()}
         << QStringList{"studentRaceToAnswer(20001)"} << none;
 }
+// clang-format on
 
 void TestTzWebsocketMode::signalCodes()
 {
@@ -236,6 +238,7 @@ void TestTzWebsocketMode::signalCodes()
     QVERIFY(check(m_mode));
 }
 
+// clang-format off
 void TestTzWebsocketMode::rosterLoad_data()
 {
     QTest::addColumn<int>("userType");
@@ -255,6 +258,7 @@ void TestTzWebsocketMode::rosterLoad_data()
     QTest::newRow("counselor: groups of type 1 only") << 2 << QJsonArray{student("20001", "甲", 1), student("20002", "乙", 9)}
         << QList<int>{20001} << QStringList{"clearAll()", "beginInsertOffline(0,0)", "endInsertOffline()"} << "甲";
 }
+// clang-format on
 
 void TestTzWebsocketMode::rosterLoad()
 {
@@ -382,8 +386,9 @@ void TestTzWebsocketMode::endAllSpeaking()
     dispatch({signalTo(20001, Li, 1004, "agree"), signalTo(20002, Zhang, 1004, "agree")});
     recorder.take();
     m_mode->refreshStopSpeakingState();
-    QCOMPARE(recorder.take(), (QStringList{"updateOnline(1,1)", line("Student %1 stop speeking !", "张小红"),
-                                            "updateOnline(0,0)", line("Student %1 stop speeking !", "李明")}));
+    QCOMPARE(recorder.take(),
+             (QStringList{"updateOnline(1,1)", line("Student %1 stop speeking !", "张小红"), "updateOnline(0,0)",
+                          line("Student %1 stop speeking !", "李明")}));
     QVERIFY(m_mode->GetSpeakingUids().isEmpty());
     QCOMPARE(online(20001, LiToken).speaking, quint8(0));
 
@@ -408,6 +413,7 @@ void TestTzWebsocketMode::endAllSpeaking()
     QCOMPARE(online(20001, LiToken).doneState, 0);
 }
 
+// clang-format off
 void TestTzWebsocketMode::beforeClass_data()
 {
     QTest::addColumn<int>("userType");
@@ -419,6 +425,7 @@ void TestTzWebsocketMode::beforeClass_data()
         << QStringList{line("Student %1 raise hand !", "李明"), "updateOnline(0,0)", "studentHandsup()"} << quint8(1);
     QTest::newRow("classroom: ignored") << 4 << QStringList() << quint8(0);
 }
+// clang-format on
 
 void TestTzWebsocketMode::beforeClass()
 {
@@ -465,9 +472,12 @@ void TestTzWebsocketMode::channelEvents()
 void TestTzWebsocketMode::praiseBatch()
 {
     SignalRecorder recorder(m_mode);
-    m_mode->OnReceiveGoodMsg(array({praise(1, 20001, "1"), praise(2, 20001, "2"), praise(3, 20003, "x"), praise(4, 29999, "1")}));
-    QCOMPARE(recorder.take(), (QStringList{line(QStringLiteral("学生%1获得点赞"), "李明"), line(QStringLiteral("学生%1获得点赞"), "李明"),
-                                            line(QStringLiteral("学生%1获得点赞"), "王刚"), "updateOnline(0,0)"}));
+    m_mode->OnReceiveGoodMsg(
+        array({praise(1, 20001, "1"), praise(2, 20001, "2"), praise(3, 20003, "x"), praise(4, 29999, "1")}));
+    QCOMPARE(
+        recorder.take(),
+        (QStringList{line(QStringLiteral("学生%1获得点赞"), "李明"), line(QStringLiteral("学生%1获得点赞"), "李明"),
+                     line(QStringLiteral("学生%1获得点赞"), "王刚"), "updateOnline(0,0)"}));
     QCOMPARE(m_mode->GetStudentRecord(20001).goodCount, 3);
     QCOMPARE(m_mode->GetStudentRecord(20003).goodCount, 0);
     m_mode->OnReceiveGoodMsg(array({praise(5, 20001, "1")}));
@@ -488,10 +498,12 @@ void TestTzWebsocketMode::namesAreEscaped()
     students.replace(0, first);
     m_mode->LoadStudentsData(students);
     SignalRecorder recorder(m_mode);
-    dispatch({signalFrom(20001, Li, 1006, "online"), signalFrom(20001, Li, 2100, "<i>x</i>"), signalFrom(20001, Li, 1002, "ask")});
+    dispatch({signalFrom(20001, Li, 1006, "online"), signalFrom(20001, Li, 2100, "<i>x</i>"),
+              signalFrom(20001, Li, 1002, "ask")});
     const QStringList lines = recorder.take("systemTextMsg");
-    QCOMPARE(lines, (QStringList{line("Student %1 online !", "&lt;img src=x&gt;&amp;(&lt;b&gt;)"),
-                                  line("Student %1 raise hand !", "&lt;i&gt;x&lt;/i&gt;")}));
+    QCOMPARE(lines,
+             (QStringList{line("Student %1 online !", "&lt;img src=x&gt;&amp;(&lt;b&gt;)"),
+                          line("Student %1 raise hand !", "&lt;i&gt;x&lt;/i&gt;")}));
 }
 
 void TestTzWebsocketMode::visitorComesAndGoes()
@@ -504,8 +516,8 @@ void TestTzWebsocketMode::visitorComesAndGoes()
     QCOMPARE(m_mode->GetStudentRecord(20099).kind, int(StudentRecord::NotInClass));
     QCOMPARE(online(20099, 0x5e0d1).deviceType, 1);
     QCOMPARE(recorder.take().filter(QRegularExpression("Tourist|visitor")),
-             (QStringList{line("visitor %1 online !", QStringLiteral("访客学生")), "beginInsertTourist(0,0)", "endInsertTourist()",
-                          "updateTourist(0,0)"}));
+             (QStringList{line("visitor %1 online !", QStringLiteral("访客学生")), "beginInsertTourist(0,0)",
+                          "endInsertTourist()", "updateTourist(0,0)"}));
 
     dispatch({signalFrom(20099, "5e0d1", 1006, "offline")});
     QCOMPARE(m_mode->GetTouristCount(), 0);
@@ -560,8 +572,9 @@ void TestTzWebsocketMode::linesInChinese()
     m_mode->OnWebSocketReConnected();
     const QString operateError = TzWebsocketClient::tr("operate error");
     QCoreApplication::removeTranslator(&translator);
-    QCOMPARE(recorder.take("systemTextMsg"), (QStringList{line(QStringLiteral("学生%1上线了！"), "王刚"),
-                                                          QStringLiteral("systemTextMsg(聊天连接已恢复！)")}));
+    QCOMPARE(recorder.take("systemTextMsg"),
+             (QStringList{line(QStringLiteral("学生%1上线了！"), "王刚"),
+                          QStringLiteral("systemTextMsg(聊天连接已恢复！)")}));
     QCOMPARE(operateError, QStringLiteral("操作失败"));
 }
 

@@ -15,8 +15,9 @@ namespace SignInTest {
 
 namespace {
 
-const char *const kAccountKeys[] = {"name", "real_name", "mobile", "uid", "token", "large", "medium", "small",
-                                    "copyUrl", "imageUrl", "student", "teacher", "organization", "server", "stream"};
+const char *const kAccountKeys[] = {"name",    "real_name", "mobile",       "uid",     "token",
+                                    "large",   "medium",    "small",        "copyUrl", "imageUrl",
+                                    "student", "teacher",   "organization", "server",  "stream"};
 
 } // namespace
 
@@ -31,7 +32,8 @@ QVariantMap storedAccount()
 void storePreviousAccount()
 {
     for (const char *key : kAccountKeys)
-        KvConfig::setString(QStringLiteral("UserData"), QLatin1String(key), QStringLiteral("previous ") + QLatin1String(key));
+        KvConfig::setString(QStringLiteral("UserData"), QLatin1String(key),
+                            QStringLiteral("previous ") + QLatin1String(key));
 }
 
 bool isFree(const QString &busyName)

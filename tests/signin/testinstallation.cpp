@@ -66,12 +66,13 @@ void TestInstallation::registerInstaller(const QString &program)
 QString TestInstallation::writeRecordingInstaller()
 {
     const QString path = m_folder + QLatin1Char('/') + kInstaller;
-    writeFile(path,
-              QStringLiteral("#!/bin/sh\nout=\"%1/%2\"\n: > \"$out\"\nfor a in \"$@\"; do echo \"$a\" >> \"$out\"; done\n"
-                             "pwd >> \"$out\"\necho \"$ORBEL_CLIENT_PID\" >> \"$out\"\n")
-                  .arg(m_folder, kCall)
-                  .toUtf8(),
-              true);
+    writeFile(
+        path,
+        QStringLiteral("#!/bin/sh\nout=\"%1/%2\"\n: > \"$out\"\nfor a in \"$@\"; do echo \"$a\" >> \"$out\"; done\n"
+                       "pwd >> \"$out\"\necho \"$ORBEL_CLIENT_PID\" >> \"$out\"\n")
+            .arg(m_folder, kCall)
+            .toUtf8(),
+        true);
     registerInstaller(path);
     return path;
 }

@@ -58,7 +58,8 @@ private:
             dialog.setInstalledListPath(m_installation->folder() + QStringLiteral("/hash.sha1"));
             auto *percent = dialog.findChild<QLabel *>(QStringLiteral("label_percent"));
             QTimer watch;
-            connect(&watch, &QTimer::timeout, this, [&run, percent] { run.maxPercent = qMax(run.maxPercent, percent->text().toInt()); });
+            connect(&watch, &QTimer::timeout, this,
+                    [&run, percent] { run.maxPercent = qMax(run.maxPercent, percent->text().toInt()); });
             watch.start(5);
             dialog.GetSha1File();
             run.result = dialog.exec();
@@ -127,6 +128,7 @@ private slots:
         QVERIFY(run.tempFolderGone);
     }
 
+    // clang-format off
     void brokenDownloadsFail_data()
     {
         QTest::addColumn<int>("fault");
@@ -136,6 +138,7 @@ private slots:
         QTest::newRow("missing file") << int(DevUpdateHost::MissingFile) << "";
         QTest::newRow("listed outside") << int(DevUpdateHost::NameOutside) << "outside the program folder: ../plugins/b.so";
     }
+    // clang-format on
 
     void brokenDownloadsFail()
     {
@@ -158,6 +161,7 @@ private slots:
 
     // With the program's catalogue, what the teacher reads about a failed
     // download is Chinese, whatever went wrong on the network.
+    // clang-format off
     void failuresReadInChinese_data()
     {
         QTest::addColumn<int>("fault");
@@ -166,6 +170,7 @@ private slots:
         QTest::newRow("missing file") << int(DevUpdateHost::MissingFile) << "404";
         QTest::newRow("refused connection") << -1 << "服务器拒绝连接";
     }
+    // clang-format on
 
     void failuresReadInChinese()
     {
@@ -183,18 +188,21 @@ private slots:
             QVERIFY(closed.listen(QHostAddress::LocalHost));
             const quint16 port = closed.serverPort();
             closed.close();
-            KvConfig::setString("HttpUrl", "VersionInfoDownloadHostUrl", QStringLiteral("http://127.0.0.1:%1/download").arg(port));
+            KvConfig::setString("HttpUrl", "VersionInfoDownloadHostUrl",
+                                QStringLiteral("http://127.0.0.1:%1/download").arg(port));
         }
         const Run run = download();
         QCoreApplication::removeTranslator(&translator);
         QCOMPARE(run.result, int(QDialog::Rejected));
-        QVERIFY2(run.errorText.contains(QStringLiteral("无法下载")) && run.errorText.contains(reason), qPrintable(run.errorText));
+        QVERIFY2(run.errorText.contains(QStringLiteral("无法下载")) && run.errorText.contains(reason),
+                 qPrintable(run.errorText));
         // Apart from the address, no English words.
         QString words = run.errorText;
         words.remove(QRegularExpression(QStringLiteral("https?://\\S+")));
         QVERIFY2(!words.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}"))), qPrintable(run.errorText));
     }
 
+    // clang-format off
     void unusableListsFail_data()
     {
         QTest::addColumn<QString>("version");
@@ -203,6 +211,7 @@ private slots:
         QTest::newRow("empty release") << "4.0.0" << "empty or cannot be read";
         QTest::newRow("version with a path") << "../../1.0" << "not a valid version";
     }
+    // clang-format on
 
     void unusableListsFail()
     {

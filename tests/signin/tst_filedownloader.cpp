@@ -27,8 +27,7 @@ struct Outcome
         , aborted(downloader, &FileDownloader::downloadAborted)
         , canceled(downloader, &FileDownloader::downloadCanceled)
         , status(downloader, &FileDownloader::downloadStatus)
-    {
-    }
+    {}
 
     bool waitForEnd() const
     {
@@ -141,11 +140,9 @@ private slots:
         QDir().mkpath(TestSupport::sandbox() + QStringLiteral("/out"));
     }
 
-    void init()
-    {
-        m_server.updateHost().clearFaults();
-    }
+    void init() { m_server.updateHost().clearFaults(); }
 
+    // clang-format off
     void formatSize_data()
     {
         QTest::addColumn<qint64>("bytes");
@@ -159,6 +156,7 @@ private slots:
         QTest::newRow("megabytes") << qint64(1258291) << 2 << "1.20 MB";
         QTest::newRow("largest") << std::numeric_limits<qint64>::max() << 0 << "8 EB";
     }
+    // clang-format on
 
     void formatSize()
     {
@@ -167,6 +165,7 @@ private slots:
         QTEST(FileDownloader::formatSize(bytes, decimals), "text");
     }
 
+    // clang-format off
     void statusText_data()
     {
         QTest::addColumn<qint64>("received");
@@ -183,6 +182,7 @@ private slots:
         QTest::newRow("time left") << qint64(0) << qint64(3725) << qint64(1)
                                    << "0.00 B of 3.64 KB (1.00 B/sec) - 1 hour(s), 2 minute(s) remaining.";
     }
+    // clang-format on
 
     void statusText()
     {
@@ -192,6 +192,7 @@ private slots:
         QTEST(FileDownloader::statusText(received, total, speed), "text");
     }
 
+    // clang-format off
     void remainingText_data()
     {
         QTest::addColumn<qint64>("seconds");
@@ -201,6 +202,7 @@ private slots:
         QTest::newRow("0 s") << qint64(0) << " - 1 second(s) remaining.";
         QTest::newRow("a day") << qint64(90061) << " - 1 day(s), 1 hour(s), 1 minute(s) remaining.";
     }
+    // clang-format on
 
     void remainingText()
     {
@@ -259,6 +261,7 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    // clang-format off
     void failures_data()
     {
         QTest::addColumn<QString>("name");
@@ -271,6 +274,7 @@ private slots:
         QTest::newRow("missing file") << "body.bin" << int(DevUpdateHost::MissingFile) << "missing.bin" << "";
         QTest::newRow("uncreatable file") << "body.bin" << -1 << "no/such/folder/x.bin" << "Could not create";
     }
+    // clang-format on
 
     void failures()
     {
@@ -297,9 +301,8 @@ private slots:
 
     void aRedirectIsNotTheFile()
     {
-        m_server.http().addGetRoute(QStringLiteral("/moved"), [](const DevHttpRequest &) {
-            return DevHttpResponse::text(302, "moved\n");
-        });
+        m_server.http().addGetRoute(QStringLiteral("/moved"),
+                                    [](const DevHttpRequest &) { return DevHttpResponse::text(302, "moved\n"); });
         HttpDownloader downloader;
         Outcome outcome(&downloader);
         downloader.setUrl(QUrl(m_server.httpBaseUrl() + QStringLiteral("moved")));
@@ -360,9 +363,8 @@ private slots:
 
     void aServerAskingForCredentialsFails()
     {
-        m_server.http().addGetRoute(QStringLiteral("/private"), [](const DevHttpRequest &) {
-            return DevHttpResponse::text(401, "who are you\n");
-        });
+        m_server.http().addGetRoute(QStringLiteral("/private"),
+                                    [](const DevHttpRequest &) { return DevHttpResponse::text(401, "who are you\n"); });
         HttpDownloader downloader;
         Outcome outcome(&downloader);
         downloader.setUrl(QUrl(m_server.httpBaseUrl() + QStringLiteral("private")));

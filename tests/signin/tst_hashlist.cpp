@@ -44,6 +44,7 @@ private slots:
         QCOMPARE(list.digest(QStringLiteral("missing")), QByteArray());
     }
 
+    // clang-format off
     void entriesWithoutACheckableDigest_data()
     {
         QTest::addColumn<QByteArray>("value");
@@ -56,6 +57,7 @@ private slots:
         QTest::newRow("short digest") << QByteArray("3, a9993e") << qint64(3) << false;
         QTest::newRow("not hex") << QByteArray("3, z9993e364706816aba3e25717850c26c9cd0d89d") << qint64(3) << false;
     }
+    // clang-format on
 
     void entriesWithoutACheckableDigest()
     {
@@ -76,10 +78,12 @@ private slots:
 
     void comparesByDigest()
     {
-        const HashList installed(writeList(QStringLiteral("installed.sha1"), DevUpdateHost::hashList({
-            {"same", "1"}, {"changed", "old"}, {"dropped", "x"}, {"plugins/a.so", "a"}})));
-        const HashList server(writeList(QStringLiteral("server.sha1"), DevUpdateHost::hashList({
-            {"same", "1"}, {"changed", "new"}, {"added", "y"}, {"plugins/a.so", "b"}})));
+        const HashList installed(writeList(
+            QStringLiteral("installed.sha1"),
+            DevUpdateHost::hashList({{"same", "1"}, {"changed", "old"}, {"dropped", "x"}, {"plugins/a.so", "a"}})));
+        const HashList server(writeList(
+            QStringLiteral("server.sha1"),
+            DevUpdateHost::hashList({{"same", "1"}, {"changed", "new"}, {"added", "y"}, {"plugins/a.so", "b"}})));
         QStringList added, removed;
         HashList::compare(server, installed, &added, &removed);
         // A changed file, same size or not, stands in both lists.
@@ -97,6 +101,7 @@ private slots:
         QVERIFY(removed.isEmpty());
     }
 
+    // clang-format off
     void namesThatCouldLeaveTheFolder_data()
     {
         QTest::addColumn<QString>("name");
@@ -115,6 +120,7 @@ private slots:
         QTest::newRow("empty") << "" << false;
         QTest::newRow("empty segment") << "a//b" << false;
     }
+    // clang-format on
 
     void namesThatCouldLeaveTheFolder()
     {
@@ -129,8 +135,8 @@ private slots:
 
     void aListedNameWithDotsIsUnsafe()
     {
-        const HashList list(writeList(QStringLiteral("outside.sha1"),
-                                      DevUpdateHost::hashList({{"ok", "1"}, {"../evil.txt", "2"}})));
+        const HashList list(
+            writeList(QStringLiteral("outside.sha1"), DevUpdateHost::hashList({{"ok", "1"}, {"../evil.txt", "2"}})));
         QCOMPARE(list.unsafeKeys(), QStringList{"../evil.txt"});
     }
 

@@ -23,6 +23,7 @@ private slots:
                  QStringLiteral("kv密码王").toUtf8());
     }
 
+    // clang-format off
     void aPasswordComesBackWithItsUserName_data()
     {
         QTest::addColumn<QString>("password");
@@ -34,6 +35,7 @@ private slots:
         QTest::newRow("empty password") << "" << "teacher";
         QTest::newRow("empty name") << "secret" << "";
     }
+    // clang-format on
 
     void aPasswordComesBackWithItsUserName()
     {
@@ -42,6 +44,7 @@ private slots:
         QCOMPARE(KvDecrypt(KvEncrypt(password, userName), userName), password);
     }
 
+    // clang-format off
     void decodingNeverFails_data()
     {
         QTest::addColumn<QString>("stored");
@@ -54,6 +57,7 @@ private slots:
         QTest::newRow("shorter than the name") << KvEncrypt("", "ab") << "abcdef" << "ab";
         QTest::newRow("not base64") << "!!!" << "u" << "";
     }
+    // clang-format on
 
     void decodingNeverFails()
     {
@@ -111,6 +115,7 @@ private slots:
         QCOMPARE(fitted.size(), QSize(metrics.horizontalAdvance(QLatin1Char('W')) * 3 + 6, metrics.height() + 4));
     }
 
+    // clang-format off
     void theFontFitsItsCell_data()
     {
         QTest::addColumn<int>("cellWidth");
@@ -120,6 +125,7 @@ private slots:
         QTest::newRow("narrow") << 5 << 34;
         QTest::newRow("flat") << 40 << 0;
     }
+    // clang-format on
 
     void theFontFitsItsCell()
     {

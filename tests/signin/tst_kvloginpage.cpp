@@ -65,7 +65,8 @@ void storeHistory(const QList<Account> &accounts, bool remember = false, bool au
         settings->setValue(QStringLiteral("iconPath"), QString());
         settings->setValue(QStringLiteral("userName"), accounts.at(i).name);
         settings->setValue(QStringLiteral("password"),
-                           accounts.at(i).password.isEmpty() ? QString() : KvEncrypt(accounts.at(i).password, accounts.at(i).name));
+                           accounts.at(i).password.isEmpty() ? QString()
+                                                             : KvEncrypt(accounts.at(i).password, accounts.at(i).name));
         settings->setValue(QStringLiteral("Identity"), 0);
     }
     settings->endArray();
@@ -94,8 +95,7 @@ public:
         : dialog(std::make_unique<KvLoginPage>(QString()))
         , accepted(dialog.get(), &QDialog::accepted)
         , rejected(dialog.get(), &QDialog::rejected)
-    {
-    }
+    {}
 
     template<typename T = QWidget>
     T *get(const char *name) const
@@ -155,8 +155,12 @@ private:
     {
         const int before = m_server.http().hits(QStringLiteral("login/getimgcode"));
         auto page = std::make_unique<Page>();
-        if (!QTest::qWaitFor([&] { return m_server.http().hits(QStringLiteral("login/getimgcode")) > before
-                                          && isFree(QStringLiteral("updateIamgeCode")); }, 10000))
+        if (!QTest::qWaitFor(
+                [&] {
+                    return m_server.http().hits(QStringLiteral("login/getimgcode")) > before
+                        && isFree(QStringLiteral("updateIamgeCode"));
+                },
+                10000))
             qWarning("the picture code did not arrive");
         return page;
     }
@@ -174,8 +178,10 @@ private slots:
     {
         qInstallMessageHandler(g_previousHandler);
         QVERIFY(!g_messages.isEmpty());
-        const QStringList secrets{kPassword, KvEncrypt(kPassword, QStringLiteral("teacher")), kSmsCode, "wrong-Pa55",
-                                  "a-pass", "b-pass", "bob-pass", "bad-sms-code"};
+        const QStringList secrets{kPassword,  KvEncrypt(kPassword, QStringLiteral("teacher")),
+                                  kSmsCode,   "wrong-Pa55",
+                                  "a-pass",   "b-pass",
+                                  "bob-pass", "bad-sms-code"};
         for (const QString &message : qAsConst(g_messages)) {
             for (const QString &secret : secrets)
                 QVERIFY2(!message.contains(secret), qPrintable(message));
@@ -250,6 +256,7 @@ void TestKvLoginPage::aFirstStartHasNoHistory()
     QCOMPARE(KvConfig::getString(QStringLiteral("LoginUUID"), QStringLiteral("loginUuid")), loginUuid());
 }
 
+// clang-format off
 void TestKvLoginPage::aPasswordSignInPutsTheAccountFirst_data()
 {
     QTest::addColumn<bool>("remember");
@@ -257,14 +264,16 @@ void TestKvLoginPage::aPasswordSignInPutsTheAccountFirst_data()
     QTest::newRow("remembered, by the button") << true << false;
     QTest::newRow("not remembered, by Enter") << false << true;
 }
+// clang-format on
 
 void TestKvLoginPage::aPasswordSignInPutsTheAccountFirst()
 {
     QFETCH(bool, remember);
     QFETCH(bool, pressEnter);
 
-    storeHistory({{QStringLiteral("alice"), QStringLiteral("a-pass")}, {QStringLiteral("teacher"), QStringLiteral("old")}},
-                 true);
+    storeHistory(
+        {{QStringLiteral("alice"), QStringLiteral("a-pass")}, {QStringLiteral("teacher"), QStringLiteral("old")}},
+        true);
     auto page = openPage();
     QCOMPARE(page->account()->currentText(), QStringLiteral("alice"));
     QCOMPARE(page->password()->text(), QStringLiteral("a-pass"));
@@ -295,13 +304,15 @@ void TestKvLoginPage::aPasswordSignInPutsTheAccountFirst()
     QCOMPARE(historyOnDisk(&passwords), QStringList({"teacher", "alice"}));
     QCOMPARE(passwords.at(0), remember ? KvEncrypt(kPassword, QStringLiteral("teacher")) : QString());
     QCOMPARE(passwords.at(1), KvEncrypt(QStringLiteral("a-pass"), QStringLiteral("alice")));
-    QCOMPARE(QSettings(KvGlobalConfig::instance()->fileName(), QSettings::NativeFormat).value("logins/remenberPwd").toInt(),
-             remember ? 2 : 0);
+    QCOMPARE(
+        QSettings(KvGlobalConfig::instance()->fileName(), QSettings::NativeFormat).value("logins/remenberPwd").toInt(),
+        remember ? 2 : 0);
     // It holds passwords: readable by the user alone.
     const QFileDevice::Permissions mode = QFileInfo(KvGlobalConfig::instance()->fileName()).permissions();
     QVERIFY(mode.testFlag(QFileDevice::ReadOwner) && mode.testFlag(QFileDevice::WriteOwner));
-    QCOMPARE(mode & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
-             QFileDevice::Permissions());
+    QCOMPARE(
+        mode & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+        QFileDevice::Permissions());
 
     // The next start shows it first, with its password when remembered.
     auto next = openPage();
@@ -311,7 +322,8 @@ void TestKvLoginPage::aPasswordSignInPutsTheAccountFirst()
 
 void TestKvLoginPage::theHistoryKeepsOneEntryAnAccount()
 {
-    storeHistory({{QStringLiteral("bob"), QStringLiteral("bob-pass-1")}, {QStringLiteral("teacher"), QString()},
+    storeHistory({{QStringLiteral("bob"), QStringLiteral("bob-pass-1")},
+                  {QStringLiteral("teacher"), QString()},
                   {QStringLiteral("bob"), QStringLiteral("bob-pass-2")}});
     auto page = openPage();
     QCOMPARE(page->account()->count(), 3);
@@ -326,7 +338,8 @@ void TestKvLoginPage::theHistoryKeepsOneEntryAnAccount()
 
 void TestKvLoginPage::aTypedNameGetsItsOwnPassword()
 {
-    storeHistory({{QStringLiteral("alice"), QStringLiteral("a-pass")}, {QStringLiteral("bob"), QStringLiteral("b-pass")}});
+    storeHistory(
+        {{QStringLiteral("alice"), QStringLiteral("a-pass")}, {QStringLiteral("bob"), QStringLiteral("b-pass")}});
     auto page = openPage();
     QCOMPARE(page->password()->text(), QStringLiteral("a-pass"));
     page->typeAccount(QStringLiteral("bo"));
@@ -338,6 +351,7 @@ void TestKvLoginPage::aTypedNameGetsItsOwnPassword()
     QCOMPARE(page->password()->text(), QString());
 }
 
+// clang-format off
 void TestKvLoginPage::automaticSignIn_data()
 {
     QTest::addColumn<QString>("remembered");
@@ -345,6 +359,7 @@ void TestKvLoginPage::automaticSignIn_data()
     QTest::newRow("password remembered") << kPassword << true;
     QTest::newRow("no password remembered") << "" << false;
 }
+// clang-format on
 
 void TestKvLoginPage::automaticSignIn()
 {
@@ -366,6 +381,7 @@ void TestKvLoginPage::automaticSignIn()
     QVERIFY(page.get<QCheckBox>("checkBoxRemember_2")->isChecked());
 }
 
+// clang-format off
 void TestKvLoginPage::aFailedSignInShowsWhy_data()
 {
     QTest::addColumn<QString>("account");
@@ -386,6 +402,7 @@ void TestKvLoginPage::aFailedSignInShowsWhy_data()
                                       << "网络DNS被劫持，请修改DNS,点击查看帮助";
     QTest::newRow("server unreachable") << "teacher" << kPassword << false << DevFault() << "Connection refused";
 }
+// clang-format on
 
 void TestKvLoginPage::aFailedSignInShowsWhy()
 {
@@ -405,7 +422,8 @@ void TestKvLoginPage::aFailedSignInShowsWhy()
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         const quint16 port = closed.serverPort();
         closed.close();
-        KvConfig::setString(QStringLiteral("HttpUrl"), QStringLiteral("http"), QStringLiteral("http://127.0.0.1:%1/").arg(port));
+        KvConfig::setString(QStringLiteral("HttpUrl"), QStringLiteral("http"),
+                            QStringLiteral("http://127.0.0.1:%1/").arg(port));
     }
     page->typeAccount(account);
     page->type("lineEditPass", password);
@@ -535,6 +553,7 @@ void TestKvLoginPage::aFailedSmsRequestFreesTheButtonAtOnce()
     QVERIFY(!page->mobileInfo().isEmpty());
 }
 
+// clang-format off
 void TestKvLoginPage::smsMessages_data()
 {
     QTest::addColumn<QString>("mobile");
@@ -556,6 +575,7 @@ void TestKvLoginPage::smsMessages_data()
     QTest::newRow("sign-in: not a teacher") << "13800000002" << "*" << kSmsCode << "Btn_login"
                                             << KvLoginPageFnc::notTeacherText();
 }
+// clang-format on
 
 void TestKvLoginPage::smsMessages()
 {
@@ -633,10 +653,12 @@ void TestKvLoginPage::aFailedPictureCodeShowsABox()
 {
     m_server.http().injectFault(QStringLiteral("login/getimgcode"), DevFault::httpStatus(503), -1);
     QString title;
-    ModalAnswer::next([&title](QWidget *box) {
-        title = box->findChild<QLabel *>(QStringLiteral("label_Title"))->text();
-        ModalAnswer::click(box, QStringLiteral("pushButton_OK"));
-    }, 15000);
+    ModalAnswer::next(
+        [&title](QWidget *box) {
+            title = box->findChild<QLabel *>(QStringLiteral("label_Title"))->text();
+            ModalAnswer::click(box, QStringLiteral("pushButton_OK"));
+        },
+        15000);
     Page page;
     QTRY_COMPARE_WITH_TIMEOUT(title, QStringLiteral("错误"), 15000);
     QTRY_VERIFY(isFree(QStringLiteral("updateIamgeCode")));

@@ -45,9 +45,16 @@ QByteArray acceptedReply(const QJsonObject &result)
 QJsonObject fullTeacher()
 {
     return QJsonObject{
-        {"name", "teacher"}, {"real_name", "王老师"}, {"mobile", "13800000001"}, {"uid", "10001"},
-        {"token", "tok"}, {"large", "l.png"}, {"medium", "m.png"}, {"small", "s.png"},
-        {"copyUrl", "https://copy"}, {"imageUrl", "https://img"},
+        {"name", "teacher"},
+        {"real_name", "王老师"},
+        {"mobile", "13800000001"},
+        {"uid", "10001"},
+        {"token", "tok"},
+        {"large", "l.png"},
+        {"medium", "m.png"},
+        {"small", "s.png"},
+        {"copyUrl", "https://copy"},
+        {"imageUrl", "https://img"},
         {"types", QJsonObject{{"student", false}, {"teacher", true}, {"organization", true}}},
         {"streamInfo", QJsonObject{{"server", "rtmp://live"}, {"stream", "s1"}}},
     };
@@ -76,6 +83,7 @@ private slots:
         storePreviousAccount();
     }
 
+    // clang-format off
     void theAnswerDecidesWhatIsStored_data()
     {
         QTest::addColumn<QJsonObject>("result");
@@ -104,6 +112,7 @@ private slots:
         numericUid.remove("copyUrl");
         QTest::newRow("numeric uid") << numericUid << true << QString() << QVariantMap{{"uid", ""}, {"copyUrl", ""}};
     }
+    // clang-format on
 
     void theAnswerDecidesWhatIsStored()
     {
@@ -125,11 +134,21 @@ private slots:
             QCOMPARE(storedAccount(), before);
             return;
         }
-        QVariantMap expected{
-            {"name", "teacher"}, {"real_name", "王老师"}, {"mobile", "13800000001"}, {"uid", "10001"},
-            {"token", "tok"}, {"large", "l.png"}, {"medium", "m.png"}, {"small", "s.png"},
-            {"copyUrl", "https://copy"}, {"imageUrl", "https://img"}, {"student", "false"}, {"teacher", "true"},
-            {"organization", "true"}, {"server", "rtmp://live"}, {"stream", "s1"}};
+        QVariantMap expected{{"name", "teacher"},
+                             {"real_name", "王老师"},
+                             {"mobile", "13800000001"},
+                             {"uid", "10001"},
+                             {"token", "tok"},
+                             {"large", "l.png"},
+                             {"medium", "m.png"},
+                             {"small", "s.png"},
+                             {"copyUrl", "https://copy"},
+                             {"imageUrl", "https://img"},
+                             {"student", "false"},
+                             {"teacher", "true"},
+                             {"organization", "true"},
+                             {"server", "rtmp://live"},
+                             {"stream", "s1"}};
         for (auto it = changes.cbegin(); it != changes.cend(); ++it)
             expected.insert(it.key(), it.value());
         QCOMPARE(storedAccount(), expected);
@@ -152,6 +171,7 @@ private slots:
         QCOMPARE(KvConfig::getValue("UserData", "teacher").toBool(), true);
     }
 
+    // clang-format off
     void aFailureLeavesTheRecord_data()
     {
         QTest::addColumn<bool>("injected");
@@ -164,6 +184,7 @@ private slots:
         QTest::newRow("not JSON") << true << DevFault::notJson() << "123456" << "*";
         QTest::newRow("transfer failed") << true << DevFault::httpStatus(500) << "123456" << "*";
     }
+    // clang-format on
 
     void aFailureLeavesTheRecord()
     {
@@ -217,6 +238,7 @@ private slots:
         QCOMPARE(outcome.calls, 0);
     }
 
+    // clang-format off
     void anSmsSignIn_data()
     {
         QTest::addColumn<QString>("mobile");
@@ -232,6 +254,7 @@ private slots:
         QTest::newRow("not a teacher") << "13800000002" << "246810" << false << KvLoginPageFnc::notTeacherText()
                                        << false;
     }
+    // clang-format on
 
     void anSmsSignIn()
     {
@@ -273,9 +296,9 @@ private slots:
         Outcome outcome;
         TzHttpFnc::instance()->GetSMSDynamicCodeAsync("13800000001", imageCode,
                                                       [&outcome](const QJsonObject &, const QString &error) {
-            ++outcome.calls;
-            outcome.error = error;
-        });
+                                                          ++outcome.calls;
+                                                          outcome.error = error;
+                                                      });
         QTRY_COMPARE(outcome.calls, 1);
         m_server.pointClientAt();
         QCOMPARE(outcome.error, QString());

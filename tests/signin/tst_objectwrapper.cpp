@@ -28,7 +28,8 @@ private slots:
     {
         auto *page = new QObject;
         QObject other;
-        ObjectWrapper wrapper({{QStringLiteral("a"), page}, {QStringLiteral("b"), page}, {QStringLiteral("c"), &other}});
+        ObjectWrapper wrapper(
+            {{QStringLiteral("a"), page}, {QStringLiteral("b"), page}, {QStringLiteral("c"), &other}});
         delete page;
         QCOMPARE(wrapper.GetObject(QStringLiteral("a")), nullptr);
         QCOMPARE(wrapper.GetObject(QStringLiteral("b")), nullptr);

@@ -117,9 +117,12 @@ private:
     void waitForPictureCode(QWidget *dialog)
     {
         const QString uuid = KvConfig::instance()->getLoginUUID();
-        QVERIFY(QTest::qWaitFor([&] { return !m_server.data().imageCode(uuid).isEmpty()
-                                             && child<QLabel>(dialog, "label_verifyCode")->property("verify").toBool(); },
-                                10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return !m_server.data().imageCode(uuid).isEmpty()
+                    && child<QLabel>(dialog, "label_verifyCode")->property("verify").toBool();
+            },
+            10000));
     }
 
 private slots:
@@ -180,8 +183,10 @@ private slots:
         // The account box still shows the last password account.
         QCOMPARE(stages, QStringList({"signIn 1", "checkUpgrade teacher", "openMainWindow"}));
         QCOMPARE(m_server.http().hits(QStringLiteral("login")), logins + 1);
-        QCOMPARE(m_server.http().lastParams(QStringLiteral("login")).value(QStringLiteral("verifyCode")).toString(), kSmsCode);
-        QCOMPARE(KvConfig::getString(QStringLiteral("UserData"), QStringLiteral("mobile")), QStringLiteral("13800000001"));
+        QCOMPARE(m_server.http().lastParams(QStringLiteral("login")).value(QStringLiteral("verifyCode")).toString(),
+                 kSmsCode);
+        QCOMPARE(KvConfig::getString(QStringLiteral("UserData"), QStringLiteral("mobile")),
+                 QStringLiteral("13800000001"));
         QCOMPARE(SignInTest::historyOnDisk(), QStringList({"teacher", "alice"}));
 
         KvGlobalConfig::instance()->beginGroup(QStringLiteral("logins"));

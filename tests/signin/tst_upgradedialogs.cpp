@@ -91,12 +91,14 @@ private slots:
         QCOMPARE(finished.count(), 1);
     }
 
+    // clang-format off
     void theOptionalUpgradeCanBeDeclined_data()
     {
         QTest::addColumn<QString>("button");
         QTest::newRow("next time") << "pushButton_ignore";
         QTest::newRow("close") << "pushButton_close";
     }
+    // clang-format on
 
     void theOptionalUpgradeCanBeDeclined()
     {
@@ -112,7 +114,8 @@ private slots:
         dialog.setVersion(QStringLiteral("2.0.10"));
         dialog.setDescription(QStringLiteral("<p>新增功能：</p><ol><li>自动升级</li><li>更清晰的视频</li></ol>"));
         QCOMPARE(child<QLabel>(&dialog, "label_version")->text(), QStringLiteral("升级版本：V2.0.10"));
-        QCOMPARE(child<QTextBrowser>(&dialog, "textBrowser")->toPlainText(), QStringLiteral("新增功能：\n自动升级\n更清晰的视频"));
+        QCOMPARE(child<QTextBrowser>(&dialog, "textBrowser")->toPlainText(),
+                 QStringLiteral("新增功能：\n自动升级\n更清晰的视频"));
         QCOMPARE(dialog.size(), QSize(428, 324));
         dialog.show();
         saveScreenshot(&dialog, QStringLiteral("UpgradeInfoDialog"));
@@ -127,16 +130,18 @@ private slots:
     void theNoticeShowsTheBuildAndItsLinks()
     {
         // The second link holds an apostrophe (\u0027), which must not end the attribute.
-        UpgradePromptDialog dialog(promptRecord("{'version':['1','3','5'], 'min_version':['1','1','0'],"
-                                                " 'download':['http://a.example/setup.exe', 'http://b.example/it\\u0027s.exe'],"
-                                                " 'description':'<p>修复了若干问题</p>'}"));
+        UpgradePromptDialog dialog(
+            promptRecord("{'version':['1','3','5'], 'min_version':['1','1','0'],"
+                         " 'download':['http://a.example/setup.exe', 'http://b.example/it\\u0027s.exe'],"
+                         " 'description':'<p>修复了若干问题</p>'}"));
         QCOMPARE(child<QLabel>(&dialog, "label_current_version")->text(), QStringLiteral("1.2.0"));
         QCOMPARE(child<QLabel>(&dialog, "label_min_version")->text(), QStringLiteral("1.1.0"));
         QCOMPARE(child<QLabel>(&dialog, "label_latease_version")->text(), QStringLiteral("1.3.5"));
         const QString links = child<QLabel>(&dialog, "label_links")->text();
         const QString download = QCoreApplication::translate("UpgradePromptDialog", "Download", "link");
-        QCOMPARE(links, QStringLiteral("<a href='http://a.example/setup.exe'>") + download + QStringLiteral("1</a><br/>")
-                            + QStringLiteral("<a href='http://b.example/it%27s.exe'>") + download + QStringLiteral("2</a>"));
+        QCOMPARE(links,
+                 QStringLiteral("<a href='http://a.example/setup.exe'>") + download + QStringLiteral("1</a><br/>")
+                     + QStringLiteral("<a href='http://b.example/it%27s.exe'>") + download + QStringLiteral("2</a>"));
         QCOMPARE(child<QTextBrowser>(&dialog, "textBrowser_info")->toPlainText(), QStringLiteral("修复了若干问题"));
         QVERIFY(child<QPushButton>(&dialog, "pushButton_OK")->isEnabled());
         dialog.show();
@@ -167,6 +172,7 @@ private slots:
         saveScreenshot(&dialog, QStringLiteral("DownloadDialog"));
     }
 
+    // clang-format off
     void theVersionNotesFollowTheAccount_data()
     {
         QTest::addColumn<QString>("mobile");
@@ -176,6 +182,7 @@ private slots:
         QTest::newRow("in both: white wins") << "13900000003" << "white";
         QTest::newRow("in neither") << "13900000009" << "everybody";
     }
+    // clang-format on
 
     void theVersionNotesFollowTheAccount()
     {
@@ -191,7 +198,8 @@ private slots:
         KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("mobile"), mobile);
 
         FinishDialog dialog;
-        QCOMPARE(fixture.http().lastParams(QStringLiteral("version/pc")).value("type").toString(), QStringLiteral("all"));
+        QCOMPARE(fixture.http().lastParams(QStringLiteral("version/pc")).value("type").toString(),
+                 QStringLiteral("all"));
         // Shown as formatted text, not as tags.
         QTEST(child<QTextBrowser>(&dialog, "textBrowser")->toPlainText(), "notes");
         if (mobile == QLatin1String("13900000001")) {
@@ -216,6 +224,7 @@ private slots:
         QCOMPARE(dialog.exec(), int(QDialog::Rejected));
     }
 
+    // clang-format off
     void theProgressBarFill_data()
     {
         QTest::addColumn<int>("width");
@@ -231,6 +240,7 @@ private slots:
         QTest::newRow("reset value") << 358 << -1 << 0 << 100 << 0;
         QTest::newRow("huge values") << 358 << 2000000000 << 0 << 2000000000 << 358;
     }
+    // clang-format on
 
     void theProgressBarFill()
     {

@@ -95,8 +95,8 @@ private slots:
     void aForcedUpdateIsInstalledAndTheClientComesBack()
     {
         m_fixture->data().setVersionDocument(DevVersionRecord::forced(kRunning, kLatest).toJson());
-        const ProbeRun run = runProbe({QStringLiteral("UpgradeInfoDialog=pushButton_upgrade"),
-                                       QStringLiteral("DownloadDialog=")});
+        const ProbeRun run = runProbe(
+            {QStringLiteral("UpgradeInfoDialog=pushButton_upgrade"), QStringLiteral("DownloadDialog=")});
         QVERIFY2(run.finished, qPrintable(run.errors));
         // The installer asked the client to quit; it ended without going on.
         QCOMPARE(run.exitCode, 0);

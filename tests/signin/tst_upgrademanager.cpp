@@ -43,7 +43,11 @@ void recordWarnings(QtMsgType type, const QMessageLogContext &, const QString &m
 class WarningLog
 {
 public:
-    WarningLog() : m_previous(qInstallMessageHandler(recordWarnings)) { g_warnings.clear(); }
+    WarningLog()
+        : m_previous(qInstallMessageHandler(recordWarnings))
+    {
+        g_warnings.clear();
+    }
     ~WarningLog() { qInstallMessageHandler(m_previous); }
     QString joined() const { return g_warnings.join(QLatin1Char('\n')); }
 
@@ -80,10 +84,7 @@ private:
     void serve(const DevVersionRecord &record) { m_fixture->data().setVersionDocument(record.toJson()); }
 
 private slots:
-    void initTestCase()
-    {
-        QCoreApplication::setApplicationVersion(kRunning);
-    }
+    void initTestCase() { QCoreApplication::setApplicationVersion(kRunning); }
 
     void init()
     {
@@ -102,6 +103,7 @@ private slots:
         m_fixture.reset();
     }
 
+    // clang-format off
     void theRecordDecidesTheDialog_data()
     {
         QTest::addColumn<QString>("kind");
@@ -115,6 +117,7 @@ private slots:
         QTest::newRow("notice, ignored") << "notice" << "pushButton_OK" << QStringList{"UpgradePromptDialog"} << true;
         QTest::newRow("notice, closed") << "notice" << "btnMenu_Close" << QStringList{"UpgradePromptDialog"} << false;
     }
+    // clang-format on
 
     void theRecordDecidesTheDialog()
     {
@@ -123,11 +126,12 @@ private slots:
         DevVersionRecord record;
         QVERIFY(DevVersionRecord::byName(kind, kRunning, kLatest, &record));
         serve(record);
-        const Check result = check({{"UpgradeSelectDialog", answer}, {"UpgradeInfoDialog", answer},
-                                    {"UpgradePromptDialog", answer}});
+        const Check result = check(
+            {{"UpgradeSelectDialog", answer}, {"UpgradeInfoDialog", answer}, {"UpgradePromptDialog", answer}});
         QTEST(result.seen, "seen");
         QTEST(result.goOn, "goOn");
-        QCOMPARE(m_fixture->http().lastParams(QStringLiteral("version/pc")).value("type").toString(), QStringLiteral("teacher_2"));
+        QCOMPARE(m_fixture->http().lastParams(QStringLiteral("version/pc")).value("type").toString(),
+                 QStringLiteral("teacher_2"));
         // Declining downloads nothing and starts nothing.
         QCOMPARE(m_fixture->server().updateHost().hits(QStringLiteral("hash/1_1_0.sha1")), 0);
         QCOMPARE(result.exits, 0);
@@ -145,6 +149,7 @@ private slots:
         QVERIFY(result.goOn);
     }
 
+    // clang-format off
     void theListsFollowTheSignedInMobile_data()
     {
         QTest::addColumn<QString>("mobile");
@@ -155,6 +160,7 @@ private slots:
         QTest::newRow("neither: optional") << "13900000009" << QStringList{"UpgradeSelectDialog"};
         QTest::newRow("no mobile: the account") << "" << QStringList{"UpgradeInfoDialog"};
     }
+    // clang-format on
 
     void theListsFollowTheSignedInMobile()
     {
@@ -164,7 +170,8 @@ private slots:
         serve(record);
         QFETCH(QString, mobile);
         KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("mobile"), mobile);
-        const Check result = check({{"UpgradeSelectDialog", "pushButton_ignore"}, {"UpgradeInfoDialog", "pushButton_close"}});
+        const Check result = check(
+            {{"UpgradeSelectDialog", "pushButton_ignore"}, {"UpgradeInfoDialog", "pushButton_close"}});
         QTEST(result.seen, "seen");
     }
 
@@ -189,11 +196,13 @@ private slots:
 
     void aFailedRequestIsShownAndTheProgramGoesOn()
     {
-        m_fixture->http().injectFault(QStringLiteral("version/pc"), DevFault::appError(77, QStringLiteral("维护中")), -1);
+        m_fixture->http().injectFault(QStringLiteral("version/pc"), DevFault::appError(77, QStringLiteral("维护中")),
+                                      -1);
         WarningLog log;
         const Check result = check({{"KvMessageBox", "pushButton_OK"}});
         // The log says why, not only that.
-        QVERIFY2(log.joined().contains(QStringLiteral("the update check failed: \"维护中\"")), qPrintable(log.joined()));
+        QVERIFY2(log.joined().contains(QStringLiteral("the update check failed: \"维护中\"")),
+                 qPrintable(log.joined()));
         QCOMPARE(result.seen, QStringList{"KvMessageBox"});
         QVERIFY(m_scriptTexts.value(0).contains(QStringLiteral("版本信息获取失败维护中")));
         QVERIFY(result.goOn);
@@ -233,6 +242,7 @@ private slots:
         QDir(downloads).removeRecursively();
     }
 
+    // clang-format off
     void aFailedDownloadInstallsNothing_data()
     {
         QTest::addColumn<int>("fault");
@@ -246,6 +256,7 @@ private slots:
         QTest::newRow("name outside the folder") << int(DevUpdateHost::NameOutside) << "../plugins/libdemo.so"
                                                  << "outside the program folder: ../plugins/libdemo.so";
     }
+    // clang-format on
 
     void aFailedDownloadInstallsNothing()
     {
@@ -253,7 +264,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, logged);
         serve(DevVersionRecord::forced(kRunning, kLatest));
-        m_fixture->server().updateHost().injectFault(kLatest, QStringLiteral("plugins/libdemo.so"), DevUpdateHost::Fault(fault));
+        m_fixture->server().updateHost().injectFault(kLatest, QStringLiteral("plugins/libdemo.so"),
+                                                     DevUpdateHost::Fault(fault));
         if (fault == DevUpdateHost::WrongContent) {
             // The bytes that come and the digest the list gives, both logged.
             const QByteArray listed = m_fixture->server().updateHost().files(kLatest).value("plugins/libdemo.so");
@@ -261,7 +273,8 @@ private slots:
         }
         WarningLog log;
         const TestInstallation::Files before = m_installation->files();
-        const Check result = check({{"UpgradeInfoDialog", "pushButton_upgrade"}, {"DownloadDialog", QString()},
+        const Check result = check({{"UpgradeInfoDialog", "pushButton_upgrade"},
+                                    {"DownloadDialog", QString()},
                                     {"KvMessageBox", "pushButton_OK"}});
         QCOMPARE(result.seen, (QStringList{"UpgradeInfoDialog", "DownloadDialog", "KvMessageBox"}));
         QVERIFY2(m_scriptTexts.value(0).contains(message), qPrintable(m_scriptTexts.value(0)));
@@ -281,7 +294,8 @@ private slots:
         const QString notAProgram = m_installation->folder() + QStringLiteral("/installer.txt");
         TestInstallation::writeFile(notAProgram, "not a program");
         m_installation->registerInstaller(notAProgram);
-        const Check result = check({{"UpgradeInfoDialog", "pushButton_upgrade"}, {"DownloadDialog", QString()},
+        const Check result = check({{"UpgradeInfoDialog", "pushButton_upgrade"},
+                                    {"DownloadDialog", QString()},
                                     {"KvMessageBox", "pushButton_OK"}});
         QCOMPARE(result.seen, (QStringList{"UpgradeInfoDialog", "DownloadDialog", "KvMessageBox"}));
         QVERIFY(m_scriptTexts.value(0).contains(QStringLiteral("自动升级模块调起失败")));

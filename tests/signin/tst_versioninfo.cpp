@@ -43,11 +43,9 @@ class TestVersionInfo : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QCoreApplication::setApplicationVersion(QStringLiteral("2.3.4"));
-    }
+    void initTestCase() { QCoreApplication::setApplicationVersion(QStringLiteral("2.3.4")); }
 
+    // clang-format off
     void readsTheWindowsBuild_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -68,6 +66,7 @@ private slots:
         QTest::newRow("wrong types stay default") << json("{'windows':{'version':'1.2.3','download':'x','description':5}}")
                                                   << "1.1.1" << "1.1.1" << QStringList() << "";
     }
+    // clang-format on
 
     void readsTheWindowsBuild()
     {
@@ -82,7 +81,8 @@ private slots:
 
     void dependenciesSkipWhatIsNotAList()
     {
-        const VersionInfo info = VersionInfo::fromJson(QJsonDocument::fromJson(json("{'windows':{'dependency':{'vc':[' http://v.example/a ','http://v.example/b'],'bad':'x'}}}")));
+        const VersionInfo info = VersionInfo::fromJson(QJsonDocument::fromJson(
+            json("{'windows':{'dependency':{'vc':[' http://v.example/a ','http://v.example/b'],'bad':'x'}}}")));
         QCOMPARE(info.dependency().keys(), QStringList{"vc"});
         QCOMPARE(urls(info.dependency().value("vc")), (QStringList{"http://v.example/a", "http://v.example/b"}));
     }
@@ -98,6 +98,7 @@ private slots:
         QCOMPARE(major, 2);
     }
 
+    // clang-format off
     void belowTheMinimum_data()
     {
         QTest::addColumn<QString>("version");
@@ -109,15 +110,18 @@ private slots:
         QTest::newRow("1.100.0 packs like 2.0.0") << "1.100.0" << false;
         QTest::newRow("huge numbers do not overflow") << "2147483647.99.999" << false;
     }
+    // clang-format on
 
     void belowTheMinimum()
     {
         QFETCH(QString, version);
-        const VersionInfo info = VersionInfo::fromJson(QJsonDocument::fromJson(json("{'windows':{'min_version':['2','0','0']}}")));
+        const VersionInfo info = VersionInfo::fromJson(
+            QJsonDocument::fromJson(json("{'windows':{'min_version':['2','0','0']}}")));
         const QStringList parts = version.split('.');
         QTEST(info.isBelowMinimum(parts[0].toInt(), parts[1].toInt(), parts[2].toInt()), "below");
     }
 
+    // clang-format off
     void compareVersion_data()
     {
         QTest::addColumn<QString>("a");
@@ -132,6 +136,7 @@ private slots:
         QTest::newRow("empty parts count") << "1..2" << "1.0.2" << 0;
         QTest::newRow("empty") << "" << "1.0.0" << 0;
     }
+    // clang-format on
 
     void compareVersion()
     {
@@ -141,6 +146,7 @@ private slots:
         QTEST(int(difference > 0) - int(difference < 0), "sign");
     }
 
+    // clang-format off
     void theAccountChoosesItsValues_data()
     {
         QTest::addColumn<QString>("account");
@@ -151,13 +157,16 @@ private slots:
         QTest::newRow("in neither") << "13900000009" << "2.0.0";
         QTest::newRow("no account") << "" << "2.0.0";
     }
+    // clang-format on
 
     void theAccountChoosesItsValues()
     {
-        const QJsonObject document = QJsonDocument::fromJson(json(
-            "{'version': '2.0.0', 'min_version': '1.0.0', 'description': 'all',"
-            " 'white_list': {'version': '3.0.0', 'phone_number': ['13900000001', '13900000003']},"
-            " 'black_list': {'version': '1.0.0', 'phone_number': ['13900000002', '13900000003', 5]}}")).object();
+        const QJsonObject document =
+            QJsonDocument::fromJson(
+                json("{'version': '2.0.0', 'min_version': '1.0.0', 'description': 'all',"
+                     " 'white_list': {'version': '3.0.0', 'phone_number': ['13900000001', '13900000003']},"
+                     " 'black_list': {'version': '1.0.0', 'phone_number': ['13900000002', '13900000003', 5]}}"))
+                .object();
         const VersionChannels channels = VersionChannels::fromJson(document);
         QFETCH(QString, account);
         QTEST(channels.choose(account).version, "version");

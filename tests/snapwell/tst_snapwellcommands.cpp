@@ -43,9 +43,10 @@ private:
         QStringList calls;
         for (const QString &call : m_engine->calls()) {
             if (call.contains(QLatin1String("ScreenCapture")))
-                calls << call.section('(', 0, 0) + (call.startsWith(QLatin1String("startScreenCaptureByWindowId"))
-                                                        ? QLatin1Char(' ') + call.section('(', 1).section(',', 0, 0)
-                                                        : QString());
+                calls << call.section('(', 0, 0)
+                        + (call.startsWith(QLatin1String("startScreenCaptureByWindowId"))
+                               ? QLatin1Char(' ') + call.section('(', 1).section(',', 0, 0)
+                               : QString());
         }
         return calls;
     }
@@ -54,18 +55,19 @@ private:
     QStringList mainCalls() const
     {
         QStringList calls = m_engine->calls();
-        calls.erase(std::remove_if(calls.begin(), calls.end(), [](const QString &call) {
-                        return call.startsWith(QLatin1String("queryInterface")) || call.startsWith(QLatin1String("parameter."));
-                    }),
+        calls.erase(std::remove_if(calls.begin(), calls.end(),
+                                   [](const QString &call) {
+                                       return call.startsWith(QLatin1String("queryInterface"))
+                                           || call.startsWith(QLatin1String("parameter."));
+                                   }),
                     calls.end());
         return calls;
     }
 
     void joinSucceeds()
     {
-        m_engine->fire([](rtc::IRtcEngineEventHandler &h) {
-            h.onJoinChannelSuccess("12340000", VideoUid::SharedWindow, 0);
-        });
+        m_engine->fire(
+            [](rtc::IRtcEngineEventHandler &h) { h.onJoinChannelSuccess("12340000", VideoUid::SharedWindow, 0); });
     }
 
 private slots:
@@ -104,7 +106,8 @@ private slots:
         QCOMPARE(m_engine->calls(), QStringList());
         QCOMPARE(m_window->handleCommand(CaptureCommand::Channel, "12340000"), CaptureCommand::Done);
         const QStringList calls = m_engine->calls();
-        QVERIFY2(calls.contains(QStringLiteral("joinChannel(null, \"12340000\", null, 900001)")), qPrintable(calls.join('\n')));
+        QVERIFY2(calls.contains(QStringLiteral("joinChannel(null, \"12340000\", null, 900001)")),
+                 qPrintable(calls.join('\n')));
         QVERIFY(calls.contains(QStringLiteral("parameter.setParameters(\"{\"che.video.local.camera_index\":1024}\")")));
         QVERIFY(calls.filter(QStringLiteral("setupLocalVideo")).first().contains(QLatin1String("900001")));
         QVERIFY(calls.contains(QStringLiteral("disableAudio()")));
@@ -113,6 +116,7 @@ private slots:
     }
 
     // What the join event starts, after each sequence of commands.
+    // clang-format off
     void captureAfterJoin_data()
     {
         QTest::addColumn<QList<Step>>("steps");
@@ -134,6 +138,7 @@ private slots:
         QTest::newRow("unknown codes change nothing") << QList<Step>{{1005, "1a2b"}, {999, "0"}, {0, ""}, {1003, "12340000"}}
                                                       << QStringList{stop, "startScreenCaptureByWindowId 6699"};
     }
+    // clang-format on
 
     void captureAfterJoin()
     {
@@ -147,6 +152,7 @@ private slots:
         QCOMPARE(captureCalls(), capture);
     }
 
+    // clang-format off
     void refusals_data()
     {
         QTest::addColumn<quint32>("code");
@@ -157,6 +163,7 @@ private slots:
         QTest::newRow("absent window id") << 1001u << QByteArray();
         QTest::newRow("empty channel") << 1003u << QByteArray();
     }
+    // clang-format on
 
     void refusals()
     {
@@ -202,9 +209,8 @@ private slots:
         m_window->handleCommand(CaptureCommand::Channel, "12340000");
         joinSucceeds();
         QTRY_COMPARE(captureCalls().size(), 2);
-        m_engine->fire([](rtc::IRtcEngineEventHandler &h) {
-            h.onRejoinChannelSuccess("12340000", VideoUid::SharedWindow, 5);
-        });
+        m_engine->fire(
+            [](rtc::IRtcEngineEventHandler &h) { h.onRejoinChannelSuccess("12340000", VideoUid::SharedWindow, 5); });
         QTRY_COMPARE(captureCalls().size(), 4);
         QCOMPARE(captureCalls().mid(2), (QStringList{"stopScreenCapture", "startScreenCaptureByWindowId 6699"}));
     }

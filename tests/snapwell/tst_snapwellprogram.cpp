@@ -71,10 +71,7 @@ private:
         return helper;
     }
 
-    static QString thisProgram()
-    {
-        return QCoreApplication::applicationFilePath().section('/', -1);
-    }
+    static QString thisProgram() { return QCoreApplication::applicationFilePath().section('/', -1); }
 
 private slots:
     void init()
@@ -96,6 +93,7 @@ private slots:
         m_helper.reset();
     }
 
+    // clang-format off
     void malformedCommandsAreRefused_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -110,6 +108,7 @@ private slots:
         QTest::newRow("not UTF-8") << frame(1003, "\xc3\x28") << false << "refused";
         QTest::newRow("closed mid-frame") << header(1003, 8) + "12" << true << "none";
     }
+    // clang-format on
 
     void malformedCommandsAreRefused()
     {
@@ -120,13 +119,15 @@ private slots:
         // The helper lives on and still obeys a sound command.
         TestSupport::expectNothingFor(100);
         QCOMPARE(m_helper->state(), QProcess::Running);
-        QCOMPARE(CaptureCommandSender::send(CaptureCommand::ResetShareWindow, "1a2b"), CaptureCommandSender::Result::Done);
+        QCOMPARE(CaptureCommandSender::send(CaptureCommand::ResetShareWindow, "1a2b"),
+                 CaptureCommandSender::Result::Done);
         QVERIFY(shareLog().contains(close ? QLatin1String("mid-command") : QLatin1String("refused")));
     }
 
     void aRefusedWindowNeverSharesTheDesktop()
     {
-        QCOMPARE(CaptureCommandSender::send(CaptureCommand::ResetShareWindow, "desktop"), CaptureCommandSender::Result::Refused);
+        QCOMPARE(CaptureCommandSender::send(CaptureCommand::ResetShareWindow, "desktop"),
+                 CaptureCommandSender::Result::Refused);
         QCOMPARE(CaptureCommandSender::send(CaptureCommand::Channel, "12340000"), CaptureCommandSender::Result::Done);
         QTRY_VERIFY_WITH_TIMEOUT(shareLog().contains(QLatin1String("no valid window to share")), 5000);
         QVERIFY(!shareLog().contains(QLatin1String("--pushShareWnd--targetHwnd:")));
@@ -176,8 +177,8 @@ private slots:
         QVERIFY(m_helper->waitForFinished(12000));
         QCOMPARE(m_helper->exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_helper->exitCode(), 0);
-        QVERIFY(shareLog().contains(
-            QLatin1String("[Critical] Message:[ClientListenWorker] onStartListenClient not find OrbelnClient.exe...share exit!")));
+        QVERIFY(shareLog().contains(QLatin1String(
+            "[Critical] Message:[ClientListenWorker] onStartListenClient not find OrbelnClient.exe...share exit!")));
         QFile::remove(program);
     }
 };

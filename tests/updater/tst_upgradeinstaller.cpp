@@ -30,7 +30,8 @@ QString writeDownload(const Files &release, const QStringList &added, const File
     QDir(folder).removeRecursively();
     TestInstallation::writeFile(folder + QStringLiteral("/1_1_0.sha1"), DevUpdateHost::hashList(release));
     for (const QString &name : added)
-        TestInstallation::writeFile(folder + QStringLiteral("/data/") + name, tampered.value(name, release.value(name)));
+        TestInstallation::writeFile(folder + QStringLiteral("/data/") + name,
+                                    tampered.value(name, release.value(name)));
     return folder;
 }
 
@@ -44,7 +45,7 @@ private:
     std::unique_ptr<TestInstallation> m_installation;
 
     UpgradeInstaller installer(const QString &download, const QStringList &added = kAdded,
-                              const QStringList &removed = kRemoved) const
+                               const QStringList &removed = kRemoved) const
     {
         return UpgradeInstaller(m_installation->folder(), kVersion, download, added, removed);
     }
@@ -72,9 +73,12 @@ private slots:
 
         const QString config = TestSupport::sandbox() + QStringLiteral("/config-folder");
         QVERIFY(upgrade.recordVersion(config, &error));
-        QCOMPARE(QSettings(config + QStringLiteral("/config.ini"), QSettings::IniFormat).value("version/version").toString(), kVersion);
+        QCOMPARE(
+            QSettings(config + QStringLiteral("/config.ini"), QSettings::IniFormat).value("version/version").toString(),
+            kVersion);
     }
 
+    // clang-format off
     void refusesAndKeepsTheInstalledFiles_data()
     {
         QTest::addColumn<QStringList>("added");
@@ -86,6 +90,7 @@ private slots:
         QTest::newRow("removing outside") << kAdded << QStringList{"../../etc/hosts"} << Files() << "refused file name";
         QTest::newRow("not in the list") << QStringList{"unlisted.txt"} << QStringList() << Files() << "has no SHA-1";
     }
+    // clang-format on
 
     void refusesAndKeepsTheInstalledFiles()
     {
@@ -153,7 +158,8 @@ private slots:
         QFile log(logs.filePath(files.first()));
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray text = log.readAll();
-        QVERIFY2(text.contains("[Critical]") && text.contains("the download is refused") && text.contains("does not match its SHA-1"),
+        QVERIFY2(text.contains("[Critical]") && text.contains("the download is refused")
+                     && text.contains("does not match its SHA-1"),
                  text.constData());
         QCOMPARE(m_installation->files(), kInstalled);
         QVERIFY(!InstallRecord().upgraded());

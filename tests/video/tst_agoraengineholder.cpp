@@ -27,7 +27,8 @@ QString parameterCall(const QString &json)
 
 QStringList withParameters(const QStringList &inner)
 {
-    return QStringList{QStringLiteral("queryInterface(3)")} + inner + QStringList{QStringLiteral("parameter.release()")};
+    return QStringList{QStringLiteral("queryInterface(3)")} + inner
+        + QStringList{QStringLiteral("parameter.release()")};
 }
 
 QString captureRequest(int width, int height)
@@ -54,7 +55,8 @@ private slots:
             {"instance with empty id", [](AgoraEngineHolder *) { AgoraEngineHolder::instance(QString()); }},
             {"instance with id", [](AgoraEngineHolder *) { AgoraEngineHolder::instance(AgoraEngineHolder::appId()); }},
             {"join", [](AgoraEngineHolder *h) { h->joinChannel(QStringLiteral("70000"), VideoUid::Teacher, 5); }},
-            {"join sharing a screen", [this](AgoraEngineHolder *h) {
+            {"join sharing a screen",
+             [this](AgoraEngineHolder *h) {
                  h->setScreenShareClient(true);
                  m_engine->clearCalls();
                  h->joinChannel(QStringLiteral("70000"), VideoUid::SharedWindow, 0);
@@ -70,12 +72,16 @@ private slots:
             {"video off", [](AgoraEngineHolder *h) { h->enableVideo(false); }},
             {"audio off", [](AgoraEngineHolder *h) { h->enableAudio(false); }},
             {"broadcaster", [](AgoraEngineHolder *h) { h->setClientRole(1, QStringLiteral("ignored")); }},
-            {"publish", [](AgoraEngineHolder *h) { h->addPublishStreamUrl(QStringLiteral("rtmp://s/x&plan_id=7"), true); }},
-            {"unpublish", [](AgoraEngineHolder *h) { h->removePublishStreamUrl(QStringLiteral("rtmp://s/x&plan_id=7")); }},
+            {"publish",
+             [](AgoraEngineHolder *h) { h->addPublishStreamUrl(QStringLiteral("rtmp://s/x&plan_id=7"), true); }},
+            {"unpublish",
+             [](AgoraEngineHolder *h) { h->removePublishStreamUrl(QStringLiteral("rtmp://s/x&plan_id=7")); }},
             {"capture window", [](AgoraEngineHolder *h) { h->enableScreenCapture(Window, 15, nullptr, true, 0); }},
             {"capture desktop", [](AgoraEngineHolder *h) { h->enableScreenCapture(0, 15, nullptr, true, 0); }},
-            {"capture window region", [region](AgoraEngineHolder *h) { h->enableScreenCapture(Window, 15, &region, true, 0); }},
-            {"capture desktop region", [region](AgoraEngineHolder *h) { h->enableScreenCapture(0, 15, &region, true, 0); }},
+            {"capture window region",
+             [region](AgoraEngineHolder *h) { h->enableScreenCapture(Window, 15, &region, true, 0); }},
+            {"capture desktop region",
+             [region](AgoraEngineHolder *h) { h->enableScreenCapture(0, 15, &region, true, 0); }},
             {"capture off", [](AgoraEngineHolder *h) { h->enableScreenCapture(Window, 15, nullptr, false, 0); }},
         };
     }
@@ -95,6 +101,7 @@ private slots:
         m_engine = nullptr;
     }
 
+    // clang-format off
     void callSequence_data()
     {
         QTest::addColumn<QStringList>("calls");
@@ -140,6 +147,7 @@ private slots:
                                    .arg(captureRequest(300, 200))});
         QTest::newRow("capture off") << withParameters({QStringLiteral("stopScreenCapture()")});
     }
+    // clang-format on
 
     void callSequence()
     {
@@ -215,12 +223,14 @@ private slots:
         m_engine->setInterfaceAvailable(rtc::AGORA_IID_RTC_ENGINE_PARAMETER, false);
         QVERIFY(!m_holder->muteLocalVideo(true));
         QVERIFY(!m_holder->setLogFile(QStringLiteral("/tmp/x.log")));
-        QCOMPARE(m_engine->calls(), (QStringList{QStringLiteral("queryInterface(3)"), QStringLiteral("queryInterface(3)")}));
+        QCOMPARE(m_engine->calls(),
+                 (QStringList{QStringLiteral("queryInterface(3)"), QStringLiteral("queryInterface(3)")}));
         m_engine->setInterfaceAvailable(rtc::AGORA_IID_RTC_ENGINE_PARAMETER, true);
         m_engine->setResult(QStringLiteral("parameter.setParameters"), -2);
         QVERIFY(!m_holder->setLocalRender(true));
     }
 
+    // clang-format off
     void logFile_data()
     {
         QTest::addColumn<QString>("given");
@@ -240,6 +250,7 @@ private slots:
         QTest::newRow("helper, new file") << folder + QStringLiteral("/duvid/shared_1.log") << true
                                           << beside + QStringLiteral("/agora_share_log_orbel.log");
     }
+    // clang-format on
 
     void logFile()
     {

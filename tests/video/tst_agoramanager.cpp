@@ -159,6 +159,7 @@ private slots:
         m_engine->clearCalls();
     }
 
+    // clang-format off
     void channelName_data()
     {
         QTest::addColumn<int>("planId");
@@ -167,6 +168,7 @@ private slots:
         QTest::newRow("plan 7001") << 7001 << "70010000";
         QTest::newRow("no plan") << -1 << AgoraManager::NoPlanChannel;
     }
+    // clang-format on
 
     void channelName()
     {
@@ -190,6 +192,7 @@ private slots:
         QCOMPARE(topLayout.count(), 1);
     }
 
+    // clang-format off
     void encoderFollowsTheStoredCamera_data()
     {
         QTest::addColumn<QSize>("resolution");
@@ -200,6 +203,7 @@ private slots:
         QTest::newRow("7 frames") << QSize(320, 240) << 7 << "{320, 240, 7, -1, 0, -1, 0, 0}";
         QTest::newRow("60 frames") << QSize(1920, 1080) << 60 << "{1920, 1080, 60, -1, 0, -1, 0, 0}";
     }
+    // clang-format on
 
     void encoderFollowsTheStoredCamera()
     {
@@ -231,6 +235,7 @@ private slots:
         QCOMPARE(m_engine->calls(), QStringList());
     }
 
+    // clang-format off
     void mirrorMode_data()
     {
         QTest::addColumn<bool>("mirror");
@@ -238,6 +243,7 @@ private slots:
         QTest::newRow("mirrored") << true << "setLocalVideoMirrorMode(1)";
         QTest::newRow("as the camera sees") << false << "setLocalVideoMirrorMode(2)";
     }
+    // clang-format on
 
     void mirrorMode()
     {
@@ -266,7 +272,8 @@ private slots:
         QCOMPARE(m_engine->calls(),
                  (QStringList{QStringLiteral("setLiveTranscoding({1280x900, 800 kbps, 30 fps, lowLatency true, gop 30, "
                                              "profile 77, background 0, audio 44100 Hz 48 kbps 2 ch profile 1}, "
-                                             "users 1: [%1])").arg(user(Teacher, 0, 0, 1280, 900, 0)),
+                                             "users 1: [%1])")
+                                  .arg(user(Teacher, 0, 0, 1280, 900, 0)),
                               QStringLiteral("addPublishStreamUrl(\"%1\", true)").arg(publishUrl())}));
         QCOMPARE(m_server.http().hits(CameraLayout), 1);
         const QJsonObject layout = m_server.http().lastParams(CameraLayout);
@@ -294,6 +301,7 @@ private slots:
         QCOMPARE(m_engine->calls().last(), QStringLiteral("startPreview()"));
     }
 
+    // clang-format off
     void teacherCameraAndMicrophone_data()
     {
         QTest::addColumn<QString>("slot");
@@ -307,6 +315,7 @@ private slots:
         QTest::newRow("microphone off") << "onCloseAudio" << QStringList{"enableLocalAudio(false)"} << false << true;
         QTest::newRow("microphone on") << "onOpenAudio" << QStringList{"enableLocalAudio(true)"} << false << false;
     }
+    // clang-format on
 
     void teacherCameraAndMicrophone()
     {
@@ -350,6 +359,7 @@ private slots:
         m_page->removeStudent(student);
     }
 
+    // clang-format off
     void binding_data()
     {
         QTest::addColumn<int>("uid");
@@ -364,6 +374,7 @@ private slots:
         QTest::newRow("no tile") << 20009 << true << QStringList();
         QTest::newRow("no tile, no window") << 20009 << false << QStringList();
     }
+    // clang-format on
 
     void binding()
     {
@@ -397,6 +408,7 @@ private slots:
         StudentViewManager::instance()->cleanNullView();
     }
 
+    // clang-format off
     void transcodingLayout_data()
     {
         QTest::addColumn<QList<int>>("tiles");
@@ -427,6 +439,7 @@ private slots:
                            user(3, 441, 0, 209, 117, 2), user(4, 655, 0, 209, 117, 2), user(5, 869, 0, 209, 117, 2),
                            user(6, 1083, 0, 209, 117, 2)}.join(", ");
     }
+    // clang-format on
 
     void transcodingLayout()
     {
@@ -448,7 +461,8 @@ private slots:
         QCOMPARE(m_engine->lastTranscoding().videoCodecProfile, 77);
         QCOMPARE(m_engine->lastTranscoding().audioChannels, 2);
         const QString expected = QStringList{user(Teacher, 0, 185, 1280, 670, 1), user(20003, 325, 0, 315, 180, 2),
-                                             user(20004, 645, 0, 315, 180, 2)}.join(", ");
+                                             user(20004, 645, 0, 315, 180, 2)}
+                                     .join(", ");
         QCOMPARE(users(m_engine->lastTranscodingUsers()), expected);
 
         // The shared window comes into the channel: it takes the main picture.
@@ -461,6 +475,7 @@ private slots:
         m_page->removeAllStudents(false);
     }
 
+    // clang-format off
     void cameraList_data()
     {
         QTest::addColumn<QList<int>>("speaking");
@@ -468,6 +483,7 @@ private slots:
         QTest::newRow("nobody speaks") << QList<int>{} << "900000";
         QTest::newRow("two speak") << QList<int>{20001, 20002} << "900000,20001,20002";
     }
+    // clang-format on
 
     void cameraList()
     {
@@ -515,6 +531,7 @@ private slots:
         m_page->removeStudent(20005);
     }
 
+    // clang-format off
     void volumeLevel_data()
     {
         QTest::addColumn<uint>("volume");
@@ -528,6 +545,7 @@ private slots:
         QTest::newRow("171") << 171u << 2;
         QTest::newRow("255") << 255u << 2;
     }
+    // clang-format on
 
     void volumeLevel()
     {
@@ -536,6 +554,7 @@ private slots:
         QCOMPARE(AgoraManager::volumeLevel(volume), level);
     }
 
+    // clang-format off
     void preferredCameraMode_data()
     {
         using Modes = QList<QCameraViewfinderSettings>;
@@ -555,6 +574,7 @@ private slots:
         QTest::newRow("width alone decides, first of equals") << Modes{mode(640, 360, 30, yuyv), mode(640, 480, 60, yuyv)}
                                                                << QSize(640, 360) << qreal(30);
     }
+    // clang-format on
 
     void preferredCameraMode()
     {
@@ -566,6 +586,7 @@ private slots:
         QCOMPARE(chosen.maximumFrameRate(), rate);
     }
 
+    // clang-format off
     void encoderFrameRate_data()
     {
         QTest::addColumn<qreal>("camera");
@@ -577,6 +598,7 @@ private slots:
         QTest::newRow("30.5") << qreal(30.5) << 30;
         QTest::newRow("0") << qreal(0) << 15;
     }
+    // clang-format on
 
     void encoderFrameRate()
     {

@@ -72,6 +72,7 @@ private slots:
         delete m_engine;
     }
 
+    // clang-format off
     void construction_data()
     {
         QTest::addColumn<int>("uid");
@@ -81,6 +82,7 @@ private slots:
         QTest::newRow("student") << Student << true << true << true;
         QTest::newRow("teacher") << Teacher << false << false << false;
     }
+    // clang-format on
 
     void construction()
     {
@@ -119,6 +121,7 @@ private slots:
         QVERIFY(!tile.isLoading());
     }
 
+    // clang-format off
     void volumeImage_data()
     {
         QTest::addColumn<int>("level");
@@ -130,6 +133,7 @@ private slots:
         QTest::newRow("muted") << -2 << "-2";
         QTest::newRow("unknown") << 5 << "1";
     }
+    // clang-format on
 
     void volumeImage()
     {
@@ -177,6 +181,7 @@ private slots:
         QVERIFY(!barShown(tile));
     }
 
+    // clang-format off
     void menu_data()
     {
         QTest::addColumn<int>("uid");
@@ -187,6 +192,7 @@ private slots:
         QTest::newRow("student") << Student << false << QStringList{"Cancel Speaking", "Mute Student Audio"};
         QTest::newRow("student muted") << Student << true << QStringList{"Cancel Speaking", "Enable Student Audio"};
     }
+    // clang-format on
 
     void menu()
     {
@@ -226,6 +232,7 @@ private slots:
         QVERIFY(m_engine->calls().isEmpty());
     }
 
+    // clang-format off
     void teacherAudioGoesToTheEngine_data()
     {
         QTest::addColumn<bool>("mute");
@@ -236,6 +243,7 @@ private slots:
         QTest::newRow("mute refused") << true << -1 << QStringList{"muteLocalAudioStream(true)"} << false;
         QTest::newRow("unmute") << false << 0 << QStringList{"muteLocalAudioStream(false)"} << false;
     }
+    // clang-format on
 
     void teacherAudioGoesToTheEngine()
     {

@@ -88,6 +88,7 @@ class TestDeviceLevel : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void peakOfABlock_data()
     {
         QTest::addColumn<QAudioFormat>("format");
@@ -120,6 +121,7 @@ private slots:
         QTest::newRow("unknown format") << formatOf(24, QAudioFormat::SignedInt) << QByteArray(6, '\x7f') << 0.0;
         QTest::newRow("no channels") << formatOf(16, QAudioFormat::SignedInt, 0) << samples<qint16>({9000}) << 0.0;
     }
+    // clang-format on
     void peakOfABlock()
     {
         QFETCH(QAudioFormat, format);
@@ -135,11 +137,12 @@ private slots:
         QVERIFY(sink.isOpen());
         QCOMPARE(sink.maxAmplitude(), 32767u);
         char buffer[8];
-        QCOMPARE(sink.read(buffer, 8), qint64(-1));   // write-only
+        QCOMPARE(sink.read(buffer, 8), qint64(-1)); // write-only
         sink.stop();
         QVERIFY(!sink.isOpen());
     }
 
+    // clang-format off
     void meterSteps_data()
     {
         QTest::addColumn<int>("value");
@@ -155,6 +158,7 @@ private slots:
         for (int value : {61, 100})
             QTest::addRow("%d", value) << value << QStringLiteral("3");
     }
+    // clang-format on
     void meterSteps()
     {
         QFETCH(int, value);

@@ -27,12 +27,14 @@ class TestDeviceManagers : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void kinds_data()
     {
         QTest::addColumn<bool>("camera");
         QTest::newRow("cameras") << true;
         QTest::newRow("microphones") << false;
     }
+    // clang-format on
 
     void withoutEngineEverythingIsNeutral_data() { kinds_data(); }
     void withoutEngineEverythingIsNeutral()
@@ -47,7 +49,7 @@ private slots:
         QCOMPARE(name, QStringLiteral("kept"));
         QVERIFY(manager->GetCurDeviceID().isEmpty());
         QVERIFY(!manager->SetCurDevice(QStringLiteral("x")));
-        manager->Close();   // nothing held: harmless
+        manager->Close(); // nothing held: harmless
     }
 
     void listsAndChooses_data() { kinds_data(); }
@@ -55,13 +57,15 @@ private slots:
     {
         QFETCH(bool, camera);
         RecordingRtcEngine engine;
-        engine.setDevices(camera, {RtcDevice{QStringLiteral("id-0"), QStringLiteral("First")},
-                                   RtcDevice{QStringLiteral("高清-1"), QStringLiteral("第二个")}});
+        engine.setDevices(camera,
+                          {RtcDevice{QStringLiteral("id-0"), QStringLiteral("First")},
+                           RtcDevice{QStringLiteral("高清-1"), QStringLiteral("第二个")}});
         const QString prefix = camera ? QStringLiteral("videoDevices.") : QStringLiteral("audioDevices.");
         auto manager = makeManager(camera);
         QVERIFY(manager->Create(&engine));
-        QCOMPARE(engine.calls(), (QStringList{QStringLiteral("queryInterface(%1)").arg(camera ? 2 : 1),
-                                              prefix + QStringLiteral("enumerateDevices()")}));
+        QCOMPARE(engine.calls(),
+                 (QStringList{QStringLiteral("queryInterface(%1)").arg(camera ? 2 : 1),
+                              prefix + QStringLiteral("enumerateDevices()")}));
         QCOMPARE(manager->GetDeviceCount(), 2);
 
         QString name;
@@ -94,13 +98,15 @@ private slots:
         engine.setDevices(true, {RtcDevice{QStringLiteral("new"), QStringLiteral("New camera")}});
         engine.clearCalls();
         QVERIFY(manager.Create(&engine));
-        QCOMPARE(engine.calls(), (QStringList{QStringLiteral("collection.release()"), QStringLiteral("videoDevices.release()"),
-                                              QStringLiteral("queryInterface(2)"), QStringLiteral("videoDevices.enumerateDevices()")}));
+        QCOMPARE(engine.calls(),
+                 (QStringList{QStringLiteral("collection.release()"), QStringLiteral("videoDevices.release()"),
+                              QStringLiteral("queryInterface(2)"), QStringLiteral("videoDevices.enumerateDevices()")}));
         QCOMPARE(manager.GetDeviceCount(), 1);
         engine.clearCalls();
         manager.Close();
         manager.Close();
-        QCOMPARE(engine.calls(), (QStringList{QStringLiteral("collection.release()"), QStringLiteral("videoDevices.release()")}));
+        QCOMPARE(engine.calls(),
+                 (QStringList{QStringLiteral("collection.release()"), QStringLiteral("videoDevices.release()")}));
     }
 
     void failuresHoldNothing()
@@ -124,8 +130,10 @@ private slots:
         QFETCH(bool, camera);
         rtc::LocalRtcEngine engine;
         engine.deviceLister()->setVirtualDevicesEnabled(false);
-        const int listed = engine.devices(camera ? rtc::LocalRtcEngine::DeviceKind::Camera
-                                                 : rtc::LocalRtcEngine::DeviceKind::Microphone).size();
+        const int listed = engine
+                               .devices(camera ? rtc::LocalRtcEngine::DeviceKind::Camera
+                                               : rtc::LocalRtcEngine::DeviceKind::Microphone)
+                               .size();
         auto manager = makeManager(camera);
         QVERIFY(manager->Create(&engine));
         QCOMPARE(manager->GetDeviceCount(), listed);

@@ -95,10 +95,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        VideoTileServices::setInstance(&m_classState);
-    }
+    void initTestCase() { VideoTileServices::setInstance(&m_classState); }
 
     void init()
     {
@@ -249,12 +246,14 @@ private slots:
         QVERIFY(stored("camera", "deviceID").isEmpty());
     }
 
+    // clang-format off
     void entriesFollowTheClassState_data()
     {
         QTest::addColumn<bool>("started");
         QTest::newRow("before the class") << false;
         QTest::newRow("during the class") << true;
     }
+    // clang-format on
     void entriesFollowTheClassState()
     {
         QFETCH(bool, started);
@@ -302,8 +301,9 @@ private slots:
         QSignalSpy audioSetting(&microphones, &KvAudioMenu::openAudioSetting);
         QSignalSpy openCloseMic(&microphones, &KvAudioMenu::openCloseAudio);
         // A disabled entry cannot be chosen.
-        for (QAction *action : {entry(cameras, QStringLiteral("open camera")), entry(cameras, QStringLiteral("device test")),
-                                entry(microphones, QStringLiteral("device test"))}) {
+        for (QAction *action :
+             {entry(cameras, QStringLiteral("open camera")), entry(cameras, QStringLiteral("device test")),
+              entry(microphones, QStringLiteral("device test"))}) {
             if (action->isEnabled())
                 action->trigger();
         }

@@ -148,10 +148,7 @@ private slots:
         QVERIFY(m_page->isHidden());
     }
 
-    void cleanupTestCase()
-    {
-        m_window.reset();
-    }
+    void cleanupTestCase() { m_window.reset(); }
 
     void cameraPageListsTheCamerasWithoutAPicture()
     {
@@ -270,7 +267,7 @@ private slots:
 
     void withoutMicrophonesThePageSaysSo()
     {
-        CAgoraAudInputManager empty;   // never created: lists nothing
+        CAgoraAudInputManager empty; // never created: lists nothing
         m_page->setAudioManager(&empty);
         m_page->showTestPage(1);
         QVERIFY(QTest::qWaitForWindowExposed(m_page));
@@ -286,6 +283,7 @@ private slots:
 
     // Each block the microphone hands over moves the meter by its loudest
     // sample; a silent block leaves it as it is; the tip comes above 10.
+    // clang-format off
     void meterFollowsEachBlock_data()
     {
         QTest::addColumn<QList<int>>("values");
@@ -304,6 +302,7 @@ private slots:
         QTest::newRow("silence after a soft block") << QList<int>{5, 0} << QStringLiteral("0") << false;
         QTest::newRow("soft after silence") << QList<int>{70, 0, 5} << QStringLiteral("0") << true;
     }
+    // clang-format on
     void meterFollowsEachBlock()
     {
         QFETCH(QList<int>, values);

@@ -61,7 +61,8 @@ private slots:
             signalThread = QThread::currentThread();
         };
         connect(&view, &AgoraMainView::joinSuccessed, this, [&] { note(QStringLiteral("join")); });
-        connect(&view, &AgoraMainView::rebindView, this, [&](rtc::uid_t uid) { note(QStringLiteral("rebind %1").arg(uid)); });
+        connect(&view, &AgoraMainView::rebindView, this,
+                [&](rtc::uid_t uid) { note(QStringLiteral("rebind %1").arg(uid)); });
         connect(&view, &AgoraMainView::userMuteVedio, this,
                 [&](rtc::uid_t uid, bool mute) { note(QStringLiteral("video %1 %2").arg(uid).arg(mute)); });
         connect(&view, &AgoraMainView::userMuteAudio, this,
@@ -70,7 +71,8 @@ private slots:
                 [&](rtc::uid_t uid) { note(QStringLiteral("first video %1").arg(uid)); });
         connect(&view, &AgoraMainView::firstRemoteAudioFrame, this,
                 [&](rtc::uid_t uid) { note(QStringLiteral("first audio %1").arg(uid)); });
-        connect(&view, &AgoraMainView::lastmileQuality, this, [&](int q) { note(QStringLiteral("lastmile %1").arg(q)); });
+        connect(&view, &AgoraMainView::lastmileQuality, this,
+                [&](int q) { note(QStringLiteral("lastmile %1").arg(q)); });
         connect(&view, &AgoraMainView::userLeaveChannel, this,
                 [&](rtc::uid_t uid) { note(QStringLiteral("offline %1").arg(uid)); });
         connect(&view, &AgoraMainView::leaveChannel, this, [&] { note(QStringLiteral("leave")); });
@@ -86,22 +88,24 @@ private slots:
             h.onUserOffline(1001, 0);
             h.onLeaveChannel(rtc::RtcStats());
         });
-        QVERIFY(order.isEmpty());   // nothing is handled on the engine's thread
+        QVERIFY(order.isEmpty()); // nothing is handled on the engine's thread
         QTRY_COMPARE(order.size(), 9);
-        QCOMPARE(order, (QStringList{QStringLiteral("join"), QStringLiteral("rebind 4000000001"),
-                                     QStringLiteral("video 1001 1"), QStringLiteral("audio 1001 0"),
-                                     QStringLiteral("first video 1001"), QStringLiteral("first audio 1001"),
-                                     QStringLiteral("lastmile 4"), QStringLiteral("offline 1001"),
-                                     QStringLiteral("leave")}));
+        QCOMPARE(order,
+                 (QStringList{QStringLiteral("join"), QStringLiteral("rebind 4000000001"),
+                              QStringLiteral("video 1001 1"), QStringLiteral("audio 1001 0"),
+                              QStringLiteral("first video 1001"), QStringLiteral("first audio 1001"),
+                              QStringLiteral("lastmile 4"), QStringLiteral("offline 1001"), QStringLiteral("leave")}));
         QCOMPARE(signalThread, QThread::currentThread());
     }
 
+    // clang-format off
     void volumeIndication_data()
     {
         QTest::addColumn<int>("speakers");
         QTest::newRow("none") << 0;
         QTest::newRow("three") << 3;
     }
+    // clang-format on
 
     void volumeIndication()
     {
@@ -114,7 +118,7 @@ private slots:
             infos.append(rtc::AudioVolumeInfo{rtc::uid_t(100 + i), unsigned(10 * i), 1});
         fromEngineThread([&](CAGEngineEventHandler &h) {
             h.onAudioVolumeIndication(infos.constData(), unsigned(infos.size()), 99);
-            h.onAudioVolumeIndication(nullptr, 5, 0);   // a count without speakers is none
+            h.onAudioVolumeIndication(nullptr, 5, 0); // a count without speakers is none
         });
         QCoreApplication::sendPostedEvents(&view);
         QCOMPARE(spy.count(), speakers ? 1 : 0);
@@ -128,6 +132,7 @@ private slots:
         }
     }
 
+    // clang-format off
     void deviceStates_data()
     {
         QTest::addColumn<bool>("camera");
@@ -140,6 +145,7 @@ private slots:
         QTest::newRow("microphone plugged") << false << 1 << "mic in";
         QTest::newRow("microphone unplugged") << false << 8 << "";
     }
+    // clang-format on
 
     void deviceStates()
     {
@@ -168,19 +174,22 @@ private slots:
         }
     }
 
+    // clang-format off
     void errorsAreLogged_data()
     {
         QTest::addColumn<bool>("withText");
         QTest::newRow("with text") << true;
         QTest::newRow("without text") << false;
     }
+    // clang-format on
 
     void errorsAreLogged()
     {
         QFETCH(bool, withText);
         AgoraMainView view;
         CAGEngineEventHandler::instance()->setReceiver(&view);
-        fromEngineThread([&](CAGEngineEventHandler &h) { h.onError(17, withText ? "join channel rejected" : nullptr); });
+        fromEngineThread(
+            [&](CAGEngineEventHandler &h) { h.onError(17, withText ? "join channel rejected" : nullptr); });
         QCoreApplication::sendPostedEvents(&view);
         QCOMPARE(g_messages.contains(QStringLiteral("[Agora Message] agora err: \"join channel rejected\"")), withText);
         QVERIFY(g_messages.contains(QStringLiteral("[Agora Message]error id: 17")));
@@ -192,13 +201,13 @@ private slots:
         QSignalSpy anySignal(&view, &AgoraMainView::joinSuccessed);
         for (int id = 1; id <= 0x24; ++id) {
             // Every number of the range, with a record of a type it never carries.
-            QCoreApplication::postEvent(&view, new AgoraEngineEvent(AgoraEngineEvent::MessageBase + id,
-                                                                    std::make_unique<LastmileRecord>()));
+            QCoreApplication::postEvent(
+                &view, new AgoraEngineEvent(AgoraEngineEvent::MessageBase + id, std::make_unique<LastmileRecord>()));
         }
         QVERIFY(EngineEventRecord::liveCount() > 0);
         QCoreApplication::sendPostedEvents(&view);
         QCOMPARE(EngineEventRecord::liveCount(), 0);
-        QCOMPARE(anySignal.count(), 1);   // the join carries no arguments to check
+        QCOMPARE(anySignal.count(), 1); // the join carries no arguments to check
     }
 
     void eventsWithoutReceiverAreDropped()
@@ -218,7 +227,7 @@ private slots:
             h.onUserJoined(1001, 1);
             h.onError(1, "never seen");
         });
-        QCOMPARE(EngineEventRecord::liveCount(), 3);   // posted, not yet delivered
+        QCOMPARE(EngineEventRecord::liveCount(), 3); // posted, not yet delivered
         view.reset();
         QCOMPARE(EngineEventRecord::liveCount(), 0);
         QCOMPARE(CAGEngineEventHandler::instance()->receiver(), nullptr);
@@ -240,7 +249,8 @@ private slots:
         QCOMPARE(EngineEventRecord::liveCount(), 0);
         // A success says no error; a failure gives its code.
         QVERIFY(g_messages.contains(QStringLiteral("[CAGEngineEventHandler] onStreamPublished url: rtmp://s/x")));
-        QVERIFY(g_messages.contains(QStringLiteral("[CAGEngineEventHandler] onStreamPublished url: rtmp://s/y  error: 5")));
+        QVERIFY(
+            g_messages.contains(QStringLiteral("[CAGEngineEventHandler] onStreamPublished url: rtmp://s/y  error: 5")));
         QVERIFY(g_messages.filter(QStringLiteral("error: 0")).isEmpty());
     }
 };

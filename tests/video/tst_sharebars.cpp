@@ -66,10 +66,7 @@ private slots:
         TzGlobalValue::SetPlanId(42);
     }
 
-    void cleanupTestCase()
-    {
-        KvShareManage::setWindowSourceForTesting({});
-    }
+    void cleanupTestCase() { KvShareManage::setWindowSourceForTesting({}); }
 
     void init()
     {
@@ -77,6 +74,7 @@ private slots:
         m_desktop = {window(0x1a2b, QStringLiteral("Report - Editor")), window(0x2c, QStringLiteral("Drawing"))};
     }
 
+    // clang-format off
     void shareableRule_data()
     {
         QTest::addColumn<TopLevelWindow>("candidate");
@@ -95,6 +93,7 @@ private slots:
         QTest::newRow("tool window without frame") << window(1, "Palette", "Editor", true, false) << false;
         QTest::newRow("hidden") << window(1, "Hidden", "Editor", false, true) << false;
     }
+    // clang-format on
 
     void shareableRule()
     {
@@ -129,6 +128,7 @@ private slots:
         KvShareManage::release();
     }
 
+    // clang-format off
     void titles_data()
     {
         QTest::addColumn<QString>("title");
@@ -137,6 +137,7 @@ private slots:
         QTest::newRow("three parts kept") << "a - b - c" << "a - b - c";
         QTest::newRow("no separator") << "Drawing" << "Drawing";
     }
+    // clang-format on
 
     void titles()
     {

@@ -82,19 +82,23 @@ private slots:
         // (qWaitFor, not QTRY: each try grabs anew, and QTRY tries once more
         // after success.)
         QImage first;
-        QVERIFY(QTest::qWaitFor([&] {
-            first = grab();
-            return PictureCheck::distinctColours(first, teacherArea) > 6
-                && PictureCheck::distinctColours(first, studentArea) > 6;
-        }, 10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                first = grab();
+                return PictureCheck::distinctColours(first, teacherArea) > 6
+                    && PictureCheck::distinctColours(first, studentArea) > 6;
+            },
+            10000));
         QVERIFY(first.save(TestSupport::outputFolder() + QStringLiteral("/video-tiles.png")));
         // Both pictures move: the next grabs differ in both tiles.
         QImage second;
-        QVERIFY(QTest::qWaitFor([&] {
-            second = grab();
-            return first.copy(teacherArea) != second.copy(teacherArea)
-                && first.copy(studentArea) != second.copy(studentArea);
-        }, 10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                second = grab();
+                return first.copy(teacherArea) != second.copy(teacherArea)
+                    && first.copy(studentArea) != second.copy(studentArea);
+            },
+            10000));
         QCOMPARE(first.size(), second.size());
 
         // The published picture: the teacher large, the student small on top.

@@ -66,8 +66,8 @@ private:
         mode->LoadStudentGroups(schoolClass.value("groups").toArray());
         mode->LoadStudentsData(students);
         const auto signal = [](int uid, const QString &token, int code, const QString &content) {
-            return QJsonObject{{"mt", "signal"}, {"ct", code}, {"c", content}, {"uf", uid}, {"uff", token},
-                               {"ss", 1}, {"dt", 1}, {"lu", "2024-05-06 10:00:00"}};
+            return QJsonObject{{"mt", "signal"}, {"ct", code}, {"c", content}, {"uf", uid},
+                               {"uff", token},   {"ss", 1},    {"dt", 1},      {"lu", "2024-05-06 10:00:00"}};
         };
         QJsonObject agree = signal(10001, QStringLiteral("7a3f9"), 1004, QStringLiteral("agree"));
         agree.insert("ut", 20001);
@@ -87,11 +87,9 @@ private slots:
         QCOMPARE(TzWebsocketMode::instance()->GetSpeakingToken(20001), 0x1a2b3);
     }
 
-    void init()
-    {
-        m_server.http().clearRecords();
-    }
+    void init() { m_server.http().clearRecords(); }
 
+    // clang-format off
     void galleryTileSize_data()
     {
         QTest::addColumn<int>("count");
@@ -108,6 +106,7 @@ private slots:
         QTest::newRow("six after a removal") << 6 << true << QSize(325, 295);
         QTest::newRow("four after a removal") << 4 << true << QSize(491, 295);
     }
+    // clang-format on
 
     void galleryTileSize()
     {
@@ -178,6 +177,7 @@ private slots:
         QCOMPARE(m_views->entryCount(), 0);
     }
 
+    // clang-format off
     void speakerPageButtons_data()
     {
         QTest::addColumn<int>("shortOf");
@@ -185,6 +185,7 @@ private slots:
         QTest::newRow("tiles fill the strip") << 0 << true;
         QTest::newRow("one pixel short") << 1 << false;
     }
+    // clang-format on
 
     void speakerPageButtons()
     {
@@ -273,6 +274,7 @@ private slots:
         gallery.removeAllStudents(true);
     }
 
+    // clang-format off
     void tilesAreNamedFromTheRoster_data()
     {
         QTest::addColumn<int>("uid");
@@ -281,6 +283,7 @@ private slots:
         QTest::newRow("not in the roster") << 55555 << "no-user";
         QTest::newRow("teacher") << Teacher << "teacher";
     }
+    // clang-format on
 
     void tilesAreNamedFromTheRoster()
     {
@@ -314,6 +317,7 @@ private slots:
         page.removeAllStudents(true);
     }
 
+    // clang-format off
     void classCommands_data()
     {
         QTest::addColumn<QString>("slot");
@@ -323,6 +327,7 @@ private slots:
         QTest::newRow("unmute all") << "onEnableAudioAll" << 1102 << "unmuteAll";
         QTest::newRow("finish all") << "onFinishAll" << 1104 << "finishAll";
     }
+    // clang-format on
 
     void classCommands()
     {
@@ -337,6 +342,7 @@ private slots:
         QCOMPARE(finished.count(), type == 1104 ? 1 : 0);
     }
 
+    // clang-format off
     void studentCommands_data()
     {
         QTest::addColumn<int>("uid");
@@ -345,6 +351,7 @@ private slots:
         QTest::newRow("online, not speaking") << 20002 << false;
         QTest::newRow("unknown") << 55555 << false;
     }
+    // clang-format on
 
     // The tile's menu commands reach a speaking student only.
     void studentCommands()
@@ -382,8 +389,8 @@ private slots:
     // The tile's pictures for every state, for a person to look at.
     void tileStates()
     {
-        const QStringList pictures{"mic", "mic1", "mic2", "mic3", "mute_mic", "camera", "mute_camera", "more2",
-                                   "bkg", "bottom_bkg", "leftPage", "rightPage"};
+        const QStringList pictures{"mic",         "mic1",  "mic2", "mic3",       "mute_mic", "camera",
+                                   "mute_camera", "more2", "bkg",  "bottom_bkg", "leftPage", "rightPage"};
         for (const QString &name : pictures)
             QVERIFY2(!QPixmap(QStringLiteral(":/img/agoraView/%1.png").arg(name)).isNull(), qPrintable(name));
         for (const char *arrow : {"up", "down", "left", "right"})

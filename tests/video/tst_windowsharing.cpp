@@ -86,7 +86,7 @@ bool shows(const QImage &picture, const QRect &area, const QColor &left, const Q
         return false;
     const int y = area.center().y();
     return near(picture.pixelColor(area.left() + area.width() / 4, y), left)
-           && near(picture.pixelColor(area.left() + area.width() * 3 / 4, y), right);
+        && near(picture.pixelColor(area.left() + area.width() * 3 / 4, y), right);
 }
 
 QImage screenArea(const QRect &area)
@@ -103,11 +103,13 @@ class TestWindowSharing : public QObject
     Q_OBJECT
 
 private:
-    TestWindow m_notes{QStringLiteral("Lesson notes"), QColor(220, 30, 30), QColor(250, 220, 40), QPoint(20, 20), nullptr, 0};
-    TestWindow m_board{QStringLiteral("Drawing board"), QColor(30, 170, 60), QColor(40, 80, 230), QPoint(20, 420), nullptr, 0};
+    TestWindow m_notes{
+        QStringLiteral("Lesson notes"), QColor(220, 30, 30), QColor(250, 220, 40), QPoint(20, 20), nullptr, 0};
+    TestWindow m_board{
+        QStringLiteral("Drawing board"), QColor(30, 170, 60), QColor(40, 80, 230), QPoint(20, 420), nullptr, 0};
     std::unique_ptr<QWidget> m_main;
     QPointer<KvShareWindow> m_picker;
-    ChannelUsers m_users;   // the engine's handler for the rest of the run
+    ChannelUsers m_users; // the engine's handler for the rest of the run
 
     void startWindow(TestWindow &window)
     {
@@ -186,14 +188,16 @@ private slots:
             KvShareWindowItem *item = itemOf(window->id);
             QVERIFY2(item, qPrintable(window->title));
             QCOMPARE(item->fullTitle(), window->title);
-            const QPixmap thumbnail = item->findChild<QLabel *>(QStringLiteral("label_image"))->pixmap(Qt::ReturnByValue);
+            const QPixmap thumbnail =
+                item->findChild<QLabel *>(QStringLiteral("label_image"))->pixmap(Qt::ReturnByValue);
             QVERIFY(!thumbnail.isNull());
             const QImage picture = thumbnail.toImage();
             QVERIFY(near(picture.pixelColor(picture.width() / 4, picture.height() / 2), window->left));
             QVERIFY(near(picture.pixelColor(picture.width() * 3 / 4, picture.height() / 2), window->right));
         }
         TestSupport::paintNow();
-        QVERIFY(screenArea(m_picker->frameGeometry()).save(TestSupport::outputFolder() + QStringLiteral("/share-picker.png")));
+        QVERIFY(screenArea(m_picker->frameGeometry())
+                    .save(TestSupport::outputFolder() + QStringLiteral("/share-picker.png")));
     }
 
     void sharingWithoutAChoiceAsksForOne()
@@ -257,13 +261,17 @@ private slots:
         QCOMPARE(bar->titleBar()->shareHandle(), m_notes.id);
         QVERIFY(m_picker->isCheckingSharedWindow());
         const QString log = HelperFiles::shareLog();
-        QVERIFY2(log.contains(QStringLiteral("[CUSTOM_TYPE_RESET_SHAREHWND] wnd: \"%1\"").arg(m_notes.id, 0, 16)), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("[CUSTOM_TYPE_RESET_SHAREHWND] wnd: \"%1\"").arg(m_notes.id, 0, 16)),
+                 qPrintable(log));
         QVERIFY(log.contains(QLatin1String("DRV __channelID  joinChannelById: \"70000\"")));
-        QTRY_VERIFY_WITH_TIMEOUT(HelperFiles::shareLog().contains(QStringLiteral("--pushShareWnd--targetHwnd: %1").arg(m_notes.id, 0, 16)), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            HelperFiles::shareLog().contains(QStringLiteral("--pushShareWnd--targetHwnd: %1").arg(m_notes.id, 0, 16)),
+            Wait);
 
         TestSupport::paintNow();
         const QRect bars = bar->frameGeometry().united(bar->titleBar()->frameGeometry());
-        QVERIFY(screenArea(bars.adjusted(-20, 0, 20, 20)).save(TestSupport::outputFolder() + QStringLiteral("/share-toolbars.png")));
+        QVERIFY(screenArea(bars.adjusted(-20, 0, 20, 20))
+                    .save(TestSupport::outputFolder() + QStringLiteral("/share-toolbars.png")));
 
         // The title bar's stop ends the share and brings the main window back.
         QTest::mouseClick(bar->titleBar()->findChild<QToolButton *>(QStringLiteral("btnStop")), Qt::LeftButton);
@@ -358,18 +366,21 @@ private slots:
         QCOMPARE(m_picker->toolBar()->titleBar()->findChild<QLabel *>(QStringLiteral("label_title"))->text(),
                  QStringLiteral("Class 8"));
         QString text;
-        ModalAnswer::next([&text](QWidget *modal) {
-            for (QLabel *label : modal->findChildren<QLabel *>())
-                text += label->text();
-            modal->close();
-        }, 8000);
+        ModalAnswer::next(
+            [&text](QWidget *modal) {
+                for (QLabel *label : modal->findChildren<QLabel *>())
+                    text += label->text();
+                modal->close();
+            },
+            8000);
         m_board.process->kill();
         m_board.process->waitForFinished(3000);
         QTRY_VERIFY_WITH_TIMEOUT(text.contains(QLatin1String("Exit shared")), Wait);
         QVERIFY(!m_picker->toolBar()->isSharing());
         QVERIFY(!m_picker->isCheckingSharedWindow());
         QVERIFY(m_main->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(HelperFiles::shareLog().count(QLatin1String("[CUSTOM_TYPE_STOP_SHAREWND] ...")) >= 1, Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(HelperFiles::shareLog().count(QLatin1String("[CUSTOM_TYPE_STOP_SHAREWND] ...")) >= 1,
+                                 Wait);
         KvProcessManage::instance()->closeWndShareExe();
     }
 };
