@@ -29,8 +29,10 @@ public:
         QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString &text) { texts << text; });
         socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port).arg(path)));
     }
-    bool waitConnected() { return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000); }
-    bool waitTexts(int count) { return QTest::qWaitFor([this, count] { return texts.size() >= count; }, 5000); }
+    // Generous: a simulated class on a loaded machine or in a sanitizer build
+    // has been seen to take more than 5 s to answer.
+    bool waitConnected() { return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }, 15000); }
+    bool waitTexts(int count) { return QTest::qWaitFor([this, count] { return texts.size() >= count; }, 15000); }
     void open(int planId, int uid = 10001, const QByteArray &flag = TeacherToken.left(5))
     {
         socket.sendBinaryMessage(QByteArray(R"({"MessageType":"get","PlanId":)") + QByteArray::number(planId)
