@@ -286,9 +286,7 @@ private slots:
         m_picker->loadWindowList(QStringLiteral("Class 7"));
         choose(itemOf(m_notes.id));
         m_picker->on_Btn_share_clicked();
-        // The helper program starts first: slow on a loaded machine or in a
-        // sanitizer build.
-        QTRY_VERIFY_WITH_TIMEOUT(users.events().contains(QStringLiteral("joined 900001")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(users.events().contains(QStringLiteral("joined 900001")), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(shows(engine->remoteFrame(900001), engine->remoteFrame(900001).rect(),
                                        m_notes.left, m_notes.right), 5000);
 
@@ -324,7 +322,7 @@ private slots:
         m_picker->loadWindowList(QStringLiteral("Class 7"));
         choose(itemOf(m_notes.id));
         m_picker->on_Btn_share_clicked();
-        QTRY_COMPARE_WITH_TIMEOUT(users.events().count(QStringLiteral("joined 900001")), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(users.events().count(QStringLiteral("joined 900001")), 2, 5000);
         const qint64 helper = KvProcessManage::instance()->startedPid();
         QVERIFY(helper > 0);
         ::kill(pid_t(helper), SIGKILL);
