@@ -6,32 +6,25 @@
 
 namespace {
 
-QList<EventFilter *> &registry()
+// A filter is its object's child and goes with it.
+QList<QPointer<EventFilter>> &registry()
 {
-    static QList<EventFilter *> filters;
+    static QList<QPointer<EventFilter>> filters;
     return filters;
 }
 
 } // namespace
 
 EventFilter::EventFilter(const EventFilterKey &key)
-    : m_key(key)
+    : QObject(key.object)
+    , m_key(key)
 {}
 
 EventFilter *EventFilter::Install(QObject *object, QList<QEvent::Type> types)
 {
     std::sort(types.begin(), types.end());
-    QList<EventFilter *> &filters = registry();
-    // A filter whose object is gone is forgotten: a new object at the same
-    // address must get a filter of its own.
-    filters.erase(std::remove_if(filters.begin(), filters.end(),
-                                 [](EventFilter *filter) {
-                                     if (filter->m_key.object)
-                                         return false;
-                                     filter->deleteLater();
-                                     return true;
-                                 }),
-                  filters.end());
+    QList<QPointer<EventFilter>> &filters = registry();
+    filters.removeAll(nullptr);
     for (EventFilter *filter : qAsConst(filters)) {
         if (filter->m_key.object == object && filter->m_key.types == types)
             return filter;

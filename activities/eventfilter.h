@@ -16,7 +16,7 @@ struct EventFilterKey
 // A shared event filter: tells its listeners through EventNotify that the
 // watched object has just handled an event of one of the chosen types, so a
 // listener sees the object after the move or resize. One filter per object
-// and set of types; the filters live as long as the program.
+// and set of types, living as long as the object.
 class EventFilter : public QObject
 {
     Q_OBJECT

@@ -2,10 +2,6 @@
 # Runs one test in a fresh sandbox: run-test.sh <sandbox> <qpa platform> <program> [args...]
 set -e
 sandbox=$1; platform=$2; shift 2
-if [ ! -x "$1" ]; then
-    echo "run-test.sh: $1 is not built${ORBEL_NOT_BUILT_HINT:+ ($ORBEL_NOT_BUILT_HINT)}" >&2
-    exit 1
-fi
 rm -rf "$sandbox"
 mkdir -p "$sandbox/data" "$sandbox/config" "$sandbox/cache" "$sandbox/runtime" "$sandbox/program"
 chmod 700 "$sandbox/runtime"
@@ -66,5 +62,7 @@ export LC_ALL=C.UTF-8
 here=$(cd "$(dirname "$0")" && pwd)
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export ASAN_OPTIONS="handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# Undefined behaviour fails the test, as a sanitizer's other findings do.
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 mkdir -p "${ORBEL_TEST_OUTPUT:-$sandbox/output}"
 "$@"

@@ -91,6 +91,8 @@ void TestQuizWidgets::filterOfAGoneObjectIsForgotten()
     auto *widget = new QWidget;
     QPointer<EventFilter> filter = EventFilter::Install(widget, {QEvent::Hide});
     delete widget;
+    // Nothing keeps a filter whose object is gone.
+    QVERIFY(!filter);
     QWidget next;
     EventFilter *fresh = EventFilter::Install(&next, {QEvent::Hide});
     QVERIFY(fresh != filter.data() || !filter);

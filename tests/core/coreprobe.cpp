@@ -39,6 +39,13 @@ int runSingle(int &argc, char **argv, const QString &key)
     return 0;
 }
 
+// A real fault: a sanitizer build must not stop the program before it.
+__attribute__((no_sanitize_undefined)) void writeToNull()
+{
+    volatile int *nowhere = nullptr;
+    *nowhere = 1;
+}
+
 int runCrash(int &argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -47,8 +54,7 @@ int runCrash(int &argc, char **argv)
     QDir().mkpath(QFileInfo(KvLog::dumpFile()).absolutePath()); // as the program's start-up does
     qDebug() << "[coreprobe] pid" << QCoreApplication::applicationPid();
     qDebug() << "[coreprobe] about to crash";
-    volatile int *nowhere = nullptr;
-    *nowhere = 1;
+    writeToNull();
     return 0;
 }
 

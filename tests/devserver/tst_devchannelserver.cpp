@@ -3,8 +3,6 @@
 #include "devserver/devserver.h"
 #include "devserver/devsimulatedclass.h"
 
-#include "expectnothing.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -31,13 +29,15 @@ public:
         QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString &text) { texts << text; });
         socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port).arg(path)));
     }
+    // Generous: a simulated class on a loaded machine or in a sanitizer build
+    // has been seen to take more than 5 s to answer.
     bool waitConnected()
     {
-        return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+        return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }, 15000);
     }
     bool waitTexts(int count)
     {
-        return QTest::qWaitFor([this, count] { return texts.size() >= count; }, 5000);
+        return QTest::qWaitFor([this, count] { return texts.size() >= count; }, 15000);
     }
     void open(int planId, int uid = 10001, const QByteArray &flag = TeacherToken.left(5))
     {
@@ -388,7 +388,7 @@ void TestDevChannelServer::dropAndHandshakes()
 
     channel.setHandshake(DevChannelServer::Handshake::Hold);
     Peer held(m_server->wsPort());
-    TestSupport::expectNothingFor(300);
+    QTest::qWait(300);
     QVERIFY(held.socket.state() != QAbstractSocket::ConnectedState);
     QCOMPARE(channel.handshakeCount(), before + 1);
     channel.setHandshake(DevChannelServer::Handshake::Accept);
@@ -560,7 +560,7 @@ void TestDevChannelServer::simulatedStudentsObeyTheClass()
     command(1004, "disable_all");
     QCOMPARE(simulation->handsUp(), 0);
     int mark = now();
-    TestSupport::expectNothingFor(span);
+    QTest::qWait(span);
     QVERIFY(studentLines(mark).filter(" 1002 ask").isEmpty());
     QVERIFY(!studentLines(mark).filter(" 1 ").isEmpty());
     command(1004, "enable_all");
@@ -569,7 +569,7 @@ void TestDevChannelServer::simulatedStudentsObeyTheClass()
 
     command(1010, "notalk");
     mark = now();
-    TestSupport::expectNothingFor(span);
+    QTest::qWait(span);
     QVERIFY2(studentLines(mark).filter(QRegularExpression("^\\d+ 1 ")).isEmpty(),
              qPrintable(studentLines(mark).join('\n')));
     // Replies only: an answer when given the floor, no chatter.
@@ -597,7 +597,7 @@ void TestDevChannelServer::simulatedStudentsObeyTheClass()
             && studentLines(0).filter(" 1006 online").size() - studentLines(0).filter(" 1006 offline").size() == 0,
         5000);
     mark = now();
-    TestSupport::expectNothingFor(span);
+    QTest::qWait(span);
     QVERIFY2(studentLines(mark).isEmpty(), qPrintable(studentLines(mark).join('\n')));
     command(1009, "start");
     // Every student comes back (and, on a slow machine, may already come and
