@@ -10,7 +10,7 @@ packages=(
     qtwebengine5-dev libqt5webchannel5-dev
     qtmultimedia5-dev libqt5multimedia5-plugins
     libqt5x11extras5-dev
-    qttools5-dev qttools5-dev-tools
+    qttools5-dev qttools5-dev-tools clang-format
     libxcb1-dev libxcb-ewmh-dev
     xvfb xauth xdotool x11-utils procps
     fonts-wqy-microhei

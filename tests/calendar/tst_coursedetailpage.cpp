@@ -18,6 +18,7 @@
 #include "core/kvwaitingmask.h"
 #include "devserver/devcoursecatalog.h"
 #include "devserver/devserverfixture.h"
+#include "enteredclasses.h"
 #include "failedreplies.h"
 #include "testsupport.h"
 #include "widgetlookup.h"
@@ -60,17 +61,6 @@ QJsonObject courseWithClasses(int classes)
                        {"subname", QStringLiteral("试听")},
                        {"classList", classList}};
 }
-
-// The classes the pages ask the window around them to enter, while it lives.
-class EnteredClasses
-    : public CalendarServices
-    , public QList<LessonRecord>
-{
-public:
-    EnteredClasses() { CalendarServices::setInstance(this); }
-    ~EnteredClasses() override { CalendarServices::setInstance(nullptr); }
-    void enterClass(const LessonRecord &record) override { append(record); }
-};
 
 QStringList rowTexts(QTableWidget *table, int row)
 {

@@ -9,6 +9,7 @@
 
 #include "core/kvimagehelper.h"
 #include "devserver/devserverfixture.h"
+#include "enteredclasses.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -47,17 +48,6 @@ KvLabel *pictureLabel(Form &card)
 {
     return card.findChild<KvLabel *>(QStringLiteral("labelPicture"));
 }
-
-// The classes the card asks the window around it to enter, while it lives.
-class EnteredClasses
-    : public CalendarServices
-    , public QList<LessonRecord>
-{
-public:
-    EnteredClasses() { CalendarServices::setInstance(this); }
-    ~EnteredClasses() override { CalendarServices::setInstance(nullptr); }
-    void enterClass(const LessonRecord &record) override { append(record); }
-};
 
 } // namespace
 
