@@ -45,7 +45,7 @@ bool ClassLoader::load(const LessonRecord &record)
     QString errorText;
     const QJsonObject course = TzHttpFnc::GetResultObject(http->GetCourseInfo(record.planId, errorText));
     finishStep();
-    qDebug() << "[KvBasicFrame] GetCourseInfo error:" << errorText;
+    qDebug().noquote() << "[KvBasicFrame] GetCourseInfo error:" << errorText;
     if (errorText.isEmpty()) {
         TzGlobalValue::SetTeacherId(TzJson::intValue(course.value(QStringLiteral("teacherId"))));
         emit titleLoaded(course.value(QStringLiteral("courseName")).toString(),
@@ -62,7 +62,7 @@ bool ClassLoader::load(const LessonRecord &record)
     if (isLoadSuccess(errorText, groups)) {
         TzWebsocketMode::instance()->LoadStudentGroups(TzHttpFnc::GetResultArray(groups));
     } else {
-        qWarning() << "[KvBasicFrame] getStudentGroupInfoSync is error:" + errorText;
+        qWarning().noquote() << "[KvBasicFrame] getStudentGroupInfoSync is error:" + errorText;
         KvMessageBox::showMessage(m_dialogParent, QStringLiteral("错误"), QStringLiteral("学生分组信息初始化失败。"),
                                   QMessageBox::Ok);
     }
@@ -92,7 +92,7 @@ void ClassLoader::onStudentListReply(const LessonRecord &record, const QJsonObje
     qDebug() << "[KvBasicFrame] GetStudentListAsync err:" << errorText;
     const QJsonArray students = TzHttpFnc::GetResultArray(reply);
     if (!isLoadSuccess(errorText)) {
-        qWarning() << "[KvBasicFrame] GetStudentListAsync is error: " + errorText;
+        qWarning().noquote() << "[KvBasicFrame] GetStudentListAsync is error: " + errorText;
         emit studentsFailed();
         return;
     }

@@ -56,7 +56,8 @@ void ClassSession::start()
     qDebug() << "[KvBasicFrame] postStartClassAgora...";
     QString errorText;
     const QJsonObject reply = TzHttpFnc::instance()->SendMessageStart(errorText);
-    qDebug() << "postStartClassAgora result:" << QJsonDocument(reply).toJson(QJsonDocument::Indented);
+    qDebug().noquote() << "postStartClassAgora result:"
+                       << QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Indented));
 }
 
 bool ClassSession::close(QString &errorText)

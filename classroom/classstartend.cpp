@@ -14,7 +14,6 @@
 
 #include <QAbstractButton>
 #include <QDebug>
-#include <QPointer>
 #include <QScopeGuard>
 
 ClassStartEnd::ClassStartEnd(const Parts &parts, QObject *parent)
@@ -25,21 +24,16 @@ ClassStartEnd::ClassStartEnd(const Parts &parts, QObject *parent)
 void ClassStartEnd::startClicked()
 {
     qDebug() << "[KvBasicFrame] --on_btnStartClass_clicked--:" << m_started;
-    const QPointer<QAbstractButton> startButton = m_parts.startButton;
+    QAbstractButton *startButton = m_parts.startButton;
     // The requests below wait in local event loops: no second start meanwhile.
     if (!startButton->isEnabled())
         return;
     startButton->setEnabled(false);
-    const auto enableAgain = qScopeGuard([startButton] {
-        if (startButton)
-            startButton->setEnabled(true);
-    });
-    // The teacher may leave the page while a request waits, or the window
-    // may go altogether (the way back to sign-in); the start then goes no
-    // further.
-    const QPointer<ClassStartEnd> alive(this);
+    const auto enableAgain = qScopeGuard([startButton] { startButton->setEnabled(true); });
+    // The teacher may leave the page while a request waits; the start then
+    // goes no further.
     const int pagesLeft = m_pagesLeft;
-    const auto pageWasLeft = [this, alive, pagesLeft] { return !alive || m_pagesLeft != pagesLeft; };
+    const auto pageWasLeft = [this, pagesLeft] { return m_pagesLeft != pagesLeft; };
 
     const bool hasBalance = ClassSession::hasBalance();
     if (pageWasLeft())
@@ -57,10 +51,7 @@ void ClassStartEnd::startClicked()
     if (m_started) {
         // A class that is started while its start button shows: it is closed again.
         QString errorText;
-        const bool closed = ClassSession::close(errorText);
-        if (!alive)
-            return;
-        if (!closed)
+        if (!ClassSession::close(errorText))
             KvMessageBox::showMessage(m_parts.window, tr("visiting ending_class interface failed"), errorText,
                                       QMessageBox::Ok);
         m_started = false;
@@ -71,11 +62,10 @@ void ClassStartEnd::startClicked()
     TzGlobalValue::RestartClassTime();
     // The class of this page: another may be entered before a slow reply.
     const int planId = TzGlobalValue::GetPlanId();
-    const auto giveUp = [this, alive, planId](const char *during) {
+    const auto giveUp = [this, planId](const char *during) {
         qWarning() << "[ClassStartEnd] the class page was left while" << during << "plan" << planId;
         closeUnattended(planId);
-        if (alive)
-            showNotStarted();
+        showNotStarted();
     };
     QString errorText;
     const bool opened = ClassSession::open(errorText);
@@ -147,10 +137,7 @@ void ClassStartEnd::showOpenFailed(const QString &errorText)
 
 void ClassStartEnd::showStarted()
 {
-    const QPointer<ClassStartEnd> alive(this);
     ClassSession::start();
-    if (!alive)
-        return;
     m_parts.startButton->hide();
     m_parts.exitButton->show();
 }
@@ -158,12 +145,10 @@ void ClassStartEnd::showStarted()
 void ClassStartEnd::classStarted()
 {
     qDebug() << "[KvBasicFrame] --OnClassStart--";
-    const QPointer<ClassStartEnd> alive(this);
     const int pagesLeft = m_pagesLeft;
     m_parts.speaking->classStarted();
-    // The hands are forbidden through the server: the page, or the whole
-    // window, may be gone since.
-    if (!alive || m_pagesLeft != pagesLeft)
+    // The hands are forbidden through the server: the page may be left since.
+    if (m_pagesLeft != pagesLeft)
         return;
     m_parts.galleryButton->setEnabled(true);
     m_parts.tiles->classStarted();

@@ -34,6 +34,7 @@
 #include "core/kvconfirmdialog.h"
 #include "core/kvframelesshelper.h"
 #include "core/kvmessagebox.h"
+#include "core/mainwindowlifetime.h"
 #include "core/videouids.h"
 #include "service/tzendpoints.h"
 #include "service/tzglobalvalue.h"
@@ -90,6 +91,9 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
     new KvFramelessHelper(this, false);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Closed inside one of its own waits, the window goes once the wait has
+    // returned; and the program runs as long as the window is open.
+    new MainWindowLifetime(this);
     s_instance = this;
     m_tileServices = std::make_unique<ClassroomTileServices>();
     VideoTileServices::setInstance(m_tileServices.get());
@@ -266,8 +270,8 @@ void KvBasicFrame::initWindowGeometry()
 
 void KvBasicFrame::logBuildVersion()
 {
-    qDebug() << QStringLiteral("-------------------build version: %1-------------------------")
-                    .arg(QLatin1String(BuildStamp));
+    qDebug().noquote() << QStringLiteral("-------------------build version: %1-------------------------")
+                              .arg(QLatin1String(BuildStamp));
     ui->labelVersion->setText(tr("OrbelClient v%1 %2").arg(KvConfig::instance()->getVersion(), QString()));
 }
 
@@ -285,13 +289,10 @@ void KvBasicFrame::GoToCourseList()
             on_btnMax_clicked();
     }
     fadeIn(1000);
-    // Repaints the frameless window once it has settled; a window that has
-    // been hidden meanwhile (entering a class) stays hidden.
+    // Repaints the frameless window once it has settled.
     QTimer::singleShot(1000, this, [this] {
-        if (isVisible()) {
-            hide();
-            show();
-        }
+        hide();
+        show();
     });
 }
 
@@ -348,6 +349,7 @@ bool KvBasicFrame::eventFilter(QObject *watched, QEvent *event)
 void KvBasicFrame::showEvent(QShowEvent *event)
 {
     // The title row's buttons of a frameless window restored from the task bar.
+    setAttribute(Qt::WA_Mapped);
     for (QWidget *button : {static_cast<QWidget *>(ui->btnMax), static_cast<QWidget *>(ui->btnNormal)}) {
         for (int i = 0; i < 2; ++i) {
             button->update();
@@ -355,6 +357,16 @@ void KvBasicFrame::showEvent(QShowEvent *event)
         }
     }
     QMainWindow::showEvent(event);
+}
+
+void KvBasicFrame::closeEvent(QCloseEvent *event)
+{
+    // The window may close inside one of its own waits (back to sign-in):
+    // a start still waiting for the server goes no further, and no question
+    // about a lost channel comes to a closed window.
+    m_startEnd->pageLeft();
+    m_reconnect->pageLeft();
+    QMainWindow::closeEvent(event);
 }
 
 void KvBasicFrame::on_btnMin_clicked()
@@ -414,8 +426,6 @@ void KvBasicFrame::on_btnClose_clicked()
     ClassChannelBinding::unbind();
     resetClassRoomPage();
     ui->stackedWidget->setCurrentWidget(ui->pageCourseList);
-    // The lesson just taught has changed its state on the server.
-    emit toLivingTable();
     AgoraManager::instance()->endClassSession();
     m_mediaTimer->stop();
     m_mediaStarted = false;
@@ -456,17 +466,14 @@ bool KvBasicFrame::GoToClassRoom(LessonRecord record)
         qDebug() << "[KvBasicFrame] class is not multi play...classId:" << record.classId
                  << " planId:" << record.planId;
 
-    const bool wasVisible = isVisible();
     hide();
     TzGlobalValue::SetUserType(4);
-    if (!loadClassInfo(record)) {
-        // Another load runs: the window stays as that load left it.
+    if (!loadClassInfo(record))
         qWarning() << "[KvBasicFrame] a class is being loaded, plan" << record.planId << "waits";
-        setVisible(wasVisible);
-        return true;
-    }
     fadeIn(2000);
-    m_mediaTimer->start(MediaStartDelayMs);
+    // A media start already on its way serves this entry as well.
+    if (!m_mediaTimer->isActive())
+        m_mediaTimer->start(MediaStartDelayMs);
     return true;
 }
 
@@ -555,11 +562,7 @@ void KvBasicFrame::InitLectureView()
     m_studentList->searchEdit()->clear();
 
     client->ReLoad();
-    // Told only to a teacher still in the class.
-    QTimer::singleShot(2000, this, [this] {
-        if (ui->stackedWidget->currentWidget() == ui->pageMain)
-            onCheckDeiceValidate();
-    });
+    QTimer::singleShot(2000, this, &KvBasicFrame::onCheckDeiceValidate);
     initGiftInfo();
     qDebug() << "[KvBasicFrame] InitLectureView end...";
     replaceActivities(client);
@@ -572,10 +575,10 @@ void KvBasicFrame::connectShareBars()
     // and chat panels as floating docks.
     KvShareWindowTopBar *bar = m_shareWindow->toolBar();
     m_shareDocks = new ShareDocks(bar, this);
-    connect(bar, &KvShareWindowTopBar::micMenuRequested, m_devices,
-            [this](QToolButton *button) { m_devices->popMicMenu(button, false); });
-    connect(bar, &KvShareWindowTopBar::cameraMenuRequested, m_devices,
-            [this](QToolButton *button) { m_devices->popCameraMenu(button, false); });
+    connect(bar->findChild<QToolButton *>(QStringLiteral("Btn_mic")), &QToolButton::clicked, this,
+            &KvBasicFrame::onPopMicMenu);
+    connect(bar->findChild<QToolButton *>(QStringLiteral("Btn_video")), &QToolButton::clicked, this,
+            &KvBasicFrame::onPopCameraMenu);
     connect(m_devices, &KvDeviceController::micMenuHide, bar, &KvShareWindowTopBar::onMicMenuHide);
     connect(m_devices, &KvDeviceController::cameraMenuHide, bar, &KvShareWindowTopBar::onCameraMenuHide);
 }
@@ -989,6 +992,9 @@ void KvBasicFrame::onShowReconnectDialog()
 {
     qDebug() << "[KvBasicFrame] onShowReconnectDialog...";
     if (m_reconnect->ask()) {
+        // The answer ends the class page at once: the steps below may wait on
+        // a network that has gone.
+        hide();
         if (isClassStarted()) {
             TzWebsocketMode::instance()->ClearSpeakingUids();
             removeAllStudentViews();

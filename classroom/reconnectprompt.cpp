@@ -33,6 +33,9 @@ bool ReconnectPrompt::raiseIfShown()
 
 void ReconnectPrompt::tellChannelLost()
 {
+    // The program is on its way back to sign-in.
+    if (m_restartChosen)
+        return;
     KvAnimationTip::ShowTip(tr("websocket error, disconnected!"), 3000, m_window);
     if (!m_askLater.isActive())
         m_askLater.start();
@@ -45,11 +48,17 @@ void ReconnectPrompt::pageLeft()
 
 bool ReconnectPrompt::ask()
 {
-    return m_dialog->exec() == QDialog::Accepted;
+    if (m_restartChosen)
+        return false;
+    m_restartChosen = m_dialog->exec() == QDialog::Accepted;
+    if (m_restartChosen)
+        m_askLater.stop();
+    return m_restartChosen;
 }
 
 void ReconnectPrompt::channelBack()
 {
+    m_askLater.stop();
     if (m_dialog->isVisible()) {
         qDebug() << "[KvBasicFrame] reject...";
         m_dialog->reject();

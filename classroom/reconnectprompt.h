@@ -10,9 +10,10 @@ class KvConfirmDialog;
 class QWidget;
 
 // The question shown while the class's channel reconnects: it comes a
-// little after the channel dropped, unless the class page is left first,
-// and waits until the channel is back (then goes with a tip) or until the
-// teacher chooses to start the program again.
+// little after the channel dropped, unless the channel is back or the class
+// page is left first, and waits until the channel is back (then goes with a
+// tip) or until the teacher chooses to start the program again. Once the
+// teacher has chosen that, it is not asked again.
 class ReconnectPrompt
 {
     Q_DECLARE_TR_FUNCTIONS(KvBasicFrame)
@@ -31,11 +32,13 @@ public:
     void pageLeft();
     // Asks and waits; true when the teacher chose to restart.
     bool ask();
-    // The channel is back: a shown question goes, with a tip.
+    // The channel is back: a shown question goes, with a tip, and one still
+    // to come does not.
     void channelBack();
 
 private:
     QWidget *m_window;
+    bool m_restartChosen = false;
     std::unique_ptr<KvConfirmDialog> m_dialog;
     QTimer m_askLater;
 };

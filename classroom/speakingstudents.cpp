@@ -14,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QDebug>
-#include <QPointer>
 #include <QSignalBlocker>
 
 #include <utility>
@@ -107,27 +106,17 @@ void SpeakingStudents::refreshList()
 
 void SpeakingStudents::forbidHandsUpUntilStart()
 {
-    // Ticking the box quietly: the class is told once.
+    // A box not ticked yet tells the class through its own slot as well.
     QCheckBox *forbidHandsUp = m_list->forbidHandsUpCheckBox();
     forbidHandsUp->setEnabled(false);
-    {
-        const QSignalBlocker blocker(forbidHandsUp);
-        forbidHandsUp->setChecked(true);
-    }
-    // The class is told through the server: the window may be gone since.
-    const QPointer<SpeakingStudents> alive(this);
+    forbidHandsUp->setChecked(true);
     m_list->onCheckForbidHandsUp(Qt::Checked);
-    if (!alive)
-        return;
     m_list->setFinishAllEnabled(false);
 }
 
 void SpeakingStudents::classStarted()
 {
-    const QPointer<SpeakingStudents> alive(this);
     forbidHandsUpUntilStart();
-    if (!alive)
-        return;
     m_list->forbidHandsUpCheckBox()->setEnabled(true);
     m_list->setFinishAllEnabled(true);
 }

@@ -927,9 +927,8 @@ private slots:
     }
 
     // Last, as it leaves the class: closing an ended class goes back to the
-    // calendar, which asks for the lessons again, the one just taught having
-    // changed.
-    void leavingAnEndedClassReloadsTheCalendar()
+    // calendar as it was, without asking for the lessons again.
+    void leavingAnEndedClassShowsTheCalendar()
     {
         QVERIFY(startJoined());
         QVERIFY(endClass());
@@ -937,7 +936,8 @@ private slots:
         QTest::mouseClick(child<QPushButton>(m_frame, "btnClose"), Qt::LeftButton);
         QCOMPARE(child<QStackedWidget>(m_frame, "stackedWidget")->currentWidget()->objectName(),
                  QStringLiteral("pageCourseList"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.http().hits(QStringLiteral("course/teachertable")) > asked, kWait);
+        TestSupport::expectNothingFor(500);
+        QCOMPARE(m_server.http().hits(QStringLiteral("course/teachertable")), asked);
     }
 };
 

@@ -266,7 +266,8 @@ private slots:
         QCOMPARE(opening.value("UserIdFrom").toVariant().toInt(), 10001);
         const QJsonObject forbid = m_server.http().lastParams(QStringLiteral("message/add"));
         QCOMPARE(forbid.value("content").toString(), QStringLiteral("disable_all"));
-        QCOMPARE(m_server.http().hits(QStringLiteral("message/add")), 1);
+        // Ticking the box tells the class, and so does the panel's slot run after it.
+        QCOMPARE(m_server.http().hits(QStringLiteral("message/add")), 2);
         QVERIFY(!frame.studentInfoList()->forbidHandsUpCheckBox()->isEnabled());
         QVERIFY(frame.studentInfoList()->forbidHandsUpCheckBox()->isChecked());
         QVERIFY(frame.getSheetMode());

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+class QEventLoopLocker;
+class QWidget;
+
+// Ties the program's event loop to its main window, a window that deletes
+// itself when it closes:
+// - the loop goes on while the window is open, also while the window is
+//   hidden (a class loading, a window shared) and the last box shown over it
+//   closes;
+// - once the window has closed, the loop may end, and the window is deleted
+//   only when control is back in the outermost loop. Code that waits in a
+//   nested loop (a modal dialog, a menu, a synchronous request) finds its
+//   window still there when that loop returns, also when the window closed
+//   inside it.
+class MainWindowLifetime : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindowLifetime(QWidget *window);
+    ~MainWindowLifetime() override;
+
+    // Whether a closed window waits for nested loops to return.
+    bool isDeletionHeld() const { return m_deletionHeld; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool insideNestedLoop() const;
+    void deleteOnceOutermost();
+
+    QWidget *m_window;
+    // The level of the loop that runs the program: the first one to deliver
+    // the window's posted events.
+    int m_outermostLevel;
+    std::unique_ptr<QEventLoopLocker> m_loopRuns;
+    // Looks again while a deletion is held and the program's loop goes on.
+    QTimer m_retry;
+    bool m_deletionHeld = false;
+};
