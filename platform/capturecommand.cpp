@@ -50,17 +50,13 @@ QByteArray CaptureCommand::windowText(quint32 window)
     return QByteArray::number(window, 16);
 }
 
-std::optional<quint32> CaptureCommand::parseWindow(const QByteArray &payload)
+std::optional<qint32> CaptureCommand::parseWindow(const QByteArray &payload)
 {
-    if (payload.isEmpty() || payload.size() > 8)
+    // The number would be read up to the NUL: the head of something else.
+    if (payload.contains('\0'))
         return std::nullopt;
-    for (char c : payload) {
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (!hex)
-            return std::nullopt;
-    }
     bool ok = false;
-    const quint32 window = payload.toUInt(&ok, 16);
+    const qint32 window = QString::fromUtf8(payload).toInt(&ok, 16);
     if (!ok)
         return std::nullopt;
     return window;
@@ -93,8 +89,6 @@ CaptureCommandReader::State CaptureCommandReader::append(const QByteArray &bytes
         return fail(QStringLiteral("%1 bytes after a payload of %2").arg(m_buffer.size() - total).arg(length));
     m_command.code = code;
     m_command.payload = m_buffer.mid(CaptureCommand::HeaderSize);
-    if (!CaptureCommand::isValidUtf8(m_command.payload))
-        return fail(QStringLiteral("payload is not UTF-8"));
     m_state = State::Complete;
     return m_state;
 }

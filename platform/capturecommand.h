@@ -45,9 +45,11 @@ struct CaptureCommand
     // A window id as it travels: lower-case hexadecimal without prefix or
     // leading zeros, "0" for the desktop.
     static QByteArray windowText(quint32 window);
-    // The window id of a payload; nothing unless it is 1 to 8 hexadecimal
-    // digits and nothing else.
-    static std::optional<quint32> parseWindow(const QByteArray &payload);
+    // The window id of a payload as the helper reads it: UTF-8 text of a
+    // hexadecimal number that fits a signed 32-bit integer (surrounding
+    // blanks, a sign and a "0x" are taken too, a NUL is not); nothing
+    // otherwise.
+    static std::optional<qint32> parseWindow(const QByteArray &payload);
     static bool isValidUtf8(const QByteArray &bytes);
 };
 

@@ -32,7 +32,6 @@ bool CaptureCommandServer::listen()
         qCritical() << "[CaptureCommandServer] cannot listen as" << name << ':' << m_server->errorString();
         return false;
     }
-    qDebug() << "[CaptureCommandServer] listening as" << m_server->fullServerName();
     return true;
 }
 
@@ -62,8 +61,6 @@ void CaptureCommandServer::onNewConnection()
             timeout->stop();
             const CaptureCommand &command = reader->command();
             const CaptureCommand::Answer result = m_handler(command.code, command.payload);
-            if (result != CaptureCommand::Done)
-                qWarning() << "[CaptureCommandServer] command" << command.code << "refused";
             socket->write(CaptureCommand::answerFrame(result));
             // The answer must be out before anything the command causes,
             // the end of the helper included.
@@ -95,9 +92,7 @@ void CaptureCommandServer::onNewConnection()
             if (reader->state() == CaptureCommandReader::State::Incomplete) {
                 reader->finish();
                 // A connection that sent nothing is a look whether the helper runs.
-                if (reader->error().startsWith(QLatin1String("closed before")))
-                    qDebug() << "[CaptureCommandServer] connection closed without a command";
-                else
+                if (!reader->error().startsWith(QLatin1String("closed before")))
                     qWarning() << "[CaptureCommandServer] malformed command refused:" << reader->error();
             }
             socket->deleteLater();

@@ -11,10 +11,10 @@ class QLocalSocket;
 
 // The helper's end of the command channel: listens under the name the main
 // program looks for, reads one command a connection, hands each complete
-// command to the handler and writes its answer back. Malformed input (a
-// length that does not fit the bytes, a connection closed or silent
-// mid-command, text that is not UTF-8) is logged and refused; the handler
-// never sees it.
+// command to the handler and writes its answer back. A frame that cannot be
+// one command (a length that does not fit the bytes or is beyond any
+// command, a connection closed or silent mid-command) is logged and
+// refused; the handler never sees it. The handler logs what it does itself.
 class CaptureCommandServer : public QObject
 {
     Q_OBJECT

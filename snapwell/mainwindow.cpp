@@ -81,18 +81,18 @@ CaptureCommand::Answer MainWindow::handleCommand(quint32 code, const QByteArray 
 {
     switch (code) {
     case CaptureCommand::Enter:
-        storeTarget("[CUSTOM_TYPE_ENTER] wnd:", payload);
-        break;
+        return storeTarget(code, "[CUSTOM_TYPE_ENTER] wnd:", payload);
     case CaptureCommand::Leave:
         stopCaptureAndLeave();
         break;
     case CaptureCommand::Channel: {
-        const QString channel = QString::fromUtf8(payload);
-        qDebug() << "CUSTOM_TYPE_CHANNEL  channel ID:" << channel;
-        if (channel.trimmed().isEmpty()) {
-            qWarning() << "[MainWindow] empty channel id refused";
+        if (!CaptureCommand::isValidUtf8(payload)) {
+            // Decoded anyway it would name another channel than the one sent.
+            qWarning() << "[MainWindow] CUSTOM_TYPE_CHANNEL refused: the channel name is not UTF-8:" << payload.toHex();
             return CaptureCommand::Refused;
         }
+        const QString channel = QString::fromUtf8(payload);
+        qDebug() << "CUSTOM_TYPE_CHANNEL  channel ID:" << channel;
         m_channelId = channel;
         joinChannelById(channel);
         break;
@@ -103,32 +103,29 @@ CaptureCommand::Answer MainWindow::handleCommand(quint32 code, const QByteArray 
         requestExit();
         break;
     case CaptureCommand::ResetShareWindow:
-        storeTarget("[CUSTOM_TYPE_RESET_SHAREHWND] wnd:", payload);
-        break;
+        return storeTarget(code, "[CUSTOM_TYPE_RESET_SHAREHWND] wnd:", payload);
     case CaptureCommand::StopShareWindow:
         qDebug() << "[CUSTOM_TYPE_STOP_SHAREWND] ...";
         stopCaptureAndLeave();
         break;
     default:
-        qWarning() << "[MainWindow] unknown command" << code << "refused";
-        return CaptureCommand::Refused;
+        break;
     }
-    if ((code == CaptureCommand::Enter || code == CaptureCommand::ResetShareWindow) && !m_targetWindow)
-        return CaptureCommand::Refused;
     return CaptureCommand::Done;
 }
 
-void MainWindow::storeTarget(const char *logTag, const QByteArray &payload)
+CaptureCommand::Answer MainWindow::storeTarget(quint32 code, const char *logTag, const QByteArray &payload)
 {
-    const std::optional<quint32> window = CaptureCommand::parseWindow(payload);
+    const std::optional<qint32> window = CaptureCommand::parseWindow(payload);
     if (!window) {
-        // Never the desktop by mistake: until a valid id comes, nothing is captured.
-        qWarning() << logTag << payload << "is no window id: refused, nothing will be captured";
-        m_targetWindow.reset();
-        return;
+        // Read as 0 it would share the whole desktop.
+        qWarning() << "[MainWindow]" << CaptureCommand::codeName(code) << "refused:" << payload
+                   << "is no window id; the stored window stays";
+        return CaptureCommand::Refused;
     }
-    qDebug() << logTag << QString::fromUtf8(payload) << " h:" << Qt::hex << *window;
-    m_targetWindow = window;
+    m_targetWindow = *window;
+    qDebug() << logTag << QString::fromUtf8(payload) << " h:" << reinterpret_cast<void *>(quintptr(quint32(*window)));
+    return CaptureCommand::Done;
 }
 
 void MainWindow::joinChannelById(const QString &channel)
@@ -177,6 +174,7 @@ void MainWindow::onLeave()
 void MainWindow::onUserJoined(uid_t uid)
 {
     qDebug() << "--onUserJoined--:" << uid << " bCanShare:" << m_bCanShare;
+    qDebug() << "rejoin after 2s...";
 }
 
 void MainWindow::onRejoin() {}
@@ -201,14 +199,8 @@ void MainWindow::rejoin()
 
 void MainWindow::pushShareWnd()
 {
-    if (!m_engineHolder->isJoined())
-        return;
-    if (!m_targetWindow) {
-        qWarning() << "--pushShareWnd-- no valid window to share: nothing captured";
-        return;
-    }
-    qDebug() << "--pushShareWnd--targetHwnd:" << Qt::hex << *m_targetWindow;
-    m_engineHolder->enableScreenCapture(WId(*m_targetWindow), CaptureFrameRate, nullptr, true, 0);
+    qDebug() << "--pushShareWnd--targetHwnd:" << m_targetWindow;
+    m_engineHolder->enableScreenCapture(WId(quint32(m_targetWindow)), CaptureFrameRate, nullptr, true, 0);
 }
 
 void MainWindow::onClientExit()
@@ -225,7 +217,7 @@ void MainWindow::stopCaptureAndLeave()
 
 void MainWindow::stopCapture()
 {
-    m_engineHolder->enableScreenCapture(WId(m_targetWindow.value_or(0)), CaptureFrameRate, nullptr, false, 0);
+    m_engineHolder->enableScreenCapture(WId(quint32(m_targetWindow)), CaptureFrameRate, nullptr, false, 0);
 }
 
 void MainWindow::requestExit()

@@ -6,8 +6,6 @@
 #include <QMainWindow>
 #include <QThread>
 
-#include <optional>
-
 class AgoraEngineHolder;
 class QTimer;
 class VedioView;
@@ -37,13 +35,15 @@ public:
     ~MainWindow() override;
 
     // One command of the main program: what the socket and the tests call.
-    // Unknown codes and payloads that name no window are refused and change
-    // nothing.
+    // Every command is done, unknown codes included (they do nothing), except
+    // one whose payload cannot be read: a window id that is no 32-bit number,
+    // or a channel name that is not UTF-8. Those are refused, logged, and
+    // change nothing.
     platform::CaptureCommand::Answer handleCommand(quint32 code, const QByteArray &payload);
     void joinChannelById(const QString &channel);
 
-    // The window to capture: 0 the desktop, nothing after a refused window id.
-    std::optional<quint32> targetWindow() const { return m_targetWindow; }
+    // The window to capture, 0 the desktop.
+    qint32 targetWindow() const { return m_targetWindow; }
     QString channelId() const { return m_channelId; }
     VedioView *videoView() const { return m_videoView; }
 
@@ -63,13 +63,13 @@ public slots:
     void onClientExit();
 
 private:
-    void storeTarget(const char *logTag, const QByteArray &payload);
+    platform::CaptureCommand::Answer storeTarget(quint32 code, const char *logTag, const QByteArray &payload);
     void stopCaptureAndLeave();
     void stopCapture();
     void requestExit();
 
     Ui::MainWindow *ui;
-    std::optional<quint32> m_targetWindow = 0u;
+    qint32 m_targetWindow = 0;
     AgoraEngineHolder *m_engineHolder = nullptr;
     rtc::IRtcEngine *m_engine = nullptr;
     VedioView *m_videoView = nullptr;

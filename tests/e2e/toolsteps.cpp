@@ -311,7 +311,7 @@ void LessonScenario::windowIsSharedAndStopped()
         qPrintable(QStringLiteral("the share title bar did not show; windows: ") + windows().join(" | ")));
     QVERIFY2(!findWindow(QStringLiteral("^Form$"), ShareToolBarSize).isEmpty(), "the share tool bar did not show");
     const QString sharedId = xdotool({"search", "--onlyvisible", "--name", "^Lesson notes$"}).section('\n', 0, 0);
-    const QString captured = QStringLiteral("--pushShareWnd--targetHwnd: %1").arg(sharedId.toULongLong(), 0, 16);
+    const QString captured = QStringLiteral("--pushShareWnd--targetHwnd: %1").arg(sharedId.toULongLong());
     QVERIFY2(waitFor([&] { return shareLog().contains(captured); }, 10000),
              "Snapwell did not capture the chosen window");
     QVERIFY2(serverSaw(before, QStringLiteral("signal 1103 \""), 1, 10000),

@@ -42,10 +42,12 @@ private slots:
     {
         QTest::addColumn<quint32>("window");
         QTest::addColumn<QByteArray>("text");
-        QTest::newRow("desktop") << 0u << QByteArray("0");
-        QTest::newRow("small") << 0x1a2bu << QByteArray("1a2b");
-        QTest::newRow("no leading zeros") << 0x00400001u << QByteArray("400001");
-        QTest::newRow("all bits") << 0xffffffffu << QByteArray("ffffffff");
+        QTest::addColumn<bool>("readBack");
+        QTest::newRow("desktop") << 0u << QByteArray("0") << true;
+        QTest::newRow("small") << 0x1a2bu << QByteArray("1a2b") << true;
+        QTest::newRow("no leading zeros") << 0x00400001u << QByteArray("400001") << true;
+        // Beyond what the helper reads; no X window id gets there.
+        QTest::newRow("all bits") << 0xffffffffu << QByteArray("ffffffff") << false;
     }
     // clang-format on
 
@@ -53,8 +55,33 @@ private slots:
     {
         QFETCH(quint32, window);
         QFETCH(QByteArray, text);
+        QFETCH(bool, readBack);
         QCOMPARE(CaptureCommand::windowText(window), text);
-        QCOMPARE(CaptureCommand::parseWindow(text), std::optional<quint32>(window));
+        QCOMPARE(CaptureCommand::parseWindow(text),
+                 readBack ? std::optional<qint32>(qint32(window)) : std::optional<qint32>());
+    }
+
+    // clang-format off
+    void windowIds_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<qint32>("window");
+        QTest::newRow("desktop") << QByteArray("0") << 0;
+        QTest::newRow("small") << QByteArray("1a2b") << 0x1a2b;
+        QTest::newRow("upper case") << QByteArray("1A2B") << 0x1a2b;
+        QTest::newRow("largest") << QByteArray("7fffffff") << 0x7fffffff;
+        QTest::newRow("leading zeros") << QByteArray("000000001a2b") << 0x1a2b;
+        QTest::newRow("prefix") << QByteArray("0x1a2b") << 0x1a2b;
+        QTest::newRow("blanks") << QByteArray(" 1a2b ") << 0x1a2b;
+        QTest::newRow("sign") << QByteArray("-1") << -1;
+    }
+    // clang-format on
+
+    void windowIds()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(qint32, window);
+        QCOMPARE(CaptureCommand::parseWindow(payload), std::optional<qint32>(window));
     }
 
     // clang-format off
@@ -62,12 +89,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("payload");
         QTest::newRow("absent") << QByteArray();
-        QTest::newRow("prefix") << QByteArray("0x1a2b");
         QTest::newRow("not hex") << QByteArray("12g4");
-        QTest::newRow("blank") << QByteArray(" 1a2b");
-        QTest::newRow("sign") << QByteArray("-1");
-        QTest::newRow("too long") << QByteArray("100000000");
+        QTest::newRow("prefix only") << QByteArray("0x");
+        QTest::newRow("beyond 32 bits") << QByteArray("100000000");
+        QTest::newRow("beyond a signed 32-bit integer") << QByteArray("80000000");
         QTest::newRow("nul inside") << QByteArray("1a\0" "2b", 5);
+        QTest::newRow("not UTF-8") << QByteArray("1a\xff");
     }
     // clang-format on
 
@@ -100,7 +127,8 @@ private slots:
         QTest::newRow("more bytes than announced") << QList<QByteArray>{header(1003, 2) + "12340000"} << false << S::Malformed;
         QTest::newRow("bytes after completion") << QList<QByteArray>{channel, "x"} << false << S::Malformed;
         QTest::newRow("length far too big") << QList<QByteArray>{header(1003, 0xffffffffu)} << false << S::Malformed;
-        QTest::newRow("not UTF-8") << QList<QByteArray>{frame(1003, "\xff\xfe")} << false << S::Malformed;
+        // Framing only: what the bytes say is the helper's to judge.
+        QTest::newRow("not UTF-8") << QList<QByteArray>{frame(1003, "\xff\xfe")} << false << S::Complete;
         QTest::newRow("complete, then closed") << QList<QByteArray>{channel} << true << S::Complete;
     }
     // clang-format on

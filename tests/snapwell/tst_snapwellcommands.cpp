@@ -25,6 +25,35 @@ struct Step
     QByteArray payload;
 };
 
+// The helper's log lines while it lives, as "<level> <text>", passed on to
+// the handler it replaced.
+class HelperLog
+{
+public:
+    HelperLog() { s_previous = qInstallMessageHandler(keep); }
+    ~HelperLog()
+    {
+        qInstallMessageHandler(s_previous);
+        s_lines.clear();
+    }
+    HelperLog(const HelperLog &) = delete;
+    HelperLog &operator=(const HelperLog &) = delete;
+
+    QStringList lines() const { return s_lines; }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        static const char *const levels[] = {"debug", "warning", "critical", "fatal", "info"};
+        s_lines << QStringLiteral("%1 %2").arg(QLatin1String(levels[type]), message);
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Step>)
@@ -130,11 +159,17 @@ private slots:
                                                       << QStringList{stop, "startScreenCaptureByScreenRect"};
         QTest::newRow("the desktop item") << QList<Step>{{1005, "0"}, {1003, "12340000"}}
                                           << QStringList{stop, "startScreenCaptureByScreenRect"};
-        // A refused window id never turns into the whole desktop.
-        QTest::newRow("bad window id") << QList<Step>{{1005, "0x1a2b"}, {1003, "12340000"}} << QStringList{stop};
-        QTest::newRow("absent window id") << QList<Step>{{1005, ""}, {1003, "12340000"}} << QStringList{stop};
+        QTest::newRow("read as the helper reads it") << QList<Step>{{1005, "0x1a2b"}, {1003, "12340000"}}
+                                                     << QStringList{stop, "startScreenCaptureByWindowId 6699"};
+        // A refused window id changes nothing: what was stored is shared.
+        QTest::newRow("bad window id") << QList<Step>{{1005, "window"}, {1003, "12340000"}}
+                                       << QStringList{stop, "startScreenCaptureByScreenRect"};
+        QTest::newRow("absent window id") << QList<Step>{{1005, ""}, {1003, "12340000"}}
+                                          << QStringList{stop, "startScreenCaptureByScreenRect"};
         QTest::newRow("bad id after a good one") << QList<Step>{{1005, "1a2b"}, {1005, "zz"}, {1003, "12340000"}}
-                                                 << QStringList{stop};
+                                                 << QStringList{stop, "startScreenCaptureByWindowId 6699"};
+        QTest::newRow("too big after a good one") << QList<Step>{{1005, "1a2b"}, {1005, "80000000"}, {1003, "12340000"}}
+                                                  << QStringList{stop, "startScreenCaptureByWindowId 6699"};
         QTest::newRow("unknown codes change nothing") << QList<Step>{{1005, "1a2b"}, {999, "0"}, {0, ""}, {1003, "12340000"}}
                                                       << QStringList{stop, "startScreenCaptureByWindowId 6699"};
     }
@@ -157,24 +192,120 @@ private slots:
     {
         QTest::addColumn<quint32>("code");
         QTest::addColumn<QByteArray>("payload");
-        QTest::newRow("unknown code") << 999u << QByteArray("1a2b");
-        QTest::newRow("zero code") << 0u << QByteArray();
         QTest::newRow("bad window id") << 1005u << QByteArray("window");
         QTest::newRow("absent window id") << 1001u << QByteArray();
-        QTest::newRow("empty channel") << 1003u << QByteArray();
+        QTest::newRow("beyond a signed 32-bit integer") << 1005u << QByteArray("80000000");
+        QTest::newRow("channel not UTF-8") << 1003u << QByteArray("1234\xc3\x28");
     }
     // clang-format on
 
+    // A payload the helper cannot read is refused, logged, and changes nothing.
     void refusals()
     {
         QFETCH(quint32, code);
         QFETCH(QByteArray, payload);
+        m_window->handleCommand(CaptureCommand::ResetShareWindow, "1a2b");
         QSignalSpy exits(m_window.get(), &MainWindow::exitRequested);
+        HelperLog log;
         QCOMPARE(m_window->handleCommand(code, payload), CaptureCommand::Refused);
-        QVERIFY(!m_engine->callNames().contains(QStringLiteral("joinChannel")));
-        QVERIFY(captureCalls().isEmpty());
+        QCOMPARE(m_window->targetWindow(), 0x1a2b);
+        QCOMPARE(m_window->channelId(), QString());
+        QCOMPARE(m_engine->calls(), QStringList());
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY2(log.lines().first().startsWith(QLatin1String("warning [MainWindow]")),
+                 qPrintable(log.lines().first()));
         TestSupport::expectNothingFor(10);
         QCOMPARE(exits.count(), 0);
+    }
+
+    // clang-format off
+    void unknownCodesAreTakenSilently_data()
+    {
+        QTest::addColumn<quint32>("code");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("999") << 999u << QByteArray("1a2b");
+        QTest::newRow("zero") << 0u << QByteArray();
+        QTest::newRow("just below") << 1000u << QByteArray("close");
+        QTest::newRow("just above") << 1007u << QByteArray("0");
+        QTest::newRow("payload not UTF-8") << 4000u << QByteArray("\xff\xfe");
+    }
+    // clang-format on
+
+    void unknownCodesAreTakenSilently()
+    {
+        QFETCH(quint32, code);
+        QFETCH(QByteArray, payload);
+        m_window->handleCommand(CaptureCommand::ResetShareWindow, "1a2b");
+        QSignalSpy exits(m_window.get(), &MainWindow::exitRequested);
+        HelperLog log;
+        QCOMPARE(m_window->handleCommand(code, payload), CaptureCommand::Done);
+        QCOMPARE(log.lines(), QStringList());
+        QCOMPARE(m_engine->calls(), QStringList());
+        QCOMPARE(m_window->targetWindow(), 0x1a2b);
+        TestSupport::expectNothingFor(10);
+        QCOMPARE(exits.count(), 0);
+    }
+
+    // clang-format off
+    void emptyOrBlankChannelIsPassedOn_data()
+    {
+        QTest::addColumn<QByteArray>("channel");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("blank") << QByteArray("  ");
+    }
+    // clang-format on
+
+    void emptyOrBlankChannelIsPassedOn()
+    {
+        QFETCH(QByteArray, channel);
+        m_window->handleCommand(CaptureCommand::Channel, "12340000");
+        m_engine->clearCalls();
+        HelperLog log;
+        QCOMPARE(m_window->handleCommand(CaptureCommand::Channel, channel), CaptureCommand::Done);
+        QCOMPARE(m_window->channelId(), QString::fromUtf8(channel));
+        QVERIFY2(m_engine->calls().contains(
+                     QStringLiteral("joinChannel(null, \"%1\", null, 900001)").arg(QString::fromUtf8(channel))),
+                 qPrintable(m_engine->calls().join('\n')));
+        QVERIFY(log.lines().contains(
+            QStringLiteral("debug CUSTOM_TYPE_CHANNEL  channel ID: \"%1\"").arg(QString::fromUtf8(channel))));
+    }
+
+    // The helper's log lines for one share, in order.
+    void logLinesOfAShare()
+    {
+        HelperLog log;
+        m_window->handleCommand(CaptureCommand::Enter, "ff");
+        m_window->handleCommand(CaptureCommand::ResetShareWindow, "1a2b");
+        m_window->handleCommand(CaptureCommand::Channel, "12340000");
+        joinSucceeds();
+        QTRY_COMPARE(captureCalls().size(), 2);
+        m_engine->fire([](rtc::IRtcEngineEventHandler &h) { h.onUserJoined(VideoUid::Teacher, 12); });
+        QTRY_VERIFY(log.lines().contains(QStringLiteral("debug rejoin after 2s...")));
+        m_window->handleCommand(CaptureCommand::StopShareWindow, "1a2b");
+        QCOMPARE(log.lines(),
+                 (QStringList{
+                     "debug [CUSTOM_TYPE_ENTER] wnd: \"ff\"  h: 0xff",
+                     "debug [CUSTOM_TYPE_RESET_SHAREHWND] wnd: \"1a2b\"  h: 0x1a2b",
+                     "debug CUSTOM_TYPE_CHANNEL  channel ID: \"12340000\"",
+                     "debug DRV __channelID  joinChannelById: \"12340000\"",
+                     "debug join success!",
+                     "debug --onJoinSuccess start share window--",
+                     "debug --pushShareWnd--targetHwnd: 6699",
+                     "debug USER_JOINED!",
+                     "debug uid: 900000",
+                     "debug --onUserJoined--: 900000  bCanShare: false",
+                     "debug rejoin after 2s...",
+                     "debug [CUSTOM_TYPE_STOP_SHAREWND] ...",
+                 }));
+    }
+
+    // The capture starts when asked, in the channel or not.
+    void pushShareWndCapturesOutsideTheChannel()
+    {
+        HelperLog log;
+        m_window->pushShareWnd();
+        QCOMPARE(captureCalls(), QStringList{"startScreenCaptureByScreenRect"});
+        QCOMPARE(log.lines(), QStringList{"debug --pushShareWnd--targetHwnd: 0"});
     }
 
     void stopLeavesAndKeepsTheWindow()
@@ -194,13 +325,17 @@ private slots:
         QTRY_COMPARE(captureCalls(), (QStringList{"stopScreenCapture", "startScreenCaptureByWindowId 6699"}));
     }
 
-    void stopBeforeTheCaptureStartsStartsNone()
+    // A stop within the delay after a join leaves the channel; the capture
+    // that the join asked for still starts.
+    void stopBeforeTheCaptureStartsLeavesTheCaptureToCome()
     {
         m_window->handleCommand(CaptureCommand::Channel, "12340000");
         joinSucceeds();
+        QTRY_COMPARE(captureCalls().size(), 1);
         m_window->handleCommand(CaptureCommand::StopShareWindow, "0");
-        TestSupport::expectNothingFor(250); // past the capture's delay after a join
-        QVERIFY(!captureCalls().join(' ').contains(QLatin1String("start")));
+        QVERIFY(m_engine->calls().contains(QStringLiteral("leaveChannel()")));
+        QTRY_COMPARE(captureCalls(),
+                     (QStringList{"stopScreenCapture", "stopScreenCapture", "startScreenCaptureByScreenRect"}));
     }
 
     void repeatedJoinRestartsTheCapture()

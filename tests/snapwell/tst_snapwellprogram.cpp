@@ -99,8 +99,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("close");
         QTest::addColumn<QString>("answer");
-        QTest::newRow("unknown code") << frame(999, "1a2b") << false << "refused";
-        QTest::newRow("bad window id") << frame(1005, "0x1a2b") << false << "refused";
+        QTest::newRow("bad window id") << frame(1005, "1a2g") << false << "refused";
         QTest::newRow("absent window id") << frame(1005, "") << false << "refused";
         QTest::newRow("more bytes than the length") << header(1003, 2) + "12340000" << false << "refused";
         QTest::newRow("length beyond any command") << header(1003, 0x7fffffff) << false << "refused";
@@ -124,13 +123,42 @@ private slots:
         QVERIFY(shareLog().contains(close ? QLatin1String("mid-command") : QLatin1String("refused")));
     }
 
-    void aRefusedWindowNeverSharesTheDesktop()
+    // Taken as handled, and nothing more: no log line, no change.
+    void unknownCodesAreDoneSilently()
     {
+        const int before = shareLog().size();
+        QCOMPARE(answerTo(frame(999, "1a2b")), QStringLiteral("done"));
+        QCOMPARE(answerTo(frame(4000, "\xff\xfe")), QStringLiteral("done"));
+        QCOMPARE(CaptureCommandSender::send(CaptureCommand::Leave, "\xc3\x28"), CaptureCommandSender::Result::Done);
+        QCOMPARE(m_helper->state(), QProcess::Running);
+        const QString added = shareLog().mid(before);
+        QVERIFY2(!added.contains(QLatin1String("[Warning]")), qPrintable(added));
+        QVERIFY(!added.contains(QLatin1String("refused")));
+        QVERIFY(!added.contains(QLatin1String("999")));
+        QVERIFY(!added.contains(QLatin1String("4000")));
+    }
+
+    // The main program looks whether the helper runs before and after its
+    // commands; the helper's log does not hear of it.
+    void aLookAtTheHelperLeavesNoLogLine()
+    {
+        const int before = shareLog().size();
+        QVERIFY(CaptureCommandSender::isHelperListening());
+        QVERIFY(CaptureCommandSender::isHelperListening());
+        TestSupport::expectNothingFor(200);
+        QCOMPARE(shareLog().mid(before).count(QLatin1String("[CaptureCommandServer]")), 0);
+    }
+
+    void aRefusedWindowKeepsTheStoredOne()
+    {
+        QCOMPARE(CaptureCommandSender::send(CaptureCommand::ResetShareWindow, "1a2b"),
+                 CaptureCommandSender::Result::Done);
         QCOMPARE(CaptureCommandSender::send(CaptureCommand::ResetShareWindow, "desktop"),
                  CaptureCommandSender::Result::Refused);
         QCOMPARE(CaptureCommandSender::send(CaptureCommand::Channel, "12340000"), CaptureCommandSender::Result::Done);
-        QTRY_VERIFY_WITH_TIMEOUT(shareLog().contains(QLatin1String("no valid window to share")), 5000);
-        QVERIFY(!shareLog().contains(QLatin1String("--pushShareWnd--targetHwnd:")));
+        QTRY_VERIFY_WITH_TIMEOUT(shareLog().contains(QLatin1String("--pushShareWnd--targetHwnd: 6699")), 5000);
+        QVERIFY(shareLog().contains(QLatin1String(
+            "[Warning] Message:[MainWindow] CUSTOM_TYPE_RESET_SHAREHWND refused: \"desktop\" is no window id")));
     }
 
     void closeAnswersThenEnds()

@@ -265,8 +265,7 @@ private slots:
                  qPrintable(log));
         QVERIFY(log.contains(QLatin1String("DRV __channelID  joinChannelById: \"70000\"")));
         QTRY_VERIFY_WITH_TIMEOUT(
-            HelperFiles::shareLog().contains(QStringLiteral("--pushShareWnd--targetHwnd: %1").arg(m_notes.id, 0, 16)),
-            Wait);
+            HelperFiles::shareLog().contains(QStringLiteral("--pushShareWnd--targetHwnd: %1").arg(m_notes.id)), Wait);
 
         TestSupport::paintNow();
         const QRect bars = bar->frameGeometry().united(bar->titleBar()->frameGeometry());
