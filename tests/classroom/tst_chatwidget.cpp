@@ -413,9 +413,9 @@ void TestChatWidget::defaultAvatars_data()
 void TestChatWidget::defaultAvatars()
 {
     QFETCH(bool, ownFirst);
-    // The teacher without a picture gets the program's default picture; a
-    // student whose picture is not in the cache the chat's own default, both
-    // round, whichever line comes first.
+    // The teacher without a picture gets the program's default picture, made
+    // round; a student whose picture is not in the cache the chat's own
+    // default as it is, whichever line comes first.
     const QString teacherDefault = TestSupport::sandbox() + QStringLiteral("/teacher-default.png");
     QImage red(64, 64, QImage::Format_ARGB32);
     red.fill(Qt::red);
@@ -442,12 +442,13 @@ void TestChatWidget::defaultAvatars()
         return QImage();
     };
     const QImage teacher = KvChatMessage::roundAvatar(QPixmap::fromImage(red)).toImage();
-    const QImage student = KvChatMessage::roundAvatar(QPixmap(QStringLiteral(":/img/chat/default.png"))).toImage();
-    QVERIFY(teacher != student);
+    const QPixmap chatDefault(QStringLiteral(":/img/chat/default.png"));
+    const QImage student = chatDefault.toImage();
+    QVERIFY(student != KvChatMessage::roundAvatar(chatDefault).toImage());
     QCOMPARE(avatarOf(KvChatMessage::OwnRow), teacher);
     QCOMPARE(avatarOf(KvChatMessage::OtherRow), student);
     // Round: the corners are transparent.
-    QCOMPARE(qAlpha(avatarOf(KvChatMessage::OtherRow).pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(avatarOf(KvChatMessage::OwnRow).pixel(0, 0)), 0);
 }
 
 // clang-format off
