@@ -226,9 +226,11 @@ QPixmap ChatWidget::otherAvatar(const QString &thumb)
     const auto cached = m_avatars.constFind(key);
     if (cached != m_avatars.constEnd())
         return *cached;
-    QPixmap picture = cachedFile ? QPixmap(path) : QPixmap();
+    const QPixmap picture = cachedFile ? QPixmap(path) : QPixmap();
+    // Without a picture of the student's the row keeps the bubble's own
+    // default picture, as it is, not made round.
     if (picture.isNull())
-        picture = QPixmap(QStringLiteral(":/img/chat/default.png"));
+        return *m_avatars.insert(key, QPixmap(QStringLiteral(":/img/chat/default.png")));
     return *m_avatars.insert(key, KvChatMessage::roundAvatar(picture));
 }
 

@@ -8,6 +8,19 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <limits>
+
+namespace {
+
+// The count stays at the largest number it can hold rather than wrapping
+// round to a negative one.
+int saturated(qint64 count)
+{
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), count, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
 FlowerCounter::FlowerCounter(QLabel *label, QWidget *dialogParent)
     : QObject(dialogParent)
     , m_label(label)
@@ -31,7 +44,10 @@ void FlowerCounter::load(int planId, int userId)
                 return;
             }
             const QJsonValue sum = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("giftSum"));
-            self->m_count = sum.toVariant().toString().toInt();
+            // A sum beyond the count's range is shown as its largest value, not as none.
+            bool isNumber = false;
+            const qint64 count = sum.toVariant().toString().toLongLong(&isNumber);
+            self->m_count = isNumber ? saturated(count) : 0;
             self->show();
         });
 }
@@ -39,7 +55,7 @@ void FlowerCounter::load(int planId, int userId)
 void FlowerCounter::add(const QList<QPair<QString, int>> &flowers)
 {
     for (const QPair<QString, int> &flower : flowers)
-        m_count += flower.second;
+        m_count = saturated(qint64(m_count) + flower.second);
     show();
 }
 

@@ -10,6 +10,11 @@
 #include <QTextOption>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
 namespace {
 
 QFont chatFont(const QFont &base, int pixelSize)
@@ -28,35 +33,142 @@ void drawWrapped(QPainter *painter, const QRect &rect, const QString &text, Qt::
     painter->drawText(QRectF(rect), text, option);
 }
 
+// What counting a text's lines found: the lines beyond the first, and the
+// widest line, at most the text width.
+struct LineCount
+{
+    qint64 lines = 0;
+    qreal widest = 0;
+};
+
+// A line of the counting copy that is not empty, at its place among all its
+// lines (the empty ones count for nothing and are not kept).
+struct CopyLine
+{
+    qint64 index;
+    QString text;
+};
+
+// In the counting copy, every occurrence of `line` becomes its `extra` pieces
+// of (up to) `chunk` characters, each followed by a line break.
+void splitEverywhere(std::vector<CopyLine> &copy, const QString &line, qint64 extra, qint64 chunk)
+{
+    const qint64 pieces = qMin(extra, (line.size() + chunk - 1) / chunk);
+    std::vector<CopyLine> result;
+    result.reserve(copy.size());
+    qint64 added = 0;
+    for (const CopyLine &entry : copy) {
+        const qint64 index = entry.index + added;
+        int at = entry.text.indexOf(line);
+        if (at < 0) {
+            result.push_back({index, entry.text});
+            continue;
+        }
+        qint64 offset = 0;
+        int from = 0;
+        QString current;
+        while (at >= 0) {
+            current += entry.text.midRef(from, at - from);
+            for (qint64 j = 0; j < pieces; ++j) {
+                current += line.midRef(int(j * chunk), int(qMin<qint64>(chunk, line.size())));
+                if (!current.isEmpty())
+                    result.push_back({index + offset, current});
+                current.clear();
+                ++offset;
+            }
+            offset += extra - pieces; // pieces past the line's end are empty
+            from = at + line.size();
+            at = entry.text.indexOf(line, from);
+        }
+        current += entry.text.midRef(from);
+        if (!current.isEmpty())
+            result.push_back({index + offset, current});
+        added += offset;
+    }
+    copy.swap(result);
+}
+
+// Each line in turn; a line wider than the bubble adds rows and is cut, in
+// a working copy of the text, into pieces of as many characters as spaces
+// fit into a line, which are then counted as lines of their own. False when
+// the count passes `limit`: for some repeated texts it never ends, as the
+// pieces of a line recur further down each time they are cut.
+bool countCutLines(const QString &text, qreal textWidth, const QFontMetricsF &metrics, qint64 limit, LineCount *count)
+{
+    std::vector<CopyLine> copy;
+    const QStringList parts = text.split(QLatin1Char('\n'));
+    for (int index = 0; index < parts.size(); ++index) {
+        if (!parts.at(index).isEmpty())
+            copy.push_back({index, parts.at(index)});
+    }
+    const qreal space = metrics.horizontalAdvance(QLatin1Char(' '));
+    const qint64 chunk = space > 0 ? qBound<qint64>(1, qint64(textWidth / space), std::numeric_limits<int>::max())
+                                   : std::numeric_limits<int>::max();
+    qint64 lines = parts.size() - 1;
+    qreal widest = 0;
+    for (qint64 i = 0;; ++i) {
+        // Empty lines change nothing: on to the next line with text.
+        const auto next = std::lower_bound(copy.begin(), copy.end(), i,
+                                           [](const CopyLine &entry, qint64 at) { return entry.index < at; });
+        if (next == copy.end() || next->index >= lines + 1)
+            break;
+        i = next->index;
+        const QString line = next->text;
+        const qreal width = metrics.horizontalAdvance(line);
+        widest = qMax(widest, width);
+        if (width <= textWidth)
+            continue;
+        widest = textWidth;
+        const qreal whole = std::trunc(width / textWidth);
+        const qreal extra = std::trunc(((qreal(i) + whole) * space + width) / textWidth);
+        if (extra > qreal(limit - lines))
+            return false;
+        lines += qint64(extra);
+        splitEverywhere(copy, line, qint64(extra), chunk);
+    }
+    count->lines = lines;
+    count->widest = widest;
+    return true;
+}
+
+// Every line counted once, on as many rows as it needs.
+LineCount countEachLineOnce(const QString &text, qreal textWidth, const QFontMetricsF &metrics)
+{
+    LineCount count;
+    const QStringList parts = text.split(QLatin1Char('\n'));
+    count.lines = parts.size() - 1;
+    for (const QString &part : parts) {
+        const qreal width = metrics.horizontalAdvance(part);
+        count.widest = qMax(count.widest, width);
+        if (width > textWidth) {
+            count.widest = textWidth;
+            count.lines += qint64(width / textWidth + 0.99);
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 QSize ChatBubbleLayout::measureText(const QString &text, const QFontMetricsF &metrics) const
 {
-    int lines = 0;
-    qreal widest = 0;
+    // No row is taller than a widget can be.
+    const qint64 limit = QWIDGETSIZE_MAX / qMax(1, lineHeight) - 3;
+    LineCount count;
     if (!text.contains(QLatin1Char('\n'))) {
-        widest = metrics.horizontalAdvance(text);
-        if (widest > textWidth) {
-            lines = int(widest / textWidth + 0.99);
-            widest = textWidth;
+        count.widest = metrics.horizontalAdvance(text);
+        if (count.widest > textWidth) {
+            count.lines = qint64(count.widest / textWidth + 0.99);
+            count.widest = textWidth;
         }
-    } else {
-        // Every line of its own, a line wider than the bubble on as many
-        // rows as it needs.
-        const QStringList parts = text.split(QLatin1Char('\n'));
-        lines = parts.size() - 1;
-        for (const QString &part : parts) {
-            const qreal width = metrics.horizontalAdvance(part);
-            widest = qMax(widest, width);
-            if (width > textWidth) {
-                widest = textWidth;
-                lines += int(width / textWidth + 0.99);
-            }
-        }
+    } else if (!countCutLines(text, textWidth, metrics, limit, &count)) {
+        // A text whose count would not end gets a row for each of its lines.
+        count = countEachLineOnce(text, textWidth, metrics);
     }
     // Rounded up: a bubble a fraction of a pixel narrower than its text
     // wraps the last word onto a line it has no room for.
-    return QSize(sideSpace + qCeil(widest), (lines + 3) * lineHeight);
+    const qint64 lines = qMin(count.lines, limit);
+    return QSize(sideSpace + qCeil(count.widest), int(lines + 3) * lineHeight);
 }
 
 ChatBubbleLayout ChatBubbleLayout::compute(int rowWidth, const QString &text, const QString &senderName,

@@ -79,16 +79,23 @@ bool StudentFilterModel::lessThan(const QModelIndex &left, const QModelIndex &ri
         return r.speaking;
     // The speaking list is copied only for the rare pairs that need it: a
     // large class sorts thousands of pairs in a burst of arrivals.
-    const auto laterInSpeakingList = [&l, &r] {
+    if (l.speaking) {
         const QList<UidToken> speaking = TzWebsocketMode::instance()->GetSpeakingUids();
         return speakingPosition(speaking, l.uid) > speakingPosition(speaking, r.uid);
-    };
-    if (l.speaking)
-        return laterInSpeakingList();
+    }
     if (r.handUp != l.handUp)
         return r.handUp;
-    if (l.handUp)
-        return laterInSpeakingList();
+    if (l.handUp) {
+        const QList<UidToken> speaking = TzWebsocketMode::instance()->GetSpeakingUids();
+        const int leftPosition = speakingPosition(speaking, l.uid);
+        const int rightPosition = speakingPosition(speaking, r.uid);
+        qDebug() << "left :" << left.data(StudentRole::Name).toString()
+                 << " time:" << left.data(StudentRole::HandUpTime).toInt();
+        qDebug() << "right :" << right.data(StudentRole::Name).toString()
+                 << " time:" << right.data(StudentRole::HandUpTime).toInt();
+        qDebug() << "indexleft :" << leftPosition << " indexright:" << rightPosition;
+        return leftPosition > rightPosition;
+    }
     if (l.goodCount != r.goodCount)
         return l.goodCount < r.goodCount;
     if (l.uid != r.uid)

@@ -16,6 +16,7 @@
 #include "service/tzhttpfnc.h"
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
+#include "signin/objectwrapper.h"
 #include "video/studentviewmanager.h"
 
 #include <QDebug>
@@ -23,6 +24,8 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -243,11 +246,12 @@ void StudentInfoList::onRandomCall()
 
 void StudentInfoList::openRedPacketDialog(QPoint pos)
 {
-    // The panel may be gone (class left, dock closed) before the points arrive.
-    QPointer<StudentInfoList> self(this);
+    // The panel may be gone (class left, dock closed) before the points
+    // arrive. The guard lives as long as the callback that holds it.
+    const auto guard = std::make_shared<ObjectWrapper>(QMap<QString, QObject *>{{QStringLiteral("this"), this}});
     TzHttpFnc::instance()->getPlanPointAsync(
-        TzGlobalValue::GetPlanId(), [self, pos](const QJsonObject &reply, const QString &errorText) {
-            StudentInfoList *panel = self;
+        TzGlobalValue::GetPlanId(), [guard, pos](const QJsonObject &reply, const QString &errorText) {
+            auto *panel = qobject_cast<StudentInfoList *>(guard->GetObject(QStringLiteral("this")));
             if (!panel)
                 return;
             if (!errorText.isEmpty()) {

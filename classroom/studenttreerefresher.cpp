@@ -45,10 +45,10 @@ void StudentTreeRefresher::refreshSoon()
 
 void StudentTreeRefresher::refreshNow()
 {
+    m_tree->setModel(nullptr);
+    m_tree->setStudentModel(SqlTreeModel::instance());
     m_tree->viewport()->update();
     QAbstractItemModel *model = m_tree->model();
-    if (!model)
-        return;
     for (int row : qAsConst(m_expandedRows))
         m_tree->expand(model->index(row, 0));
 }

@@ -21,8 +21,8 @@ public:
     void reset();
     // Remembers the open groups and refreshes soon.
     void refreshSoon();
-    // Repaints the tree and opens the remembered groups. The roster model
-    // follows the roster row by row: the tree keeps its model.
+    // Gives the tree the roster model afresh (the search word goes with the
+    // old filter), repaints it and opens the remembered groups.
     void refreshNow();
 
 private:

@@ -42,6 +42,46 @@ MessageRecord line(int kind, const QString &text, uint time, int uid = 20001)
     return record;
 }
 
+// A text's lines beyond the first, counted step by step on a working copy of
+// the text the way the chat's rows are sized; -1 when the count has not
+// ended after `passes` lines.
+int literalLineCount(const QString &text, int textWidth, const QFontMetricsF &metrics, int passes)
+{
+    const qreal space = metrics.horizontalAdvance(QLatin1Char(' '));
+    int lines = text.count(QLatin1Char('\n'));
+    if (lines == 0) {
+        const qreal width = metrics.horizontalAdvance(text);
+        return width > textWidth ? int(width / textWidth + 0.99) : 0;
+    }
+    QString copy = text;
+    for (int i = 0; i < lines + 1; ++i) {
+        if (i == passes)
+            return -1;
+        const QString line = copy.split(QLatin1Char('\n')).at(i);
+        const qreal width = metrics.horizontalAdvance(line);
+        if (width > textWidth) {
+            const int chunk = int(textWidth / space);
+            const int whole = int(width / textWidth);
+            const int extra = int(((i + whole) * space + width) / textWidth);
+            lines += extra;
+            QString pieces;
+            for (int j = 0; j < extra; ++j)
+                pieces += line.mid(j * chunk, chunk) + QLatin1Char('\n');
+            copy.replace(line, pieces);
+        }
+    }
+    return lines;
+}
+
+// A line of `letter`s at least `width` pixels wide.
+QString lineOfWidth(QChar letter, qreal width, const QFontMetricsF &metrics)
+{
+    QString line;
+    while (metrics.horizontalAdvance(line) < width)
+        line += letter;
+    return line;
+}
+
 } // namespace
 
 // The class chat against the stand-in server's channel: sending on Enter,
@@ -72,6 +112,10 @@ private slots:
     void modes();
     void displayOnlyModesSendNothing();
     void bubbleLayout();
+    void lineCounts_data();
+    void lineCounts();
+    void aCountThatWouldNotEnd_data();
+    void aCountThatWouldNotEnd();
     void narrowAndLongRows();
 
 private:
@@ -369,9 +413,9 @@ void TestChatWidget::defaultAvatars_data()
 void TestChatWidget::defaultAvatars()
 {
     QFETCH(bool, ownFirst);
-    // The teacher without a picture gets the program's default picture; a
-    // student whose picture is not in the cache the chat's own default, both
-    // round, whichever line comes first.
+    // The teacher without a picture gets the program's default picture, made
+    // round; a student whose picture is not in the cache the chat's own
+    // default as it is, whichever line comes first.
     const QString teacherDefault = TestSupport::sandbox() + QStringLiteral("/teacher-default.png");
     QImage red(64, 64, QImage::Format_ARGB32);
     red.fill(Qt::red);
@@ -398,12 +442,13 @@ void TestChatWidget::defaultAvatars()
         return QImage();
     };
     const QImage teacher = KvChatMessage::roundAvatar(QPixmap::fromImage(red)).toImage();
-    const QImage student = KvChatMessage::roundAvatar(QPixmap(QStringLiteral(":/img/chat/default.png"))).toImage();
-    QVERIFY(teacher != student);
+    const QPixmap chatDefault(QStringLiteral(":/img/chat/default.png"));
+    const QImage student = chatDefault.toImage();
+    QVERIFY(student != KvChatMessage::roundAvatar(chatDefault).toImage());
     QCOMPARE(avatarOf(KvChatMessage::OwnRow), teacher);
     QCOMPARE(avatarOf(KvChatMessage::OtherRow), student);
     // Round: the corners are transparent.
-    QCOMPARE(qAlpha(avatarOf(KvChatMessage::OtherRow).pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(avatarOf(KvChatMessage::OwnRow).pixel(0, 0)), 0);
 }
 
 // clang-format off
@@ -493,12 +538,21 @@ void TestChatWidget::bubbleLayout()
     QCOMPARE(row.layoutRects().bubbleRect.top(), lh + 10);
     QCOMPARE(row.layoutRects().sizeHint.height(), (2 + 3) * lh + 10);
 
-    // Lines of their own, one of them wrapped.
+    // Lines of their own, one of them just too wide: one row more for it.
     row.measure(QStringLiteral("a\nb\n") + wide);
-    QCOMPARE(row.layoutRects().sizeHint.height(), (2 + 2 + 3) * lh + 10);
+    QCOMPARE(row.layoutRects().sizeHint.height(), (2 + 1 + 3) * lh + 10);
+
+    // A line of 300 px in the 212 px of the chat's own width: one row more.
+    KvChatMessage chatRow;
+    chatRow.setFixedWidth(328);
+    const QString line300 = lineOfWidth(QLatin1Char('m'), 300, metrics);
+    QVERIFY(metrics.horizontalAdvance(line300) < 320);
+    chatRow.measure(QStringLiteral("x\n") + line300);
+    QCOMPARE(chatRow.layoutRects().textWidth, 212);
+    QCOMPARE(chatRow.layoutRects().sizeHint.height(), (1 + 1 + 3) * lh + 10);
 
     // A line of one repeated character far wider than the bubble, among
-    // other lines: every line is counted once, as many rows as it needs.
+    // other lines: as many rows as it needs.
     const QString laugh(100, QChar(0x54c8));
     row.measure(QStringLiteral("好\n") + laugh);
     const int rows = qCeil(metrics.horizontalAdvance(laugh) / row.layoutRects().textWidth);
@@ -512,6 +566,81 @@ void TestChatWidget::bubbleLayout()
         row.measure(text);
         QVERIFY2(row.layoutRects().textRect.width() >= metrics.horizontalAdvance(text), qPrintable(text));
     }
+}
+
+// clang-format off
+void TestChatWidget::lineCounts_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("text");
+    const QString sentence = QStringLiteral("Could you please explain the second example once more, "
+                                            "the one with the fractions on page thirty-two?");
+    const QString chinese = QStringLiteral("今天我们学习分数的加法和减法，请同学们拿出课本翻到第三十二页，先看例题再做练习。");
+    for (int width : {328, 300, 200}) {
+        const QByteArray at = " at " + QByteArray::number(width);
+        QTest::newRow("short" + at) << width << QStringLiteral("hi");
+        QTest::newRow("one long line" + at) << width << sentence;
+        QTest::newRow("short lines" + at) << width << QStringLiteral("一行中文\n和更多的中文");
+        QTest::newRow("blank lines" + at) << width << QStringLiteral("第一行\n\n第三行\n");
+        QTest::newRow("a long line after a short one" + at) << width << QStringLiteral("老师：\n") + sentence;
+        QTest::newRow("a long line first" + at) << width << sentence + QStringLiteral("\nthanks");
+        QTest::newRow("two long lines" + at) << width << chinese + QStringLiteral("\n") + sentence;
+        QTest::newRow("long lines and short ones" + at)
+            << width << QStringLiteral("1.\n") + chinese + QStringLiteral("\n2.\n") + sentence + QStringLiteral("\n3.");
+        QTest::newRow("short words repeated" + at) << width << QStringLiteral("好的\n好的\n好的");
+    }
+}
+// clang-format on
+
+void TestChatWidget::lineCounts()
+{
+    QFETCH(int, width);
+    QFETCH(QString, text);
+    // A chat line's row is (lines + 3) line heights high, at least 30, and 10
+    // more: the lines as counted on a working copy of the text.
+    KvChatMessage row;
+    row.setFixedWidth(width);
+    const QFontMetricsF metrics(row.font());
+    const int lh = int(metrics.lineSpacing());
+    const QSize hint = row.measure(text);
+    const int lines = literalLineCount(text, row.layoutRects().textWidth, metrics, 100000);
+    QVERIFY(lines >= 0);
+    QCOMPARE(hint.height(), qMax((lines + 3) * lh, 30) + 10);
+}
+
+// clang-format off
+void TestChatWidget::aCountThatWouldNotEnd_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QChar>("letter");
+    QTest::newRow("a line of one character after another line") << QStringLiteral("好\n%1") << QChar(0x54c8);
+    QTest::newRow("the same long line twice") << QStringLiteral("%1\n%1") << QChar(0x54c8);
+    QTest::newRow("the same line with one between") << QStringLiteral("%1\nok\n%1") << QChar('m');
+}
+// clang-format on
+
+void TestChatWidget::aCountThatWouldNotEnd()
+{
+    QFETCH(QString, text);
+    QFETCH(QChar, letter);
+    KvChatMessage row;
+    row.setFixedWidth(300);
+    const QFontMetricsF metrics(row.font());
+    const int lh = int(metrics.lineSpacing());
+    const int textWidth = 300 - 92 - 24;
+    // Wider than the bubble, and cut into pieces as wide again.
+    const int factor = letter == QChar('m') ? 1 : 7;
+    text = text.arg(lineOfWidth(letter, factor * textWidth + textWidth / 2, metrics));
+    QCOMPARE(literalLineCount(text, textWidth, metrics, 2000), -1);
+    // Such a text gets a row for each of its lines, each on as many rows as
+    // it needs.
+    int lines = text.count(QLatin1Char('\n'));
+    for (const QString &part : text.split(QLatin1Char('\n'))) {
+        if (metrics.horizontalAdvance(part) > textWidth)
+            lines += int(metrics.horizontalAdvance(part) / textWidth + 0.99);
+    }
+    QCOMPARE(row.measure(text).height(), (lines + 3) * lh + 10);
+    QCOMPARE(row.layoutRects().bubbleRect.width(), 300 - 92);
 }
 
 void TestChatWidget::narrowAndLongRows()

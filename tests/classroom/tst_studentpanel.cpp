@@ -8,6 +8,7 @@
 #include "classroom/studentitemdelegate.h"
 #include "classroom/studentrole.h"
 #include "classroom/studentrowlayout.h"
+#include "classroom/studenttreerefresher.h"
 #include "classroom/studenttreeview.h"
 
 #include "core/kvanimationtip.h"
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -70,6 +72,8 @@ private slots:
     void speakingFirstThenHands_data();
     void speakingFirstThenHands();
     void aRaisedHandGetsTheFloor();
+    void twoRaisedHandsAreLogged();
+    void aRefreshGivesTheTreeItsModelAgain();
     void theMenuCommandsOneStudent();
     void menuEntries_data();
     void menuEntries();
@@ -85,6 +89,7 @@ private slots:
     void theMoreMenuOpensTheActivities_data();
     void theMoreMenuOpensTheActivities();
     void refusedPointsOpenNoRedPacket();
+    void pointsForAClosedPanelOpenNothing();
 
 private:
     void dispatch(const QList<QJsonObject> &messages) { m_mode->OnReceiveSignalMsg(array(messages)); }
@@ -96,6 +101,8 @@ private:
     QStringList groupTexts() const;
     QRect iconOf(int uid, QRect StudentRowLayout::*icon) const;
     void saveScreenshot(QWidget *widget, const QString &name);
+    // The "exceed max speak count!" toasts up now, wherever they are.
+    static QList<QPointer<KvAnimationTip>> speakerLimitToasts();
 
     DevServerFixture m_server;
     TeacherChannel m_channel{m_server, Plan};
@@ -142,6 +149,17 @@ void TestStudentPanel::cleanup()
 void TestStudentPanel::cleanupTestCase()
 {
     TzGlobalValue::SetWebsocketClient(nullptr);
+}
+
+QList<QPointer<KvAnimationTip>> TestStudentPanel::speakerLimitToasts()
+{
+    QList<QPointer<KvAnimationTip>> tips;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        auto *tip = qobject_cast<KvAnimationTip *>(widget);
+        if (tip && tip->isVisible() && texts(tip).contains(QStringLiteral("exceed max speak count!")))
+            tips << tip;
+    }
+    return tips;
 }
 
 QModelIndex TestStudentPanel::rowOf(int uid) const
@@ -253,6 +271,42 @@ void TestStudentPanel::aRaisedHandGetsTheFloor()
     QVERIFY(iconOf(20003, &StudentRowLayout::hand).isEmpty());
 }
 
+void TestStudentPanel::twoRaisedHandsAreLogged()
+{
+    const QString zhang = QRegularExpression::escape(rowOf(20002).data(StudentRole::Name).toString());
+    const QString wang = QRegularExpression::escape(rowOf(20003).data(StudentRole::Name).toString());
+    const QString names = QStringLiteral("(%1|%2)").arg(zhang, wang);
+    // Ordering two raised hands tells which two and where they are in the
+    // speaking list (nowhere: 0).
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(R"(^left : "%1"  time: \d+$)").arg(names)));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(R"(^right : "%1"  time: \d+$)").arg(names)));
+    QTest::ignoreMessage(QtDebugMsg, "indexleft : 0  indexright: 0");
+    dispatch({signalFrom(20002, Zhang, 1002, "ask"), signalFrom(20003, Wang, 1002, "ask")});
+    QTRY_VERIFY(rowOf(20003).data(StudentRole::HandUp).toBool());
+}
+
+void TestStudentPanel::aRefreshGivesTheTreeItsModelAgain()
+{
+    StudentTreeRefresher refresher(m_tree, nullptr);
+    refresher.reset();
+    m_tree->collapseAll();
+    const QAbstractItemModel *groups = m_tree->model();
+    m_tree->expand(groups->index(0, 0));
+    // A roster change remembers the open groups; the refresh comes later.
+    refresher.refreshSoon();
+    m_tree->expand(groups->index(1, 0));
+    m_tree->SetFilterWord(QStringLiteral("李"));
+    QCOMPARE(m_tree->model()->rowCount(m_tree->model()->index(0, 0)), 1);
+    const QPointer<QAbstractItemModel> before(m_tree->model());
+    QTRY_VERIFY(!before);
+    // The tree shows the roster model afresh, without the search word, with
+    // the remembered groups open and no other.
+    const QAbstractItemModel *model = m_tree->model();
+    QCOMPARE(model->rowCount(model->index(0, 0)), m_mode->GetOnlineCount());
+    QVERIFY(m_tree->isExpanded(model->index(0, 0)));
+    QVERIFY(!m_tree->isExpanded(model->index(1, 0)));
+}
+
 void TestStudentPanel::theMenuCommandsOneStudent()
 {
     const QRect avatar = iconOf(20001, &StudentRowLayout::avatar);
@@ -340,10 +394,11 @@ void TestStudentPanel::speakerLimit_data()
     QTest::addColumn<int>("speakers");
     QTest::addColumn<bool>("handUp");
     QTest::addColumn<QStringList>("sent");
-    QTest::newRow("below the limit") << true << 1 << false << QStringList{"1004 asking 20002"};
-    QTest::newRow("hand up") << true << 0 << true << QStringList{"1004 agree 20002"};
-    QTest::newRow("at the limit") << true << 2 << false << QStringList();
-    QTest::newRow("class not started") << false << 0 << false << QStringList();
+    QTest::addColumn<int>("toasts");
+    QTest::newRow("below the limit") << true << 1 << false << QStringList{"1004 asking 20002"} << 0;
+    QTest::newRow("hand up") << true << 0 << true << QStringList{"1004 agree 20002"} << 0;
+    QTest::newRow("at the limit") << true << 2 << false << QStringList() << 1;
+    QTest::newRow("class not started") << false << 0 << false << QStringList() << 0;
 }
 // clang-format on
 
@@ -353,6 +408,7 @@ void TestStudentPanel::speakerLimit()
     QFETCH(int, speakers);
     QFETCH(bool, handUp);
     QFETCH(QStringList, sent);
+    QFETCH(int, toasts);
     dispatch({signalFrom(20004, Zhao, 1006, "online")});
     const QList<QJsonObject> speaking{signalTo(20001, Li, 1004, "agree"), signalTo(20003, Wang, 1004, "agree")};
     dispatch(speaking.mid(0, speakers));
@@ -367,7 +423,9 @@ void TestStudentPanel::speakerLimit()
     state.present = true;
     state.kind = 0;
     menu->setState(state);
-    const int tips = m_panel->findChildren<KvAnimationTip *>().size();
+    // The toast goes over the main window, which this test has not: then it
+    // is a window of its own. Those of earlier rows may still be up.
+    const QList<QPointer<KvAnimationTip>> earlier = speakerLimitToasts();
     const int first = sentCount();
     bool boxShown = false;
     if (!started) {
@@ -380,7 +438,10 @@ void TestStudentPanel::speakerLimit()
     TestSupport::expectNothingFor(300);
     QCOMPARE(sentSince(first), sent);
     QCOMPARE(boxShown, !started);
-    Q_UNUSED(tips)
+    int shown = 0;
+    for (const QPointer<KvAnimationTip> &tip : speakerLimitToasts())
+        shown += !earlier.contains(tip);
+    QCOMPARE(shown, toasts);
 }
 
 // clang-format off
@@ -571,6 +632,21 @@ void TestStudentPanel::refusedPointsOpenNoRedPacket()
     QTRY_VERIFY_WITH_TIMEOUT(!texts.isEmpty(), 10000);
     QVERIFY2(texts.contains(QStringLiteral("积分总数获取失败[积分不足]")), qPrintable(texts));
     QVERIFY(m_panel->findChildren<QDialog *>().isEmpty() || !m_panel->findChild<QDialog *>()->isVisible());
+}
+
+void TestStudentPanel::pointsForAClosedPanelOpenNothing()
+{
+    m_server.http().injectFault(QStringLiteral("redPacket/getPlanPoint"), DevFault::delay(500), 1);
+    const int asked = m_server.http().hits(QStringLiteral("redPacket/getPlanPoint"));
+    m_panel->openRedPacketDialog(QPoint(0, 0));
+    // The class is left before the points arrive.
+    delete m_panel;
+    m_panel = nullptr;
+    QTRY_COMPARE(m_server.http().hits(QStringLiteral("redPacket/getPlanPoint")), asked + 1);
+    TestSupport::expectNothingFor(1000);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        QVERIFY2(!widget->isVisible() || !widget->inherits("RedPacketDialog"), widget->metaObject()->className());
 }
 
 QTEST_MAIN(TestStudentPanel)

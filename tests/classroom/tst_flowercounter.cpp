@@ -1,0 +1,90 @@
+#include "classroom/flowercounter.h"
+
+#include "devserver/devfault.h"
+#include "devserver/devserverfixture.h"
+#include "service/tzglobalvalue.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QWidget>
+
+#include <limits>
+
+// The flowers of a class against the stand-in server: the sum it knows when
+// the class is entered, then every flower the channel announces.
+class TestFlowerCounter : public QObject
+{
+    Q_OBJECT
+
+private:
+    DevServerFixture m_server;
+    int m_planId = 0;
+
+    // The gift list answers `giftSum` once.
+    void answerGiftSum(const QString &giftSum)
+    {
+        m_server.http().injectFault(
+            QStringLiteral("gift/getGiftList"),
+            DevFault::rawBody(
+                QStringLiteral(R"({"code":0,"errMsg":"","result":{"giftSum":"%1"}})").arg(giftSum).toUtf8()),
+            1);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
+        m_server.signInClient();
+        m_planId = m_server.data().lessons().first().value("plan_id").toInt();
+        QVERIFY(m_planId > 0);
+        TzGlobalValue::SetPlanId(m_planId);
+    }
+
+    void init() { m_server.resetHttp(); }
+
+    void theServersSumThenEveryFlower()
+    {
+        QWidget window;
+        QLabel label(&window);
+        FlowerCounter counter(&label, &window);
+        answerGiftSum(QStringLiteral("7"));
+        counter.load(m_planId, 1);
+        QTRY_COMPARE(counter.count(), 7);
+        counter.add({{QStringLiteral("20001"), 2}, {QStringLiteral("20002"), 1}});
+        QCOMPARE(counter.count(), 10);
+        QVERIFY(label.text().contains(QStringLiteral(">10</font>")));
+    }
+
+    // clang-format off
+    void theCountStaysAtItsLargest_data()
+    {
+        QTest::addColumn<QString>("giftSum");
+        QTest::addColumn<QList<int>>("flowers");
+        QTest::addColumn<int>("count");
+        const int largest = std::numeric_limits<int>::max();
+        QTest::newRow("the largest sum, one more flower") << "2147483647" << QList<int>{1} << largest;
+        QTest::newRow("near the largest, many flowers") << "2147483600" << QList<int>{40, 40, largest} << largest;
+        QTest::newRow("a sum beyond the largest") << "3000000000" << QList<int>{} << largest;
+    }
+    // clang-format on
+
+    void theCountStaysAtItsLargest()
+    {
+        QFETCH(QString, giftSum);
+        QFETCH(QList<int>, flowers);
+        QFETCH(int, count);
+        QWidget window;
+        QLabel label(&window);
+        FlowerCounter counter(&label, &window);
+        answerGiftSum(giftSum);
+        counter.load(m_planId, 1);
+        QTRY_VERIFY(counter.count() != 0);
+        for (int flower : flowers)
+            counter.add({{QStringLiteral("20001"), flower}});
+        QCOMPARE(counter.count(), count);
+        QVERIFY(label.text().contains(QStringLiteral(">%1</font>").arg(count)));
+    }
+};
+
+QTEST_MAIN(TestFlowerCounter)
+#include "tst_flowercounter.moc"
