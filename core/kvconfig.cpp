@@ -340,7 +340,7 @@ void KvConfig::checkUpdate(QString &error)
     }
     const QJsonObject result = versionInfoFetch()(QStringLiteral("teacher_2"), error);
     if (!error.isEmpty()) {
-        qWarning() << "[checkUpdate] the update check failed:" << error;
+        qDebug().noquote() << "[checkUpdate] get version info failed! err:" << error;
         return;
     }
 

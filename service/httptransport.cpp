@@ -146,18 +146,20 @@ void HttpTransport::deliver(QNetworkReply *reply)
         const QByteArray bytes = reply->readAll();
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-        // The reply once: as a warning with its error when it failed.
+        const QString body = QString::fromUtf8(bytes);
+        qWarning().noquote() << body;
+        // Said for every reply, "no error occurred" included.
+        qWarning().noquote() << "jsonerror:" << parseError.errorString();
         if (parseError.error != QJsonParseError::NoError) {
             errorText = parseError.errorString();
-            qWarning().noquote() << "jsonerror:" << errorText << QString::fromUtf8(bytes);
+            qWarning().noquote() << body;
         } else {
             object = document.object();
             const int code = object.value(QStringLiteral("code")).toInt();
             if (code != 0) {
                 errorText = code == 3002 ? QStringLiteral("3002") : serverErrorText(object, code);
-                qWarning().noquote() << QString::fromUtf8(bytes);
-            } else {
-                qDebug().noquote() << QString::fromUtf8(bytes);
+                // A failed reply stands out in the log: its body again.
+                qWarning().noquote() << body;
             }
         }
     }

@@ -24,9 +24,17 @@ HttpDownloader::HttpDownloader(QObject *parent)
     , d(std::make_unique<HttpDownloaderPrivate>())
 {
     setScheme(QStringLiteral("http"));
+    // A child, so that it moves with the downloader (to another thread too);
+    // the private record still destroys it.
+    d->manager.setParent(this);
     connect(&d->manager, &QNetworkAccessManager::sslErrors, this, &HttpDownloader::onSslErrors);
     connect(&d->manager, &QNetworkAccessManager::authenticationRequired, this,
             &HttpDownloader::onAuthenticationRequired);
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    connect(&d->manager, &QNetworkAccessManager::networkAccessibleChanged, this,
+            &HttpDownloader::OnNetworkAccessibleChanged);
+    QT_WARNING_POP
 }
 
 HttpDownloader::~HttpDownloader()
@@ -290,6 +298,14 @@ void HttpDownloader::onAuthenticationRequired(QNetworkReply *, QAuthenticator *)
 {
     // No credentials are given, so the request fails.
 }
+
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+void HttpDownloader::OnNetworkAccessibleChanged(QNetworkAccessManager::NetworkAccessibility accessible)
+{
+    qDebug() << "##############################" << accessible;
+}
+QT_WARNING_POP
 
 void HttpDownloader::onSslErrors(QNetworkReply *reply, const QList<QSslError> &errors)
 {

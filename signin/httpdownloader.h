@@ -3,6 +3,7 @@
 #include "filedownloader.h"
 
 #include <QList>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslError>
 
@@ -49,6 +50,16 @@ private slots:
     void httpDone(bool error);
     void httpReqFinished();
     void onAuthenticationRequired(QNetworkReply *reply, QAuthenticator *authenticator);
+    // Logs what the network manager says about the network's reach. Its
+    // type is deprecated; the guards are hidden from moc, which cannot parse them.
+#ifndef Q_MOC_RUN
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+#endif
+    void OnNetworkAccessibleChanged(QNetworkAccessManager::NetworkAccessibility accessible);
+#ifndef Q_MOC_RUN
+    QT_WARNING_POP
+#endif
     void onSslErrors(QNetworkReply *reply, const QList<QSslError> &errors);
 
 private:

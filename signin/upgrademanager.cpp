@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -73,7 +74,17 @@ qint64 UpgradeManager::compareVersion(const QString &a, const QString &b)
             .arg(parts.at(2), 3, zero)
             .toLongLong();
     };
-    return number(left) - number(right);
+    const qint64 x = number(left);
+    const qint64 y = number(right);
+    // Parts such as "-9223372036854" reach the ends of the range, where the
+    // difference no longer fits: then only its sign is kept.
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    constexpr qint64 highest = std::numeric_limits<qint64>::max();
+    if (y < 0 && x > highest + y)
+        return highest;
+    if (y > 0 && x < lowest + y)
+        return lowest;
+    return x - y;
 }
 
 void UpgradeManager::releaseSplash()

@@ -30,7 +30,8 @@ public:
     bool checkUpgrade();
 
     // The signed difference of two "major.minor.patch" versions: below 0
-    // when `a` is older. Versions of fewer than three parts compare equal.
+    // when `a` is older. Versions of fewer than three parts compare equal. A
+    // difference too large for 64 bits gives the end of the range with its sign.
     static qint64 compareVersion(const QString &a, const QString &b);
 
     // What runs once the installer has started; by default

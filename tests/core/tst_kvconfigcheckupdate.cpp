@@ -94,12 +94,12 @@ private slots:
             },
             300);
         QString error;
-        static QStringList warnings;
-        warnings.clear();
+        static QStringList debugLines;
+        debugLines.clear();
         const QtMessageHandler previous = qInstallMessageHandler(
             [](QtMsgType type, const QMessageLogContext &, const QString &text) {
-                if (type == QtWarningMsg)
-                    warnings << text;
+                if (type == QtDebugMsg)
+                    debugLines << text;
             });
         KvConfig::instance()->checkUpdate(error);
         qInstallMessageHandler(previous);
@@ -107,8 +107,8 @@ private slots:
         QCOMPARE(error, QStringLiteral("server busy"));
         QVERIFY(!shown);
         // Logged with its reason.
-        QVERIFY2(warnings.contains(QStringLiteral("[checkUpdate] the update check failed: \"server busy\"")),
-                 qPrintable(warnings.join('\n')));
+        QVERIFY2(debugLines.contains(QStringLiteral("[checkUpdate] get version info failed! err: server busy")),
+                 qPrintable(debugLines.join('\n')));
     }
 
 private:

@@ -138,6 +138,54 @@ private slots:
         QCOMPARE(!reply.isEmpty(), objectKept);
     }
 
+    // An answered request logs its body and how it parsed; a body that did
+    // not parse or carries a non-zero code is logged a second time.
+    // clang-format off
+    void aReplyIsLoggedWithItsParseResult_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("bodyLines");
+        QTest::newRow("code 0")     << QByteArray(R"({"code":0,"errMsg":"","result":{"url":"u"}})") << 1;
+        QTest::newRow("no code")    << QByteArray(R"({"result":{}})")                                << 1;
+        QTest::newRow("array")      << QByteArray(R"([{"code":5}])")                                 << 1;
+        QTest::newRow("code 5")     << QByteArray(R"({"code":5,"errMsg":"bad plan"})")               << 2;
+        QTest::newRow("code 3002")  << QByteArray(R"({"code":3002,"errMsg":"none"})")                << 2;
+        QTest::newRow("not JSON")   << QByteArray("<html>this is not JSON</html>")                  << 2;
+    }
+    // clang-format on
+
+    void aReplyIsLoggedWithItsParseResult()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, bodyLines);
+        QJsonParseError parseError;
+        QJsonDocument::fromJson(body, &parseError);
+        const QString jsonLine = QStringLiteral("jsonerror: ") + parseError.errorString();
+
+        m_server.http().injectFault(kCopyUrl, DevFault::rawBody(body));
+        static QStringList warnings;
+        warnings.clear();
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (type == QtWarningMsg)
+                warnings << text;
+            previous(type, context, text);
+        });
+        Outcome outcome;
+        TzHttpFnc::instance()->GetCopyUrlAsync(7001, recorder(outcome));
+        QTRY_COMPARE(outcome.calls, 1);
+        qInstallMessageHandler(previous);
+
+        const QString text = QString::fromUtf8(body);
+        QCOMPARE(warnings.count(text), bodyLines);
+        QCOMPARE(warnings.count(jsonLine), 1);
+        // The body first, then how it parsed, then the body again if it failed.
+        const int first = warnings.indexOf(text);
+        QCOMPARE(warnings.indexOf(jsonLine), first + 1);
+        if (bodyLines == 2)
+            QCOMPARE(warnings.lastIndexOf(text), first + 2);
+    }
+
     void bodyThatIsNotJson()
     {
         m_server.http().injectFault(kCopyUrl, DevFault::notJson());

@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QProcess>
 #include <QSslCertificate>
@@ -243,6 +244,50 @@ private slots:
         QFile file(target(QStringLiteral("named.bin")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), m_body);
+    }
+
+    // The downloader hears its network manager on the network's reach, logs
+    // it, and downloads as before.
+    void theNetworkReachIsLoggedAndDownloadsGoOn()
+    {
+        QVERIFY(HttpDownloader::staticMetaObject.indexOfSlot(
+                    "OnNetworkAccessibleChanged(QNetworkAccessManager::NetworkAccessibility)")
+                >= 0);
+        HttpDownloader downloader;
+        auto *manager = downloader.findChild<QNetworkAccessManager *>();
+        QVERIFY(manager);
+
+        static QStringList debugLines;
+        debugLines.clear();
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (type == QtDebugMsg)
+                debugLines << text;
+            previous(type, context, text);
+        });
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        emit manager->networkAccessibleChanged(QNetworkAccessManager::NotAccessible);
+        emit manager->networkAccessibleChanged(QNetworkAccessManager::Accessible);
+        QT_WARNING_POP
+        qInstallMessageHandler(previous);
+        QCOMPARE(debugLines,
+                 (QStringList{"############################## QNetworkAccessManager::NotAccessible",
+                              "############################## QNetworkAccessManager::Accessible"}));
+
+        Outcome outcome(&downloader);
+        downloader.setAutoRemoveDownloadedFile(false);
+        downloader.setUrl(fileUrl(QStringLiteral("body.bin")));
+        downloader.setFileName(target(QStringLiteral("reach.bin")));
+        downloader.setExpectedDigest(QCryptographicHash::hash(m_body, QCryptographicHash::Sha1));
+        downloader.startDownload();
+        QVERIFY(outcome.waitForEnd());
+        QCOMPARE(outcome.completed.count(), 1);
+        QCOMPARE(outcome.lastStatus(), QStringLiteral("Download finished."));
+        QFile file(target(QStringLiteral("reach.bin")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1),
+                 QCryptographicHash::hash(m_body, QCryptographicHash::Sha1));
     }
 
     void aTemporaryDownloadIsRemovedWithTheDownloader()

@@ -17,6 +17,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 const QString kRunning = QStringLiteral("1.0.0");
@@ -146,6 +148,67 @@ private slots:
         serve(record);
         const Check result = check({});
         QVERIFY(result.seen.isEmpty());
+        QVERIFY(result.goOn);
+    }
+
+    // clang-format off
+    void compareVersionOrdersVersions_data()
+    {
+        const qint64 highest = std::numeric_limits<qint64>::max();
+        const qint64 lowest = std::numeric_limits<qint64>::min();
+        const QString top = QStringLiteral("9223372036854.775.807");
+        const QString bottom = QStringLiteral("-9223372036854.775.808");
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<qint64>("difference");
+        QTest::newRow("equal")                << "1.2.3"   << "1.2.3"   << qint64(0);
+        QTest::newRow("patch 10 beats 3")     << "1.2.3"   << "1.2.10"  << qint64(-7);
+        QTest::newRow("newer minor")          << "1.3.0"   << "1.2.9"   << qint64(1000 - 9);
+        QTest::newRow("two parts are equal")  << "1.2"     << "9.9.9"   << qint64(0);
+        QTest::newRow("a fourth part is cut") << "1.2.3.4" << "1.2.3"   << qint64(0);
+        QTest::newRow("not a number is 0")    << "1.2.3a"  << "0.0.1"   << qint64(-1);
+        QTest::newRow("above the lowest")     << "1.0.0"   << bottom    << highest;
+        QTest::newRow("the lowest is older")  << bottom    << "1.0.0"   << lowest;
+        QTest::newRow("highest over lowest")  << top       << bottom    << highest;
+        QTest::newRow("lowest under highest") << bottom    << top       << lowest;
+        QTest::newRow("lowest against itself") << bottom   << bottom    << qint64(0);
+        QTest::newRow("highest less one")     << "0.0.0"   << "-9223372036854.775.807" << highest;
+        QTest::newRow("down to the lowest")   << "-9223372036854.775.807" << "0.0.1" << lowest;
+    }
+    // clang-format on
+
+    void compareVersionOrdersVersions()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QTEST(UpgradeManager::compareVersion(a, b), "difference");
+    }
+
+    // clang-format off
+    void versionsAtTheEndsOfTheRangeKeepTheirOrder_data()
+    {
+        const QString bottom = QStringLiteral("-9223372036854.775.808");
+        QTest::addColumn<QString>("latest");
+        QTest::addColumn<QString>("noticeBelow");
+        QTest::newRow("latest far below") << bottom << QString();
+        QTest::newRow("notice far below") << kRunning << bottom;
+    }
+    // clang-format on
+
+    void versionsAtTheEndsOfTheRangeKeepTheirOrder()
+    {
+        QFETCH(QString, latest);
+        QFETCH(QString, noticeBelow);
+        DevVersionRecord record = DevVersionRecord::upToDate(kRunning);
+        record.setGeneral({latest, latest, QString(), {}});
+        if (!noticeBelow.isEmpty())
+            record.setInstallNotice(noticeBelow, {}, kLatest, QStringLiteral("notes"));
+        serve(record);
+        // The running version is newer than both: nothing to show.
+        const Check result = check({{"UpgradeSelectDialog", "pushButton_ignore"},
+                                    {"UpgradeInfoDialog", "pushButton_close"},
+                                    {"UpgradePromptDialog", "pushButton_OK"}});
+        QCOMPARE(result.seen, QStringList());
         QVERIFY(result.goOn);
     }
 
