@@ -41,11 +41,6 @@ int uidOf(const StudentAnswerInfo &info)
     return info.uid().toInt();
 }
 
-bool containsStudent(const QList<StudentAnswerInfo> &list, int uid)
-{
-    return std::any_of(list.cbegin(), list.cend(), [uid](const StudentAnswerInfo &i) { return uidOf(i) == uid; });
-}
-
 void removeStudent(QList<StudentAnswerInfo> &list, int uid)
 {
     list.erase(std::remove_if(list.begin(), list.end(), [uid](const StudentAnswerInfo &i) { return uidOf(i) == uid; }),
@@ -437,9 +432,9 @@ void QuickTestSupport::tallyFillBlank(int type, StudentAnswerInfo *stdInfo, Work
     correctAnswer.remove(QLatin1Char(' '));
     for (const StudentAnswerInfo &a : answerSnapshot) {
         const int uid = uidOf(a);
-        removeStudent(autoWrong, uid);
-        if (containsStudent(autoRight, uid)) {
-            removeStudent(autoRight, uid);
+        autoWrong.removeStudent(uid);
+        if (autoRight.containsStudent(uid)) {
+            autoRight.removeStudent(uid);
             rightUids.remove(uid);
         }
         if (AnswerText::sameWithoutSpaces(a.answer(), correctAnswer)) {
@@ -453,9 +448,9 @@ void QuickTestSupport::tallyFillBlank(int type, StudentAnswerInfo *stdInfo, Work
     rightTimeLines.clear();
     answerLines.clear();
     const bool live = type == 1;
-    for (const StudentAnswerInfo &c : correctedRight) {
-        removeStudent(autoWrong, uidOf(c));
-        removeStudent(autoRight, uidOf(c));
+    for (const StudentAnswerInfo &c : qAsConst(correctedRight)) {
+        autoWrong.removeStudent(uidOf(c));
+        autoRight.removeStudent(uidOf(c));
         if (live) {
             answerLines.append(cancelLine(c));
         } else {
@@ -465,9 +460,9 @@ void QuickTestSupport::tallyFillBlank(int type, StudentAnswerInfo *stdInfo, Work
             answerLines.removeAll(correctionLine(c));
         }
     }
-    for (const StudentAnswerInfo &c : correctedWrong) {
-        removeStudent(autoWrong, uidOf(c));
-        removeStudent(autoRight, uidOf(c));
+    for (const StudentAnswerInfo &c : qAsConst(correctedWrong)) {
+        autoWrong.removeStudent(uidOf(c));
+        autoRight.removeStudent(uidOf(c));
         if (live) {
             answerLines.append(cancelLine(c));
         } else {
@@ -477,7 +472,7 @@ void QuickTestSupport::tallyFillBlank(int type, StudentAnswerInfo *stdInfo, Work
         }
     }
     for (const StudentAnswerInfo &c : autoWrong) {
-        if (containsStudent(autoRight, uidOf(c)))
+        if (autoRight.containsStudent(uidOf(c)))
             continue;
         if (live) {
             answerLines.append(correctionLine(c));
@@ -487,7 +482,7 @@ void QuickTestSupport::tallyFillBlank(int type, StudentAnswerInfo *stdInfo, Work
         }
     }
     for (const StudentAnswerInfo &r : autoRight) {
-        if (!containsStudent(autoWrong, uidOf(r)))
+        if (!autoWrong.containsStudent(uidOf(r)))
             rightTimeLines.append(htmlTimedName(r));
     }
     rightTimeLines.removeDuplicates();

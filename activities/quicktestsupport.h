@@ -1,5 +1,6 @@
 #pragma once
 
+#include "answersbystudent.h"
 #include "sheetstatus.h"
 #include "stdsheetitem.h"
 #include "strc_stdsheetinfo.h"
@@ -104,8 +105,8 @@ private:
     QStringList zanButtons;
     QStringList rightTimeLines;
     QStringList answerLines;
-    QList<StudentAnswerInfo> autoRight;
-    QList<StudentAnswerInfo> autoWrong;
+    AnswersByStudent autoRight;
+    AnswersByStudent autoWrong;
     int lastAnswerKind = -1;
     int quickTestType = -1;
     int preparedType = -1;

@@ -1,14 +1,17 @@
 // One question answered by a class of 1000 students: the answers parsed from
 // their frames, recorded by the answer-sheet engine, tallied by the
 // quick-test support and pushed to the quick-test page, until the page shows
-// the final counts; beside the bare JSON parse of the same frames.
+// the final counts; beside the bare JSON parse of the same frames. Each
+// figure comes twice: for a single-choice question ("choice") and for a
+// fill-in-the-blank one ("blank"), which the support judges and lists
+// student by student.
 //
 // The engine waits a second after the last answer of a burst before it
 // tallies (one update for many answers); that wait is left out here: the
 // update is triggered at once, so the figures are the work after it.
 //
 // Needs a display (the page runs in Qt WebEngine):
-//   xvfb-run build/release/bench/bench_quicktesttally
+//   xvfb-run build/release/bin/bench_quicktesttally
 
 #include "activities/quicktest.h"
 #include "activities/quicktestwebpage.h"
@@ -77,7 +80,9 @@ bool waitForPage(QuickTest *window, const QString &script, int timeoutMs)
     return false;
 }
 
-// A class of 1000 students in ten groups with one choice question running.
+enum class Kind { Choice, Blank };
+
+// A class of 1000 students in ten groups with one quick test running.
 struct Quiz
 {
     Quiz()
@@ -114,17 +119,48 @@ struct Quiz
             qFatal("the quick-test page did not open its channel");
         if (!QTest::qWaitFor([this] { return engine->areTemplatesLoaded(); }, 10000))
             qFatal("the question templates did not arrive");
-        evaluate(window, QStringLiteral("$('#choice-boxes input[value=A]').click(); $('#btn-send').click()"));
-        if (!QTest::qWaitFor([this] { return window->status() == QuickTest::Answering; }, 10000))
-            qFatal("the quick test was not posted");
-        for (int round = 0; round < 2; ++round)
-            frames[round] = framesOf(round);
     }
 
     ~Quiz()
     {
         delete window;
         TzGlobalValue::SetWebsocketClient(nullptr);
+    }
+
+    // Runs a quick test of that kind, taking back the one running before.
+    void use(Kind wanted)
+    {
+        if (running && kind == wanted)
+            return;
+        if (running) {
+            evaluate(window, QStringLiteral("$('#btn-finish').click()"));
+            if (!QTest::qWaitFor([this] { return window->status() == QuickTest::Compose; }, 10000))
+                qFatal("the quick test was not taken back");
+        }
+        const QString compose = wanted == Kind::Choice
+            ? QStringLiteral("$('input[name=qtype][value=1]').click(); $('#choice-boxes input[value=A]').click()")
+            : QStringLiteral("$('input[name=qtype][value=3]').click(); "
+                             "$('#blank-answer').val('New York').trigger('input')");
+        evaluate(window, compose);
+        // The engine refuses a post within a second of the take-back.
+        bool posted = false;
+        for (int attempt = 0; attempt < 10 && !posted; ++attempt) {
+            evaluate(window, QStringLiteral("$('#btn-send').click()"));
+            posted = QTest::qWaitFor([this] { return window->status() == QuickTest::Answering; }, 1500);
+        }
+        if (!posted)
+            qFatal("the quick test was not posted");
+        kind = wanted;
+        running = true;
+        for (int round = 0; round < 2; ++round)
+            frames[round] = framesOf(round);
+    }
+
+    QString answerOf(int student, bool right) const
+    {
+        if (kind == Kind::Choice)
+            return right ? QStringLiteral("A") : student % 3 ? QStringLiteral("B") : QStringLiteral("C");
+        return right ? QStringLiteral("new york") : student % 3 ? QStringLiteral("Boston") : QStringLiteral("北京");
     }
 
     // Round 0: a quarter right; round 1: half right.
@@ -134,8 +170,8 @@ struct Quiz
         for (int i = 0; i < Students; ++i) {
             const bool right = round == 0 ? i % 4 == 0 : i % 2 == 0;
             const QJsonObject content{{"id", QString::number(engine->questionId())},
-                                      {"qType", 10},
-                                      {"answer", right ? "A" : (i % 3 ? "B" : "C")}};
+                                      {"qType", engine->questionKind()},
+                                      {"answer", answerOf(i, right)}};
             const QJsonObject message{{"mt", "signal"},
                                       {"ct", 1018},
                                       {"uf", uidOf(i)},
@@ -168,13 +204,16 @@ struct Quiz
     QWidget host;
     QuickTest *window = nullptr;
     SheetMode *engine = nullptr;
+    Kind kind = Kind::Choice;
+    bool running = false;
     QList<QByteArray> frames[2];
 };
 
 Quiz *g_quiz = nullptr;
 
-void BM_ParseAnswers(benchmark::State &state)
+void BM_ParseAnswers(benchmark::State &state, Kind kind)
 {
+    g_quiz->use(kind);
     for (auto _ : state) {
         int count = 0;
         for (const QByteArray &frame : g_quiz->frames[0])
@@ -184,8 +223,9 @@ void BM_ParseAnswers(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * Students);
 }
 
-void BM_RecordAndTally(benchmark::State &state)
+void BM_RecordAndTally(benchmark::State &state, Kind kind)
 {
+    g_quiz->use(kind);
     int round = 0;
     for (auto _ : state) {
         g_quiz->feed(round);
@@ -196,8 +236,9 @@ void BM_RecordAndTally(benchmark::State &state)
 }
 
 // From the first answer's frame until the page shows the final count.
-void BM_AnswersToPage(benchmark::State &state)
+void BM_AnswersToPage(benchmark::State &state, Kind kind)
 {
+    g_quiz->use(kind);
     int round = 0;
     for (auto _ : state) {
         // Let the page settle on the other round first.
@@ -215,9 +256,15 @@ void BM_AnswersToPage(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_ParseAnswers)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecordAndTally)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AnswersToPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK_CAPTURE(BM_ParseAnswers, choice, Kind::Choice)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RecordAndTally, choice, Kind::Choice)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnswersToPage, choice, Kind::Choice)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_ParseAnswers, blank, Kind::Blank)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RecordAndTally, blank, Kind::Blank)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnswersToPage, blank, Kind::Blank)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 

@@ -44,6 +44,7 @@ private slots:
     void tally_data();
     void tally();
     void corrections();
+    void blankStudentsMove();
     void ranking();
 
 private:
@@ -210,6 +211,68 @@ void TestQuickTestSupport::corrections()
     QTRY_COMPARE_WITH_TIMEOUT(m_support->correctedRightList().size(), 0, kWait);
     QVERIFY(!m_support->rightUidSet().contains(20002));
     QVERIFY(m_support->rightUidSet().contains(20001));
+}
+
+// Every tally judges the whole answer list again over the lists of the one
+// before: students who answer again change sides, corrected students leave
+// the automatic lists and each shows once, in the order the page shows.
+void TestQuickTestSupport::blankStudentsMove()
+{
+    const auto line = [](const QString &name, const QString &answer, int uid, int correct) {
+        return QStringLiteral("%1&nbsp;答案：%2<a href='javascript:void(0)' class='btn-recorrect' data-id='%3' "
+                              "data-correct='%4'>%5</a>")
+            .arg(name, answer)
+            .arg(uid)
+            .arg(correct)
+            .arg(correct ? QStringLiteral("取消纠正") : QStringLiteral("纠正"));
+    };
+    const auto plain = [](const QString &name, const QString &answer) {
+        return QStringLiteral("%1&nbsp;答案：%2").arg(name, answer);
+    };
+    QSignalSpy tallies(m_support, &QuickTestSupport::updateQuestionAnswerInfoList);
+    const auto shown = [&tallies] {
+        return tallies.isEmpty() ? QString() : bars(tallies.last().at(0).value<QList<strc_stdSheetinfo>>());
+    };
+    post(2, QString(), QStringLiteral("abc"));
+    const int id = m_engine->questionId();
+
+    answerAll({QStringLiteral("abc"), QStringLiteral("xyz"), QStringLiteral("abc"), QStringLiteral("no")});
+    QTRY_COMPARE_WITH_TIMEOUT(shown(),
+                              QStringLiteral("abc=2[李明(t),王刚(t)] 答错=2[%1<br/>%2] 未答=2[陈晨,刘洋]")
+                                  .arg(line("张小红", "xyz", 20002, 0), line("赵丽", "no", 20004, 0)),
+                              kWait);
+    QCOMPARE(m_support->rightUidSet(), (QSet<int>{20001, 20003}));
+
+    // Right to wrong and wrong to right; a new answer goes to the end.
+    m_class.answer(20001, id, 13, QStringLiteral("wrong"));
+    m_class.answer(20002, id, 13, QStringLiteral("ABC"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(),
+                              QStringLiteral("abc=2[王刚(t),张小红(t)] 答错=2[%1<br/>%2] 未答=2[陈晨,刘洋]")
+                                  .arg(line("赵丽", "no", 20004, 0), line("李明", "wrong", 20001, 0)),
+                              kWait);
+    QCOMPARE(m_support->rightUidSet(), (QSet<int>{20002, 20003}));
+
+    // Corrected twice to right, and a right answer corrected to wrong.
+    m_support->recorrectAnswer(20004, 1);
+    m_support->recorrectAnswer(20004, 1);
+    m_support->recorrectAnswer(20003, -1);
+    m_class.answer(20005, id, 13, QStringLiteral("abd"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(),
+                              QStringLiteral("abc=1[张小红(t)] 答错=4[%1<br/>%2<br/>%3<br/>%4] 未答=1[刘洋]")
+                                  .arg(line("赵丽", "no", 20004, 1), line("王刚", "abc", 20003, 1),
+                                       line("李明", "wrong", 20001, 0), line("陈晨", "abd", 20005, 0)),
+                              kWait);
+
+    // Published: the corrections count, no link remains.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isPostBlocked(), 3000);
+    QSignalSpy published(m_support, &QuickTestSupport::quickTestPublished);
+    QVERIFY(m_support->publishQuickTestAnswer());
+    QVERIFY(published.wait(kWait));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(),
+                              QStringLiteral("abc=2[赵丽(t),张小红(t)] 答错=3[%1<br/>%2<br/>%3] 未答=1[刘洋]")
+                                  .arg(plain("王刚", "abc"), plain("李明", "wrong"), plain("陈晨", "abd")),
+                              kWait);
+    QCOMPARE(m_support->rightUidSet(), (QSet<int>{20002, 20004}));
 }
 
 void TestQuickTestSupport::ranking()
