@@ -1,0 +1,363 @@
+// The class page run as the program runs it, inside its own event loop, for
+// the back-to-sign-in test:
+//
+//     backtosigninprobe <way>
+//
+// It enters a class of a stand-in server, takes one way into one of the
+// page's waits (a menu, a dialog, a question, a synchronous request) and,
+// from inside that wait, goes back to sign-in as the teacher does from the
+// reconnect question. It prints what it saw on standard output ("inside:",
+// "gone after the loop", ...) and ends as the program ends: its loop ends,
+// the window goes and exit status 0.
+//
+// Started with a folder as its one argument it is the program started
+// again: it writes $ORBEL_PROBE_RELAUNCHED and ends.
+
+#include "classroom/kvbasicframe.h"
+#include "classroom/studentinfolist.h"
+#include "core/videouids.h"
+#include "devserver/devserverfixture.h"
+#include "service/tzglobalvalue.h"
+#include "service/tzhttpfnc.h"
+#include "service/tzwebsocketmode.h"
+#include "video/agorarenderview.h"
+#include "video/studentviewmanager.h"
+
+#include "modalanswer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace {
+
+constexpr int WaitMs = 20000;
+
+void say(const QString &line)
+{
+    std::fprintf(stdout, "%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+template<typename T>
+T *child(QObject *parent, const char *name)
+{
+    return parent->findChild<T *>(QLatin1String(name));
+}
+
+QString modalClass()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal ? QString::fromLatin1(modal->metaObject()->className()) : QString();
+}
+
+QMenu *shownMenu()
+{
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    return menu && menu->isVisible() ? menu : nullptr;
+}
+
+class Probe : public QObject
+{
+public:
+    Probe(DevServerFixture &server, KvBasicFrame *frame)
+        : m_server(server)
+        , m_frame(frame)
+    {
+        connect(&m_server.http(), &DevHttpServer::apiRequestReceived, this, [this](const QString &path) {
+            const QJsonObject params = m_server.http().lastParams(path);
+            m_requests << (path == QLatin1String("message/add") ? QStringLiteral("%1 %2")
+                                                                      .arg(params.value("type").toInt())
+                                                                      .arg(params.value("content").toString())
+                                                                : path);
+        });
+    }
+
+    bool run(const QString &way);
+
+private:
+    using Condition = std::function<bool()>;
+
+    bool enterClass();
+    bool startClass();
+    bool giveTheFloor(int uid);
+    // Once `inside` holds, from within the wait it names: back to sign-in.
+    void backToSignInWhen(const QString &wait, Condition inside);
+    // Once `ready` holds, `then` runs where the loop then is.
+    void when(Condition ready, std::function<void()> then);
+    bool sawRequest(const QString &request) const { return m_requests.contains(request); }
+    void clickMenuItem(const QString &text);
+
+    DevServerFixture &m_server;
+    QPointer<KvBasicFrame> m_frame;
+    int m_planId = 0;
+    QStringList m_requests;
+};
+
+void Probe::when(Condition ready, std::function<void()> then)
+{
+    auto *look = new QTimer(this);
+    connect(look, &QTimer::timeout, this, [look, ready, then] {
+        if (!ready())
+            return;
+        look->stop();
+        look->deleteLater();
+        then();
+    });
+    look->start(20);
+}
+
+void Probe::backToSignInWhen(const QString &wait, Condition inside)
+{
+    when(inside, [this, wait] {
+        say(QStringLiteral("inside: %1 (loop level %2)").arg(wait).arg(QThread::currentThread()->loopLevel()));
+        // The reconnect question, answered with its "back to login" button.
+        ModalAnswer::clickButton(QStringLiteral("pushButton_OK"), WaitMs);
+        m_frame->onShowReconnectDialog();
+        say(QStringLiteral("answered"));
+    });
+}
+
+void Probe::clickMenuItem(const QString &text)
+{
+    QMenu *menu = shownMenu();
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return;
+        }
+    }
+    say(QStringLiteral("no menu item %1").arg(text));
+}
+
+bool Probe::enterClass()
+{
+    const QJsonObject lesson = m_server.data().lastLessonOf(301, QDate::currentDate());
+    m_planId = lesson.value("plan_id").toInt();
+    LessonRecord record;
+    record.planId = m_planId;
+    record.classId = 301;
+    record.courseId = lesson.value("course_id").toInt();
+    record.multiPlay = true;
+    m_frame->GoToClassRoom(record);
+    return QTest::qWaitFor(
+        [this] {
+            return m_frame->isVisible() && child<QStackedWidget>(m_frame, "stackedWidget")->currentIndex() == 1
+                && m_server.channel().openingRequests(m_planId).size() == 1 && m_frame->isMediaStarted()
+                && StudentViewManager::instance()->findView(VideoUid::Teacher);
+        },
+        WaitMs);
+}
+
+bool Probe::startClass()
+{
+    QTest::mouseClick(child<QPushButton>(m_frame, "btnStartClass"), Qt::LeftButton);
+    return QTest::qWaitFor([this] { return m_frame->isClassStarted(); }, WaitMs);
+}
+
+bool Probe::giveTheFloor(int uid)
+{
+    const QString token =
+        m_server.data().studentByUid(QString::number(uid)).value(QStringLiteral("token")).toString().left(5);
+    m_server.sendStudentSignal(m_planId, uid, 1006, QStringLiteral("online"));
+    m_server.sendStudentSignal(m_planId, uid, 1002, QStringLiteral("ask"));
+    const UidToken key(uid, token.toInt(nullptr, 16));
+    if (!QTest::qWaitFor([&] { return TzWebsocketMode::instance()->GetOnlineRecord(key).handUp == 1; }, WaitMs))
+        return false;
+    TzHttpFnc::instance()->SendSpeakingSignal(uid, token, QStringLiteral("agree"));
+    return QTest::qWaitFor([] { return !TzWebsocketMode::instance()->GetSpeakingUids().isEmpty(); }, WaitMs);
+}
+
+bool Probe::run(const QString &way)
+{
+    if (!enterClass()) {
+        say(QStringLiteral("the class was not entered"));
+        return false;
+    }
+    const bool startsTheClass = way.startsWith(QLatin1String("start"));
+    if (!startsTheClass && !startClass()) {
+        say(QStringLiteral("the class did not start"));
+        return false;
+    }
+    DevHttpServer &http = m_server.http();
+    StudentInfoList *panel = m_frame->studentInfoList();
+    const auto modalIs = [](const char *className) {
+        return [className] { return modalClass() == QLatin1String(className); };
+    };
+    // A request held by the server until long after the way back has ended the program.
+    const DevFault held = DevFault::delay(60000);
+
+    if (way == QLatin1String("more menu")) {
+        backToSignInWhen(way, [] { return shownMenu() != nullptr; });
+        QTest::mouseClick(child<QPushButton>(panel, "btnMore"), Qt::LeftButton);
+    } else if (way == QLatin1String("random pick") || way == QLatin1String("buzzer")) {
+        const bool random = way == QLatin1String("random pick");
+        when([] { return shownMenu() != nullptr; },
+             [this, random] { clickMenuItem(random ? QStringLiteral("random call") : QStringLiteral("responder")); });
+        backToSignInWhen(way, modalIs(random ? "RandDialog" : "answerdlg"));
+        QTest::mouseClick(child<QPushButton>(panel, "btnMore"), Qt::LeftButton);
+    } else if (way == QLatin1String("red packet")) {
+        when([] { return shownMenu() != nullptr; }, [this] { clickMenuItem(QStringLiteral("red packet")); });
+        backToSignInWhen(way, modalIs("RedPacketDialog"));
+        // The dialog opens in the program's loop, once the class's points have come.
+        QTest::mouseClick(child<QPushButton>(panel, "btnMore"), Qt::LeftButton);
+    } else if (way == QLatin1String("exit question")) {
+        backToSignInWhen(way, modalIs("KvMessageBox"));
+        QTest::mouseClick(child<QPushButton>(m_frame, "btnExitClass"), Qt::LeftButton);
+    } else if (way == QLatin1String("exit close request")) {
+        http.injectFault(QStringLiteral("message/add"), held, 1);
+        ModalAnswer::clickButton(QStringLiteral("pushButton_OK"), WaitMs);
+        backToSignInWhen(way, [this] { return sawRequest(QStringLiteral("1100 close")); });
+        QTest::mouseClick(child<QPushButton>(m_frame, "btnExitClass"), Qt::LeftButton);
+    } else if (way == QLatin1String("exit hands forbid")) {
+        // The class closes; the hands are forbidden once it has ended.
+        http.injectFault(QStringLiteral("message/add"), DevFault::delay(0), 1);
+        http.injectFault(QStringLiteral("message/add"), held, 1);
+        ModalAnswer::clickButton(QStringLiteral("pushButton_OK"), WaitMs);
+        backToSignInWhen(way, [this] { return sawRequest(QStringLiteral("1004 disable_all")); });
+        m_requests.clear();
+        QTest::mouseClick(child<QPushButton>(m_frame, "btnExitClass"), Qt::LeftButton);
+    } else if (way == QLatin1String("start balance")) {
+        http.injectFault(QStringLiteral("play/IsHavePrice"), held, 1);
+        backToSignInWhen(way, [this] { return sawRequest(QStringLiteral("play/IsHavePrice")); });
+        QTest::mouseClick(child<QPushButton>(m_frame, "btnStartClass"), Qt::LeftButton);
+    } else if (way == QLatin1String("start no balance")) {
+        http.injectFault(QStringLiteral("play/IsHavePrice"), DevFault::appError(1, QStringLiteral("no balance")), 1);
+        backToSignInWhen(way, modalIs("KvMessageBox"));
+        QTest::mouseClick(child<QPushButton>(m_frame, "btnStartClass"), Qt::LeftButton);
+    } else if (way == QLatin1String("start open") || way == QLatin1String("start start")
+               || way == QLatin1String("start hands forbid")) {
+        const QString request = way == QLatin1String("start open") ? QStringLiteral("1100 open")
+            : way == QLatin1String("start start")                  ? QStringLiteral("1009 start")
+                                                                   : QStringLiteral("1004 disable_all");
+        const int before = way == QLatin1String("start open") ? 0 : way == QLatin1String("start start") ? 1 : 2;
+        if (before > 0)
+            http.injectFault(QStringLiteral("message/add"), DevFault::delay(0), before);
+        http.injectFault(QStringLiteral("message/add"), held, 1);
+        m_requests.clear();
+        backToSignInWhen(way, [this, request] { return sawRequest(request); });
+        QTest::mouseClick(child<QPushButton>(m_frame, "btnStartClass"), Qt::LeftButton);
+    } else if (way == QLatin1String("resend start")) {
+        // The channel came back while the class runs: the class is opened again.
+        http.injectFault(QStringLiteral("message/add"), held, 1);
+        m_requests.clear();
+        backToSignInWhen(way, [this] { return sawRequest(QStringLiteral("1100 open")); });
+        emit TzWebsocketMode::instance()->emitConnectTip(QStringLiteral("resend_start"), 0, 0);
+    } else if (way == QLatin1String("hands forbid box")) {
+        http.injectFault(QStringLiteral("message/add"), held, 1);
+        m_requests.clear();
+        backToSignInWhen(way, [this] { return sawRequest(QStringLiteral("1004 enable_all")); });
+        QTest::mouseClick(panel->forbidHandsUpCheckBox(), Qt::LeftButton);
+    } else if (way == QLatin1String("gallery")) {
+        if (!giveTheFloor(20001)) {
+            say(QStringLiteral("nobody speaks"));
+            return false;
+        }
+        http.injectFault(QStringLiteral("message/add"), held, 1);
+        m_requests.clear();
+        // The layout the class's stream is told (signal 1103).
+        backToSignInWhen(way, [this] {
+            return std::any_of(m_requests.cbegin(), m_requests.cend(),
+                               [](const QString &request) { return request.startsWith(QLatin1String("1103 ")); });
+        });
+        QTest::mouseClick(child<QToolButton>(m_frame, "btnGallery"), Qt::LeftButton);
+    } else if (way == QLatin1String("camera menu")) {
+        backToSignInWhen(way, [] { return shownMenu() != nullptr; });
+        QTest::mouseClick(child<QToolButton>(m_frame, "btnCamera"), Qt::LeftButton);
+    } else if (way == QLatin1String("tile menu")) {
+        AgoraRenderView *tile = StudentViewManager::instance()->findView(VideoUid::Teacher);
+        backToSignInWhen(way, [] { return shownMenu() != nullptr; });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, tile->rect().center(),
+                                tile->mapToGlobal(tile->rect().center()));
+        QCoreApplication::sendEvent(tile, &event);
+    } else if (way == QLatin1String("outage")) {
+        // Every connection hangs: the channel's handshakes go unanswered and
+        // the class's commands are answered late. The reconnect question
+        // comes on its own; every time it shows it is answered.
+        http.injectFault(QStringLiteral("message/add"), DevFault::delay(4000), 100);
+        m_server.channel().setHandshake(DevChannelServer::Handshake::Hold);
+        auto *watch = new QTimer(this);
+        auto wasShown = std::make_shared<bool>(false);
+        auto asked = std::make_shared<int>(0);
+        connect(watch, &QTimer::timeout, this, [this, wasShown, asked] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modalClass() != QLatin1String("KvConfirmDialog")) {
+                *wasShown = false;
+                return;
+            }
+            if (std::exchange(*wasShown, true))
+                return;
+            say(++*asked == 1 ? QStringLiteral("asked") : QStringLiteral("asked again"));
+            if (*asked == 1) {
+                QTimer::singleShot(200, this, [this] {
+                    say(m_frame && m_frame->isHidden() ? QStringLiteral("hidden at once")
+                                                       : QStringLiteral("still shown"));
+                });
+            }
+            ModalAnswer::click(modal, QStringLiteral("pushButton_OK"));
+        });
+        watch->start(20);
+        m_server.channel().dropConnections(m_planId);
+    } else {
+        say(QStringLiteral("no such way: %1").arg(way));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 2 && QFileInfo(QString::fromLocal8Bit(argv[1])).isDir()) {
+        QFile mark(QString::fromLocal8Bit(qgetenv("ORBEL_PROBE_RELAUNCHED")));
+        return mark.open(QIODevice::WriteOnly) ? 0 : 1;
+    }
+    if (argc != 2)
+        return 2;
+    qputenv("ORBEL_RTC_VIRTUAL_DEVICES", "1");
+    QApplication app(argc, argv);
+    DevServerFixture server;
+    if (!server.isRunning()) {
+        say(QStringLiteral("no server: %1").arg(server.errorString()));
+        return 3;
+    }
+    server.signInClient();
+
+    // As the program opens it: built, shown, and its loop run.
+    auto *frame = new KvBasicFrame;
+    frame->show();
+    const QPointer<KvBasicFrame> window(frame);
+    Probe probe(server, frame);
+    const QString way = QString::fromLocal8Bit(argv[1]);
+    QTimer::singleShot(0, &probe, [&] {
+        if (!probe.run(way))
+            QCoreApplication::exit(4);
+        say(QStringLiteral("the way returned; window there: %1").arg(window ? "yes" : "no"));
+    });
+    const int code = QApplication::exec();
+    say(QStringLiteral("loop ended: %1").arg(code));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!window)
+        say(QStringLiteral("gone after the loop"));
+    return code;
+}
