@@ -5,12 +5,10 @@
 #include "core/kvmessagebox.h"
 #include "platform/capturecommand.h"
 #include "platform/capturecommandsender.h"
-#include "video/kvprocessmanage.h"
 #include "video/kvsharewindow.h"
 #include "video/kvsharewindowtopbar.h"
 
 #include <QDebug>
-#include <QEvent>
 
 using platform::CaptureCommand;
 using platform::CaptureCommandSender;
@@ -23,17 +21,6 @@ ClassShareController::ClassShareController(QWidget *frame)
 {
     m_picker->hide();
     connect(m_picker->toolBar(), &KvShareWindowTopBar::copyLinkRequested, this, &ClassShareController::copyLink);
-    frame->installEventFilter(this);
-}
-
-bool ClassShareController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_frame && event->type() == QEvent::Close && m_picker && m_picker->isSharing()) {
-        qDebug() << "[ClassShareController] the main window closes while sharing: the share and the helper end";
-        stopSharing();
-        KvProcessManage::instance()->closeWndShareExe();
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void ClassShareController::toggleShareWindowPicker(bool classStarted)
@@ -61,10 +48,4 @@ void ClassShareController::notifyReShareWnd(const QString &channelId)
 void ClassShareController::copyLink(QToolButton *button)
 {
     m_linkCopier->copyLink(button);
-}
-
-void ClassShareController::stopSharing()
-{
-    if (m_picker)
-        m_picker->stopSharing();
 }

@@ -11,9 +11,10 @@ class QToolButton;
 class QWidget;
 
 // The main window's part in window sharing and the class link: the picker
-// opened from the share button, the channel command to the helper, the link
-// copy of both link buttons, and the end of a share when the teacher leaves
-// the class or closes the window.
+// opened from the share button, the channel command to the helper and the
+// link copy of both link buttons. A share ends from its bars, by the
+// picker's check, or with the helper when the class ends; the main window's
+// close leaves it to the helper, which stops once the main program is gone.
 class ClassShareController : public QObject
 {
     Q_OBJECT
@@ -31,14 +32,6 @@ public:
     // Tells the helper to join the channel (command 1003).
     static void notifyReShareWnd(const QString &channelId);
     void copyLink(QToolButton *button);
-    // A share still running when the class is left or the window closes:
-    // the helper stops capturing and the share bars go.
-    void stopSharing();
-
-protected:
-    // The main window closing while a window is shared ends the share and
-    // the helper with it.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPointer<QWidget> m_frame;

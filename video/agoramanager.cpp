@@ -27,8 +27,6 @@
 #include <QJsonObject>
 #include <QTimer>
 
-#include <algorithm>
-
 const QString AgoraManager::NoPlanChannel = QStringLiteral("10000000000");
 
 namespace {
@@ -214,13 +212,10 @@ QCameraViewfinderSettings AgoraManager::getCameraResolution()
 
     QCameraInfo chosen = QCameraInfo::defaultCamera();
     const QList<QCameraInfo> cameras = QCameraInfo::availableCameras();
-    // A remembered camera that is not plugged in stays remembered: the one
-    // in use meanwhile is not the teacher's choice.
-    const QString remembered = config->getCurCameraId();
-    const bool rememberedListed = remembered.isEmpty()
-        || std::any_of(cameras.cbegin(), cameras.cend(),
-                       [&remembered](const QCameraInfo &camera) { return camera.deviceName().contains(remembered); });
-    if (!cameras.isEmpty() && rememberedListed) {
+    QStringList systemCameras;
+    for (const QCameraInfo &camera : cameras)
+        systemCameras << camera.deviceName();
+    if (storesCameraInUse(systemCameras, config->getCurCameraId(), currentId)) {
         config->setCurCameraName(currentName);
         config->setCurCameraId(currentId);
     }
@@ -263,6 +258,13 @@ QCameraViewfinderSettings AgoraManager::getCameraResolution()
         result.setMaximumFrameRate(storedRate);
     }
     return result;
+}
+
+bool AgoraManager::storesCameraInUse(const QStringList &systemCameras, const QString &remembered, const QString &inUse)
+{
+    // The camera the engine uses while the teacher remembers another one
+    // (missing at start, or plugged in since) is no choice of the teacher's.
+    return !systemCameras.isEmpty() && (remembered.isEmpty() || remembered == inUse);
 }
 
 void AgoraManager::setupVideoEncoder()

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class AgoraEngineHolder;
 class AgoraMainView;
@@ -60,6 +61,10 @@ public:
     static QString cameraList(const QList<int> &speakingUids);
     // The level a tile's microphone shows for a volume of 0..255.
     static int volumeLevel(unsigned int volume);
+    // Whether the camera probe keeps the camera in use as the configured
+    // one, given the system's camera device names: not while the teacher
+    // remembers another.
+    static bool storesCameraInUse(const QStringList &systemCameras, const QString &remembered, const QString &inUse);
 
 signals:
     void teacherLeave();

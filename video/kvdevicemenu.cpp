@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QDebug>
+#include <QSignalBlocker>
 #include <QWidgetAction>
 
 namespace {
@@ -62,20 +63,15 @@ void KvDeviceMenu::reset()
     }
 }
 
-QString KvDeviceMenu::nameOf(const QString &id, bool *listed) const
+QString KvDeviceMenu::nameOf(const QString &id) const
 {
     CAgoraDeviceManager *devices = manager();
     for (int i = 0; i < devices->GetDeviceCount(); ++i) {
         QString name;
         QString deviceId;
-        if (devices->GetDevice(i, name, deviceId) && deviceId == id) {
-            if (listed)
-                *listed = true;
+        if (devices->GetDevice(i, name, deviceId) && deviceId == id)
             return name;
-        }
     }
-    if (listed)
-        *listed = false;
     return QString();
 }
 
@@ -142,6 +138,11 @@ void KvDeviceMenu::onDeviceSelect(int state)
         qCritical().noquote() << logName() << "onDeviceSelect: the sender is no device row";
         return;
     }
+    choose(row);
+}
+
+void KvDeviceMenu::choose(const KvDeviceCheckBox *row)
+{
     manager()->SetCurDevice(row->getDeviceID());
     storeChoice(row->getDeviceID(), row->getDeviceName());
     KvConfig::instance()->save();
@@ -164,13 +165,12 @@ void KvDeviceMenu::rebuildEntries()
 void KvDeviceMenu::addDeviceRows()
 {
     CAgoraDeviceManager *devices = manager();
-    // The device in use is ticked (and so saved) again; but while the
-    // remembered device is not plugged in, the one the engine fell back on
-    // is not taken for the teacher's choice, which stays remembered.
-    bool rememberedListed = false;
+    // The device in use is ticked, and so saved again. But while the teacher
+    // remembers another one (missing at start, or plugged in since), the
+    // device the engine uses meanwhile is only shown: it is no choice.
+    const QString current = devices->GetCurDeviceID();
     const QString remembered = configuredId();
-    nameOf(remembered, &rememberedListed);
-    const QString current = remembered.isEmpty() || rememberedListed ? devices->GetCurDeviceID() : QString();
+    const bool tickChooses = remembered.isEmpty() || remembered == current;
     // The rows of an earlier pop-up went with clear(); so does their group.
     delete m_rows;
     m_rows = new QButtonGroup(this);
@@ -183,6 +183,12 @@ void KvDeviceMenu::addDeviceRows()
         auto *row = new KvDeviceCheckBox;
         row->setFixedHeight(RowHeight);
         connect(row, &QCheckBox::stateChanged, this, &KvDeviceMenu::onDeviceSelect);
+        // A click on the ticked row changes no state; it still chooses that
+        // device when another one is remembered.
+        connect(row, &QAbstractButton::clicked, this, [this, row] {
+            if (row->getDeviceID() != configuredId())
+                choose(row);
+        });
         m_rows->addButton(row);
         row->setChecked(false);
         KvConfig::loadQss(row, QStringLiteral(":/qss/KvMenu.qss"));
@@ -193,8 +199,10 @@ void KvDeviceMenu::addDeviceRows()
         action->setDefaultWidget(row);
         addAction(action);
         // Checked once connected, so that the choice is saved.
-        if (!current.isEmpty() && id == current)
+        if (!current.isEmpty() && id == current) {
+            const QSignalBlocker onlyShown(tickChooses ? nullptr : row);
             row->setChecked(true);
+        }
     }
 }
 

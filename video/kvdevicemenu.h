@@ -38,7 +38,8 @@ public:
 
 public slots:
     // A row was checked: its device becomes the engine's and the configured
-    // one. Unchecks choose nothing.
+    // one. Unchecks choose nothing, nor does the tick that only shows the
+    // device in use while the teacher remembers another.
     void onDeviceSelect(int state);
 
 protected:
@@ -72,11 +73,13 @@ protected:
     void fallBackToFirst(const char *operation);
     // The first device's id, name into `name`; empty without devices.
     QString firstDevice(QString *name) const;
-    // The listed name of the device `id`; `listed` tells whether it is there.
-    QString nameOf(const QString &id, bool *listed = nullptr) const;
+    // The listed name of the device `id`; empty when it is not listed.
+    QString nameOf(const QString &id) const;
 
 private:
     void addDeviceRows();
+    // The row's device becomes the engine's and the configured one.
+    void choose(const KvDeviceCheckBox *row);
 
     const char *m_className;
     const char *m_managerClass;

@@ -30,16 +30,16 @@ constexpr int MicOkValue = 10;
 void fillDeviceList(QComboBox *list, CAgoraDeviceManager *manager)
 {
     const QString current = manager->GetCurDeviceID();
-    int currentIndex = 0;
+    int currentIndex = -1;
     for (int i = 0; i < manager->GetDeviceCount(); ++i) {
         QString name;
         QString id;
         manager->GetDevice(i, name, id);
         list->addItem(name, id);
-        if (id == current)
+        if (currentIndex < 0 && id == current)
             currentIndex = i;
     }
-    list->setCurrentIndex(currentIndex);
+    list->setCurrentIndex(qMax(currentIndex, 0));
 }
 
 QString modeText(int width, int height, double rate)
@@ -79,6 +79,9 @@ KvDeviceSetting::KvDeviceSetting(QWidget *parent)
 KvDeviceSetting::~KvDeviceSetting()
 {
     stopMicTest();
+    // Gone while the page is whole: the sound system's input may run the
+    // event loop as it goes.
+    delete m_audioInput;
 }
 
 void KvDeviceSetting::showTestPage(int page)
@@ -95,14 +98,7 @@ void KvDeviceSetting::showTestPage(int page)
         ui->btnCamera->setEnabled(false);
         ui->btnAudio->setChecked(true);
     }
-    // Over the middle of the window it belongs to: a tool window is not
-    // placed by every window manager, and without one it would open at the
-    // screen's corner.
-    if (QWidget *owner = parentWidget())
-        move(owner->window()->frameGeometry().center() - rect().center());
     show();
-    raise();
-    activateWindow();
 }
 
 void KvDeviceSetting::on_btnCamera_clicked(bool checked)
@@ -219,6 +215,7 @@ void KvDeviceSetting::initMicPage()
     ui->cbMicList->clear();
     if (!m_micTestBuilt) {
         m_micTestBuilt = true;
+        m_audioInput = new QAudioInput(QAudioDeviceInfo::defaultInputDevice(), m_format, this);
         m_sink = new KvIODevice(m_format, this);
         connect(m_sink, &KvIODevice::update, this, &KvDeviceSetting::refreshDisplay);
     }
@@ -323,10 +320,14 @@ void KvDeviceSetting::stopMicTest()
     ++m_micTestGeneration;
     if (m_sink)
         m_sink->stop();
-    if (m_audioInput) {
+    // Stopped, the input lets the microphone go; the next test replaces it.
+    if (m_audioInput)
         m_audioInput->stop();
-        delete m_audioInput;
-    }
+}
+
+bool KvDeviceSetting::isMicrophoneOpen() const
+{
+    return m_audioInput && m_audioInput->state() != QAudio::StoppedState;
 }
 
 // Closing -------------------------------------------------------------------------

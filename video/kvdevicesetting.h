@@ -48,7 +48,8 @@ public:
     static QString meterLevel(double level);
 
     KvIODevice *levelSink() const { return m_sink; }
-    bool isMicrophoneOpen() const { return m_audioInput != nullptr; }
+    // Whether a microphone test captures.
+    bool isMicrophoneOpen() const;
 
 signals:
     void reloadCamera();

@@ -263,20 +263,6 @@ void KvShareWindow::onSendClassBegin()
         m_toolBar->setExitEnabled(true);
 }
 
-bool KvShareWindow::isSharing() const
-{
-    return m_toolBar && m_toolBar->isSharing();
-}
-
-void KvShareWindow::stopSharing()
-{
-    if (!isSharing())
-        return;
-    stopTimers();
-    m_toolBar->hideMiniToolBar();
-    notifyLeave();
-}
-
 void KvShareWindow::stopTimers()
 {
     m_checkTimer.stop();

@@ -48,10 +48,6 @@ public:
     bool isCheckingSharedWindow() const { return m_checkTimer.isActive(); }
     // The window being shared, 0 for the desktop or none.
     quint32 sharedWindow() const { return m_sharedWindow; }
-    bool isSharing() const;
-    // Ends a running share as leaving the class does: stops the helper's
-    // capture and hides the bars; nothing when no share runs.
-    void stopSharing();
 
 signals:
     void shareWindow(KvShareWindowItem *item);

@@ -118,8 +118,9 @@ void KvShareWindowTopBar::leaveEvent(QEvent *event)
 
 void KvShareWindowTopBar::hideMiniToolBar()
 {
+    // The hide timer runs on: only the mouse on the bar or the bar's end
+    // stops it, and the next share starts it again.
     m_sharing = false;
-    m_hideTimer.stop();
     hide();
     if (m_titleBar)
         m_titleBar->hide();

@@ -11,10 +11,11 @@
 #include "modalanswer.h"
 
 #include <QLabel>
+#include <QToolButton>
 #include <QTest>
 
-// The main window's share button, the channel command and the end of a
-// share when the class is left, against a stand-in helper endpoint.
+// The main window's share button, the channel command and the main
+// window's close during a share, against a stand-in helper endpoint.
 class TestClassShareController : public QObject
 {
     Q_OBJECT
@@ -67,29 +68,10 @@ private slots:
         QCOMPARE(m_helper.commands(), QStringList{"1003 80000"});
     }
 
-    void leavingTheClassEndsTheShare()
-    {
-        QWidget frame;
-        ClassShareController controller(&frame);
-        controller.stopSharing();
-        QVERIFY(m_helper.commands().isEmpty()); // nothing shared, nothing sent
-
-        controller.toggleShareWindowPicker(true);
-        KvShareWindow *picker = controller.picker();
-        QTest::mouseClick(picker->items().at(1), Qt::LeftButton);
-        picker->on_Btn_share_clicked();
-        QVERIFY(picker->toolBar()->isVisible());
-        QCOMPARE(m_helper.commands(), (QStringList{"1005 51", "1003 80000"}));
-
-        m_helper.clear();
-        controller.stopSharing();
-        QCOMPARE(m_helper.commands(), QStringList{"1006 51"});
-        QVERIFY(!picker->toolBar()->isVisible());
-        QVERIFY(!picker->toolBar()->titleBar()->isVisible());
-        QVERIFY(!picker->isCheckingSharedWindow());
-    }
-
-    void closingTheMainWindowWhileSharingEndsIt()
+    // The main window's close while sharing sends the helper nothing: the
+    // share goes on with its bars until they stop it, and a helper whose
+    // main program is gone stops by itself.
+    void closingTheMainWindowLeavesTheShareToTheHelper()
     {
         QWidget frame;
         ClassShareController controller(&frame);
@@ -98,10 +80,23 @@ private slots:
         KvShareWindow *picker = controller.picker();
         QTest::mouseClick(picker->items().at(1), Qt::LeftButton);
         picker->on_Btn_share_clicked();
+        QCOMPARE(m_helper.commands(), (QStringList{"1005 51", "1003 80000"}));
+        KvShareWindowTopBar *bar = picker->toolBar();
+        QVERIFY(bar->isVisible() && bar->isSharing());
+
         m_helper.clear();
         frame.close();
-        QCOMPARE(m_helper.commands(), (QStringList{"1006 51", "1004 close"}));
-        QVERIFY(!picker->toolBar()->isVisible());
+        QVERIFY(!frame.isVisible());
+        QVERIFY(m_helper.commands().isEmpty());
+        QVERIFY(bar->isVisible() && bar->isSharing());
+        QVERIFY(bar->titleBar()->isVisible());
+        QVERIFY(picker->isCheckingSharedWindow());
+
+        // The bars still stop it.
+        QTest::mouseClick(bar->titleBar()->findChild<QToolButton *>(QStringLiteral("btnStop")), Qt::LeftButton);
+        QCOMPARE(m_helper.commands(), QStringList{"1006 51"});
+        QVERIFY(!bar->isVisible());
+        QVERIFY(!picker->isCheckingSharedWindow());
     }
 };
 

@@ -607,6 +607,32 @@ private slots:
         QCOMPARE(CameraProbe::encoderFrameRate(camera), encoder);
     }
 
+    // The probe keeps the camera in use as the configured one only while the
+    // teacher remembers no other: a remembered camera, missing or plugged in
+    // again, stays remembered.
+    // clang-format off
+    void probeStoresTheCameraInUse_data()
+    {
+        QTest::addColumn<QStringList>("systemCameras");
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<bool>("stores");
+        const QStringList one{"/dev/video0"};
+        const QStringList both{"/dev/video0", "/dev/video2"};
+        QTest::newRow("nothing remembered")         << one          << ""            << true;
+        QTest::newRow("the remembered one in use")  << both         << "/dev/video0" << true;
+        QTest::newRow("remembered one missing")     << one          << "/dev/video2" << false;
+        QTest::newRow("remembered one plugged in")  << both         << "/dev/video2" << false;
+        QTest::newRow("no camera on the system")    << QStringList{} << ""           << false;
+    }
+    // clang-format on
+    void probeStoresTheCameraInUse()
+    {
+        QFETCH(QStringList, systemCameras);
+        QFETCH(QString, remembered);
+        QFETCH(bool, stores);
+        QCOMPARE(AgoraManager::storesCameraInUse(systemCameras, remembered, QStringLiteral("/dev/video0")), stores);
+    }
+
     // Without a camera nothing is worth storing: a camera plugged in later
     // still gets its own rate.
     void noCameraStoresNothing()

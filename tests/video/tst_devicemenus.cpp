@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QWidgetAction>
 
+#include <memory>
+
 using rtc::RecordingRtcEngine;
 using rtc::RtcDevice;
 
@@ -94,6 +96,35 @@ private:
         config->save();
     }
 
+    void remember(bool camera, const RtcDevice &device)
+    {
+        KvConfig *config = KvConfig::instance();
+        if (camera) {
+            config->setCurCameraId(device.id);
+            config->setCurCameraName(device.name);
+        } else {
+            config->setCurMicPhoneId(device.id);
+            config->setCurMicPhoneName(device.name);
+        }
+        config->save();
+    }
+
+    static std::unique_ptr<KvDeviceMenu> makeMenu(bool camera)
+    {
+        if (camera)
+            return std::make_unique<KvCameraMenu>();
+        return std::make_unique<KvAudioMenu>();
+    }
+
+    // The start-up choice of the menu's kind.
+    static void start(bool camera, KvDeviceMenu *menu)
+    {
+        if (camera)
+            static_cast<KvCameraMenu *>(menu)->initDafaultCamera();
+        else
+            static_cast<KvAudioMenu *>(menu)->initDafaultMic();
+    }
+
 private slots:
     void initTestCase() { VideoTileServices::setInstance(&m_classState); }
 
@@ -163,9 +194,10 @@ private slots:
         QCOMPARE(m_engine->currentDevice(true), UsbCamera.id.toUtf8());
     }
 
-    // The usual device is not plugged in at start: nothing is chosen in its
-    // place and "config.ini" keeps it; plugged in later it is listed without
-    // being chosen, and the next start chooses it.
+    // The usual device is not plugged in at start, and the engine uses the
+    // one that is there: nothing is chosen in its place and "config.ini"
+    // keeps it. The menu ticks the device in use without saving it, also
+    // once the remembered one is plugged in again; the next start chooses it.
     void absentRememberedDeviceStaysRemembered_data() { addKindRows(); }
     void absentRememberedDeviceStaysRemembered()
     {
@@ -174,61 +206,92 @@ private slots:
         const RtcDevice present = camera ? FrontCamera : Headset;
         const QString group = camera ? QStringLiteral("camera") : QStringLiteral("micphone");
         KvConfig *config = KvConfig::instance();
-        if (camera) {
-            config->setCurCameraId(remembered.id);
-            config->setCurCameraName(remembered.name);
-        } else {
-            config->setCurMicPhoneId(remembered.id);
-            config->setCurMicPhoneName(remembered.name);
-        }
-        config->save();
+        remember(camera, remembered);
         m_engine->setDevices(camera, {present});
-        const auto makeMenu = [camera]() -> std::unique_ptr<KvDeviceMenu> {
-            if (camera)
-                return std::make_unique<KvCameraMenu>();
-            return std::make_unique<KvAudioMenu>();
-        };
-        const auto start = [camera](KvDeviceMenu *menu) {
-            if (camera)
-                static_cast<KvCameraMenu *>(menu)->initDafaultCamera();
-            else
-                static_cast<KvAudioMenu *>(menu)->initDafaultMic();
-        };
+        m_engine->setCurrentDevice(camera, present.id.toUtf8());
 
-        std::unique_ptr<KvDeviceMenu> menu = makeMenu();
+        std::unique_ptr<KvDeviceMenu> menu = makeMenu(camera);
         m_engine->clearCalls();
-        start(menu.get());
+        start(camera, menu.get());
         QVERIFY(m_engine->calls().filter(QStringLiteral("setDevice")).isEmpty());
-        QVERIFY(m_engine->currentDevice(camera).isEmpty());
+        QCOMPARE(m_engine->currentDevice(camera), present.id.toUtf8());
         QCOMPARE(stored(group, "deviceID"), remembered.id);
         QCOMPARE(stored(group, "deviceName"), remembered.name);
         QCOMPARE(camera ? config->getCurCameraId() : config->getCurMicPhoneId(), remembered.id);
-        // The menu ticks no row, also when the engine falls back on the
-        // device that is there, as engines do.
-        for (const bool fallBack : {false, true}) {
-            if (fallBack)
-                m_engine->setCurrentDevice(camera, present.id.toUtf8());
-            menu->rebuildEntries();
-            const QList<KvDeviceCheckBox *> rows = rowsOf(*menu);
-            QCOMPARE(rows.size(), 1);
-            QVERIFY(!rows.at(0)->isChecked());
-            QCOMPARE(stored(group, "deviceID"), remembered.id);
-        }
-        m_engine->setCurrentDevice(camera, QByteArray());
 
-        // Plugged in while the program runs: listed, nothing chosen or written.
-        m_engine->setDevices(camera, {present, remembered});
-        m_engine->clearCalls();
-        menu->reset();
-        QCOMPARE(menu->deviceCount(), 2);
-        QVERIFY(m_engine->calls().filter(QStringLiteral("setDevice")).isEmpty());
-        QCOMPARE(stored(group, "deviceID"), remembered.id);
+        // Missing, then plugged in while the program runs: listed, the
+        // device in use ticked at every pop-up, nothing chosen or written.
+        for (const bool pluggedIn : {false, true}) {
+            if (pluggedIn) {
+                m_engine->setDevices(camera, {present, remembered});
+                menu->reset();
+                QCOMPARE(menu->deviceCount(), 2);
+            }
+            for (int popUp = 0; popUp < 2; ++popUp) {
+                menu->rebuildEntries();
+                const QList<KvDeviceCheckBox *> rows = rowsOf(*menu);
+                QCOMPARE(rows.size(), pluggedIn ? 2 : 1);
+                QCOMPARE(rows.at(0)->getDeviceID(), present.id);
+                QVERIFY(rows.at(0)->isChecked());
+                if (pluggedIn)
+                    QVERIFY(!rows.at(1)->isChecked());
+                QVERIFY(m_engine->calls().filter(QStringLiteral("setDevice")).isEmpty());
+                QCOMPARE(m_engine->currentDevice(camera), present.id.toUtf8());
+                QCOMPARE(stored(group, "deviceID"), remembered.id);
+                QCOMPARE(stored(group, "deviceName"), remembered.name);
+                QCOMPARE(camera ? config->getCurCameraId() : config->getCurMicPhoneId(), remembered.id);
+            }
+        }
 
         // The next start chooses it.
-        menu = makeMenu();
-        start(menu.get());
+        menu = makeMenu(camera);
+        start(camera, menu.get());
         QCOMPARE(m_engine->currentDevice(camera), remembered.id.toUtf8());
         QCOMPARE(stored(group, "deviceID"), remembered.id);
+    }
+
+    // While another device is remembered, the teacher's click on a row
+    // chooses and saves its device, the ticked one included.
+    // clang-format off
+    void theTeachersClickChooses_data()
+    {
+        QTest::addColumn<bool>("camera");
+        QTest::addColumn<bool>("clickRemembered");
+        QTest::newRow("camera, the one in use") << true << false;
+        QTest::newRow("camera, the remembered one") << true << true;
+        QTest::newRow("microphone, the one in use") << false << false;
+        QTest::newRow("microphone, the remembered one") << false << true;
+    }
+    // clang-format on
+    void theTeachersClickChooses()
+    {
+        QFETCH(bool, camera);
+        QFETCH(bool, clickRemembered);
+        const RtcDevice remembered = camera ? UsbCamera : Builtin;
+        const RtcDevice present = camera ? FrontCamera : Headset;
+        const RtcDevice chosen = clickRemembered ? remembered : present;
+        const QString group = camera ? QStringLiteral("camera") : QStringLiteral("micphone");
+        remember(camera, remembered);
+        m_engine->setDevices(camera, {present, remembered});
+        m_engine->setCurrentDevice(camera, present.id.toUtf8());
+        std::unique_ptr<KvDeviceMenu> menu = makeMenu(camera);
+        menu->rebuildEntries();
+        const QList<KvDeviceCheckBox *> rows = rowsOf(*menu);
+        QVERIFY(rows.at(0)->isChecked());
+        m_engine->clearCalls();
+        rows.at(clickRemembered ? 1 : 0)->click();
+        QCOMPARE(rows.at(0)->isChecked(), !clickRemembered);
+        QCOMPARE(rows.at(1)->isChecked(), clickRemembered);
+        QCOMPARE(m_engine->calls().filter(QStringLiteral("setDevice")).size(), 1);
+        QCOMPARE(m_engine->currentDevice(camera), chosen.id.toUtf8());
+        QCOMPARE(stored(group, "deviceID"), chosen.id);
+        QCOMPARE(stored(group, "deviceName"), chosen.name);
+
+        // Chosen now: a click on its ticked row changes nothing more.
+        m_engine->clearCalls();
+        rows.at(clickRemembered ? 1 : 0)->click();
+        QVERIFY(m_engine->calls().filter(QStringLiteral("setDevice")).isEmpty());
+        QCOMPARE(stored(group, "deviceID"), chosen.id);
     }
 
     void withoutDevicesOnlyNull()

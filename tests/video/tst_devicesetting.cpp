@@ -7,6 +7,7 @@
 #include "video/kviodevice.h"
 
 #include "core/kvconfig.h"
+#include "platform/rtc/recordingrtcengine.h"
 #include "platform/rtc/rtcdevicelister.h"
 
 #include "expectnothing.h"
@@ -15,6 +16,7 @@
 #include "widgetlookup.h"
 
 #include <QAudioDeviceInfo>
+#include <QAudioInput>
 #include <QAudioOutput>
 #include <QBuffer>
 #include <QComboBox>
@@ -122,7 +124,10 @@ private:
         QVERIFY(grabPage().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
 
-    void close() { QTest::mouseClick(child<QPushButton>(m_page, "btnClose"), Qt::LeftButton); }
+    void close(KvDeviceSetting *page = nullptr)
+    {
+        QTest::mouseClick(child<QPushButton>(page ? page : m_page, "btnClose"), Qt::LeftButton);
+    }
 
 private slots:
     void initTestCase()
@@ -202,14 +207,79 @@ private slots:
         QVERIFY(m_page->isHidden());
     }
 
-    void pageOpensOverItsWindow()
+    // The page opens where it is: moved (as a drag moves it), it opens there
+    // again wherever the main window stands now.
+    void pageKeepsItsPlace()
     {
-        m_window->move(120, 90);
-        QTRY_COMPARE(m_window->frameGeometry().topLeft(), QPoint(120, 90));
         m_page->showTestPage(1);
         QVERIFY(QTest::qWaitForWindowExposed(m_page));
-        QVERIFY((m_page->frameGeometry().center() - m_window->frameGeometry().center()).manhattanLength() <= 2);
+        m_page->move(37, 41);
+        QTRY_COMPARE(m_page->pos(), QPoint(37, 41));
         close();
+        m_window->move(120, 90);
+        QTRY_COMPARE(m_window->frameGeometry().topLeft(), QPoint(120, 90));
+        for (int page : {1, 0}) {
+            m_page->showTestPage(page);
+            QVERIFY(QTest::qWaitForWindowExposed(m_page));
+            QCOMPARE(m_page->pos(), QPoint(37, 41));
+            close();
+        }
+    }
+
+    // The lists make the first device with the id in use current.
+    void listsMarkTheFirstDeviceInUse_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("cameras") << 0;
+        QTest::newRow("microphones") << 1;
+    }
+    void listsMarkTheFirstDeviceInUse()
+    {
+        QFETCH(int, page);
+        const bool cameras = page == 0;
+        rtc::RecordingRtcEngine engine;
+        engine.setDevices(cameras,
+                          {{QStringLiteral("other"), QStringLiteral("Other")},
+                           {QStringLiteral("same"), QStringLiteral("First")},
+                           {QStringLiteral("same"), QStringLiteral("Second")}});
+        engine.setCurrentDevice(cameras, "same");
+        CAgoraCameraManager cameraManager;
+        CAgoraAudInputManager audioManager;
+        QVERIFY(cameras ? cameraManager.Create(&engine) : audioManager.Create(&engine));
+        KvDeviceSetting testPage(m_window.get());
+        testPage.setCameraManager(&cameraManager);
+        testPage.setAudioManager(&audioManager);
+        testPage.showTestPage(page);
+        auto *list = child<QComboBox>(&testPage, cameras ? "cbCameraList" : "cbMicList");
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->currentIndex(), 1);
+        QCOMPARE(list->currentText(), QStringLiteral("First"));
+        close(&testPage);
+    }
+
+    // The microphone's input is made on the system's default input the
+    // first time the microphone page fills, before any test starts.
+    void firstFillMakesTheInput()
+    {
+        CAgoraAudInputManager empty; // never created: lists nothing
+        KvDeviceSetting testPage(m_window.get());
+        testPage.setAudioManager(&empty);
+        QVERIFY(testPage.findChildren<QAudioInput *>().isEmpty());
+        testPage.showTestPage(1);
+        const QList<QAudioInput *> inputs = testPage.findChildren<QAudioInput *>();
+        QCOMPARE(inputs.size(), 1);
+        const QAudioFormat format = inputs.first()->format();
+        QCOMPARE(format.sampleRate(), 8000);
+        QCOMPARE(format.channelCount(), 1);
+        QCOMPARE(format.sampleSize(), 16);
+        QCOMPARE(format.sampleType(), QAudioFormat::SignedInt);
+        QCOMPARE(format.codec(), QStringLiteral("audio/pcm"));
+        QCOMPARE(inputs.first()->state(), QAudio::StoppedState);
+        QVERIFY(!testPage.isMicrophoneOpen());
+        close(&testPage);
+        testPage.showTestPage(1);
+        QCOMPARE(testPage.findChildren<QAudioInput *>(), inputs);
+        close(&testPage);
     }
 
     void microphoneLevelFollowsTheSound()

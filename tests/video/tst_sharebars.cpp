@@ -235,6 +235,33 @@ private slots:
         QTRY_COMPARE(bar.y(), 1 - bar.height());
     }
 
+    // Hiding the bars leaves the hide timer running: it goes on sliding the
+    // hidden bar up, and says that no share runs, until the next share.
+    void theHideTimerOutlivesTheShare()
+    {
+        KvShareWindowTopBar bar;
+        bar.move(400, 0);
+        bar.initUi(QStringLiteral("Class 42"));
+        bar.showMiniToolBar();
+        bar.hideMiniToolBar();
+        QVERIFY(!bar.isVisible());
+        QVERIFY(!bar.isSharing());
+        QVERIFY(bar.isHideTimerActive());
+        QTest::ignoreMessage(QtCriticalMsg, "This is a critical message at KvShareWindowTopBar::hideWidget()");
+        QTRY_COMPARE_WITH_TIMEOUT(bar.y(), 1 - bar.height(), 4500);
+        QVERIFY(bar.isHideTimerActive());
+        QVERIFY(!bar.titleBar()->isVisible());
+
+        // The mouse on the bar stops it; a share starts it again.
+        QTest::ignoreMessage(QtCriticalMsg, "This is a critical message at KvShareWindowTopBar::showWidget()");
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(&bar, &enter);
+        QVERIFY(!bar.isHideTimerActive());
+        bar.initUi(QStringLiteral("Class 42"));
+        QVERIFY(bar.isHideTimerActive());
+        delete bar.titleBar();
+    }
+
     void buttonsAskTheClassroom()
     {
         KvShareWindowTopBar bar;
