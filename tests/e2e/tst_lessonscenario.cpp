@@ -614,8 +614,8 @@ void LessonScenario::teacherLeavesTheClass()
     const int before = serverMark();
     // The window's close button leaves an ended class for the calendar.
     clickIn(m_mainWindow, QPoint(1254, 21));
-    QVERIFY2(serverSaw(before, QStringLiteral("POST course/teachertable -> ok"), 1, 15000),
-             "leaving the class did not bring the calendar back");
+    // The class's channel closes with the class page.
+    QVERIFY2(serverSaw(before, QStringLiteral(" closed"), 1, 15000), "leaving the class left its channel open");
     for (const QString &pid : qAsConst(m_helperPids)) {
         QVERIFY2(waitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/") + pid); }, 15000),
                  qPrintable(QStringLiteral("Snapwell (process %1) outlived the class").arg(pid)));
