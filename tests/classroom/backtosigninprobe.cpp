@@ -97,6 +97,8 @@ public:
 private:
     using Condition = std::function<bool()>;
 
+    void startEntering();
+    bool isInClass() const;
     bool enterClass();
     bool startClass();
     bool giveTheFloor(int uid);
@@ -149,7 +151,7 @@ void Probe::clickMenuItem(const QString &text)
     say(QStringLiteral("no menu item %1").arg(text));
 }
 
-bool Probe::enterClass()
+void Probe::startEntering()
 {
     const QJsonObject lesson = m_server.data().lastLessonOf(301, QDate::currentDate());
     m_planId = lesson.value("plan_id").toInt();
@@ -159,13 +161,19 @@ bool Probe::enterClass()
     record.courseId = lesson.value("course_id").toInt();
     record.multiPlay = true;
     m_frame->GoToClassRoom(record);
-    return QTest::qWaitFor(
-        [this] {
-            return m_frame->isVisible() && child<QStackedWidget>(m_frame, "stackedWidget")->currentIndex() == 1
-                && m_server.channel().openingRequests(m_planId).size() == 1 && m_frame->isMediaStarted()
-                && StudentViewManager::instance()->findView(VideoUid::Teacher);
-        },
-        WaitMs);
+}
+
+bool Probe::isInClass() const
+{
+    return m_frame && m_frame->isVisible() && child<QStackedWidget>(m_frame, "stackedWidget")->currentIndex() == 1
+        && m_server.channel().openingRequests(m_planId).size() == 1 && m_frame->isMediaStarted()
+        && StudentViewManager::instance()->findView(VideoUid::Teacher);
+}
+
+bool Probe::enterClass()
+{
+    startEntering();
+    return QTest::qWaitFor([this] { return isInClass(); }, WaitMs);
 }
 
 bool Probe::startClass()
@@ -189,6 +197,19 @@ bool Probe::giveTheFloor(int uid)
 
 bool Probe::run(const QString &way)
 {
+    if (way == QLatin1String("groups fail")) {
+        // The class's groups cannot be read: a box says so, the entry goes
+        // on and the program with it, until the teacher goes back to sign-in.
+        m_server.http().injectFault(QStringLiteral("group/classlist"), DevFault::notJson(), 1);
+        when([] { return modalClass() == QLatin1String("KvMessageBox"); },
+             [] {
+                 say(QStringLiteral("box: ") + QApplication::activeModalWidget()->findChild<QLabel *>()->text());
+                 ModalAnswer::click(QApplication::activeModalWidget(), QStringLiteral("pushButton_OK"));
+             });
+        backToSignInWhen(QStringLiteral("the class page after the box"), [this] { return isInClass(); });
+        startEntering();
+        return true;
+    }
     if (!enterClass()) {
         say(QStringLiteral("the class was not entered"));
         return false;

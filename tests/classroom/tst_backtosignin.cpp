@@ -80,6 +80,19 @@ private slots:
         QVERIFY2(output.contains(QLatin1String("gone after the loop")), qPrintable(output));
     }
 
+    // The class's groups cannot be read while it is entered: the box that
+    // says so closes, and the teacher stays in the program, on the class page.
+    void aClassEnteredWithoutItsGroupsKeepsTheProgram()
+    {
+        const QString output = runProbe(QStringLiteral("groups fail"));
+        if (QTest::currentTestFailed())
+            return;
+        const int box = output.indexOf(QLatin1String("box: "));
+        const int page = output.indexOf(QLatin1String("inside: the class page after the box"));
+        const int end = output.indexOf(QLatin1String("loop ended: 0"));
+        QVERIFY2(box >= 0 && page > box && end > page, qPrintable(output));
+    }
+
 private:
     // Runs the probe for `way`, checks that it ended as going back to
     // sign-in ends, and returns what it printed.

@@ -252,17 +252,16 @@ private slots:
         });
     }
 
-    // While a window is shared the share bar asks for the menus: they open
-    // below its buttons, and the bar hears when they close.
+    // While a window is shared the share bar's buttons pop the menus through
+    // the main window: they open below the button, and the bar hears when
+    // they close.
     void theShareBarPopsTheMenusBelowItsButtons()
     {
         KvShareWindowTopBar *bar = m_frame->findChild<KvShareWindow *>()->toolBar();
-        QToolButton barButton;
-        barButton.setGeometry(200, 0, 40, 40);
-        barButton.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&barButton));
-        const int below = barButton.mapToGlobal(QPoint(0, barButton.height())).y();
-        const auto popBelow = [&](QMenu *menu, const std::function<void()> &ask) {
+        const auto popBelow = [&](QMenu *menu, const char *buttonName) {
+            auto *button = bar->findChild<QToolButton *>(QLatin1String(buttonName));
+            QVERIFY(button);
+            const int below = button->mapToGlobal(QPoint(0, button->height())).y();
             bool opened = false;
             QTimer::singleShot(0, menu, [&] {
                 opened = QTest::qWaitFor([&] { return menu->isVisible(); }, kWait);
@@ -270,14 +269,14 @@ private slots:
                     QCOMPARE(menu->geometry().top(), below);
                 menu->close();
             });
-            ask();
+            button->click();
             QTRY_VERIFY_WITH_TIMEOUT(opened, kWait);
         };
         QSignalSpy cameraHidden(m_frame->deviceController(), &KvDeviceController::cameraMenuHide);
-        popBelow(cameraMenu(), [&] { emit bar->cameraMenuRequested(&barButton); });
+        popBelow(cameraMenu(), "Btn_video");
         QTRY_COMPARE_WITH_TIMEOUT(cameraHidden.count(), 1, kWait);
         QSignalSpy micHidden(m_frame->deviceController(), &KvDeviceController::micMenuHide);
-        popBelow(audioMenu(), [&] { emit bar->micMenuRequested(&barButton); });
+        popBelow(audioMenu(), "Btn_mic");
         QTRY_COMPARE_WITH_TIMEOUT(micHidden.count(), 1, kWait);
     }
 

@@ -451,6 +451,40 @@ private slots:
         QVERIFY(leave(frame));
     }
 
+    // An entry refused while another class loads still fades the window in
+    // and starts the class media 3 s later.
+    void aRefusedEntryStillFadesInAndStartsTheMedia()
+    {
+        m_server.http().injectFault(kStudents, DevFault::delay(6000), 1);
+        KvBasicFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(frame.GoToClassRoom(record(m_lesson)));
+        // The first entry's fade and media start are over, its students not there yet.
+        QTRY_VERIFY_WITH_TIMEOUT(frame.isMediaStarted() && frame.windowOpacity() == 1.0, kWait);
+        QVERIFY(!busyNameFree());
+        QVERIFY(frame.GoToClassRoom(record(m_lesson)));
+        QVERIFY(frame.windowOpacity() < 0.5);
+        QVERIFY(!frame.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(onLivePage(frame), kWait);
+        QCOMPARE(m_server.http().hits(kCourseInfo), 1);
+        QVERIFY(leave(frame));
+    }
+
+    // Back on the course list, the window is hidden and shown again a second
+    // later, which repaints the frameless window; a window hidden meanwhile
+    // shows again too.
+    void theCourseListShowsTheWindowAgainASecondLater()
+    {
+        KvBasicFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frame.GoToCourseList();
+        frame.hide();
+        QTRY_VERIFY_WITH_TIMEOUT(frame.isVisible(), kWait);
+        QVERIFY(onCourseList(frame));
+    }
+
     // The channel drops and the teacher leaves the class before the
     // reconnect question comes: no question about a class that was left.
     void noReconnectQuestionOnceTheClassIsLeft()
@@ -476,6 +510,34 @@ private slots:
         m_server.channel().setHandshake(DevChannelServer::Handshake::Accept);
         QVERIFY2(question.isEmpty(), qPrintable(question));
         QVERIFY(onCourseList(frame));
+    }
+
+    // The channel drops and comes back before the reconnect question is
+    // due: no question over a class that goes on.
+    void noReconnectQuestionOnceTheChannelIsBack()
+    {
+        KvBasicFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(enter(frame, m_lesson));
+        QTRY_VERIFY_WITH_TIMEOUT(frame.isMediaStarted(), kWait);
+        const int planId = m_lesson.value("plan_id").toInt();
+        const int openings = m_server.channel().openingRequests(planId).size();
+        ToastLog toasts(&frame);
+        m_server.channel().dropConnections(planId);
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.texts().contains(QStringLiteral("websocket error, disconnected!")), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.channel().openingRequests(planId).size(), openings + 1, kWait);
+        QString question;
+        ModalAnswer::next(
+            [&question](QWidget *modal) {
+                question = WidgetLookup::texts(modal);
+                modal->close();
+            },
+            3000);
+        TestSupport::expectNothingFor(3000);
+        QVERIFY2(question.isEmpty(), qPrintable(question));
+        QVERIFY(onLivePage(frame));
+        QVERIFY(leave(frame));
     }
 
     // A search word and a group chosen in one class do not carry over: the

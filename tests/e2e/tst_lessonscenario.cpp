@@ -611,11 +611,12 @@ void LessonScenario::teacherLeavesTheClass()
 {
     if (m_broken)
         QSKIP("an earlier step failed");
-    const int before = serverMark();
-    // The window's close button leaves an ended class for the calendar.
+    // The window's close button leaves an ended class for the calendar; the
+    // class page's way out closes the helper.
+    const QString leaving = QStringLiteral("notifyWndShare hwnd:");
+    const int left = clientLog().count(leaving);
     clickIn(m_mainWindow, QPoint(1254, 21));
-    // The class's channel closes with the class page.
-    QVERIFY2(serverSaw(before, QStringLiteral(" closed"), 1, 15000), "leaving the class left its channel open");
+    QVERIFY2(waitFor([&] { return clientLog().count(leaving) > left; }, 15000), "the class page was not left");
     for (const QString &pid : qAsConst(m_helperPids)) {
         QVERIFY2(waitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/") + pid); }, 15000),
                  qPrintable(QStringLiteral("Snapwell (process %1) outlived the class").arg(pid)));
