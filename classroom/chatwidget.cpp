@@ -262,6 +262,7 @@ void ChatWidget::addRecords(const QVector<MessageRecord> &messages)
         default: {
             // Others' lines come as HTML: shown as the text they read.
             const QString text = QTextDocumentFragment::fromHtml(record.text).toPlainText();
+            qDebug().noquote() << "toPlainText msg:" << text;
             addBubble(text, timeText, KvChatMessage::OtherRow, otherAvatar(record.picture),
                       TzWebsocketMode::instance()->GetStudentRecord(record.sender.uid()).name);
             break;

@@ -58,7 +58,7 @@ public:
     // microphone page for the microphone menu; nothing for anyone else.
     void showDeviceSetting(QObject *menu);
 
-    // Texts of the notices (translated in the main window's context).
+    // Texts of the notices.
     static QString noCameraText();
     static QString noMicText();
 

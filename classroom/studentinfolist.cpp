@@ -149,7 +149,8 @@ void StudentInfoList::onCheckForbidHandsUp(int state)
     const QJsonObject reply = forbid
         ? TzHttpFnc::instance()->SendMessageDisableAll(TzGlobalValue::GetPlanId(), QString(), QString(), errorText)
         : TzHttpFnc::instance()->SendMessageEnableAll(TzGlobalValue::GetPlanId(), QString(), QString(), errorText);
-    qDebug() << "[StudentInfoList] onCheckForbidHandsUp reply:" << QJsonDocument(reply).toJson(QJsonDocument::Compact);
+    qDebug().noquote() << "[StudentInfoList] onCheckForbidHandsUp reply:"
+                       << QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
     if (!errorText.isEmpty())
         qWarning() << "[StudentInfoList] forbidding hands up failed:" << errorText;
     if (!alive)
