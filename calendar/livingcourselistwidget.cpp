@@ -236,8 +236,11 @@ void LivingCourseListWidget::finishRequest(bool stored)
     }
     const QList<QJsonObject> courses = m_data->GetCourseList();
     if (!courses.isEmpty()) {
-        const int counts[] = {m_data->GetLivingNum() + m_data->GetRecordNum() + m_data->GetUnderNum(),
-                              m_data->GetLivingNum(), m_data->GetRecordNum(), m_data->GetUnderNum()};
+        // Added in a wider type: each count may be as large as an int holds.
+        const qint64 living = m_data->GetLivingNum();
+        const qint64 recorded = m_data->GetRecordNum();
+        const qint64 offline = m_data->GetUnderNum();
+        const qint64 counts[] = {living + recorded + offline, living, recorded, offline};
         for (int i = 0; i < 4; ++i) {
             m_countLabels.at(i)->setText(QString::number(counts[i]));
             if (m_kindCaptions.size() == 4)
