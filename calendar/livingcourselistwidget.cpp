@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -363,10 +362,9 @@ void LivingCourseListWidget::ClickRecentCourse()
 
 void LivingCourseListWidget::clearKeywords()
 {
+    // Only the filter goes: the words stay in the search line, to be searched
+    // for again with Enter or the button.
     m_keywords.clear();
-    // The line shows what the list is filtered by.
-    const QSignalBlocker blocker(m_searchLine);
-    m_searchLine->clear();
 }
 
 void LivingCourseListWidget::showKind(int type)

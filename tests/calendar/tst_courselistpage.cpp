@@ -438,8 +438,30 @@ private slots:
         child<QPushButton>(m_page.get(), "pushButtonLivingCourse")->click();
         QVERIFY(settle());
         QCOMPARE(m_server.http().lastParams(kCourseList).value("keywords").toString(), QString());
-        QCOMPARE(searchLine()->text(), QString());
+        // The words stay in the line, to be searched for again.
+        QCOMPARE(searchLine()->text(), QStringLiteral("英语"));
         QCOMPARE(names(m_page->cards()), serverPage(1, 1));
+        child<QPushButton>(m_page.get(), "pushButtonSearch")->click();
+        QVERIFY(settle());
+        QCOMPARE(m_server.http().lastParams(kCourseList).value("keywords").toString(), QStringLiteral("英语"));
+        QCOMPARE(names(m_page->cards()), serverPage(1, 1, 0, QStringLiteral("英语")));
+    }
+
+    void aSortThatClearsTheSearchLeavesTheLine()
+    {
+        searchLine()->setText(QStringLiteral("英语"));
+        m_page->ClickSearch();
+        QVERIFY(settle());
+        const int hits = m_server.http().hits(kCourseList);
+        child<QPushButton>(m_page.get(), "pushButtonRecentCourse")->click();
+        QVERIFY(settle());
+        // One request, without the words, and nothing sent for the line.
+        TestSupport::expectNothingFor(100);
+        QCOMPARE(m_server.http().hits(kCourseList), hits + 1);
+        QCOMPARE(m_server.http().lastParams(kCourseList).value("keywords").toString(), QString());
+        QCOMPARE(m_page->keywords(), QString());
+        QCOMPARE(searchLine()->text(), QStringLiteral("英语"));
+        QCOMPARE(names(m_page->cards()), serverPage(1, 0, 0, QString(), 3000));
     }
 
     // clang-format off
