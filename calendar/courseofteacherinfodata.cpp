@@ -9,6 +9,9 @@
 #include <QJsonArray>
 #include <QPointer>
 
+#include <algorithm>
+#include <vector>
+
 CourseOfTeacherInfoData::CourseOfTeacherInfoData(QObject *parent)
     : QObject(parent)
 {}
@@ -35,8 +38,12 @@ void CourseOfTeacherInfoData::HandleReply(const QJsonObject &reply, const QStrin
     }
 
     const QJsonObject month = TzHttpFnc::GetResultObject(reply);
-    qDebug() << month;
-    qWarning() << "objs:" << month;
+    // Both lines show the month as QDebug writes it; a month of many lessons
+    // takes long to write out, so that is done once.
+    QString shown;
+    QDebug(&shown).nospace() << month;
+    qDebug().noquote() << shown;
+    qWarning().noquote() << "objs:" << shown;
     m_data = month;
     m_status = month.isEmpty() ? 0 : 1;
     emit dataquestfinished();
@@ -54,7 +61,17 @@ DayLessons CourseOfTeacherInfoData::GetDayLessons(int day) const
         return result;
 
     const QJsonArray lessons = entry.value(QStringLiteral("data")).toArray();
-    for (const QJsonValue &value : lessons) {
+    struct Kept
+    {
+        QString start;
+        QJsonObject lesson;
+    };
+    std::vector<Kept> kept;
+    kept.reserve(lessons.size());
+    // Taken from the end, so that the stable sort below puts the later of two
+    // lessons at the same time first.
+    for (int i = lessons.size() - 1; i >= 0; --i) {
+        const QJsonValue value = lessons.at(i);
         if (!value.isObject())
             continue;
         const QJsonObject lesson = value.toObject();
@@ -62,14 +79,12 @@ DayLessons CourseOfTeacherInfoData::GetDayLessons(int day) const
         // Recorded courses have no live class to enter.
         if (reader.courseType().toInt() == 2)
             continue;
-        // Before the first lesson that does not start earlier, so that of two
-        // lessons at the same time the later one in the reply comes first.
-        const QString start = reader.startTime();
-        auto position = result.lessons.begin();
-        while (position != result.lessons.end() && LessonJson(*position).startTime() < start)
-            ++position;
-        result.lessons.insert(position, lesson);
+        kept.push_back({reader.startTime(), lesson});
     }
+    std::stable_sort(kept.begin(), kept.end(), [](const Kept &a, const Kept &b) { return a.start < b.start; });
+    result.lessons.reserve(int(kept.size()));
+    for (const Kept &lesson : kept)
+        result.lessons.append(lesson.lesson);
     result.hasLessons = 1;
     result.count = result.lessons.size();
     return result;

@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -236,8 +235,11 @@ void LivingCourseListWidget::finishRequest(bool stored)
     }
     const QList<QJsonObject> courses = m_data->GetCourseList();
     if (!courses.isEmpty()) {
-        const int counts[] = {m_data->GetLivingNum() + m_data->GetRecordNum() + m_data->GetUnderNum(),
-                              m_data->GetLivingNum(), m_data->GetRecordNum(), m_data->GetUnderNum()};
+        // Added in a wider type: each count may be as large as an int holds.
+        const qint64 living = m_data->GetLivingNum();
+        const qint64 recorded = m_data->GetRecordNum();
+        const qint64 offline = m_data->GetUnderNum();
+        const qint64 counts[] = {living + recorded + offline, living, recorded, offline};
         for (int i = 0; i < 4; ++i) {
             m_countLabels.at(i)->setText(QString::number(counts[i]));
             if (m_kindCaptions.size() == 4)
@@ -360,10 +362,9 @@ void LivingCourseListWidget::ClickRecentCourse()
 
 void LivingCourseListWidget::clearKeywords()
 {
+    // Only the filter goes: the words stay in the search line, to be searched
+    // for again with Enter or the button.
     m_keywords.clear();
-    // The line shows what the list is filtered by.
-    const QSignalBlocker blocker(m_searchLine);
-    m_searchLine->clear();
 }
 
 void LivingCourseListWidget::showKind(int type)

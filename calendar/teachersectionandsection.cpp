@@ -405,6 +405,9 @@ void TeacherSectionAndSection::AddSectionRow(const QJsonObject &section, int row
             state->setForeground(QColor(QStringLiteral("#26ac3d")));
             state->setData(LivingCourseTableWidgetItem::ContinuableRole, true);
             state->setData(LivingCourseTableWidgetItem::PlanIdRole, CourseFields::GetPlanId(section));
+        } else {
+            // A section of today or before in no state of a class shows nothing.
+            state->setText(QString());
         }
     }
     m_sectionTable->setItem(row, 2, state);

@@ -10,8 +10,10 @@
 #include <QDebug>
 #include <QFile>
 #include <QHeaderView>
+#include <QPair>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QVector>
 
 #include <algorithm>
 
@@ -61,6 +63,7 @@ Widget::Widget(QWidget *parent)
     connect(ui->tableWidgetCalender, &QTableWidget::itemClicked, this, &Widget::ClickItemChanged);
     connect(ui->textEditCalender, &OBSTextEdit::BackToToday, this, &Widget::SetComboBoxBackToday, Qt::DirectConnection);
     connect(&m_data, &CourseOfTeacherInfoData::dataquestfinished, this, &Widget::DataFinished);
+    connect(KvImageHelper::instance(), &KvImageHelper::UrlImageLoaded, this, &Widget::pictureLoaded);
 }
 
 Widget::~Widget()
@@ -389,6 +392,7 @@ void Widget::ShowDayLessons(int day)
     const QList<QJsonObject> lessons = m_data.GetDayLessons(day).lessons;
     QListWidget *list = ui->listWidgetCalender;
     list->clear();
+    m_cardsAwaitingPicture.clear();
     if (lessons.isEmpty()) {
         list->hide();
         ui->labelIsHaveCourse->show();
@@ -398,6 +402,9 @@ void Widget::ShowDayLessons(int day)
     ui->labelIsHaveCourse->hide();
     list->show();
 
+    // Every item goes in before any card is set on one: each item added to a
+    // list that holds cards lays out all of its cards again.
+    QVector<QPair<QListWidgetItem *, Form *>> cards;
     for (const QJsonObject &lesson : lessons) {
         const LessonJson reader(lesson);
         // Only lessons with a live class get a card.
@@ -410,10 +417,25 @@ void Widget::ShowDayLessons(int day)
         LessonRecord record = reader.record();
         record.picture = KvImageHelper::GetUrlPixmap(reader.thumb(), true);
         if (record.picture.isNull())
-            connect(KvImageHelper::instance(), &KvImageHelper::UrlImageLoaded, card, &Form::FinishPictureLoad);
+            m_cardsAwaitingPicture[reader.thumb()].append(card);
         card->SetLesson(record);
         list->addItem(item);
-        list->setItemWidget(item, card);
+        cards.append({item, card});
+    }
+    for (const auto &card : qAsConst(cards))
+        list->setItemWidget(card.first, card.second);
+    // The cards are in place at once, as they were when set one by one.
+    list->doItemsLayout();
+}
+
+void Widget::pictureLoaded(const QUrl &url)
+{
+    // Looked up by address: with one connection per card, every picture
+    // would ask every card of the day whether it is its own.
+    const QVector<QPointer<Form>> cards = m_cardsAwaitingPicture.take(url);
+    for (const QPointer<Form> &card : cards) {
+        if (card)
+            card->FinishPictureLoad(url);
     }
 }
 

@@ -4,10 +4,15 @@
 #include "obstextedit.h"
 
 #include <QDate>
+#include <QHash>
+#include <QPointer>
+#include <QUrl>
+#include <QVector>
 #include <QWidget>
 
 #include <memory>
 
+class Form;
 class PaintTableWidgetItem;
 class QPushButton;
 class QTableWidgetItem;
@@ -59,6 +64,8 @@ private:
     void ShowDayLessons(int day);
     bool IsOtherMonthCellSelected() const;
     bool DayHasMultiPlay(int day) const;
+    // Hands a picture that has come to the cards of the day that wait for it.
+    void pictureLoaded(const QUrl &url);
     // Moves the chooser one entry on (+1) or back (-1).
     void stepMonth(int step);
     // The cell of the selected day in the shown month, or null.
@@ -71,4 +78,6 @@ private:
     CourseOfTeacherInfoData m_data;
     QPushButton *m_pushButtonLeft = nullptr;
     QPushButton *m_pushButtonRight = nullptr;
+    // The shown day's cards still without their picture, by its address.
+    QHash<QUrl, QVector<QPointer<Form>>> m_cardsAwaitingPicture;
 };

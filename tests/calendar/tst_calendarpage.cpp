@@ -12,7 +12,10 @@
 #include "testsupport.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,6 +23,8 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -347,6 +352,45 @@ private slots:
         QCOMPARE(times, (QStringList{"08:00-09:30", "10:00-11:30", "10:00-11:30"}));
         auto *second = qobject_cast<Form *>(list()->itemWidget(list()->item(1)));
         QCOMPARE(second->record().title, QStringLiteral("英语绘本共读：动物朋友"));
+    }
+
+    // A day of many lessons: every card is in its place at once, and each
+    // picture that comes later reaches every card that shows it.
+    void manyCardsAndTheirPictures()
+    {
+        const QDate today = QDate::currentDate();
+        // Names never asked for before, so that every picture comes later.
+        const QString run = QString::number(QDateTime::currentMSecsSinceEpoch());
+        QJsonArray lessons;
+        for (int i = 0; i < 40; ++i) {
+            const QString thumb =
+                QStringLiteral("%1pictures/many_%2_%3.png").arg(m_server.server().httpBaseUrl(), run).arg(i % 5);
+            lessons.append(QJsonObject{{"start_time", QStringLiteral("%1:00").arg(8 + i % 10, 2, 10, QLatin1Char('0'))},
+                                       {"title", QString::number(i)},
+                                       {"thumb", thumb},
+                                       {"course_type", "1"},
+                                       {"user_type", 1},
+                                       {"type", 0},
+                                       {"play_mode", 1}});
+        }
+        const QJsonObject month{{QString::number(today.day()), QJsonObject{{"flag", 1}, {"data", lessons}}}};
+        m_page->GetCourseData()->HandleReply(QJsonObject{{"code", 0}, {"result", month}}, QString());
+        QCOMPARE(list()->count(), 40);
+        QList<Form *> shown;
+        for (int i = 0; i < list()->count(); ++i) {
+            auto *card = qobject_cast<Form *>(list()->itemWidget(list()->item(i)));
+            QVERIFY(card);
+            QCOMPARE(card->geometry(), list()->visualItemRect(list()->item(i)));
+            QVERIFY(card->record().picture.isNull());
+            shown << card;
+        }
+        auto allPictured = [&shown] {
+            return std::all_of(shown.cbegin(), shown.cend(), [](Form *card) {
+                const QLabel *picture = card->findChild<QLabel *>(QStringLiteral("labelPicture"));
+                return !card->record().picture.isNull() && picture->pixmap(Qt::ReturnByValue).size() == QSize(136, 72);
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allPictured(), 15000);
     }
 
     // clang-format off

@@ -333,7 +333,10 @@ private slots:
         QTest::newRow("live today, status 1") << kTeacherId << 1 << 1 << today << "Entry" << 551;
         QTest::newRow("live today, status 2") << kTeacherId << 1 << 2 << today << "Continue" << 552;
         QTest::newRow("live yesterday, status 3") << kTeacherId << 1 << 3 << "2019-03-04 19:00:00" << "Review" << 552;
-        QTest::newRow("live today, status 4") << kTeacherId << 1 << 4 << today << today << 0;
+        QTest::newRow("live today, status 4") << kTeacherId << 1 << 4 << today << "" << 0;
+        QTest::newRow("live today, status 0") << kTeacherId << 1 << 0 << today << "" << 0;
+        QTest::newRow("live yesterday, status 4") << kTeacherId << 1 << 4 << "2019-03-04 19:00:00" << "" << 0;
+        QTest::newRow("another teacher's, status 4") << 10099 << 1 << 4 << today << today << 0;
         QTest::newRow("live tomorrow") << kTeacherId << 1 << 1 << "2019-03-06 19:00:00" << "2019-03-06 19:00:00" << 0;
         QTest::newRow("no valid date") << kTeacherId << 1 << 1 << "someday" << "someday" << 0;
         QTest::newRow("no start time") << kTeacherId << 1 << 1 << "" << "notime" << 0;

@@ -50,7 +50,7 @@ QStringList names(const QList<CoursePan *> &cards)
 }
 
 // A course list reply of `count` made-up courses, each with `classes` classes.
-QByteArray listReply(int count, int classes, int totalPage = 1)
+QByteArray listReply(int count, int classes, int totalPage = 1, const QJsonObject &nums = QJsonObject())
 {
     QJsonArray courses;
     for (int i = 0; i < count; ++i) {
@@ -72,7 +72,7 @@ QByteArray listReply(int count, int classes, int totalPage = 1)
         {"errMsg", QString()},
         {"result",
          QJsonObject{
-             {"nums", QJsonObject{{"livingNum", 1}, {"recordNum", count}, {"underNum", 0}}},
+             {"nums", nums.isEmpty() ? QJsonObject{{"livingNum", 1}, {"recordNum", count}, {"underNum", 0}} : nums},
              {"list",
               QJsonObject{{"totalPage", totalPage}, {"totalSize", QString::number(count)}, {"data", courses}}}}},
     };
@@ -188,6 +188,40 @@ private slots:
         QCOMPARE(child<QPushButton>(m_page.get(), "pushButtonLivingCourse")->text(),
                  QStringLiteral("Live (%1)").arg(living));
         QTRY_COMPARE(masks(), 0);
+    }
+
+    // clang-format off
+    void countsAreAddedWhole_data()
+    {
+        QTest::addColumn<QJsonObject>("nums");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("past the largest int") << QJsonObject{{"livingNum", 2147483000}, {"recordNum", 1000}, {"underNum", 0}}
+                                              << QStringList{"2147484000", "2147483000", "1000", "0"};
+        QTest::newRow("three of the largest") << QJsonObject{{"livingNum", 2147483647}, {"recordNum", 2147483647}, {"underNum", 2147483647}}
+                                              << QStringList{"6442450941", "2147483647", "2147483647", "2147483647"};
+        QTest::newRow("below the smallest") << QJsonObject{{"livingNum", -2147483647 - 1}, {"recordNum", -1}, {"underNum", 0}}
+                                            << QStringList{"-2147483649", "-2147483648", "-1", "0"};
+    }
+    // clang-format on
+
+    // Counts from a broken or hostile server: their sum is shown as it is.
+    void countsAreAddedWhole()
+    {
+        QFETCH(QJsonObject, nums);
+        QFETCH(QStringList, shown);
+        m_server.http().injectFault(kCourseList, DevFault::rawBody(listReply(3, 1, 1, nums)));
+        m_page->ClickAllCourse();
+        QVERIFY(settle());
+        QCOMPARE(m_page->cards().size(), 3);
+        const char *const labels[] = {"labelAllNum", "labelLivingNum", "labelRecordNum", "labelOfflineNum"};
+        const char *const buttons[] = {"pushButtonAllCourse", "pushButtonLivingCourse", "pushButtonRecordCourse",
+                                       "pushButtonOfflineCourse"};
+        const QStringList captions{"All courses", "Live", "Recorded", "Offline"};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(child<QLabel>(m_page.get(), labels[i])->text(), shown.at(i));
+            QCOMPARE(child<QPushButton>(m_page.get(), buttons[i])->text(),
+                     QStringLiteral("%1 (%2)").arg(captions.at(i), shown.at(i)));
+        }
     }
 
     void pagingForwardAndBack()
@@ -404,8 +438,30 @@ private slots:
         child<QPushButton>(m_page.get(), "pushButtonLivingCourse")->click();
         QVERIFY(settle());
         QCOMPARE(m_server.http().lastParams(kCourseList).value("keywords").toString(), QString());
-        QCOMPARE(searchLine()->text(), QString());
+        // The words stay in the line, to be searched for again.
+        QCOMPARE(searchLine()->text(), QStringLiteral("英语"));
         QCOMPARE(names(m_page->cards()), serverPage(1, 1));
+        child<QPushButton>(m_page.get(), "pushButtonSearch")->click();
+        QVERIFY(settle());
+        QCOMPARE(m_server.http().lastParams(kCourseList).value("keywords").toString(), QStringLiteral("英语"));
+        QCOMPARE(names(m_page->cards()), serverPage(1, 1, 0, QStringLiteral("英语")));
+    }
+
+    void aSortThatClearsTheSearchLeavesTheLine()
+    {
+        searchLine()->setText(QStringLiteral("英语"));
+        m_page->ClickSearch();
+        QVERIFY(settle());
+        const int hits = m_server.http().hits(kCourseList);
+        child<QPushButton>(m_page.get(), "pushButtonRecentCourse")->click();
+        QVERIFY(settle());
+        // One request, without the words, and nothing sent for the line.
+        TestSupport::expectNothingFor(100);
+        QCOMPARE(m_server.http().hits(kCourseList), hits + 1);
+        QCOMPARE(m_server.http().lastParams(kCourseList).value("keywords").toString(), QString());
+        QCOMPARE(m_page->keywords(), QString());
+        QCOMPARE(searchLine()->text(), QStringLiteral("英语"));
+        QCOMPARE(names(m_page->cards()), serverPage(1, 0, 0, QString(), 3000));
     }
 
     // clang-format off

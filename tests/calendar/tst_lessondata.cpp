@@ -9,6 +9,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,6 +26,13 @@ QJsonObject monthReply(int day, const QJsonValue &flag, const QJsonArray &lesson
 {
     const QJsonObject entry{{"flag", flag}, {"data", lessons}};
     return QJsonObject{{"code", 0}, {"errMsg", ""}, {"result", QJsonObject{{QString::number(day), entry}}}};
+}
+
+QString levelOf(QtMsgType type)
+{
+    return type == QtDebugMsg  ? QStringLiteral("D:")
+        : type == QtWarningMsg ? QStringLiteral("W:")
+                               : QStringLiteral("?:");
 }
 
 QStringList titles(const DayLessons &day)
@@ -157,6 +166,81 @@ private slots:
         QTEST(titles(lessons), "titles");
         QTEST(lessons.hasLessons, "hasLessons");
         QCOMPARE(lessons.count, lessons.lessons.size());
+    }
+
+    // The day's order is the one an insertion scan gives (each lesson before
+    // the first kept one that does not start earlier), ties and all, on days
+    // built from few start times so that most lessons tie.
+    void dayOrderIsTheInsertionScans()
+    {
+        auto scanned = [](const QJsonArray &day) {
+            QList<QJsonObject> result;
+            for (const QJsonValue &value : day) {
+                if (!value.isObject() || LessonJson(value.toObject()).courseType().toInt() == 2)
+                    continue;
+                const QString start = LessonJson(value.toObject()).startTime();
+                int position = 0;
+                while (position < result.size() && LessonJson(result.at(position)).startTime() < start)
+                    ++position;
+                result.insert(position, value.toObject());
+            }
+            return result;
+        };
+        const QList<QJsonValue> starts{"08:00",       "08:00-09:30", "10:00",    "9:00",  "",
+                                       QJsonValue(8), "08:00 ",      "08:0",     "晚上",  "Z",
+                                       "a",           QJsonValue(),  "10:00-11", "07:59", "08:00"};
+        // The replies' log lines would fill the test's output.
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &) {});
+        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        QRandomGenerator random(20240506);
+        for (int round = 0; round < 300; ++round) {
+            QJsonArray day;
+            const int size = int(random.bounded(60));
+            for (int i = 0; i < size; ++i) {
+                if (random.bounded(20) == 0) {
+                    day.append(i);
+                    continue;
+                }
+                QJsonObject lesson{{"title", QString::number(i)}, {"play_mode", 1}};
+                const QJsonValue start = starts.at(int(random.bounded(starts.size())));
+                if (!start.isNull())
+                    lesson.insert("start_time", start);
+                if (random.bounded(8) == 0)
+                    lesson.insert("course_type", random.bounded(2) ? QJsonValue("2") : QJsonValue(2));
+                day.append(lesson);
+            }
+            CourseOfTeacherInfoData data;
+            data.HandleReply(monthReply(9, 1, day), QString());
+            DayLessons expected;
+            expected.lessons = scanned(day);
+            QCOMPARE(titles(data.GetDayLessons(9)), titles(expected));
+        }
+    }
+
+    // Both lines of a reply show the month as QDebug writes it.
+    void theMonthIsLoggedAsQDebugWritesIt()
+    {
+        static QStringList logged;
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &, const QString &text) { logged << levelOf(type) + text; });
+        const QJsonObject month{{"5",
+                                 QJsonObject{{"flag", 1},
+                                             {"data",
+                                              QJsonArray{lesson("10:00", "a \"quoted\" \\ title"),
+                                                         lesson("08:00", QStringLiteral("早读"))}}}},
+                                {"6", QJsonObject{{"flag", 0}, {"data", QJsonArray{1.5, true, QJsonValue()}}}}};
+        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        for (const QJsonObject &result : {month, QJsonObject()}) {
+            logged.clear();
+            CourseOfTeacherInfoData data;
+            data.HandleReply(QJsonObject{{"code", 0}, {"result", result}}, QString());
+            const QStringList fromReply = logged;
+            logged.clear();
+            qDebug() << result;
+            qWarning() << "objs:" << result;
+            QCOMPARE(fromReply, logged);
+        }
     }
 
     void failureAfterSuccessEmptiesEveryDay()

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -126,6 +127,128 @@ private slots:
         logMain(QtWarningMsg, text);
         QCOMPARE(QString::fromUtf8(readAll(KvLog::clientLogFile())),
                  QStringLiteral("[Warning] Message:%1\r\n\r\n").arg(expected));
+    }
+
+    // Secrets in odd places of a line, masked as they have always been.
+    // clang-format off
+    void secretsInOddPlaces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString m = QStringLiteral("******");
+        QTest::newRow("at the start") << "\"token\":\"a1\"" << QString("\"token\":\"%1\"").arg(m);
+        QTest::newRow("at the end, unclosed") << "x \"token\":\"a1" << QString("x \"token\":\"%1").arg(m);
+        QTest::newRow("bare at the end") << "password=a1" << QString("password=%1").arg(m);
+        QTest::newRow("repeated") << "{\"token\":\"a1\",\"token\":\"b2\",\"Token\":\"c3\"}"
+                                  << QString("{\"token\":\"%1\",\"token\":\"%1\",\"Token\":\"%1\"}").arg(m);
+        QTest::newRow("nested") << "{\"a\":{\"b\":[{\"password\":\"p1\",\"imgCode\":\"q2\"}],\"random\":\"r3\"}}"
+                                << QString("{\"a\":{\"b\":[{\"password\":\"%1\",\"imgCode\":\"%1\"}],\"random\":\"%1\"}}").arg(m);
+        QTest::newRow("escaped twice") << "\\\\\"smsCode\\\\\":\\\\\"246810\\\\\"" << QString("\\\\\"smsCode\\\\\":\\\\\"%1\\\\\"").arg(m);
+        QTest::newRow("escaped quote ends the value") << "{\"token\":\"a1\\\"b2\"}" << QString("{\"token\":\"%1\\\"b2\"}").arg(m);
+        QTest::newRow("blanks around the colon") << "{\"token\"  \t :  \"a1\"}" << QString("{\"token\"  \t :  \"%1\"}").arg(m);
+        QTest::newRow("blanks that lead nowhere") << QString("\"token\"%1x \"token\":\"a1\"").arg(QString(64, ' '))
+                                                  << QString("\"token\"%1x \"token\":\"%2\"").arg(QString(64, ' '), m);
+        QTest::newRow("variant with blanks") << "(\"smsCode\", QVariant(QString,   \"246810\"))"
+                                             << QString("(\"smsCode\", QVariant(QString,   \"%1\"))").arg(m);
+        QTest::newRow("number then text") << "{\"verifyCode\":12,\"random\":\"x\"}" << QString("{\"verifyCode\":%1,\"random\":\"%1\"}").arg(m);
+        QTest::newRow("name as a value masks what follows") << "{\"title\":\"token\",\"x\":\"y\"}"
+                                                            << QString("{\"title\":\"token\",\"%1\":\"y\"}").arg(m);
+        QTest::newRow("query of many") << "a?token=1&password=2&x=3" << QString("a?token=%1&password=%1&x=3").arg(m);
+        QTest::newRow("emoji kept") << QString::fromUtf8("{\"title\":\"😀\",\"token\":\"a1\"}")
+                                    << QString::fromUtf8("{\"title\":\"😀\",\"token\":\"%1\"}").arg(m);
+        // A broken surrogate (as "\ud800" in a reply gives) once left the whole line unmasked.
+        QTest::newRow("lone high surrogate") << QString("{\"title\":\"a%1b\",\"token\":\"a1\"}").arg(QChar(0xd800))
+                                             << QString("{\"title\":\"a%1b\",\"token\":\"%2\"}").arg(QChar(0xd800), m);
+        QTest::newRow("lone low surrogate in the value") << QString("{\"token\":\"a%1b\"}").arg(QChar(0xdc00))
+                                                         << QString("{\"token\":\"%1\"}").arg(m);
+        QTest::newRow("high surrogate at the end") << QString("token=a1 %1").arg(QChar(0xd83d))
+                                                   << QString("token=%1 %2").arg(m, QChar(0xd83d));
+    }
+    // clang-format on
+
+    void secretsInOddPlaces()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(LogRedaction::redact(text), expected);
+    }
+
+    // The patterns as they were first written: what they masked is what is
+    // masked now, on lines built from the pieces that matter to them.
+    void masksWhatTheFirstPatternsMasked()
+    {
+        const QString keys = QStringLiteral(
+            "token|usertoken|user_from_token|user_to_token|password|verifycode|imgcode|smscode|random");
+        const QList<QRegularExpression> patterns{
+            QRegularExpression(
+                QStringLiteral("(\\\\*\"(?:%1)\\\\*\"\\s*[:,]?\\s*(?:QVariant\\(QString,\\s*)?\\\\*\")([^\"\\\\]+)")
+                    .arg(keys),
+                QRegularExpression::CaseInsensitiveOption),
+            QRegularExpression(QStringLiteral("(\\\\*\"(?:%1)\\\\*\"\\s*:\\s*)(\\d+)").arg(keys),
+                               QRegularExpression::CaseInsensitiveOption),
+            QRegularExpression(
+                QStringLiteral("((?<![\\w\\\\\"])(?:%1)\\s*[=:]\\s*\\\\*\"?)([^\\s&\"',;)}\\]\\\\]+)").arg(keys),
+                QRegularExpression::CaseInsensitiveOption)};
+        auto firstRedact = [&](QString line) {
+            for (const QRegularExpression &pattern : patterns) {
+                QString result;
+                int last = 0;
+                QRegularExpressionMatchIterator it = pattern.globalMatch(line);
+                while (it.hasNext()) {
+                    const QRegularExpressionMatch match = it.next();
+                    result += line.midRef(last, match.capturedStart(2) - last);
+                    result += LogRedaction::mask();
+                    last = match.capturedEnd(2);
+                }
+                if (last != 0)
+                    line = result + line.midRef(last);
+            }
+            return line;
+        };
+
+        const QStringList pieces{"\"",
+                                 "\\",
+                                 "\\\"",
+                                 ":",
+                                 ",",
+                                 "=",
+                                 " ",
+                                 "\t",
+                                 "&",
+                                 "{",
+                                 "}",
+                                 "[",
+                                 "]",
+                                 "(",
+                                 ")",
+                                 "'",
+                                 ";",
+                                 "a1",
+                                 "7",
+                                 "x",
+                                 "Token",
+                                 "token",
+                                 "password",
+                                 "smsCode",
+                                 "random",
+                                 "user_to_token",
+                                 "QVariant(QString,",
+                                 "QVariant(QString, ",
+                                 "学",
+                                 "uidToken"};
+        QRandomGenerator random(20240506);
+        int masked = 0;
+        for (int i = 0; i < 20000; ++i) {
+            QString line;
+            const int length = 1 + int(random.bounded(24));
+            for (int j = 0; j < length; ++j)
+                line += pieces.at(int(random.bounded(pieces.size())));
+            const QString expected = firstRedact(line);
+            masked += expected != line;
+            QCOMPARE(LogRedaction::redact(line), expected);
+        }
+        // The lines did put the patterns to work.
+        QVERIFY2(masked > 1000, qPrintable(QString::number(masked)));
     }
 
     void recordsOfManyThreadsNeverInterleave()
