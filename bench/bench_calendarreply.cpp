@@ -13,6 +13,7 @@
 // name followed by 500 blanks, a shape that once made the masking go back
 // over the blanks once per blank.
 
+#include "benchmarkrun.h"
 #include "calendar/courseofteacherinfodata.h"
 #include "core/logredaction.h"
 
@@ -216,13 +217,5 @@ BENCHMARK(BM_MaskBlanks)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    Fixture fixture;
-    g_fixture = &fixture;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixture = nullptr;
-    return 0;
+    return runBenchmarksIn(argc, argv, g_fixture);
 }

@@ -10,6 +10,7 @@
 // lines are switched off: each one is a file write of its own, which would
 // measure the disk.
 
+#include "benchmarkrun.h"
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
 
@@ -223,13 +224,5 @@ BENCHMARK(BM_DispatchReplay)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    Classroom classroom;
-    g_classroom = &classroom;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_classroom = nullptr;
-    return 0;
+    return runBenchmarksIn(argc, argv, g_classroom);
 }

@@ -13,6 +13,7 @@
 // Needs a display (the page runs in Qt WebEngine):
 //   xvfb-run build/release/bin/bench_quicktesttally
 
+#include "benchmarkrun.h"
 #include "activities/quicktest.h"
 #include "activities/quicktestwebpage.h"
 #include "activities/sheetmode.h"
@@ -272,13 +273,5 @@ int main(int argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    Quiz quiz;
-    g_quiz = &quiz;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_quiz = nullptr;
-    return 0;
+    return runBenchmarksIn(argc, argv, g_quiz);
 }

@@ -14,6 +14,7 @@
 // laid out and painted, beside appending the same lines to a bare
 // QPlainTextEdit holding as many.
 
+#include "benchmarkrun.h"
 #include "classroom/chatwidget.h"
 #include "classroom/sqltreemodel.h"
 #include "classroom/studentinfolist.h"
@@ -296,13 +297,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    Classroom classroom;
-    g_classroom = &classroom;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_classroom = nullptr;
-    return 0;
+    return runBenchmarksIn(argc, argv, g_classroom);
 }
