@@ -21,6 +21,7 @@
 #include "platform/rtc/irtcengineeventhandler.h"
 #include "platform/rtc/recordingrtcengine.h"
 
+#include <QCamera>
 #include <QCameraInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -633,6 +634,29 @@ private slots:
         QCOMPARE(AgoraManager::storesCameraInUse(systemCameras, remembered, QStringLiteral("/dev/video0")), stores);
     }
 
+    // clang-format off
+    void cameraErrorLine_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("service missing") << int(QCamera::ServiceMissingError)
+            << "[AgoraManager] ************camera error:QCamera::ServiceMissingError msg:no service**********";
+        QTest::newRow("camera error") << int(QCamera::CameraError)
+            << "[AgoraManager] ************camera error:QCamera::CameraError msg:no service**********";
+        QTest::newRow("unknown") << 99
+            << "[AgoraManager] ************camera error:QCamera::99 msg:no service**********";
+    }
+    // clang-format on
+
+    void cameraErrorLine()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, line);
+        QCOMPARE(CameraProbe::errorLine(QStringLiteral("[AgoraManager]"), QCamera::Error(error),
+                                        QStringLiteral("no service")),
+                 line);
+    }
+
     // Without a camera nothing is worth storing: a camera plugged in later
     // still gets its own rate.
     void noCameraStoresNothing()
@@ -641,6 +665,8 @@ private slots:
             QSKIP("this machine has a camera");
         KvConfig::instance()->setCameraResolution(QSize(0, 0));
         KvConfig::instance()->setCameraRate(-1);
+        // What the camera offered is counted, none here.
+        QTest::ignoreMessage(QtDebugMsg, "[AgoraManager]  \"\"  viewfinderResolutions sizes.len =  0");
         const QCameraViewfinderSettings settings = m_manager->getCameraResolution();
         QCOMPARE(KvConfig::instance()->getCameraResolution(), QSize(0, 0));
         QCOMPARE(KvConfig::instance()->getCameraRate(), -1);
