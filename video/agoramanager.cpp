@@ -357,9 +357,9 @@ void AgoraManager::setShareStreamActive(bool active)
 
 QString AgoraManager::publishUrl()
 {
+    // In one pass: a "%1" inside the server's or the stream's name stays as it is.
     return QStringLiteral("%1/%2&plan_id=%3&autostart=1")
-        .arg(GetUserDataServer(), GetUserDataStream())
-        .arg(TzGlobalValue::GetPlanId());
+        .arg(GetUserDataServer(), GetUserDataStream(), QString::number(TzGlobalValue::GetPlanId()));
 }
 
 void AgoraManager::addPublishStreamUrl()

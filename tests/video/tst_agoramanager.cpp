@@ -88,9 +88,8 @@ private:
 
     QString publishUrl() const
     {
-        return QStringLiteral("%1/%2&plan_id=%3&autostart=1")
-            .arg(GetUserDataServer(), GetUserDataStream())
-            .arg(TzGlobalValue::GetPlanId());
+        return GetUserDataServer() + QLatin1Char('/') + GetUserDataStream()
+            + QStringLiteral("&plan_id=%1&autostart=1").arg(TzGlobalValue::GetPlanId());
     }
 
     // The encoder as the stored camera settings make it.
@@ -281,6 +280,37 @@ private slots:
         QCOMPARE(layout.value("type").toInt(), 1103);
         QCOMPARE(layout.value("content").toString(), QStringLiteral("0,900000"));
         QVERIFY(publishUrl().endsWith(QStringLiteral("&plan_id=7001&autostart=1")));
+    }
+
+    // The names come from the sign-in reply as they are: percent signs in
+    // them are no place holders.
+    // clang-format off
+    void publishUrlKeepsTheNames_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("stream");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("plain") << "rtmp://h/live" << "key" << "rtmp://h/live/key&plan_id=7001&autostart=1";
+        QTest::newRow("encoded stream") << "rtmp://h/live" << "key%3D%3D"
+                                        << "rtmp://h/live/key%3D%3D&plan_id=7001&autostart=1";
+        QTest::newRow("encoded slash") << "rtmp://h/live" << "a%2Fb" << "rtmp://h/live/a%2Fb&plan_id=7001&autostart=1";
+        QTest::newRow("encoded server") << "rtmp://h/%1%2" << "s" << "rtmp://h/%1%2/s&plan_id=7001&autostart=1";
+    }
+    // clang-format on
+
+    void publishUrlKeepsTheNames()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, stream);
+        QFETCH(QString, url);
+        const QString signedInServer = GetUserDataServer();
+        const QString signedInStream = GetUserDataStream();
+        KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("server"), server);
+        KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("stream"), stream);
+        const QString built = AgoraManager::publishUrl();
+        KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("server"), signedInServer);
+        KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("stream"), signedInStream);
+        QCOMPARE(built, url);
     }
 
     void exitClass()
