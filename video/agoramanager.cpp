@@ -315,15 +315,14 @@ void AgoraManager::updateLocalPreview()
 
 // Tiles -------------------------------------------------------------------------
 
-void AgoraManager::bindView(int uid, bool withWindow)
+bool AgoraManager::setupTileVideo(int uid, bool withWindow)
 {
-    rtc::IRtcEngine *rtcEngine = engine();
     AgoraRenderView *tile = StudentViewManager::instance()->findView(uid);
-    if (!tile || !rtcEngine || uid == VideoUid::SharedWindow) {
-        if (!tile && withWindow)
-            qCritical() << "[AgoraManager] bindAgoraRederView is null...";
-        return;
-    }
+    if (!tile)
+        return false;
+    rtc::IRtcEngine *rtcEngine = engine();
+    if (!rtcEngine || uid == VideoUid::SharedWindow)
+        return true;
     const rtc::VideoCanvas canvas = canvasOf(withWindow ? tile->videoWinId() : 0, uid);
     if (uid == VideoUid::Teacher) {
         rtcEngine->setupLocalVideo(canvas);
@@ -333,19 +332,21 @@ void AgoraManager::bindView(int uid, bool withWindow)
     } else {
         rtcEngine->setupRemoteVideo(canvas);
     }
+    return true;
 }
 
 void AgoraManager::bindAgoraRederView(int uid)
 {
     qDebug() << "[AgoraManager] --bindAgoraRederView-- uid:" << uid;
-    bindView(uid, true);
+    if (!setupTileVideo(uid, true))
+        qCritical() << "[AgoraManager] bindAgoraRederView is null...";
     qDebug() << "[AgoraManager] --bindAgoraRederView-- end";
 }
 
 void AgoraManager::unBindAgoraRederView(int uid)
 {
     qDebug() << "[AgoraManager] --unBindAgoraRederView-- uid:" << uid;
-    bindView(uid, false);
+    setupTileVideo(uid, false);
 }
 
 void AgoraManager::setShareStreamActive(bool active)
