@@ -955,13 +955,12 @@ void KvBasicFrame::removeAllStudentViews()
 
 void KvBasicFrame::bindAgoraRederView(int uid)
 {
-    SpeakingStudents::bindRenderView(uid);
+    LiveTileLayouts::bindTile(uid);
 }
 
 void KvBasicFrame::unBindAgoraRederView(int uid)
 {
-    qDebug() << "[KvBasicFrame] --unBindAgoraRederView-- uid:" << uid;
-    AgoraManager::instance()->unBindAgoraRederView(uid);
+    LiveTileLayouts::unbindTile(uid);
 }
 
 void KvBasicFrame::onEnableSpeakerPageTopLayout()

@@ -39,7 +39,7 @@ void LiveTileLayouts::classStarted()
     m_gallery->removeStudent(m_teacherUid);
     m_speaker->setStudentsVisible(true);
     m_speaker->addUser(m_teacherUid);
-    AgoraManager::instance()->bindAgoraRederView(m_teacherUid);
+    bindTile(m_teacherUid);
 }
 
 void LiveTileLayouts::toggle(bool classStarted, int speakers)
@@ -81,7 +81,6 @@ void LiveTileLayouts::toggle(bool classStarted, int speakers)
 
 void LiveTileLayouts::restoreTiles(const QStringList &states, const std::function<void(int)> &addUser)
 {
-    AgoraManager *media = AgoraManager::instance();
     for (const QString &state : states) {
         const QStringList fields = state.split(QLatin1Char('-'));
         const int uid = fields.value(0).toInt();
@@ -99,11 +98,25 @@ void LiveTileLayouts::restoreTiles(const QStringList &states, const std::functio
             tile->repaint();
         }
         if (videoMuted)
-            media->unBindAgoraRederView(uid);
+            unbindTile(uid);
         else
-            media->bindAgoraRederView(uid);
+            bindTile(uid);
     }
     qDebug() << "[KvBasicFrame] galleryClicked----end----";
+}
+
+void LiveTileLayouts::bindTile(int uid)
+{
+    qDebug() << "[KvBasicFrame] --bindAgoraRederView-- uid:" << uid;
+    if (!AgoraManager::instance()->setupTileVideo(uid, true))
+        qCritical() << "bindAgoraRederView is null...";
+    qDebug() << "[KvBasicFrame] --bindAgoraRederView-- end";
+}
+
+void LiveTileLayouts::unbindTile(int uid)
+{
+    qDebug() << "[KvBasicFrame] --unBindAgoraRederView-- uid:" << uid;
+    AgoraManager::instance()->setupTileVideo(uid, false);
 }
 
 void LiveTileLayouts::addStudent(int uid)

@@ -42,6 +42,11 @@ public:
     // The speaker layout's student row folds away (nobody speaks).
     void hideSpeakerRow();
 
+    // The main window's binding of a uid's video to its tile, and the
+    // unbinding, each with the main window's own log lines.
+    static void bindTile(int uid);
+    static void unbindTile(int uid);
+
 private:
     void restoreTiles(const QStringList &states, const std::function<void(int)> &addUser);
 

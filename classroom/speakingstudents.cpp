@@ -9,7 +9,6 @@
 
 #include "core/videouids.h"
 #include "service/tzwebsocketmode.h"
-#include "video/agoramanager.h"
 #include "video/studentviewmanager.h"
 
 #include <QCheckBox>
@@ -33,14 +32,7 @@ void SpeakingStudents::open(int uid)
     if (uid == VideoUid::Teacher || uid == VideoUid::SharedWindow)
         return;
     m_tiles->addStudent(uid);
-    bindRenderView(uid);
-}
-
-void SpeakingStudents::bindRenderView(int uid)
-{
-    qDebug() << "[KvBasicFrame] --bindAgoraRederView-- uid:" << uid;
-    AgoraManager::instance()->bindAgoraRederView(uid);
-    qDebug() << "[KvBasicFrame] --bindAgoraRederView-- end";
+    LiveTileLayouts::bindTile(uid);
 }
 
 void SpeakingStudents::stop(int uid)

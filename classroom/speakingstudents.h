@@ -32,8 +32,6 @@ public:
     // A student left the media channel or lost their connection.
     void drop(int uid);
     void refreshList();
-    // The media engine draws the student's video into their tile.
-    static void bindRenderView(int uid);
 
     // Nobody raises a hand before the class starts.
     void forbidHandsUpUntilStart();

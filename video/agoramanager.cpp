@@ -227,7 +227,8 @@ QCameraViewfinderSettings AgoraManager::getCameraResolution()
     }
 
     const QList<QCameraViewfinderSettings> modes = CameraProbe::supportedSettings(
-        chosen, VideoTileServices::instance()->dialogParent());
+        chosen, VideoTileServices::instance()->dialogParent(), QStringLiteral("[AgoraManager]"));
+    qDebug() << "[AgoraManager] " << chosen.description() << " viewfinderResolutions sizes.len = " << modes.size();
     QCameraViewfinderSettings result = CameraProbe::preferredSetting(modes);
     qDebug() << "[AgoraManager] defaultCamera maxResolutionSettings resolution:" << result.resolution()
              << " rate:" << result.maximumFrameRate();
@@ -314,15 +315,14 @@ void AgoraManager::updateLocalPreview()
 
 // Tiles -------------------------------------------------------------------------
 
-void AgoraManager::bindView(int uid, bool withWindow)
+bool AgoraManager::setupTileVideo(int uid, bool withWindow)
 {
-    rtc::IRtcEngine *rtcEngine = engine();
     AgoraRenderView *tile = StudentViewManager::instance()->findView(uid);
-    if (!tile || !rtcEngine || uid == VideoUid::SharedWindow) {
-        if (!tile && withWindow)
-            qCritical() << "[AgoraManager] bindAgoraRederView is null...";
-        return;
-    }
+    if (!tile)
+        return false;
+    rtc::IRtcEngine *rtcEngine = engine();
+    if (!rtcEngine || uid == VideoUid::SharedWindow)
+        return true;
     const rtc::VideoCanvas canvas = canvasOf(withWindow ? tile->videoWinId() : 0, uid);
     if (uid == VideoUid::Teacher) {
         rtcEngine->setupLocalVideo(canvas);
@@ -332,19 +332,21 @@ void AgoraManager::bindView(int uid, bool withWindow)
     } else {
         rtcEngine->setupRemoteVideo(canvas);
     }
+    return true;
 }
 
 void AgoraManager::bindAgoraRederView(int uid)
 {
     qDebug() << "[AgoraManager] --bindAgoraRederView-- uid:" << uid;
-    bindView(uid, true);
+    if (!setupTileVideo(uid, true))
+        qCritical() << "[AgoraManager] bindAgoraRederView is null...";
     qDebug() << "[AgoraManager] --bindAgoraRederView-- end";
 }
 
 void AgoraManager::unBindAgoraRederView(int uid)
 {
     qDebug() << "[AgoraManager] --unBindAgoraRederView-- uid:" << uid;
-    bindView(uid, false);
+    setupTileVideo(uid, false);
 }
 
 void AgoraManager::setShareStreamActive(bool active)
@@ -356,9 +358,9 @@ void AgoraManager::setShareStreamActive(bool active)
 
 QString AgoraManager::publishUrl()
 {
+    // In one pass: a "%1" inside the server's or the stream's name stays as it is.
     return QStringLiteral("%1/%2&plan_id=%3&autostart=1")
-        .arg(GetUserDataServer(), GetUserDataStream())
-        .arg(TzGlobalValue::GetPlanId());
+        .arg(GetUserDataServer(), GetUserDataStream(), QString::number(TzGlobalValue::GetPlanId()));
 }
 
 void AgoraManager::addPublishStreamUrl()

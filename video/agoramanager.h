@@ -44,6 +44,12 @@ public:
     void setMirrorMode();
     void bindAgoraRederView(int uid);
     void unBindAgoraRederView(int uid);
+    // What binding and unbinding do to the engine, without log lines of
+    // their own (each caller writes its own): the uid's video into its
+    // tile's video window, or with `withWindow` false out of it. The shared
+    // window's stream is never drawn in a tile. False when no tile holds
+    // the uid.
+    bool setupTileVideo(int uid, bool withWindow);
     void setShareStreamActive(bool active);
     bool isShareStreamActive() const { return m_shareStreamActive; }
 
@@ -95,7 +101,6 @@ private:
     // The engine once init() has run, else null.
     rtc::IRtcEngine *engine() const;
     void setupVideoEncoder();
-    void bindView(int uid, bool withWindow);
     static bool isClassStarted();
     static int layoutType();
 

@@ -5,6 +5,8 @@
 #include "agoramanager.h"
 #include "videotileservices.h"
 
+#include "core/kvmenu.h"
+
 #include "platform/rtc/irtcengine.h"
 
 #include <QContextMenuEvent>
@@ -41,9 +43,11 @@ AgoraRenderView::AgoraRenderView(QWidget *parent, const QString &name, int uid)
     refreshStyle(ui->btnCamera);
 
     setContextMenuPolicy(Qt::DefaultContextMenu);
-    m_menu = new QMenu(this);
+    m_menu = new KvMenu(this);
+    // The tile owns the actions: each rebuild clears the menu, which would
+    // delete actions of its own.
     auto addAction = [this](const QString &text, void (AgoraRenderView::*slot)()) {
-        QAction *action = new QAction(text, m_menu);
+        QAction *action = new QAction(text, this);
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
@@ -292,12 +296,9 @@ void AgoraRenderView::muteLocalAudio(bool mute)
         return;
     }
     const int result = engine->muteLocalAudioStream(mute);
-    if (result != 0) {
-        qWarning() << "[AgoraRenderView] muting the local audio" << mute << "failed:" << result;
-        return;
-    }
-    qDebug() << "[AgoraRenderView] local audio muted:" << mute;
-    muteMic(mute);
+    qDebug() << (mute ? "MuteLocalAudio true...err:" : "MuteLocalAudio false...err:") << result;
+    if (result == 0)
+        muteMic(mute);
 }
 
 void AgoraRenderView::refreshStyle(QWidget *widget)

@@ -256,10 +256,7 @@ void CAGEngineEventHandler::onRtmpStreamingStateChanged(const char *url, int sta
 
 void CAGEngineEventHandler::onStreamPublished(const char *url, int error)
 {
-    if (error != 0)
-        qWarning() << "[CAGEngineEventHandler] onStreamPublished url:" << url << " error:" << error;
-    else
-        qDebug() << "[CAGEngineEventHandler] onStreamPublished url:" << url;
+    qDebug() << "[CAGEngineEventHandler] onStreamPublished url:" << url << " error:" << error;
 }
 
 void CAGEngineEventHandler::onStreamUnpublished(const char *url)

@@ -4,6 +4,7 @@
 #include <QCameraViewfinder>
 #include <QDebug>
 #include <QEventLoop>
+#include <QMetaEnum>
 #include <QTimer>
 
 namespace {
@@ -12,7 +13,8 @@ constexpr int LoadTimeoutMs = 3000;
 
 } // namespace
 
-QList<QCameraViewfinderSettings> CameraProbe::supportedSettings(const QCameraInfo &camera, QWidget *parent)
+QList<QCameraViewfinderSettings> CameraProbe::supportedSettings(const QCameraInfo &camera, QWidget *parent,
+                                                                const QString &logTag)
 {
     if (camera.isNull())
         return {};
@@ -20,9 +22,8 @@ QList<QCameraViewfinderSettings> CameraProbe::supportedSettings(const QCameraInf
     QCameraViewfinder viewfinder(parent);
     viewfinder.hide();
     device.setViewfinder(&viewfinder);
-    QObject::connect(&device, QOverload<QCamera::Error>::of(&QCamera::error), [&device](QCamera::Error error) {
-        qWarning().nospace() << "[AgoraManager] ************camera error:"
-                             << "QCamera::" << error << " msg:" << device.errorString() << "**********";
+    QObject::connect(&device, QOverload<QCamera::Error>::of(&QCamera::error), [&device, &logTag](QCamera::Error error) {
+        qWarning().noquote() << errorLine(logTag, error, device.errorString());
     });
 
     // Loaded is enough to list the modes, and leaves the camera free for
@@ -43,9 +44,17 @@ QList<QCameraViewfinderSettings> CameraProbe::supportedSettings(const QCameraInf
         wait.exec(QEventLoop::ExcludeUserInputEvents);
     }
     const QList<QCameraViewfinderSettings> settings = device.supportedViewfinderSettings();
-    qDebug() << "[AgoraManager]" << camera.description() << "viewfinderResolutions sizes.len = " << settings.size();
     device.unload();
     return settings;
+}
+
+QString CameraProbe::errorLine(const QString &logTag, QCamera::Error error, const QString &text)
+{
+    const QMetaObject &camera = QCamera::staticMetaObject;
+    const char *key = camera.enumerator(camera.indexOfEnumerator("Error")).valueToKey(error);
+    const QString name = key ? QString::fromLatin1(key) : QString::number(int(error));
+    return logTag + QStringLiteral(" ************camera error:QCamera::") + name + QStringLiteral(" msg:") + text
+        + QStringLiteral("**********");
 }
 
 QCameraViewfinderSettings CameraProbe::preferredSetting(const QList<QCameraViewfinderSettings> &settings)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCamera>
 #include <QCameraInfo>
 #include <QCameraViewfinderSettings>
 #include <QList>
@@ -13,7 +14,13 @@ public:
     // The modes the camera offers. Opens the camera without streaming from
     // it (the engine may be showing it already), reads, and closes it
     // again; a camera that does not load within a few seconds offers none.
-    static QList<QCameraViewfinderSettings> supportedSettings(const QCameraInfo &camera, QWidget *parent);
+    // Camera errors meanwhile are logged with the caller's tag ("[Class]").
+    static QList<QCameraViewfinderSettings> supportedSettings(const QCameraInfo &camera, QWidget *parent,
+                                                              const QString &logTag);
+
+    // The log line of a camera error:
+    // "<tag> ************camera error:QCamera::<error> msg:<text>**********".
+    static QString errorLine(const QString &logTag, QCamera::Error error, const QString &text);
 
     // The mode to encode with: the widest YUYV mode (by width alone, the
     // first of equals), else the first mode listed; an empty one for none.

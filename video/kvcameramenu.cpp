@@ -75,6 +75,11 @@ void KvCameraMenu::storeChoice(const QString &id, const QString &name) const
     config->setCurCameraName(name);
 }
 
+void KvCameraMenu::logDeviceRow(const QString &name, const QString &id) const
+{
+    qWarning().noquote() << "camera name:" << name << " id:" << id;
+}
+
 void KvCameraMenu::addLeadingEntries()
 {
     AgoraRenderView *teacher = StudentViewManager::instance()->teacherView();

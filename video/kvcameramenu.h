@@ -33,6 +33,7 @@ protected:
     void storeChoice(const QString &id, const QString &name) const override;
     void addLeadingEntries() override;
     void addTestEntry() override;
+    void logDeviceRow(const QString &name, const QString &id) const override;
 
 private:
     std::unique_ptr<CAgoraCameraManager> m_agCamera;

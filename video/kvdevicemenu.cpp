@@ -162,6 +162,11 @@ void KvDeviceMenu::rebuildEntries()
     addTestEntry();
 }
 
+void KvDeviceMenu::logDeviceRow(const QString &name, const QString &id) const
+{
+    qWarning().noquote() << logName() << m_deviceWord << "name:" << name << " id:" << id;
+}
+
 void KvDeviceMenu::addDeviceRows()
 {
     CAgoraDeviceManager *devices = manager();
@@ -179,7 +184,7 @@ void KvDeviceMenu::addDeviceRows()
         QString name;
         QString id;
         devices->GetDevice(i, name, id);
-        qWarning().noquote() << logName() << m_deviceWord << "name:" << name << " id:" << id;
+        logDeviceRow(name, id);
         auto *row = new KvDeviceCheckBox;
         row->setFixedHeight(RowHeight);
         connect(row, &QCheckBox::stateChanged, this, &KvDeviceMenu::onDeviceSelect);

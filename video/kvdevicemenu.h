@@ -56,6 +56,8 @@ protected:
     // Entries above the device rows (none by default).
     virtual void addLeadingEntries() {}
     virtual void addTestEntry() = 0;
+    // The warning naming a row's device as the menu is built.
+    virtual void logDeviceRow(const QString &name, const QString &id) const;
 
     QString logName() const { return QLatin1Char('[') + QLatin1String(m_className) + QLatin1Char(']'); }
 

@@ -166,7 +166,8 @@ void KvDeviceSetting::loadSelectCameraResolution()
             chosen = camera;
     }
     // Only the modes are read: no picture is shown.
-    const QList<QCameraViewfinderSettings> settings = CameraProbe::supportedSettings(chosen, this);
+    const QList<QCameraViewfinderSettings> settings = CameraProbe::supportedSettings(
+        chosen, this, QStringLiteral("[KvDeviceSetting]"));
     qDebug() << "[KvDeviceSetting] loadSelectCameraResolution defaultCamera viewfinderResolutions sizes.len = "
              << settings.size();
     for (const auto &item : captureModeItems(settings))

@@ -36,6 +36,9 @@ void KvShareWindowItem::setTitle(const QString &title)
 {
     m_fullTitle = displayedTitle(title);
     ui->label->setToolTip(m_fullTitle);
+    // The label's font comes from its style sheet, which a new item has not
+    // applied yet.
+    ui->label->ensurePolished();
     ui->label->setText(QFontMetrics(ui->label->font()).elidedText(m_fullTitle, Qt::ElideRight, width()));
 }
 

@@ -171,14 +171,13 @@ void KvShareWindowTopBar::onMicMenuHide()
 
 void KvShareWindowTopBar::on_Btn_mic_clicked()
 {
+    // The main window pops the menu; the bar stays down until it closes.
     m_autoHide = false;
-    emit micMenuRequested(ui->Btn_mic);
 }
 
 void KvShareWindowTopBar::on_Btn_video_clicked()
 {
     m_autoHide = false;
-    emit cameraMenuRequested(ui->Btn_video);
 }
 
 void KvShareWindowTopBar::on_Btn_link_clicked()

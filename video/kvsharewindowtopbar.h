@@ -44,11 +44,9 @@ signals:
     void sendExitRoom();
     void copylink();
     void sendStopShared();
-    // For the classroom: pop the menus below `button`, show a dock centred
-    // on the screen (the other one hidden), hide both docks, get the docks
-    // ready for this class, copy the class link next to `button`.
-    void micMenuRequested(QToolButton *button);
-    void cameraMenuRequested(QToolButton *button);
+    // For the classroom: show a dock centred on the screen (the other one
+    // hidden), hide both docks, get the docks ready for this class, copy the
+    // class link next to `button`.
     void studentDockRequested();
     void chatDockRequested();
     void docksHideRequested();

@@ -9,10 +9,14 @@
 
 AgoraRenderView *VideoTileFactory::create(int uid)
 {
-    QString name = uid == VideoUid::Teacher ? GetUserDataName()
-                                            : TzWebsocketMode::instance()->GetStudentRecord(uid).name;
-    if (name.isEmpty())
-        name = QStringLiteral("no-user");
+    QString name;
+    if (uid == VideoUid::Teacher) {
+        name = GetUserDataName();
+    } else {
+        name = TzWebsocketMode::instance()->GetStudentRecord(uid).name;
+        if (name.isEmpty())
+            name = QStringLiteral("no-user");
+    }
     auto *tile = new AgoraRenderView(nullptr, name, uid);
     tile->muteVideo(false);
     tile->muteMic(false);

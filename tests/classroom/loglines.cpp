@@ -39,3 +39,8 @@ int LogLines::count(const QString &text) const
         found += line.contains(text);
     return found;
 }
+
+QStringList LogLines::lines(const QString &text) const
+{
+    return s_lines.filter(text);
+}

@@ -15,4 +15,6 @@ public:
     void clear();
     // Lines that contain `text`.
     int count(const QString &text) const;
+    // Those lines, in order.
+    QStringList lines(const QString &text) const;
 };

@@ -490,6 +490,7 @@ private slots:
         QCOMPARE(galleryPage()->tiles().first()->uid(), Teacher);
         m_engine->removeRemoteUser(20005);
 
+        LogLines log;
         start();
         QVERIFY(m_frame->isClassStarted());
         QCOMPARE(m_frame->layoutType(), 0);
@@ -498,7 +499,39 @@ private slots:
         QVERIFY(speakerPage()->teacherTile());
         QVERIFY(isBound(speakerPage()->teacherTile()));
         QCOMPARE(child<QToolButton>(m_frame, "btnGallery")->text(), QStringLiteral("gallery mode"));
+        // The main window bound the teacher's new tile itself.
+        QCOMPARE(log.lines(QStringLiteral("AgoraRederView")),
+                 (QStringList{"[KvBasicFrame] --bindAgoraRederView-- uid: 900000",
+                              "[KvBasicFrame] --bindAgoraRederView-- end"}));
         QVERIFY(showsMovingVideo(tileOf(Teacher)));
+    }
+
+    // The tiles the main window makes are bound by the main window, as its
+    // log tells: for a student given the floor and at each layout switch,
+    // a tile without video unbound.
+    void theMainWindowBindsTheTilesItMakes()
+    {
+        QVERIFY(startJoined());
+        LogLines log;
+        QVERIFY(giveTheFloor(20001));
+        QCOMPARE(log.lines(QStringLiteral("AgoraRederView")),
+                 (QStringList{"[KvBasicFrame] --bindAgoraRederView-- uid: 20001",
+                              "[KvBasicFrame] --bindAgoraRederView-- end"}));
+        QVERIFY(giveTheFloor(20002));
+        m_engine->setRemoteUserMuted(rtc::uid_t(20002), false, true);
+        QTRY_VERIFY_WITH_TIMEOUT(tileOf(20002)->isVideoMuted(), kWait);
+
+        const QStringList switched{
+            "[KvBasicFrame] --bindAgoraRederView-- uid: 900000", "[KvBasicFrame] --bindAgoraRederView-- end",
+            "[KvBasicFrame] --bindAgoraRederView-- uid: 20001", "[KvBasicFrame] --bindAgoraRederView-- end",
+            "[KvBasicFrame] --unBindAgoraRederView-- uid: 20002"};
+        for (int layout : {1, 0}) {
+            log.clear();
+            QTest::mouseClick(child<QToolButton>(m_frame, "btnGallery"), Qt::LeftButton);
+            QCOMPARE(m_frame->layoutType(), layout);
+            QCOMPARE(log.lines(QStringLiteral("AgoraRederView")), switched);
+            QVERIFY(isBound(tileOf(20001)));
+        }
     }
 
     // From the student panel: a click on a raised hand gives the floor,

@@ -178,10 +178,13 @@ private slots:
         QVERIFY(logText.contains("message/add"));
         // All of it went well: no line reports an error with nothing to say,
         // but for the class loader's two lines that give the replies' error
-        // texts whatever they are.
+        // texts and the engine's line of the published stream that gives its
+        // code, whatever they are.
         QString lines = QString::fromUtf8(logText);
         lines.remove(QRegularExpression(
             QStringLiteral(R"([^\n]*\[KvBasicFrame\] (GetCourseInfo error|GetStudentListAsync err):[^\n]*\n)")));
+        lines.remove(QRegularExpression(
+            QStringLiteral(R"([^\n]*\[CAGEngineEventHandler\] onStreamPublished url: [^\n]*  error: -?\d+\r?\n)")));
         const QRegularExpression emptyError(QStringLiteral(R"((?i)\berr(or)?\b[^\r\n]*:\s*(\\?"\\?"|0)?\s*\r\n)"));
         const QRegularExpressionMatch found = emptyError.match(lines);
         QVERIFY2(!found.hasMatch(), qPrintable(found.captured()));

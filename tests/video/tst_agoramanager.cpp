@@ -21,6 +21,7 @@
 #include "platform/rtc/irtcengineeventhandler.h"
 #include "platform/rtc/recordingrtcengine.h"
 
+#include <QCamera>
 #include <QCameraInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -87,9 +88,8 @@ private:
 
     QString publishUrl() const
     {
-        return QStringLiteral("%1/%2&plan_id=%3&autostart=1")
-            .arg(GetUserDataServer(), GetUserDataStream())
-            .arg(TzGlobalValue::GetPlanId());
+        return GetUserDataServer() + QLatin1Char('/') + GetUserDataStream()
+            + QStringLiteral("&plan_id=%1&autostart=1").arg(TzGlobalValue::GetPlanId());
     }
 
     // The encoder as the stored camera settings make it.
@@ -280,6 +280,37 @@ private slots:
         QCOMPARE(layout.value("type").toInt(), 1103);
         QCOMPARE(layout.value("content").toString(), QStringLiteral("0,900000"));
         QVERIFY(publishUrl().endsWith(QStringLiteral("&plan_id=7001&autostart=1")));
+    }
+
+    // The names come from the sign-in reply as they are: percent signs in
+    // them are no place holders.
+    // clang-format off
+    void publishUrlKeepsTheNames_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("stream");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("plain") << "rtmp://h/live" << "key" << "rtmp://h/live/key&plan_id=7001&autostart=1";
+        QTest::newRow("encoded stream") << "rtmp://h/live" << "key%3D%3D"
+                                        << "rtmp://h/live/key%3D%3D&plan_id=7001&autostart=1";
+        QTest::newRow("encoded slash") << "rtmp://h/live" << "a%2Fb" << "rtmp://h/live/a%2Fb&plan_id=7001&autostart=1";
+        QTest::newRow("encoded server") << "rtmp://h/%1%2" << "s" << "rtmp://h/%1%2/s&plan_id=7001&autostart=1";
+    }
+    // clang-format on
+
+    void publishUrlKeepsTheNames()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, stream);
+        QFETCH(QString, url);
+        const QString signedInServer = GetUserDataServer();
+        const QString signedInStream = GetUserDataStream();
+        KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("server"), server);
+        KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("stream"), stream);
+        const QString built = AgoraManager::publishUrl();
+        KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("server"), signedInServer);
+        KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("stream"), signedInStream);
+        QCOMPARE(built, url);
     }
 
     void exitClass()
@@ -633,6 +664,29 @@ private slots:
         QCOMPARE(AgoraManager::storesCameraInUse(systemCameras, remembered, QStringLiteral("/dev/video0")), stores);
     }
 
+    // clang-format off
+    void cameraErrorLine_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("service missing") << int(QCamera::ServiceMissingError)
+            << "[AgoraManager] ************camera error:QCamera::ServiceMissingError msg:no service**********";
+        QTest::newRow("camera error") << int(QCamera::CameraError)
+            << "[AgoraManager] ************camera error:QCamera::CameraError msg:no service**********";
+        QTest::newRow("unknown") << 99
+            << "[AgoraManager] ************camera error:QCamera::99 msg:no service**********";
+    }
+    // clang-format on
+
+    void cameraErrorLine()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, line);
+        QCOMPARE(CameraProbe::errorLine(QStringLiteral("[AgoraManager]"), QCamera::Error(error),
+                                        QStringLiteral("no service")),
+                 line);
+    }
+
     // Without a camera nothing is worth storing: a camera plugged in later
     // still gets its own rate.
     void noCameraStoresNothing()
@@ -641,6 +695,8 @@ private slots:
             QSKIP("this machine has a camera");
         KvConfig::instance()->setCameraResolution(QSize(0, 0));
         KvConfig::instance()->setCameraRate(-1);
+        // What the camera offered is counted, none here.
+        QTest::ignoreMessage(QtDebugMsg, "[AgoraManager]  \"\"  viewfinderResolutions sizes.len =  0");
         const QCameraViewfinderSettings settings = m_manager->getCameraResolution();
         QCOMPARE(KvConfig::instance()->getCameraResolution(), QSize(0, 0));
         QCOMPARE(KvConfig::instance()->getCameraRate(), -1);

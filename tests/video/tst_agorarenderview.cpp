@@ -1,3 +1,4 @@
+#include "core/kvmenu.h"
 #include "core/videouids.h"
 #include "video/agoraengineholder.h"
 #include "video/agorarenderview.h"
@@ -6,6 +7,7 @@
 #include "platform/rtc/recordingrtcengine.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QMenu>
@@ -39,6 +41,31 @@ QStringList actionTexts(const QMenu *menu)
 QString micState(const AgoraRenderView &tile)
 {
     return tile.findChild<QPushButton *>(QStringLiteral("btnMic"))->property("state").toString();
+}
+
+// Right-clicks the tile as a person would: the texts of the menu that
+// opened (empty when none did), which is closed again after `entry`, if
+// given, was picked.
+QStringList rightClick(AgoraRenderView &tile, const QString &entry = QString())
+{
+    QStringList shown;
+    QTimer::singleShot(0, &tile, [&shown, &entry] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        shown = actionTexts(menu);
+        QAction *picked = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == entry)
+                picked = action;
+        }
+        menu->close();
+        if (picked)
+            picked->trigger();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), tile.mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(&tile, &event);
+    return shown;
 }
 
 bool barShown(const AgoraRenderView &tile)
@@ -103,6 +130,9 @@ private slots:
         QCOMPARE(tile.findChild<QLabel *>(QStringLiteral("labelName"))->text(), QStringLiteral("小明"));
         QVERIFY(tile.videoWinId() != 0);
         QVERIFY(m_engine->calls().isEmpty());
+        // The program's own menu look.
+        QVERIFY(qobject_cast<KvMenu *>(tile.moreMenu()));
+        QCOMPARE(tile.moreMenu()->objectName(), QStringLiteral("kvmenu"));
     }
 
     void loadingDotsCycleUntilTheOwnFirstSound()
@@ -208,6 +238,51 @@ private slots:
         QCOMPARE(actionTexts(tile.moreMenu()), entries);
     }
 
+    // clang-format off
+    void rightClickingAgainShowsTheMenuAgain_data()
+    {
+        QTest::addColumn<int>("uid");
+        QTest::addColumn<QString>("pick");
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("second");
+        QTest::addColumn<QString>("act");
+        QTest::newRow("teacher") << Teacher << "Mute Audio All"
+            << QStringList{"Mute Audio All", "Finish all"} << QStringList{"Enable Audio All", "Finish all"}
+            << "Finish all";
+        QTest::newRow("student") << Student << "Mute Student Audio"
+            << QStringList{"Cancel Speaking", "Mute Student Audio"}
+            << QStringList{"Cancel Speaking", "Enable Student Audio"} << "Cancel Speaking";
+    }
+    // clang-format on
+
+    // Each right click during the class rebuilds the menu from the same
+    // actions: those shown the time before are there to show again.
+    void rightClickingAgainShowsTheMenuAgain()
+    {
+        QFETCH(int, uid);
+        QFETCH(QString, pick);
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        QFETCH(QString, act);
+        m_classroom.inProgress = true;
+        AgoraRenderView tile(nullptr, QStringLiteral("x"), uid);
+        QSignalSpy muteAll(&tile, &AgoraRenderView::disableAudioAll);
+        QSignalSpy muteStudent(&tile, &AgoraRenderView::disableAudioStudent);
+        QCOMPARE(rightClick(tile, pick), first);
+        QCOMPARE(muteAll.count() + muteStudent.count(), 1);
+        // The class tells the student's tile that the student is muted now.
+        if (uid != Teacher)
+            tile.muteMic(true);
+        QCOMPARE(rightClick(tile), second);
+
+        // The entries still act.
+        QSignalSpy finish(&tile, &AgoraRenderView::finishAll);
+        QSignalSpy cancel(&tile, &AgoraRenderView::cancelSpeaking);
+        QCOMPARE(rightClick(tile, act), second);
+        QCOMPARE(finish.count() + cancel.count(), 1);
+        QCOMPARE(rightClick(tile), second);
+    }
+
     void noMenuBeforeTheClass()
     {
         AgoraRenderView tile(nullptr, QStringLiteral("x"), Student);
@@ -239,9 +314,13 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<bool>("mutedAfter");
-        QTest::newRow("mute") << true << 0 << QStringList{"muteLocalAudioStream(true)"} << true;
-        QTest::newRow("mute refused") << true << -1 << QStringList{"muteLocalAudioStream(true)"} << false;
-        QTest::newRow("unmute") << false << 0 << QStringList{"muteLocalAudioStream(false)"} << false;
+        QTest::addColumn<QString>("line");
+        QTest::newRow("mute") << true << 0 << QStringList{"muteLocalAudioStream(true)"} << true
+                              << "MuteLocalAudio true...err: 0";
+        QTest::newRow("mute refused") << true << -1 << QStringList{"muteLocalAudioStream(true)"} << false
+                                      << "MuteLocalAudio true...err: -1";
+        QTest::newRow("unmute") << false << 0 << QStringList{"muteLocalAudioStream(false)"} << false
+                                << "MuteLocalAudio false...err: 0";
     }
     // clang-format on
 
@@ -251,10 +330,13 @@ private slots:
         QFETCH(int, answer);
         QFETCH(QStringList, calls);
         QFETCH(bool, mutedAfter);
+        QFETCH(QString, line);
         AgoraRenderView tile(nullptr, QStringLiteral("t"), Teacher);
         if (!mute)
             tile.muteMic(true);
         m_engine->setResult(QStringLiteral("muteLocalAudioStream"), answer);
+        // The engine's answer is logged, whatever it is.
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(line));
         QSignalSpy signal(&tile, mute ? &AgoraRenderView::disableAudioStudent : &AgoraRenderView::enableAudioStudent);
         mute ? tile.onMuteAudioStudent() : tile.onEnableAudioStudent();
         QCOMPARE(m_engine->calls(), calls);

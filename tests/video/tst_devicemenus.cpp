@@ -294,6 +294,34 @@ private slots:
         QCOMPARE(stored(group, "deviceID"), chosen.id);
     }
 
+    // Each row's device is named in the log as the menu is built.
+    // clang-format off
+    void rowsAreLogged_data()
+    {
+        QTest::addColumn<bool>("camera");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("camera") << true << QStringList{"camera name: Front Camera  id: /dev/video0",
+                                                       "camera name: USB Camera  id: /dev/video2"};
+        QTest::newRow("microphone") << false
+            << QStringList{"[KvAudioMenu] micphone name: Headset  id: alsa_input.headset",
+                           "[KvAudioMenu] micphone name: Built-in Microphone  id: alsa_input.builtin"};
+    }
+    // clang-format on
+
+    void rowsAreLogged()
+    {
+        QFETCH(bool, camera);
+        QFETCH(QStringList, lines);
+        if (camera)
+            m_engine->setDevices(true, {FrontCamera, UsbCamera});
+        else
+            m_engine->setDevices(false, {Headset, Builtin});
+        std::unique_ptr<KvDeviceMenu> menu = makeMenu(camera);
+        for (const QString &line : qAsConst(lines))
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(line));
+        menu->rebuildEntries();
+    }
+
     void withoutDevicesOnlyNull()
     {
         KvCameraMenu cameras;

@@ -197,6 +197,29 @@ private slots:
         config->save();
     }
 
+    // Listing the capture modes is the page's own work, logged as its own:
+    // the class's media control does none of it.
+    void listingTheModesLogsThePagesLines()
+    {
+        static QStringList lines;
+        lines.clear();
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            lines << text;
+            previous(type, context, text);
+        });
+        m_page->showTestPage(0);
+        qInstallMessageHandler(previous);
+        close();
+        QCOMPARE(lines.filter(QStringLiteral("sizes.len")).size(), 1);
+        QVERIFY(
+            lines.filter(QStringLiteral("sizes.len"))
+                .first()
+                .startsWith(QStringLiteral(
+                    "[KvDeviceSetting] loadSelectCameraResolution defaultCamera viewfinderResolutions sizes.len = ")));
+        QVERIFY2(lines.filter(QStringLiteral("[AgoraManager]")).isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
     void systemCloseOnlyHides()
     {
         m_page->showTestPage(0);

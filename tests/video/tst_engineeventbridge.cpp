@@ -13,11 +13,15 @@
 namespace {
 
 QStringList g_messages;
+// Those of them written at debug level.
+QStringList g_debugMessages;
 QtMessageHandler g_previousHandler = nullptr;
 
 void captureMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     g_messages << message;
+    if (type == QtDebugMsg)
+        g_debugMessages << message;
     g_previousHandler(type, context, message);
 }
 
@@ -40,6 +44,7 @@ private slots:
     void init()
     {
         g_messages.clear();
+        g_debugMessages.clear();
         QCOMPARE(EngineEventRecord::liveCount(), 0);
     }
 
@@ -247,11 +252,12 @@ private slots:
             h.onStreamUnpublished("rtmp://s/x");
         });
         QCOMPARE(EngineEventRecord::liveCount(), 0);
-        // A success says no error; a failure gives its code.
-        QVERIFY(g_messages.contains(QStringLiteral("[CAGEngineEventHandler] onStreamPublished url: rtmp://s/x")));
-        QVERIFY(
-            g_messages.contains(QStringLiteral("[CAGEngineEventHandler] onStreamPublished url: rtmp://s/y  error: 5")));
-        QVERIFY(g_messages.filter(QStringLiteral("error: 0")).isEmpty());
+        // One debug line each, with the engine's code whatever it is.
+        QCOMPARE(g_debugMessages.filter(QStringLiteral("onStream")),
+                 (QStringList{"[CAGEngineEventHandler] onStreamPublished url: rtmp://s/x  error: 0",
+                              "[CAGEngineEventHandler] onStreamPublished url: rtmp://s/y  error: 5",
+                              "[CAGEngineEventHandler] onStreamUnpublished url: rtmp://s/x"}));
+        QCOMPARE(g_messages.filter(QStringLiteral("onStream")).size(), 3);
     }
 };
 

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -146,6 +147,28 @@ private slots:
         KvShareWindowItem item;
         item.setTitle(title);
         QCOMPARE(item.fullTitle(), shown);
+    }
+
+    // A title too wide for the item in the label's own 20 px font ends in
+    // "…" and fits, even where the font the label has before its style
+    // sheet applies would fit it whole.
+    void longTitlesAreElidedInTheLabelsFont()
+    {
+        KvShareWindowItem item;
+        auto *label = item.findChild<QLabel *>(QStringLiteral("label"));
+        const QFontMetrics unstyled(label->font());
+        QString title = QStringLiteral("W");
+        const auto fitsWhole = [&](const QString &text) {
+            return unstyled.elidedText(text, Qt::ElideRight, item.width()) == text;
+        };
+        while (fitsWhole(title + QLatin1Char('W')))
+            title += QLatin1Char('W');
+        item.setTitle(title);
+        QCOMPARE(label->toolTip(), title);
+        QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
+        label->ensurePolished();
+        QCOMPARE(label->font().pixelSize(), 20);
+        QVERIFY(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= item.width());
     }
 
     void desktopShareSendsItsCommandsAndNoCheck()

@@ -9,7 +9,9 @@
 #include "video/studentviewmanager.h"
 
 #include "classroom/sqltreemodel.h"
+#include "core/kvconfig.h"
 #include "devserver/devserverfixture.h"
+#include "service/tzendpoints.h"
 #include "service/tzglobalvalue.h"
 #include "service/tzwebsocketmode.h"
 
@@ -278,21 +280,30 @@ private slots:
     void tilesAreNamedFromTheRoster_data()
     {
         QTest::addColumn<int>("uid");
+        QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("name");
-        QTest::newRow("student") << 20001 << "李明";
-        QTest::newRow("not in the roster") << 55555 << "no-user";
-        QTest::newRow("teacher") << Teacher << "teacher";
+        QTest::newRow("student") << 20001 << "teacher" << "李明";
+        QTest::newRow("not in the roster") << 55555 << "teacher" << "no-user";
+        QTest::newRow("teacher") << Teacher << "teacher" << "teacher";
+        QTest::newRow("student, account without a name") << 55555 << "" << "no-user";
+        QTest::newRow("teacher, account without a name") << Teacher << "" << "";
     }
     // clang-format on
 
     void tilesAreNamedFromTheRoster()
     {
         QFETCH(int, uid);
+        QFETCH(QString, account);
         QFETCH(QString, name);
+        const QString signedIn = GetUserDataName();
+        QCOMPARE(signedIn, QStringLiteral("teacher"));
+        KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("name"), account);
         PageGallery page;
         page.addUser(uid);
-        QCOMPARE(page.tiles().first()->findChild<QLabel *>(QStringLiteral("labelName"))->text(), name);
+        KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("name"), signedIn);
+        const QString shown = page.tiles().first()->findChild<QLabel *>(QStringLiteral("labelName"))->text();
         page.removeAllStudents(true);
+        QCOMPARE(shown, name);
     }
 
     void viewStates()
