@@ -26,9 +26,6 @@ public:
     explicit MainWindowLifetime(QWidget *window);
     ~MainWindowLifetime() override;
 
-    // Whether a closed window waits for nested loops to return.
-    bool isDeletionHeld() const { return m_deletionHeld; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -37,10 +34,10 @@ private:
     void deleteOnceOutermost();
 
     QWidget *m_window;
+    std::unique_ptr<QEventLoopLocker> m_loopRuns;
     // The level of the loop that runs the program: the first one to deliver
     // the window's posted events.
     int m_outermostLevel;
-    std::unique_ptr<QEventLoopLocker> m_loopRuns;
     // Looks again while a deletion is held and the program's loop goes on.
     QTimer m_retry;
     bool m_deletionHeld = false;

@@ -228,7 +228,8 @@ QCameraViewfinderSettings AgoraManager::getCameraResolution()
 
     const QList<QCameraViewfinderSettings> modes = CameraProbe::supportedSettings(
         chosen, VideoTileServices::instance()->dialogParent(), QStringLiteral("[AgoraManager]"));
-    qDebug() << "[AgoraManager] " << chosen.description() << " viewfinderResolutions sizes.len = " << modes.size();
+    qDebug().noquote().nospace() << "[AgoraManager] " << chosen.description()
+                                 << " viewfinderResolutions sizes.len = " << modes.size();
     QCameraViewfinderSettings result = CameraProbe::preferredSetting(modes);
     qDebug() << "[AgoraManager] defaultCamera maxResolutionSettings resolution:" << result.resolution()
              << " rate:" << result.maximumFrameRate();

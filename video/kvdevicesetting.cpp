@@ -168,8 +168,9 @@ void KvDeviceSetting::loadSelectCameraResolution()
     // Only the modes are read: no picture is shown.
     const QList<QCameraViewfinderSettings> settings = CameraProbe::supportedSettings(
         chosen, this, QStringLiteral("[KvDeviceSetting]"));
-    qDebug() << "[KvDeviceSetting] loadSelectCameraResolution defaultCamera viewfinderResolutions sizes.len = "
-             << settings.size();
+    qDebug().nospace()
+        << "[KvDeviceSetting] loadSelectCameraResolution defaultCamera viewfinderResolutions sizes.len = "
+        << settings.size();
     for (const auto &item : captureModeItems(settings))
         ui->cbResolution->addItem(item.first, item.second);
 

@@ -7,10 +7,11 @@
 #include "devserver/devserverfixture.h"
 #include "service/tzhttpfnc.h"
 
+#include "loglines.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -26,13 +27,6 @@ QJsonObject monthReply(int day, const QJsonValue &flag, const QJsonArray &lesson
 {
     const QJsonObject entry{{"flag", flag}, {"data", lessons}};
     return QJsonObject{{"code", 0}, {"errMsg", ""}, {"result", QJsonObject{{QString::number(day), entry}}}};
-}
-
-QString levelOf(QtMsgType type)
-{
-    return type == QtDebugMsg  ? QStringLiteral("D:")
-        : type == QtWarningMsg ? QStringLiteral("W:")
-                               : QStringLiteral("?:");
 }
 
 QStringList titles(const DayLessons &day)
@@ -190,9 +184,7 @@ private slots:
                                        QJsonValue(8), "08:00 ",      "08:0",     "晚上",  "Z",
                                        "a",           QJsonValue(),  "10:00-11", "07:59", "08:00"};
         // The replies' log lines would fill the test's output.
-        const QtMessageHandler previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &, const QString &) {});
-        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        const LogLines quiet(LogLines::Swallow);
         QRandomGenerator random(20240506);
         for (int round = 0; round < 300; ++round) {
             QJsonArray day;
@@ -221,25 +213,22 @@ private slots:
     // Both lines of a reply show the month as QDebug writes it.
     void theMonthIsLoggedAsQDebugWritesIt()
     {
-        static QStringList logged;
-        const QtMessageHandler previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext &, const QString &text) { logged << levelOf(type) + text; });
         const QJsonObject month{{"5",
                                  QJsonObject{{"flag", 1},
                                              {"data",
                                               QJsonArray{lesson("10:00", "a \"quoted\" \\ title"),
                                                          lesson("08:00", QStringLiteral("早读"))}}}},
                                 {"6", QJsonObject{{"flag", 0}, {"data", QJsonArray{1.5, true, QJsonValue()}}}}};
-        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        LogLines logged(LogLines::Swallow);
         for (const QJsonObject &result : {month, QJsonObject()}) {
             logged.clear();
             CourseOfTeacherInfoData data;
             data.HandleReply(QJsonObject{{"code", 0}, {"result", result}}, QString());
-            const QStringList fromReply = logged;
+            const QStringList fromReply = logged.withLevels();
             logged.clear();
             qDebug() << result;
             qWarning() << "objs:" << result;
-            QCOMPARE(fromReply, logged);
+            QCOMPARE(fromReply, logged.withLevels());
         }
     }
 

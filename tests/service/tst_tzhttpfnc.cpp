@@ -6,6 +6,8 @@
 
 #include "expectnothing.h"
 
+#include "loglines.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -163,18 +165,14 @@ private slots:
         const QString jsonLine = QStringLiteral("jsonerror: ") + parseError.errorString();
 
         m_server.http().injectFault(kCopyUrl, DevFault::rawBody(body));
-        static QStringList warnings;
-        warnings.clear();
-        static QtMessageHandler previous = nullptr;
-        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-            if (type == QtWarningMsg)
-                warnings << text;
-            previous(type, context, text);
-        });
-        Outcome outcome;
-        TzHttpFnc::instance()->GetCopyUrlAsync(7001, recorder(outcome));
-        QTRY_COMPARE(outcome.calls, 1);
-        qInstallMessageHandler(previous);
+        QStringList warnings;
+        {
+            const LogLines log;
+            Outcome outcome;
+            TzHttpFnc::instance()->GetCopyUrlAsync(7001, recorder(outcome));
+            QTRY_COMPARE(outcome.calls, 1);
+            warnings = log.lines(QtWarningMsg);
+        }
 
         const QString text = QString::fromUtf8(body);
         QCOMPARE(warnings.count(text), bodyLines);

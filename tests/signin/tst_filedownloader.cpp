@@ -6,6 +6,8 @@
 #include "devserver/devserver.h"
 #include "testsupport.h"
 
+#include "loglines.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -257,20 +259,16 @@ private slots:
         auto *manager = downloader.findChild<QNetworkAccessManager *>();
         QVERIFY(manager);
 
-        static QStringList debugLines;
-        debugLines.clear();
-        static QtMessageHandler previous = nullptr;
-        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-            if (type == QtDebugMsg)
-                debugLines << text;
-            previous(type, context, text);
-        });
-        QT_WARNING_PUSH
-        QT_WARNING_DISABLE_DEPRECATED
-        emit manager->networkAccessibleChanged(QNetworkAccessManager::NotAccessible);
-        emit manager->networkAccessibleChanged(QNetworkAccessManager::Accessible);
-        QT_WARNING_POP
-        qInstallMessageHandler(previous);
+        QStringList debugLines;
+        {
+            const LogLines log;
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
+            emit manager->networkAccessibleChanged(QNetworkAccessManager::NotAccessible);
+            emit manager->networkAccessibleChanged(QNetworkAccessManager::Accessible);
+            QT_WARNING_POP
+            debugLines = log.lines(QtDebugMsg);
+        }
         QCOMPARE(debugLines,
                  (QStringList{"############################## QNetworkAccessManager::NotAccessible",
                               "############################## QNetworkAccessManager::Accessible"}));

@@ -8,6 +8,8 @@
 
 #include "expectnothing.h"
 
+#include "loglines.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -23,35 +25,6 @@ struct Step
 {
     quint32 code;
     QByteArray payload;
-};
-
-// The helper's log lines while it lives, as "<level> <text>", passed on to
-// the handler it replaced.
-class HelperLog
-{
-public:
-    HelperLog() { s_previous = qInstallMessageHandler(keep); }
-    ~HelperLog()
-    {
-        qInstallMessageHandler(s_previous);
-        s_lines.clear();
-    }
-    HelperLog(const HelperLog &) = delete;
-    HelperLog &operator=(const HelperLog &) = delete;
-
-    QStringList lines() const { return s_lines; }
-
-private:
-    static void keep(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        static const char *const levels[] = {"debug", "warning", "critical", "fatal", "info"};
-        s_lines << QStringLiteral("%1 %2").arg(QLatin1String(levels[type]), message);
-        if (s_previous)
-            s_previous(type, context, message);
-    }
-
-    static inline QStringList s_lines;
-    static inline QtMessageHandler s_previous = nullptr;
 };
 
 } // namespace
@@ -206,14 +179,14 @@ private slots:
         QFETCH(QByteArray, payload);
         m_window->handleCommand(CaptureCommand::ResetShareWindow, "1a2b");
         QSignalSpy exits(m_window.get(), &MainWindow::exitRequested);
-        HelperLog log;
+        const LogLines log;
         QCOMPARE(m_window->handleCommand(code, payload), CaptureCommand::Refused);
         QCOMPARE(m_window->targetWindow(), 0x1a2b);
         QCOMPARE(m_window->channelId(), QString());
         QCOMPARE(m_engine->calls(), QStringList());
-        QCOMPARE(log.lines().size(), 1);
-        QVERIFY2(log.lines().first().startsWith(QLatin1String("warning [MainWindow]")),
-                 qPrintable(log.lines().first()));
+        QCOMPARE(log.withLevels().size(), 1);
+        QVERIFY2(log.withLevels().first().startsWith(QLatin1String("warning [MainWindow]")),
+                 qPrintable(log.withLevels().first()));
         TestSupport::expectNothingFor(10);
         QCOMPARE(exits.count(), 0);
     }
@@ -237,9 +210,9 @@ private slots:
         QFETCH(QByteArray, payload);
         m_window->handleCommand(CaptureCommand::ResetShareWindow, "1a2b");
         QSignalSpy exits(m_window.get(), &MainWindow::exitRequested);
-        HelperLog log;
+        const LogLines log;
         QCOMPARE(m_window->handleCommand(code, payload), CaptureCommand::Done);
-        QCOMPARE(log.lines(), QStringList());
+        QCOMPARE(log.withLevels(), QStringList());
         QCOMPARE(m_engine->calls(), QStringList());
         QCOMPARE(m_window->targetWindow(), 0x1a2b);
         TestSupport::expectNothingFor(10);
@@ -260,29 +233,29 @@ private slots:
         QFETCH(QByteArray, channel);
         m_window->handleCommand(CaptureCommand::Channel, "12340000");
         m_engine->clearCalls();
-        HelperLog log;
+        const LogLines log;
         QCOMPARE(m_window->handleCommand(CaptureCommand::Channel, channel), CaptureCommand::Done);
         QCOMPARE(m_window->channelId(), QString::fromUtf8(channel));
         QVERIFY2(m_engine->calls().contains(
                      QStringLiteral("joinChannel(null, \"%1\", null, 900001)").arg(QString::fromUtf8(channel))),
                  qPrintable(m_engine->calls().join('\n')));
-        QVERIFY(log.lines().contains(
+        QVERIFY(log.withLevels().contains(
             QStringLiteral("debug CUSTOM_TYPE_CHANNEL  channel ID: \"%1\"").arg(QString::fromUtf8(channel))));
     }
 
     // The helper's log lines for one share, in order.
     void logLinesOfAShare()
     {
-        HelperLog log;
+        const LogLines log;
         m_window->handleCommand(CaptureCommand::Enter, "ff");
         m_window->handleCommand(CaptureCommand::ResetShareWindow, "1a2b");
         m_window->handleCommand(CaptureCommand::Channel, "12340000");
         joinSucceeds();
         QTRY_COMPARE(captureCalls().size(), 2);
         m_engine->fire([](rtc::IRtcEngineEventHandler &h) { h.onUserJoined(VideoUid::Teacher, 12); });
-        QTRY_VERIFY(log.lines().contains(QStringLiteral("debug rejoin after 2s...")));
+        QTRY_VERIFY(log.withLevels().contains(QStringLiteral("debug rejoin after 2s...")));
         m_window->handleCommand(CaptureCommand::StopShareWindow, "1a2b");
-        QCOMPARE(log.lines(),
+        QCOMPARE(log.withLevels(),
                  (QStringList{
                      "debug [CUSTOM_TYPE_ENTER] wnd: \"ff\"  h: 0xff",
                      "debug [CUSTOM_TYPE_RESET_SHAREHWND] wnd: \"1a2b\"  h: 0x1a2b",
@@ -302,10 +275,10 @@ private slots:
     // The capture starts when asked, in the channel or not.
     void pushShareWndCapturesOutsideTheChannel()
     {
-        HelperLog log;
+        const LogLines log;
         m_window->pushShareWnd();
         QCOMPARE(captureCalls(), QStringList{"startScreenCaptureByScreenRect"});
-        QCOMPARE(log.lines(), QStringList{"debug --pushShareWnd--targetHwnd: 0"});
+        QCOMPARE(log.withLevels(), QStringList{"debug --pushShareWnd--targetHwnd: 0"});
     }
 
     void stopLeavesAndKeepsTheWindow()

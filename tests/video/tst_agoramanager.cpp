@@ -696,7 +696,7 @@ private slots:
         KvConfig::instance()->setCameraResolution(QSize(0, 0));
         KvConfig::instance()->setCameraRate(-1);
         // What the camera offered is counted, none here.
-        QTest::ignoreMessage(QtDebugMsg, "[AgoraManager]  \"\"  viewfinderResolutions sizes.len =  0");
+        QTest::ignoreMessage(QtDebugMsg, "[AgoraManager]  viewfinderResolutions sizes.len = 0");
         const QCameraViewfinderSettings settings = m_manager->getCameraResolution();
         QCOMPARE(KvConfig::instance()->getCameraResolution(), QSize(0, 0));
         QCOMPARE(KvConfig::instance()->getCameraRate(), -1);

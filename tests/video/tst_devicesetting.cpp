@@ -15,6 +15,8 @@
 #include "testsupport.h"
 #include "widgetlookup.h"
 
+#include "loglines.h"
+
 #include <QAudioDeviceInfo>
 #include <QAudioInput>
 #include <QAudioOutput>
@@ -29,6 +31,8 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+
+#include <utility>
 #include <QtEndian>
 
 #include <cmath>
@@ -175,8 +179,16 @@ private slots:
             QCOMPARE(cameras->currentData().toString(), m_cameras->getCurDeviceID());
             QCOMPARE(child<QRadioButton>(m_page, "radioYes")->isChecked(), opening == 1);
 
-            // Nothing on the page moves: no picture is shown.
-            const QImage first = grabPage();
+            // Nothing on the page moves: no picture is shown. Looked at once
+            // the page has settled on the screen (it is not raised over
+            // the window it belongs to).
+            QImage first;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    const QImage now = grabPage();
+                    return std::exchange(first, now) == now;
+                },
+                5000));
             TestSupport::expectNothingFor(600);
             QCOMPARE(grabPage(), first);
             if (opening == 1) {
@@ -201,15 +213,12 @@ private slots:
     // the class's media control does none of it.
     void listingTheModesLogsThePagesLines()
     {
-        static QStringList lines;
-        lines.clear();
-        static QtMessageHandler previous = nullptr;
-        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-            lines << text;
-            previous(type, context, text);
-        });
-        m_page->showTestPage(0);
-        qInstallMessageHandler(previous);
+        QStringList lines;
+        {
+            const LogLines log;
+            m_page->showTestPage(0);
+            lines = log.lines();
+        }
         close();
         QCOMPARE(lines.filter(QStringLiteral("sizes.len")).size(), 1);
         QVERIFY(
