@@ -59,9 +59,14 @@ fi
 export LC_ALL=C.UTF-8
 # Only read by sanitizer builds: known allocations of Qt and X kept until exit,
 # and the program's own fatal-signal handling instead of the sanitizer's.
+# The sanitizer runtime's __tls_get_addr hook (up to GCC 13) takes a heap block
+# of dynamic TLS that happens to sit 16 bytes into a page for an old glibc's
+# header and reads a bogus range from it; the leak check at exit then crashes
+# ("Tracer caught signal 11") and the program ends with 1 now and then. Left
+# unhooked, those blocks are plain heap memory reachable from the thread.
 here=$(cd "$(dirname "$0")" && pwd)
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-export ASAN_OPTIONS="handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export ASAN_OPTIONS="handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0:intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 # Undefined behaviour fails the test, as a sanitizer's other findings do.
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 mkdir -p "${ORBEL_TEST_OUTPUT:-$sandbox/output}"
