@@ -18,12 +18,11 @@
 #include "core/kvwaitingmask.h"
 #include "devserver/devcoursecatalog.h"
 #include "devserver/devserverfixture.h"
+#include "service/tzhttpfnc.h"
 #include "enteredclasses.h"
 #include "failedreplies.h"
 #include "testsupport.h"
 #include "widgetlookup.h"
-
-#include "expectnothing.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -68,6 +67,16 @@ QStringList rowTexts(QTableWidget *table, int row)
     for (int column = 0; column < table->columnCount(); ++column)
         texts << (table->item(row, column) ? table->item(row, column)->text() : QString());
     return texts;
+}
+
+// Section requests run one at a time: while one runs, a page sends none.
+bool sectionRequestIsFree()
+{
+    const QString busyName = QStringLiteral("CourseSection");
+    if (!TzHttpFnc::LockIfUnlocked(busyName))
+        return false;
+    TzHttpFnc::Unlock(busyName);
+    return true;
 }
 
 } // namespace
@@ -512,7 +521,8 @@ private slots:
         QVERIFY(openCard(0));
         m_listAnswered.reset();
         m_pages.reset();
-        TestSupport::expectNothingFor(600); // past the reply's delay
+        // The closed page's reply still comes, and frees the section request.
+        QTRY_VERIFY_WITH_TIMEOUT(sectionRequestIsFree(), 10000);
         TeacherSectionAndSection page;
         page.show();
         CoursePan card;

@@ -206,7 +206,10 @@ void LessonScenario::quickTestOfEachType()
                  qPrintable(QStringLiteral("the %1 question went out as another kind").arg(name)));
 
         // The students answer; the window's pie and bars fill with colour.
-        QVERIFY2(serverSaw(before, QStringLiteral("signal 1018 \""), 1, 20000),
+        // Answers to the question before may still come in meanwhile (the
+        // class takes up to 10 s), so the answer waited for is one of this kind.
+        const QRegularExpression answered(QStringLiteral("signal 1018 \"\\{.*\"qType\":%1\\b").arg(kind.qType));
+        QVERIFY2(waitFor([&] { return serverOutput().mid(before).contains(answered); }, 20000),
                  qPrintable(QStringLiteral("no student answered the %1 question").arg(name)));
         QImage page;
         const bool charted = waitFor(
