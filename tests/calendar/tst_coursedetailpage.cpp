@@ -18,7 +18,7 @@
 #include "core/kvwaitingmask.h"
 #include "devserver/devcoursecatalog.h"
 #include "devserver/devserverfixture.h"
-#include "service/tzhttpfnc.h"
+#include "busynames.h"
 #include "enteredclasses.h"
 #include "failedreplies.h"
 #include "testsupport.h"
@@ -67,16 +67,6 @@ QStringList rowTexts(QTableWidget *table, int row)
     for (int column = 0; column < table->columnCount(); ++column)
         texts << (table->item(row, column) ? table->item(row, column)->text() : QString());
     return texts;
-}
-
-// Section requests run one at a time: while one runs, a page sends none.
-bool sectionRequestIsFree()
-{
-    const QString busyName = QStringLiteral("CourseSection");
-    if (!TzHttpFnc::LockIfUnlocked(busyName))
-        return false;
-    TzHttpFnc::Unlock(busyName);
-    return true;
 }
 
 } // namespace
@@ -522,7 +512,7 @@ private slots:
         m_listAnswered.reset();
         m_pages.reset();
         // The closed page's reply still comes, and frees the section request.
-        QTRY_VERIFY_WITH_TIMEOUT(sectionRequestIsFree(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(BusyNames::isFree(QStringLiteral("CourseSection")), 10000);
         TeacherSectionAndSection page;
         page.show();
         CoursePan card;

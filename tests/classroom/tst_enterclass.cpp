@@ -20,10 +20,10 @@
 #include "core/videouids.h"
 #include "devserver/devserverfixture.h"
 #include "service/tzglobalvalue.h"
-#include "service/tzhttpfnc.h"
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
 #include "video/agoramanager.h"
+#include "busynames.h"
 #include "modalanswer.h"
 #include "toastlog.h"
 #include "platform/rtc/localrtcengine.h"
@@ -150,13 +150,7 @@ private:
         return onCourseList(frame);
     }
 
-    static bool busyNameFree()
-    {
-        const bool free = TzHttpFnc::LockIfUnlocked(QStringLiteral("GoToCourseList"));
-        if (free)
-            TzHttpFnc::Unlock(QStringLiteral("GoToCourseList"));
-        return free;
-    }
+    static bool busyNameFree() { return BusyNames::isFree(QStringLiteral("GoToCourseList")); }
 
 private slots:
     void initTestCase()
