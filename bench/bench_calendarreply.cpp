@@ -151,12 +151,16 @@ void BM_DayOrder(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * DayLessonCount);
 }
 
+// One of the fixture's log lines.
+using LogLine = QString Fixture::*;
+
 // Every place of a secret's name in the line: what any masking must find.
-void findNames(benchmark::State &state, const QString &line)
+void BM_FindNamesFloor(benchmark::State &state, LogLine which)
 {
     static const QRegularExpression names(
         QStringLiteral("token|usertoken|user_from_token|user_to_token|password|verifycode|imgcode|smscode|random"),
         QRegularExpression::CaseInsensitiveOption);
+    const QString &line = g_fixture->*which;
     for (auto _ : state) {
         int found = 0;
         QRegularExpressionMatchIterator it = names.globalMatch(line);
@@ -169,8 +173,9 @@ void findNames(benchmark::State &state, const QString &line)
     state.SetBytesProcessed(state.iterations() * line.size());
 }
 
-void mask(benchmark::State &state, const QString &line)
+void BM_Mask(benchmark::State &state, LogLine which)
 {
+    const QString &line = g_fixture->*which;
     for (auto _ : state) {
         const QString masked = LogRedaction::redact(line);
         benchmark::DoNotOptimize(masked.constData());
@@ -178,39 +183,14 @@ void mask(benchmark::State &state, const QString &line)
     state.SetBytesProcessed(state.iterations() * line.size());
 }
 
-void BM_FindSecretsFloor(benchmark::State &state)
-{
-    findNames(state, g_fixture->secrets);
-}
-void BM_MaskSecrets(benchmark::State &state)
-{
-    mask(state, g_fixture->secrets);
-}
-void BM_FindPlainFloor(benchmark::State &state)
-{
-    findNames(state, g_fixture->plain);
-}
-void BM_MaskPlain(benchmark::State &state)
-{
-    mask(state, g_fixture->plain);
-}
-void BM_FindBlanksFloor(benchmark::State &state)
-{
-    findNames(state, g_fixture->blanks);
-}
-void BM_MaskBlanks(benchmark::State &state)
-{
-    mask(state, g_fixture->blanks);
-}
-
 BENCHMARK(BM_DayOrderFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayOrder)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindSecretsFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MaskSecrets)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindPlainFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MaskPlain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindBlanksFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MaskBlanks)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindNamesFloor, secrets, &Fixture::secrets)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Mask, secrets, &Fixture::secrets)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindNamesFloor, plain, &Fixture::plain)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Mask, plain, &Fixture::plain)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindNamesFloor, blanks, &Fixture::blanks)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Mask, blanks, &Fixture::blanks)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -175,8 +175,12 @@ struct Classroom
 
 Classroom *g_classroom = nullptr;
 
-void parse(benchmark::State &state, const Frames &frames)
+// One of the classroom's ways of framing the messages.
+using ClassFrames = Frames Classroom::*;
+
+void BM_Parse(benchmark::State &state, ClassFrames which)
 {
+    const Frames &frames = g_classroom->*which;
     for (auto _ : state) {
         for (const QByteArray &frame : frames.bytes) {
             QJsonDocument document = QJsonDocument::fromJson(frame);
@@ -186,8 +190,9 @@ void parse(benchmark::State &state, const Frames &frames)
     state.SetItemsProcessed(state.iterations() * RoundSize);
 }
 
-void dispatch(benchmark::State &state, const Frames &frames)
+void BM_Dispatch(benchmark::State &state, ClassFrames which)
 {
+    const Frames &frames = g_classroom->*which;
     for (auto _ : state) {
         for (const QString &frame : frames.texts)
             g_classroom->client->OnTextMessageReceived(frame);
@@ -197,27 +202,10 @@ void dispatch(benchmark::State &state, const Frames &frames)
         state.SkipWithError("the roster lost students");
 }
 
-void BM_ParseLive(benchmark::State &state)
-{
-    parse(state, g_classroom->live);
-}
-void BM_DispatchLive(benchmark::State &state)
-{
-    dispatch(state, g_classroom->live);
-}
-void BM_ParseReplay(benchmark::State &state)
-{
-    parse(state, g_classroom->replay);
-}
-void BM_DispatchReplay(benchmark::State &state)
-{
-    dispatch(state, g_classroom->replay);
-}
-
-BENCHMARK(BM_ParseLive)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DispatchLive)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ParseReplay)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DispatchReplay)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Parse, live, &Classroom::live)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Dispatch, live, &Classroom::live)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Parse, replay, &Classroom::replay)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Dispatch, replay, &Classroom::replay)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

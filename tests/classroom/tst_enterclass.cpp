@@ -144,6 +144,14 @@ private:
                                kWait);
     }
 
+    // The window shown, the lesson entered, its class media running.
+    bool enterWithMedia(KvBasicFrame &frame)
+    {
+        frame.show();
+        return QTest::qWaitForWindowExposed(&frame) && enter(frame, m_lesson)
+            && QTest::qWaitFor([&] { return frame.isMediaStarted(); }, kWait);
+    }
+
     static bool leave(KvBasicFrame &frame)
     {
         QTest::mouseClick(child<QPushButton>(&frame, "btnClose"), Qt::LeftButton);
@@ -490,10 +498,7 @@ private slots:
     void noReconnectQuestionOnceTheClassIsLeft()
     {
         KvBasicFrame frame;
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        QVERIFY(enter(frame, m_lesson));
-        QTRY_VERIFY_WITH_TIMEOUT(frame.isMediaStarted(), kWait);
+        QVERIFY(enterWithMedia(frame));
         ToastLog toasts(&frame);
         m_server.channel().setHandshake(DevChannelServer::Handshake::Refuse);
         m_server.channel().dropConnections(m_lesson.value("plan_id").toInt());
@@ -517,10 +522,7 @@ private slots:
     void noReconnectQuestionOnceTheChannelIsBack()
     {
         KvBasicFrame frame;
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        QVERIFY(enter(frame, m_lesson));
-        QTRY_VERIFY_WITH_TIMEOUT(frame.isMediaStarted(), kWait);
+        QVERIFY(enterWithMedia(frame));
         ToastLog toasts(&frame);
         // As the channel client tells it, sooner than the server's own
         // reconnection would come.
