@@ -57,6 +57,14 @@ if [ "$platform" = xcb ]; then
     unset XAUTHORITY WAYLAND_DISPLAY
 fi
 export LC_ALL=C.UTF-8
+# Windows draw as the program draws them (app/main.cpp): the X11 platform's
+# OpenGL integration stays off, also in the quick-test page's web engine. With
+# it on, the first window loads the machine's GL driver, and on some machines
+# (Mesa on an AMD EPYC) the driver's one-time set-up keeps a block that
+# LeakSanitizer reports as a leak in an unloaded module once the driver is gone:
+# a finding about the driver, not about us, that no suppression could name
+# without also hiding leaks of ours. Off, no GL driver is ever loaded.
+export QT_XCB_GL_INTEGRATION=none
 # Only read by sanitizer builds: known allocations of Qt and X kept until exit,
 # and the program's own fatal-signal handling instead of the sanitizer's.
 # The sanitizer runtime's __tls_get_addr hook (up to GCC 13) takes a heap block
