@@ -146,7 +146,7 @@ void ClassroomApi::qrAuthorize(int uid, const QString &token, const QString &qru
     auto answered = [uid, tokenNumber = ok ? tokenNumber : -1, qruuid, logWord](const QJsonObject &,
                                                                                 const QString &errorText) {
         if (!errorText.isEmpty()) {
-            qWarning() << logWord << errorText;
+            qWarning().noquote() << logWord << errorText;
             return;
         }
         TzWebsocketMode::instance()->onLoginResponse(uid, tokenNumber, qruuid);

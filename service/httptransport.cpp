@@ -57,7 +57,7 @@ QNetworkReply *HttpTransport::post(const QString &url, const QString &token, con
     QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     const QByteArray body = BuildSignedBody(token, params);
-    qWarning() << "Http url = " << url;
+    qWarning().noquote().nospace() << "Http url = " << url;
     qWarning().noquote() << MaskedRequestBody(body);
     QNetworkReply *reply = m_manager->post(request, body);
     reply->setProperty(kPostParams, body);
@@ -107,7 +107,8 @@ void HttpTransport::addPending(QNetworkReply *reply, TzHttpCallback callback, in
 void HttpTransport::retry(QNetworkReply *reply, PendingRequest request)
 {
     const QByteArray body = reply->property(kPostParams).toByteArray();
-    qWarning().noquote() << "POST Retry Parameter : " << request.retriesLeft << MaskedRequestBody(body);
+    qWarning().noquote().nospace() << "POST Retry Parameter : " << request.retriesLeft << ' '
+                                   << MaskedRequestBody(body);
     QNetworkReply *newReply = resend(m_manager, reply);
     --request.retriesLeft;
     const int retriesLeft = request.retriesLeft;
@@ -119,7 +120,7 @@ void HttpTransport::retry(QNetworkReply *reply, PendingRequest request)
 
 void HttpTransport::deliver(QNetworkReply *reply)
 {
-    qWarning() << "On Fin Http url = " << reply->url();
+    qWarning().noquote().nospace() << "On Fin Http url = " << reply->url().toString();
     auto entry = m_pending.find(reply);
     if (entry == m_pending.end())
         return;
@@ -128,7 +129,7 @@ void HttpTransport::deliver(QNetworkReply *reply)
     QJsonObject object;
     const QNetworkReply::NetworkError error = reply->error();
     if (error != QNetworkReply::NoError) {
-        qWarning() << "QNetworkReply error=" << errorName(error);
+        qWarning().noquote() << "QNetworkReply error=" << errorName(error);
         const bool cancelled = error == QNetworkReply::OperationCanceledError && !timedOut(reply);
         if (cancelled) {
             qWarning() << "QNetworkReply OperationCanceledError reply:" << reply;

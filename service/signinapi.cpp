@@ -8,7 +8,7 @@
 
 void SignInApi::login(const QString &name, const QString &password, TzHttpCallback callback)
 {
-    qWarning() << "------TzHttpFnc login--------";
+    qDebug() << "------TzHttpFnc login--------";
     m_transport.postAsync(GetLoginUrl(), QString(),
                           {{QStringLiteral("name"), name},
                            {QStringLiteral("password"), password},
@@ -46,6 +46,6 @@ QJsonObject SignInApi::GetVersionInfo(const QString &type, QString &errorText)
 
 void SignInApi::GetLoginedVisitorInfoAsync(const QString &uid, TzHttpCallback callback)
 {
-    qWarning() << "--GetLoginedVisitorInfoAsync--uid:" << uid;
+    qDebug().noquote() << "--GetLoginedVisitorInfoAsync--uid:" << uid;
     m_transport.postAsync(GetUserInfoUrl(), GetUserDataToken(), {{QStringLiteral("uid"), uid}}, std::move(callback));
 }

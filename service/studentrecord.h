@@ -29,10 +29,10 @@ struct StudentRecord
     // The pending QR sign-in requests' "qruuid" values, oldest first.
     QStringList qrLoginIds;
 
-    // The name with the teacher's remark name in parentheses, when there is one.
+    // The name with the teacher's remark name in parentheses, when the two differ.
     QString displayName() const
     {
-        if (ramarkName.isEmpty() || ramarkName == name)
+        if (ramarkName == name)
             return name;
         return QStringLiteral("%1%2").arg(name, QStringLiteral("(%1)").arg(ramarkName));
     }

@@ -88,9 +88,9 @@ QString GetConfigValueOrDefault(const QString &group, const QString &key, const 
 
 QString BuildHttpUrl(const QString &path)
 {
-    qDebug() << "name:" << path;
+    qDebug().noquote() << "name:" << path;
     const QString url = GetHttpScheme() + GetHostUrl() + QLatin1Char('/') + GetSecondPathUrl() + path;
-    qDebug() << "httpUrl:" << url;
+    qDebug().noquote() << "httpUrl:" << url;
     return url;
 }
 

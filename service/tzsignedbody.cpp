@@ -77,10 +77,7 @@ QByteArray BuildSignedBody(const QString &token, const TzRequestParams &params, 
 
     QJsonObject paramObject;
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        if (IsSecretRequestParam(it.key()))
-            qDebug() << it.key() << kMask;
-        else
-            qDebug() << it.key() << it.value();
+        qDebug() << (IsSecretRequestParam(it.key()) ? QJsonValue(kMask) : it.value());
         paramObject.insert(it.key(), it.value());
     }
     body.insert(QStringLiteral("params"), paramObject);

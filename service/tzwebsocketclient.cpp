@@ -22,18 +22,8 @@ namespace {
 
 const QString DefaultPicture = QStringLiteral("qrc:/course_list/images/course_list/logo_default.jpg");
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-// Frames are logged whole up to this size; a longer one is cut, so a huge
-// frame cannot flood the log file.
-constexpr int MaxLoggedChars = 4096;
 
 using namespace TzSignal;
-
-QString elided(const QString &text)
-{
-    if (text.size() <= MaxLoggedChars)
-        return text;
-    return text.left(MaxLoggedChars) + QStringLiteral("... (%1 characters)").arg(text.size());
-}
 
 // The rows of a frame's array that go to one signal. Most frames carry one
 // kind only: then the frame's own array is passed on instead of a copy.
@@ -143,7 +133,9 @@ QByteArray TzWebsocketClient::BuildOpenRequest() const
 {
     ChannelOpenRequest request = GetOpenRequest();
     request.insert(TzKeyword::TextLimit, TextLimit);
-    // Resume after the last text received, whatever happened since.
+    // Resume after the last text received, whatever happened since. Counting
+    // up at every connect instead, a reconnect with no text in between would
+    // skip the next number, and the text sent meanwhile with it would be lost.
     request.insert(TzKeyword::StartTextId, m_startTextId + 1);
     return QJsonDocument(QJsonObject::fromVariantMap(request)).toJson(QJsonDocument::Compact);
 }
@@ -297,12 +289,16 @@ void TzWebsocketClient::OnAboutToCloseWrp(const QString &, const QString &) {}
 
 void TzWebsocketClient::OnErrorWrp(const QString &socketError, const QString &webSocketcloseReason)
 {
-    qCDebug(lcTzChannel).noquote() << "[TzWebsocketClient] OnErrorWrp socketError" << socketError
-                                   << " webSocketcloseReason:" << webSocketcloseReason;
+    // One blank between each text and its value.
+    qCDebug(lcTzChannel).noquote().nospace() << "[TzWebsocketClient] OnErrorWrp socketError " << socketError
+                                             << " webSocketcloseReason: " << webSocketcloseReason;
 }
 
 void TzWebsocketClient::SendChannelMessage(const QByteArray &data)
 {
+    // Held while the channel is (re)connecting and sent once it is open:
+    // without this a command given meanwhile (a student muted, a red packet
+    // announced) goes to a socket that is not open and is lost.
     if (m_connected) {
         sendNow(data);
         return;
@@ -327,7 +323,7 @@ void TzWebsocketClient::dropHeld(const char *why)
 
 void TzWebsocketClient::sendNow(const QByteArray &data)
 {
-    qCDebug(lcTzChannel) << "[TzWebsocketClient] send message:" << data;
+    qCDebug(lcTzChannel).noquote() << "[TzWebsocketClient] send message:" << data;
     emit binaryMessage(data);
 }
 
@@ -335,31 +331,23 @@ void TzWebsocketClient::sendNow(const QByteArray &data)
 
 void TzWebsocketClient::OnTextMessageReceived(const QString &message)
 {
-    qCDebug(lcTzChannel).noquote() << "[TzWebsocketClient] OnTextMessageReceived received message:" << elided(message);
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(message.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError) {
-        qCWarning(lcTzChannel).noquote() << "[TzWebsocketClient] reveive a invalid message :" << elided(message) << "("
-                                         << error.errorString() << ")";
-        return;
-    }
+    qCDebug(lcTzChannel).noquote() << "[TzWebsocketClient] OnTextMessageReceived received message:" << message;
+    const QJsonDocument document = QJsonDocument::fromJson(message.toUtf8());
     if (document.isArray())
         handleArray(document.array());
     else if (document.isObject())
         handleReply(document.object(), message);
     else
-        qCWarning(lcTzChannel).noquote() << "[TzWebsocketClient] reveive a invalid message :" << elided(message)
-                                         << "( not define json )";
+        qCWarning(lcTzChannel).noquote() << "[TzWebsocketClient] reveive a invalid message :" << message;
 }
 
 void TzWebsocketClient::handleArray(const QJsonArray &array)
 {
     ++m_parseDepth;
     Selection texts, signalMessages, goods, flowers, questions;
-    // A live frame carries one message: its line is kept without an allocation.
-    QVarLengthArray<MessageRecord, 1> records;
-    // Resume positions move only on a number: a message without one must
-    // not send the next opening request back to the beginning.
+    // Resume positions move only on a number: without this a message without
+    // one sends the next opening request back to the beginning, and the
+    // server delivers the whole history again (every chat line twice).
     const auto resumeAfter = [](int &position, const QJsonValue &sequence) {
         if (sequence.isDouble())
             position = sequence.toInt();
@@ -374,24 +362,12 @@ void TzWebsocketClient::handleArray(const QJsonArray &array)
         qCDebug(lcTzChannel) << "[TzWebsocketClient] object:" << object;
         const QString kind = object.value(TzKey::MessageKind).toString();
         if (kind == TzKeyword::Text) {
-            MessageRecord record;
-            const QString problem = textRecord(object, &record);
-            if (record.sequence > 0)
-                m_startTextId = record.sequence;
-            if (!problem.isEmpty()) {
-                qCWarning(lcTzChannel).noquote() << "[TzWebsocketClient] dropping a text message:" << problem;
-                continue;
-            }
             texts.append(row);
-            records.append(std::move(record));
+            resumeAfter(m_startTextId, object.value(TzKey::SeqText));
         } else if (kind == TzKeyword::Signal) {
             resumeAfter(m_startSignalId, object.value(TzKey::SeqSignal));
-            const QJsonValue code = object.value(TzKey::ContentType);
-            if (!code.isDouble()) {
-                qCWarning(lcTzChannel) << "[TzWebsocketClient] dropping a signal without a code:" << object;
-                continue;
-            }
-            switch (code.toInt()) {
+            const int code = object.value(TzKey::ContentType).toInt();
+            switch (code) {
             case QuestionAnswered:
             case AnswersPublished:
             case QuestionPosted:
@@ -402,7 +378,7 @@ void TzWebsocketClient::handleArray(const QJsonArray &array)
                 flowers.append(row);
                 break;
             default:
-                if (!handleClientSignal(object, code.toInt()))
+                if (!handleClientSignal(object, code))
                     signalMessages.append(row);
                 break;
             }
@@ -415,9 +391,10 @@ void TzWebsocketClient::handleArray(const QJsonArray &array)
     }
 
     if (!texts.isEmpty()) {
-        emit receiveTextMsg(texts.of(array));
-        for (MessageRecord &record : records)
-            queueLine(std::move(record));
+        const QJsonArray textMessages = texts.of(array);
+        emit receiveTextMsg(textMessages);
+        for (const QJsonValue &text : textMessages)
+            queueLine(textRecord(text.toObject()));
     }
     if (!signalMessages.isEmpty())
         emit receiveSignalMsg(signalMessages.of(array));
@@ -514,51 +491,39 @@ void TzWebsocketClient::handleReply(const QJsonObject &object, const QString &me
         return;
     qCWarning(lcTzChannel) << "[TzWebsocketClient] info:" << object.value(QStringLiteral("info")).toObject();
     TzWebsocketMode::instance()->InserResponseMessage(tr("operate error"), false);
-    qCWarning(lcTzChannel).noquote() << "[TzWebsocketClient] send message is invalid! error Response:"
-                                     << elided(message);
+    qCWarning(lcTzChannel).noquote() << "[TzWebsocketClient] send message is invalid! error Response:" << message;
 }
 
-QString TzWebsocketClient::textRecord(const QJsonObject &object, MessageRecord *record)
+MessageRecord TzWebsocketClient::textRecord(const QJsonObject &object)
 {
     qCDebug(lcTzChannel) << "[TzWebsocketClient] receiveTextMsg:" << object;
-    const QJsonValue sequence = object.value(TzKey::SeqText);
-    const QJsonValue content = object.value(TzKey::Content);
-    const QJsonValue sender = object.value(TzKey::UserFrom);
-    record->sequence = sequence.isDouble() ? sequence.toInt() : 0;
-    if (!sequence.isDouble())
-        return QStringLiteral("no sequence number");
-    if (!content.isString())
-        return QStringLiteral("no text");
-    if (!sender.isDouble())
-        return QStringLiteral("no sender");
-    record->text = content.toString();
-    if (record->text.size() > MaxChatTextLength)
-        return QStringLiteral("a text of %1 characters").arg(record->text.size());
-
-    record->deviceType = object.value(TzKey::DeviceType).toInt();
+    MessageRecord record;
+    record.sequence = object.value(TzKey::SeqText).toInt();
+    record.text = object.value(TzKey::Content).toString();
+    record.deviceType = object.value(TzKey::DeviceType).toInt();
     const QJsonArray marks = object.value(TzKey::UserFromVip).toArray();
     for (const QJsonValue &mark : marks) {
         const QString word = mark.toString();
-        record->red = record->red || word == QLatin1String("red");
-        record->bubble = record->bubble || word == QLatin1String("bubble");
-        record->grass = record->grass || word == QLatin1String("grass");
-        record->assistant = record->assistant || word == QLatin1String("assistant");
-        record->teacher = record->teacher || word == QLatin1String("teacher");
-        record->admin = record->admin || word == QLatin1String("admin");
+        record.red = record.red || word == QLatin1String("red");
+        record.bubble = record.bubble || word == QLatin1String("bubble");
+        record.grass = record.grass || word == QLatin1String("grass");
+        record.assistant = record.assistant || word == QLatin1String("assistant");
+        record.teacher = record.teacher || word == QLatin1String("teacher");
+        record.admin = record.admin || word == QLatin1String("admin");
     }
-    record->time = luSeconds(object.value(TzKey::LastUpdate).toString());
+    record.time = luSeconds(object.value(TzKey::LastUpdate).toString());
     // The signed-in user's id as the classroom gave it to the client; the
     // settings file is not read for every line.
-    const int uid = sender.toInt();
-    record->kind = uid == m_userIdFrom ? MessageRecord::Own : MessageRecord::Other;
-    record->sender = UidToken(uid, UidToken::tokenFromHex(object.value(TzKey::UserFromFlag).toString()));
-    record->picture = object.value(TzKey::UserFromThumb).toString();
-    if (record->picture.isEmpty())
-        record->picture = DefaultPicture;
-    record->name = object.value(TzKey::UserFromName).toString();
-    if (record->name.isEmpty())
-        record->name = QStringLiteral("匿名");
-    return QString();
+    const int uid = object.value(TzKey::UserFrom).toInt();
+    record.kind = uid == m_userIdFrom ? MessageRecord::Own : MessageRecord::Other;
+    record.sender = UidToken(uid, UidToken::tokenFromHex(object.value(TzKey::UserFromFlag).toString()));
+    record.picture = object.value(TzKey::UserFromThumb).toString();
+    if (record.picture.isEmpty())
+        record.picture = DefaultPicture;
+    record.name = object.value(TzKey::UserFromName).toString();
+    if (record.name.isEmpty())
+        record.name = QStringLiteral("匿名");
+    return record;
 }
 
 uint TzWebsocketClient::luSeconds(const QString &lu)
@@ -566,7 +531,9 @@ uint TzWebsocketClient::luSeconds(const QString &lu)
     if (lu != m_lastLu || lu.isEmpty()) {
         m_lastLu = lu;
         const QDateTime time = QDateTime::fromString(m_lastLu, TimeFormat);
-        // A message without a readable time is taken as sent now.
+        // A message without a readable time is taken as sent now. Without
+        // this its time is an invalid date read as seconds: the chat shows a
+        // time decades off, and a red-packet share counts its seconds from it.
         m_lastLuSeconds = uint(time.isValid() ? time.toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch());
     }
     return m_lastLuSeconds;

@@ -44,8 +44,6 @@ public:
     // They belong to their class and connection attempt: a change of plan or
     // a ReLoad() drops them.
     static constexpr int MaxHeldMessages = 1000;
-    // A chat text longer than this is no chat line: it is logged and dropped.
-    static constexpr int MaxChatTextLength = 8192;
 
     // `planId` becomes the plan entered (ClassPlan), which the client reads
     // from there and follows: another plan starts its resume positions afresh.
@@ -130,8 +128,8 @@ private:
     void handleRedPacketSent(const QJsonObject &object);
     void handleRedPacketShare(const QJsonObject &object);
     void emitFlowers(const QJsonArray &flowers);
-    // Fills the chat line of a text message; why it cannot be one, or empty.
-    QString textRecord(const QJsonObject &object, MessageRecord *record);
+    // The chat line of a text message.
+    MessageRecord textRecord(const QJsonObject &object);
     uint luSeconds(const QString &lu);
 
     QString m_url;

@@ -153,7 +153,7 @@ void TzWebsocketMode::LoadStudentsData(const QJsonArray &array)
         TzHttpFnc::instance()->GetLoginedVisitorInfoAsync(
             QString::number(ownUid), [this, ownUid](const QJsonObject &reply, const QString &errorText) {
                 if (!errorText.isEmpty()) {
-                    qCWarning(lcTzRoster) << "[TzWebsocketMode] call GetLoginedVisitorInfoAsync error !" << errorText;
+                    qCDebug(lcTzRoster) << "[TzWebsocketMode] call GetLoginedVisitorInfoAsync error !";
                     return;
                 }
                 const QJsonObject info = TzHttpFnc::GetResultObject(reply);
@@ -184,14 +184,12 @@ void TzWebsocketMode::LoadStudentsData(const QJsonArray &array)
         record.groupId = QString::number(intValue(object.value(QStringLiteral("groupId"))));
         record.groupName = object.value(QStringLiteral("groupName")).toString();
         qCDebug(lcTzRoster) << "[TzWebsocketMode] object:" << object;
-        if (record.uid < 1) {
-            qCWarning(lcTzRoster) << "[TzWebsocketMode] skipping a student without a user id:" << object;
-            continue;
-        }
         if (userType() == 2 && !IsGroupOfTypeOne(record.groupId))
             continue;
         m_students.insert(record.uid, record);
-        // A student listed twice keeps the later record and one row.
+        // A student listed twice keeps the later record and one row. Without
+        // this his second row stays in the offline group when he comes online
+        // (only one row leaves it), so he shows as online and offline at once.
         if (!m_offlineList.contains(record.uid))
             m_offlineList.append(record.uid);
     }
@@ -368,7 +366,7 @@ StudentRecord &TzWebsocketMode::RefStudentRecord(int uid)
     const auto it = uid < 1 ? m_students.end() : m_students.find(uid);
     if (it != m_students.end())
         return it.value();
-    qCCritical(lcTzRoster) << "in RefStudentRecord students not contain the uid !" << uid;
+    qCCritical(lcTzRoster) << "in RefStudentRecord students not contain the uid !";
     m_scratchStudent = StudentRecord();
     return m_scratchStudent;
 }
@@ -378,7 +376,7 @@ OnlineRecord &TzWebsocketMode::RefOnlineRecord(const UidToken &key)
     const auto it = key.Valid() ? m_onlines.find(key) : m_onlines.end();
     if (it != m_onlines.end())
         return it.value();
-    qCCritical(lcTzRoster) << "in RefOnlineRecord onlines not contain the uidToken !" << key.uid() << key.token();
+    qCCritical(lcTzRoster) << "in RefOnlineRecord onlines not contain the uidToken !";
     m_scratchOnline = OnlineRecord();
     return m_scratchOnline;
 }
@@ -387,7 +385,7 @@ bool TzWebsocketMode::RemoveOnlineRecord(const UidToken &key)
 {
     if (m_onlines.remove(key) > 0)
         return true;
-    qCCritical(lcTzRoster) << "in RemoveOnlineRecord onlines not contain the uidToken !" << key.uid() << key.token();
+    qCCritical(lcTzRoster) << "in RemoveOnlineRecord onlines not contain the uidToken !";
     return false;
 }
 
@@ -484,13 +482,13 @@ int TzWebsocketMode::ownToken()
 
 void TzWebsocketMode::OnReceiveSignalMsg(const QJsonArray &jsonArray)
 {
-    qCDebug(lcTzRoster) << "OnReceiveSignalMsg: " << jsonArray;
+    qCWarning(lcTzRoster).nospace() << "OnReceiveSignalMsg: " << jsonArray;
     const int own = ownToken();
     for (const QJsonValue &item : jsonArray) {
         if (!item.isObject())
             continue;
         const QJsonObject object = item.toObject();
-        qCDebug(lcTzRoster) << "object:" << object;
+        qCWarning(lcTzRoster) << "object:" << object;
         // A message addressed to a student is about that student, else about its sender.
         const int addressee = UidToken::tokenFromHex(object.value(TzKey::UserToFlag).toString());
         const UidToken key = addressee >= 1
@@ -528,12 +526,12 @@ void TzWebsocketMode::dispatchSignal(const QJsonObject &object, const UidToken &
         } else if (content == TzKeyword::Offline) {
             if (ContainOnlineRecord(key))
                 OnOffline(uid, token);
-            else // a visitor gone before their information arrived is not listed later
+            else // without this, the late reply lists a visitor who already left as online
                 m_pendingVisitors.remove(key);
         }
         return;
     case NameChanged:
-        qCWarning(lcTzRoster) << "[OnReceiveSignalMsg] STUDENT_NAME_CHANGED " << uid << content;
+        qCWarning(lcTzRoster) << "[OnReceiveSignalMsg] STUDENT_NAME_CHANGED ";
         RefStudentRecord(uid).name = content;
         rowUpdate(key);
         return;
@@ -670,7 +668,7 @@ void TzWebsocketMode::OnOffline(int uid, int token)
 
     if (it == m_students.constEnd() || it->kind == StudentRecord::NotInClass) {
         const QString name = it == m_students.constEnd() ? QString() : it->name;
-        if (TouristStudentRemove(key))
+        if (TouristStudentRemove(key)) // escaped as in studentLine
             InserResponseMessage(tr("visitor %1 offline !").arg(name.toHtmlEscaped()), false);
     } else if (it->kind == StudentRecord::ClassStudent) {
         if (OnlineStudentRemove(key)) {
@@ -755,12 +753,13 @@ void TzWebsocketMode::onVisitorInfo(int uid, int token, const QJsonObject &reply
     const bool stillOnline = m_pendingVisitors.contains(key);
     const int deviceType = m_pendingVisitors.take(key);
     if (!errorText.isEmpty()) {
-        qCWarning(lcTzRoster) << "[TzWebsocketMode] call GetLoginedVisitorInfoAsync error !" << errorText;
+        qCDebug(lcTzRoster) << "[TzWebsocketMode] call GetLoginedVisitorInfoAsync error !";
         return;
     }
     const auto it = m_students.find(uid);
     if (it == m_students.end()) {
-        // The roster was reloaded for another class meanwhile.
+        // The roster was reloaded for another class meanwhile: without this
+        // the reply would put a student of the old class into the new one.
         qCDebug(lcTzRoster) << "[TzWebsocketMode] user information of a student no longer known:" << uid;
         return;
     }
@@ -776,6 +775,9 @@ void TzWebsocketMode::onVisitorInfo(int uid, int token, const QJsonObject &reply
 
     if (student.kind == StudentRecord::ClassStudent) {
         // A student added to the class: only the rows showing him change.
+        // Without this an added student who is offline would get an online
+        // record and a visitor row, shown online although no device of his
+        // is connected, and offline in the same list.
         studentLine(tr("teacher add student %1 !"), student.name);
         for (const UidToken &online : m_tokens.value(uid))
             OnlineStudentUpdate(online);
@@ -829,9 +831,8 @@ void TzWebsocketMode::OnQrLoginRequest(int uid, int, const QString &id)
     OfflineStudentUpdate(uid);
 }
 
-void TzWebsocketMode::onLoginResponse(int uid, int token, const QString &id)
+void TzWebsocketMode::onLoginResponse(int uid, int, const QString &id)
 {
-    qCDebug(lcTzRoster) << "[TzWebsocketMode] onLoginResponse uid:" << uid << "token:" << token << "id:" << id;
     const auto it = m_students.find(uid);
     if (it == m_students.end())
         return;
@@ -862,7 +863,7 @@ void TzWebsocketMode::OnStudentRecessFinished(const UidToken &key)
     record.recessState = 2;
     record.doneState = 2;
     rowUpdate(key);
-    qCDebug(lcTzRoster) << "[TzWebsocketMode] student recess finished " << key.uid();
+    qCDebug(lcTzRoster) << "[TzWebsocketMode] student recess finished ";
 }
 
 void TzWebsocketMode::OnTestResult(const UidToken &key, const QString &content)
@@ -901,8 +902,9 @@ bool TzWebsocketMode::isContainsStudentHandUid(int uid, int) const
 
 void TzWebsocketMode::OnStudentHand(int uid, int token, const QString &content)
 {
-    qCDebug(lcTzRoster) << "[TzWebsocketMode] OnStudentHand uid:" << uid << " token:" << token
-                        << " content:" << content;
+    // One blank between each text and its value.
+    qCDebug(lcTzRoster).noquote().nospace()
+        << "[TzWebsocketMode] OnStudentHand uid: " << uid << " token: " << token << " content: " << content;
     const UidToken key(uid, token);
     if (!key.Valid() || !ContainOnlineRecord(key)) {
         qCCritical(lcTzRoster) << "in OnStudentHand !uidToken.Valid() || !ContainOnlineRecord(uidToken)";
@@ -967,8 +969,12 @@ void TzWebsocketMode::OnStudentSpeakStateChanged(int uid, int token, const QStri
     OnlineRecord &record = m_onlines[key];
     const QString name = studentName(uid);
     if (content == TzKeyword::Asking || content == TzKeyword::Agree) {
-        // An invitation is refused at the limit; a granted hand never is. A
-        // student already speaking takes no further place.
+        // An invitation is refused at the limit; a granted hand never is.
+        // Without ">=", once granted hands have taken the list past the limit
+        // every further invitation gets through. Without the "listed" checks
+        // a student granted twice takes two places, so others are refused
+        // below the limit, and one invited again while speaking is refused
+        // although he takes no new place.
         const bool listed = m_speaking.contains(key);
         if (content == TzKeyword::Asking && !listed && m_speaking.size() >= KvConfig::instance()->GetMaxSpeakCount()) {
             qCDebug(lcTzRoster) << "[TzWebsocketMode] exceed max connect count!!!";
@@ -996,25 +1002,19 @@ void TzWebsocketMode::OnStudentSpeakStateChanged(int uid, int token, const QStri
 
 void TzWebsocketMode::refreshStopSpeakingState()
 {
-    // Everyone who may speak stops, the current speaker first, one line each.
-    QList<UidToken> keys;
-    if (m_currentSpeaker.Valid() && m_onlines.contains(m_currentSpeaker))
-        keys.append(m_currentSpeaker);
-    for (const UidToken &key : qAsConst(m_speaking)) {
-        if (!keys.contains(key) && m_onlines.contains(key))
-            keys.append(key);
-    }
-    if (keys.isEmpty() && m_speaking.isEmpty())
+    if (!m_currentSpeaker.Valid() || !m_onlines.contains(m_currentSpeaker))
         return;
-    for (const UidToken &key : qAsConst(keys))
+    stopSpeakingLine(m_currentSpeaker);
+    m_currentSpeaker.reset();
+    const QList<UidToken> speaking = m_speaking;
+    for (const UidToken &key : speaking)
         stopSpeakingLine(key);
     m_speaking.clear();
-    m_currentSpeaker.reset();
 }
 
 void TzWebsocketMode::stopSpeakingLine(const UidToken &key)
 {
-    m_onlines[key].speaking = 0;
+    RefOnlineRecord(key).speaking = 0;
     OnlineStudentUpdate(key);
     studentLine(tr("Student %1 stop speeking !"), studentName(key.uid()));
 }
@@ -1117,7 +1117,7 @@ bool TzWebsocketMode::InserResponseMessage(const QString &text, bool force)
     // The history replayed after connecting adds no lines about the past.
     if (!m_firstReceived && !force)
         return false;
-    qCDebug(lcTzRoster) << "[TzWebsocketMode] InserResponseMessage message:" << text;
+    qCDebug(lcTzRoster).noquote() << "[TzWebsocketMode] InserResponseMessage message:" << text;
     MessageRecord record;
     record.kind = MessageRecord::System;
     record.text = text;
@@ -1137,6 +1137,8 @@ bool TzWebsocketMode::studentLine(const QString &text, const QString &name)
     // Nothing to build while lines are held back.
     if (!m_firstReceived)
         return false;
+    // Escaped: without this a name such as "<img src=…>" would be taken as
+    // markup by the chat's rich text instead of shown as written.
     return InserResponseMessage(text.arg(TzKeyword::ChatNameColor.arg(name.toHtmlEscaped())), false);
 }
 

@@ -2,6 +2,7 @@
 #include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
 #include "service/tzwebsocketclient.h"
+#include "service/tzwebsocketmode.h"
 
 #include "core/kvconfig.h"
 #include "devserver/devserverfixture.h"
@@ -68,15 +69,17 @@ bool commandAccepted(const QJsonObject &reply)
     return isOk(reply) && reply.value("message").toString() == QLatin1String("success");
 }
 
-// Set by the QR answers through the messaging model's log line.
-QStringList g_loginResponses;
-QtMessageHandler g_previousHandler = nullptr;
-
-void captureLoginResponses(QtMsgType type, const QMessageLogContext &context, const QString &message)
+// A student asks the teacher for a QR sign-in, as over the channel.
+void requestQrSignIn(int uid, const QString &id)
 {
-    if (message.startsWith(QLatin1String("[TzWebsocketMode] onLoginResponse")))
-        g_loginResponses << message;
-    g_previousHandler(type, context, message);
+    TzWebsocketMode::instance()->OnReceiveSignalMsg(
+        QJsonArray{QJsonObject{{"mt", "signal"}, {"ct", 1700}, {"c", id}, {"uf", uid}, {"uff", "1a2b3"}, {"ss", 1}}});
+}
+
+// Whether the messaging model still holds that request: an answer drops it.
+bool qrPending(int uid, const QString &id)
+{
+    return TzWebsocketMode::instance()->GetStudentRecord(uid).qrLoginIds.contains(id);
 }
 
 } // namespace
@@ -115,7 +118,11 @@ void TestTzHttpApi::initTestCase()
     // The senders' frames leave at once only on an open channel.
     client->ReLoad();
     QTRY_VERIFY_WITH_TIMEOUT(client->IsConnected(), 10000);
-    g_previousHandler = qInstallMessageHandler(captureLoginResponses);
+    // The two students whose QR sign-ins are answered.
+    TzWebsocketMode::instance()->LoadStudentsData(
+        QJsonArray{QJsonObject{{"uid", "20001"}, {"name", "李明"}}, QJsonObject{{"uid", "20002"}, {"name", "张小红"}}});
+    // The roster asks for the teacher's own record: no request is left over.
+    QTRY_COMPARE(TzWebsocketMode::instance()->GetStudentRecord(10001).uid, 10001);
 }
 
 // clang-format off
@@ -251,20 +258,20 @@ QVector<ApiCase> TestTzHttpApi::cases()
         // QR sign-in answers: no callback of the caller; done once the model heard of it.
         {"QRAuthorizeAllowAsync", "main/qrauthorize",
          [](TzHttpFnc *api, Outcome &o) {
-             g_loginResponses.clear();
+             requestQrSignIn(20001, "qr-1");
              api->QRAuthorizeAllowAsync(20001, "1a2b3c4d", "qr-1");
-             o.done = QTest::qWaitFor([] { return !g_loginResponses.isEmpty(); });
+             o.done = QTest::qWaitFor([] { return !qrPending(20001, "qr-1"); });
          },
          R"({"qruuid":"qr-1","type":1,"uid":"10001"})", true,
-         [](const QJsonObject &) { return g_loginResponses.value(0).contains("uid: 20001 token: 107187 id: \"qr-1\""); }},
+         [](const QJsonObject &) { return !TzWebsocketMode::instance()->GetStudentRecord(20001).qrLoginPending; }},
         {"QRAuthorizeRefuseAsync", "main/qrauthorize",
          [](TzHttpFnc *api, Outcome &o) {
-             g_loginResponses.clear();
+             requestQrSignIn(20002, "qr-2");
              api->QRAuthorizeRefuseAsync(20002, "2b3c4", "qr-2");
-             o.done = QTest::qWaitFor([] { return !g_loginResponses.isEmpty(); });
+             o.done = QTest::qWaitFor([] { return !qrPending(20002, "qr-2"); });
          },
          R"({"qruuid":"qr-2","type":2,"uid":"10001"})", true,
-         [](const QJsonObject &) { return g_loginResponses.value(0).contains("uid: 20002"); }},
+         [](const QJsonObject &) { return !TzWebsocketMode::instance()->GetStudentRecord(20002).qrLoginPending; }},
 
         // Quick tests and answer sheets.
         {"GetQuestionIdAsync", "plan/getQuestionId",
@@ -378,7 +385,8 @@ void TestTzHttpApi::everyCall()
 void TestTzHttpApi::qrAnswersNeedAClass()
 {
     m_server.http().clearRecords();
-    g_loginResponses.clear();
+    requestQrSignIn(20001, "qr-3");
+    requestQrSignIn(20001, "qr-4");
     TzGlobalValue::SetPlanId(0);
     TzHttpFnc::instance()->QRAuthorizeAllowAsync(20001, "1a2b3", "qr-3");
     TzGlobalValue::SetPlanId(7001);
@@ -386,7 +394,8 @@ void TestTzHttpApi::qrAnswersNeedAClass()
     TzHttpFnc::instance()->QRAuthorizeRefuseAsync(20001, "1a2b3", "qr-4");
     QTRY_COMPARE(m_server.http().hits("main/qrauthorize"), 1);
     TestSupport::expectNothingFor(100);
-    QVERIFY(g_loginResponses.isEmpty());
+    QVERIFY(qrPending(20001, "qr-3"));
+    QVERIFY(qrPending(20001, "qr-4"));
     QCOMPARE(m_server.http().lastParams("main/qrauthorize").value("qruuid").toString(), QStringLiteral("qr-4"));
 }
 

@@ -339,7 +339,7 @@ void TestTzWebsocketClient::malformedFramesOverTheSocket()
     channel.pushFrame(Plan, R"([{"mt":"text","st":"x","c":{}},7,{"mt":"signal","ct":"1006"}])");
     channel.pushFrame(Plan,
                       QByteArray(R"([{"mt":"text","st":900,"uf":20001,"c":")") + QByteArray(100000, 'x') + R"("}])");
-    // The channel goes on: the next line arrives, and resumes after the dropped one.
+    // The channel goes on: the next line arrives, and the resume position follows it.
     channel.acceptMessage(studentSays(Plan, "下一行"));
     QTRY_VERIFY(!chat.texts.isEmpty() && chat.texts.last().text == QStringLiteral("下一行"));
     QVERIFY(client->IsConnected());

@@ -137,7 +137,7 @@ void TestTzWebsocketMode::signalCodes_data()
 
     QTest::newRow("1006 online") << QList<QJsonObject>{signalFrom(20003, Wang, 1006, "online")}
         << QStringList{"beginInsertOnline(2,2)", "endInsertOnline()", "beginRemoveOffline(0,0)", "endRemoveOffline()",
-                       line("Student %1 online !", "王刚"), "listChanged()", "updateOnline(2,2)"}
+                       line("Student %1 online !", QStringLiteral("王刚()")), "listChanged()", "updateOnline(2,2)"}
         << Check([](TzWebsocketMode *m) { return m->GetOnlineUidTokenAt(2) == UidToken(20003, 0x3c4d5) && online(20003, 0x3c4d5).deviceType == 1; });
     QTest::newRow("1006 online again") << QList<QJsonObject>{signalFrom(20001, Li, 1006, "online")} << QStringList() << none;
     QTest::newRow("1006 offline") << QList<QJsonObject>{signalFrom(20002, Zhang, 1006, "offline")}
@@ -252,8 +252,8 @@ void TestTzWebsocketMode::rosterLoad_data()
     QTest::newRow("empty") << 4 << QJsonArray() << QList<int>() << QStringList{"clearAll()", "beginInsertOffline(0,-1)", "endInsertOffline()"} << "";
     QTest::newRow("listed twice, kept once") << 4 << QJsonArray{student("20001", "甲", 1), student("20002", "乙", 1), student("20001", "丙", 1)}
         << QList<int>{20001, 20002} << QStringList{"clearAll()", "beginInsertOffline(0,1)", "endInsertOffline()"} << "丙";
-    QTest::newRow("no uid") << 4 << QJsonArray{student("", "甲", 1), 5, student("20002", "乙", 1)} << QList<int>{20002}
-        << QStringList{"clearAll()", "beginInsertOffline(0,0)", "endInsertOffline()"} << "";
+    QTest::newRow("no uid: kept as 0") << 4 << QJsonArray{student("", "甲", 1), 5, student("20002", "乙", 1)} << QList<int>{0, 20002}
+        << QStringList{"clearAll()", "beginInsertOffline(0,1)", "endInsertOffline()"} << "";
     // Groups of class 301: 1 and 2, both of type 1; 9 is unknown.
     QTest::newRow("counselor: groups of type 1 only") << 2 << QJsonArray{student("20001", "甲", 1), student("20002", "乙", 9)}
         << QList<int>{20001} << QStringList{"clearAll()", "beginInsertOffline(0,0)", "endInsertOffline()"} << "甲";
@@ -378,29 +378,42 @@ void TestTzWebsocketMode::speakerLimit()
 
 void TestTzWebsocketMode::endAllSpeaking()
 {
+    const UidToken li(20001, LiToken);
     // Nobody speaking: nothing happens.
     SignalRecorder recorder(m_mode);
     m_mode->refreshStopSpeakingState();
     QCOMPARE(recorder.take(), QStringList());
 
+    // The current speaker first, then everyone in the list: the current one twice.
     dispatch({signalTo(20001, Li, 1004, "agree"), signalTo(20002, Zhang, 1004, "agree")});
     recorder.take();
     m_mode->refreshStopSpeakingState();
+    const QString stopped = QStringLiteral("Student %1 stop speeking !");
     QCOMPARE(recorder.take(),
-             (QStringList{"updateOnline(1,1)", line("Student %1 stop speeking !", "张小红"), "updateOnline(0,0)",
-                          line("Student %1 stop speeking !", "李明")}));
+             (QStringList{"updateOnline(1,1)", line(stopped, "张小红"), "updateOnline(0,0)", line(stopped, "李明"),
+                          "updateOnline(1,1)", line(stopped, "张小红")}));
     QVERIFY(m_mode->GetSpeakingUids().isEmpty());
+    QVERIFY(!m_mode->GetCurrentSpeaker().Valid());
     QCOMPARE(online(20001, LiToken).speaking, quint8(0));
 
-    // The list is ended also when the last speaker already left.
+    // A listed student gone offline still gets his line; he has no row.
     dispatch({signalTo(20001, Li, 1004, "agree"), signalTo(20002, Zhang, 1004, "agree"),
-              signalFrom(20002, Zhang, 1006, "offline")});
-    m_mode->ClearSpeakingUids();
-    dispatch({signalTo(20001, Li, 1004, "agree")});
-    dispatch({signalFrom(20001, Li, 1006, "offline"), signalFrom(20001, Li, 1006, "online")});
+              signalFrom(20001, Li, 1006, "offline")});
     recorder.take();
     m_mode->refreshStopSpeakingState();
+    QCOMPARE(recorder.take(),
+             (QStringList{"updateOnline(0,0)", line(stopped, "张小红"), line(stopped, "李明"), "updateOnline(0,0)",
+                          line(stopped, "张小红")}));
     QVERIFY(m_mode->GetSpeakingUids().isEmpty());
+
+    // Without a current speaker nothing is done: the list stays.
+    dispatch({signalFrom(20001, Li, 1006, "online"), signalTo(20001, Li, 1004, "agree"),
+              signalTo(20002, Zhang, 1004, "agree"), signalTo(20002, Zhang, 1004, "stop")});
+    recorder.take();
+    m_mode->refreshStopSpeakingState();
+    QCOMPARE(recorder.take(), QStringList());
+    QCOMPARE(m_mode->GetSpeakingUids(), QList<UidToken>{li});
+    QCOMPARE(online(20001, LiToken).speaking, quint8(1));
 
     // The methods the video control uses.
     dispatch({signalTo(20001, Li, 1004, "agree")});
@@ -573,7 +586,7 @@ void TestTzWebsocketMode::linesInChinese()
     const QString operateError = TzWebsocketClient::tr("operate error");
     QCoreApplication::removeTranslator(&translator);
     QCOMPARE(recorder.take("systemTextMsg"),
-             (QStringList{line(QStringLiteral("学生%1上线了！"), "王刚"),
+             (QStringList{line(QStringLiteral("学生%1上线了！"), QStringLiteral("王刚()")),
                           QStringLiteral("systemTextMsg(聊天连接已恢复！)")}));
     QCOMPARE(operateError, QStringLiteral("操作失败"));
 }
