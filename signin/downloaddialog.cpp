@@ -52,16 +52,12 @@ QString DownloadDialog::downloadHost() const
     return host;
 }
 
-// The version names a file and a folder on the host and here.
-bool DownloadDialog::isPlainVersion(const QString &version)
+// The version names a file and a folder here and on the host: a separator
+// in it would put the list and the files somewhere else than the temporary
+// folder. Its dots become underscores, so it never climbs up a folder.
+bool DownloadDialog::isSafeVersion(const QString &version)
 {
-    if (version.isEmpty() || version.startsWith(QLatin1Char('.')) || version.contains(QLatin1String("..")))
-        return false;
-    for (const QChar c : version) {
-        if (!c.isLetterOrNumber() && c != QLatin1Char('.'))
-            return false;
-    }
-    return true;
+    return !version.contains(QLatin1Char('/')) && !version.contains(QLatin1Char('\\'));
 }
 
 void DownloadDialog::GetSha1File()
@@ -72,7 +68,7 @@ void DownloadDialog::GetSha1File()
         QMetaObject::invokeMethod(
             this, [this, message] { DownloadAborted(message); }, Qt::QueuedConnection);
     };
-    if (!isPlainVersion(m_version)) {
+    if (!isSafeVersion(m_version)) {
         abortLater(tr("The version \"%1\" is not a valid version.").arg(m_version));
         return;
     }
@@ -88,7 +84,7 @@ void DownloadDialog::GetSha1File()
 
 void DownloadDialog::FecthFile(const QUrl &url, const QString &path, const QByteArray &expectedSha1)
 {
-    qWarning() << "[DownloadDialog] FectchFile: " << url << path;
+    qWarning().noquote() << QStringLiteral("FectchFile: ") + url.toString() << path;
     releaseDownloader();
     auto *downloader = new HttpDownloader(this);
     connect(downloader, &FileDownloader::downloadCompleted, this, &DownloadDialog::DownloadCompleted);
@@ -119,12 +115,12 @@ void DownloadDialog::releaseDownloader()
 
 void DownloadDialog::DownloadCompleted()
 {
-    qDebug() << "[DownloadDialog] DownloadCompleted";
+    qDebug() << "DownloadCompleted";
     if (m_listStage) {
         if (!takeServerList())
             return;
     } else if (!m_queue.isEmpty()) {
-        qWarning() << "[DownloadDialog]" << m_queue.size() << ":" << m_queue.first();
+        qWarning().noquote() << m_queue.size() << ":" << m_queue.first();
         m_finishedBytes += m_sizes.value(m_queue.takeFirst(), 0);
         // The bar moves with every finished file, however fast it came.
         DownloadProgress(0, 0);
@@ -136,7 +132,7 @@ bool DownloadDialog::takeServerList()
 {
     m_listStage = false;
     const HashList server(QStringLiteral("%1/%2.sha1").arg(m_tempDir.path(), m_version));
-    qDebug() << "[DownloadDialog] installed list:" << m_installedListPath;
+    qDebug().noquote() << m_installedListPath;
     const HashList installed(m_installedListPath);
 
     // Without a usable list the installer would be told to remove every file.
@@ -144,6 +140,8 @@ bool DownloadDialog::takeServerList()
         DownloadAborted(tr("The file list of the update is empty or cannot be read."));
         return false;
     }
+    // Such a name would have a file written, and the installer told to write
+    // or remove one, outside the program folder.
     const QStringList unsafe = server.unsafeKeys() + installed.unsafeKeys();
     if (!unsafe.isEmpty()) {
         DownloadAborted(
@@ -152,14 +150,15 @@ bool DownloadDialog::takeServerList()
     }
 
     HashList::compare(server, installed, &m_added, &m_removed);
-    qWarning() << "[DownloadDialog] Upgrade: "
-               << "R:" << m_removed << "A:" << m_added;
+    qWarning().noquote() << "Upgrade: R:" << m_removed << "A:" << m_added;
 
     m_queue = m_added;
     for (const QString &key : qAsConst(m_added)) {
         const QByteArray digest = server.digest(key);
+        // Without a digest to check it against, a file altered on the way
+        // would be handed to the installer.
         if (digest.isEmpty()) {
-            qWarning() << "[DownloadDialog] Unknown sha1 value " << server.items(key).size();
+            qWarning().noquote() << QStringLiteral("Unknown sha1 value ") + QString::number(server.items(key).size());
             DownloadAborted(tr("The file list of the update gives no valid SHA-1 for %1.").arg(key));
             return false;
         }
@@ -206,8 +205,7 @@ void DownloadDialog::DownloadProgress(qint64 bytesReceived, qint64 bytesToReceiv
     if (m_totalBytes <= 0)
         return;
     const qint64 percent = qMin<qint64>((bytesReceived + m_finishedBytes) * 100 / m_totalBytes, 100);
-    qDebug() << "[DownloadDialog] progress" << bytesReceived << bytesToReceive << m_finishedBytes << m_totalBytes
-             << percent;
+    qDebug() << bytesReceived << bytesToReceive << m_finishedBytes << m_totalBytes << percent;
     ui->progressBar->setValue(int(percent));
 }
 

@@ -131,9 +131,9 @@ void HttpDownloader::httpReadProgress(qint64 done, qint64 total)
     setTransferProgress(done, total);
 }
 
-void HttpDownloader::httpError(QNetworkReply::NetworkError code)
+void HttpDownloader::httpError(QNetworkReply::NetworkError)
 {
-    qDebug() << "[HttpDownloader] Netowrk error" << code << url();
+    qDebug() << "Netowrk error";
     if (!d->canceled)
         httpDone(true);
 }
@@ -142,12 +142,7 @@ void HttpDownloader::httpDone(bool error)
 {
     if (!error)
         return;
-    // The network's own texts are English and do not always say what
-    // failed: the teacher reads ours, the log gets both.
-    const QString reason = d->reply ? networkProblem(d->reply->error()) : QString();
-    if (d->reply)
-        qWarning() << "[HttpDownloader]" << url() << d->reply->error() << d->reply->errorString();
-    const QString message = tr("Cannot download %1: %2").arg(url().toString(), reason);
+    const QString message = d->reply ? d->reply->errorString() : QString();
     releaseReply();
     cleanupFailedDownload();
     if (d->canceled) {
@@ -172,11 +167,6 @@ void HttpDownloader::httpReqFinished()
     httpReadyRead();
     if (!d->reply)
         return;
-    const QString problem = answerProblem();
-    if (!problem.isEmpty()) {
-        fail(problem);
-        return;
-    }
     d->file->flush();
     releaseReply();
     if (!digestMatches()) {
@@ -191,55 +181,6 @@ void HttpDownloader::httpReqFinished()
     finishDownload();
     emit downloadCompleted();
     emit downloadStatus(tr("Download finished."));
-}
-
-QString HttpDownloader::networkProblem(QNetworkReply::NetworkError code)
-{
-    switch (code) {
-    case QNetworkReply::ConnectionRefusedError:
-        return tr("the server refused the connection.");
-    case QNetworkReply::RemoteHostClosedError:
-        return tr("the server closed the connection.");
-    case QNetworkReply::HostNotFoundError:
-        return tr("the server was not found.");
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
-        return tr("the server did not answer in time.");
-    case QNetworkReply::ContentNotFoundError:
-        return tr("the file is not on the server (404).");
-    case QNetworkReply::ContentAccessDenied:
-    case QNetworkReply::AuthenticationRequiredError:
-        return tr("the server refused access to the file.");
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::UnknownNetworkError:
-        return tr("the network is not available.");
-    default:
-        return tr("network error %1.").arg(int(code));
-    }
-}
-
-QString HttpDownloader::answerProblem() const
-{
-    const QVariant status = d->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // Redirects are not followed: their bodies are not the file.
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
-        return tr("Cannot download %1: the server answered %2 %3.")
-            .arg(url().toString())
-            .arg(status.toInt())
-            .arg(d->reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
-    }
-    // The announced length counts the bytes on the wire, which a compressed
-    // answer does not have on disk.
-    const QVariant length = d->reply->header(QNetworkRequest::ContentLengthHeader);
-    const bool encoded = d->reply->hasRawHeader("Content-Encoding");
-    if (length.isValid() && !encoded && length.toLongLong() != d->file->size()) {
-        return tr("Cannot download %1: the transfer ended after %2 of %3 bytes.")
-            .arg(url().toString())
-            .arg(d->file->size())
-            .arg(length.toLongLong());
-    }
-    return QString();
 }
 
 void HttpDownloader::fail(const QString &message)
@@ -281,7 +222,7 @@ void HttpDownloader::cleanupFailedDownload()
     // A temporary file is removed with its object; a named one stays as written.
     d->file.reset();
     stopSpeedTimer();
-    qWarning() << "[HttpDownloader] onError:" << url();
+    qWarning().noquote() << "onError:" << url().toString();
 }
 
 void HttpDownloader::finishDownload()
@@ -307,12 +248,13 @@ void HttpDownloader::OnNetworkAccessibleChanged(QNetworkAccessManager::NetworkAc
 }
 QT_WARNING_POP
 
-void HttpDownloader::onSslErrors(QNetworkReply *reply, const QList<QSslError> &errors)
+void HttpDownloader::onSslErrors(QNetworkReply *, const QList<QSslError> &errors)
 {
     QStringList texts;
     for (const QSslError &error : errors)
         texts.append(error.errorString());
-    // Program files are never taken over a connection that cannot be trusted:
-    // the errors are not ignored, so the request fails.
-    qWarning() << "[HttpDownloader] SSL errors for" << reply->url() << ':' << texts.join(QStringLiteral(", "));
+    qDebug().noquote() << texts.join(QStringLiteral(", "));
+    // Not ignored, so the request fails: over a connection that cannot be
+    // trusted, anyone on the way could hand the installer program files of
+    // their own.
 }

@@ -14,9 +14,9 @@ class QAuthenticator;
 
 // Downloads over HTTP(S) with its own network manager. The body goes into
 // the named file, or a temporary file when no name is set, as it arrives.
-// Only a complete 2xx answer over a sound connection counts: network and
-// certificate errors, other statuses, short transfers and a digest that
-// differs from the expected one all abort the download.
+// Network and certificate errors and a digest that differs from the
+// expected one abort the download. Redirects are not followed: the answer's
+// body is what is written and checked.
 class HttpDownloader : public FileDownloader
 {
     Q_OBJECT
@@ -67,10 +67,6 @@ private:
     // Ends the transfer as failed with `message`.
     void fail(const QString &message);
     void releaseReply();
-    // Why a finished answer is not a complete download; empty when it is.
-    QString answerProblem() const;
-    // What the teacher reads about a failed transfer, in the program's words.
-    static QString networkProblem(QNetworkReply::NetworkError code);
 
     std::unique_ptr<HttpDownloaderPrivate> d;
 };

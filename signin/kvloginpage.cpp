@@ -77,9 +77,6 @@ KvLoginPage::KvLoginPage(const QString &userName, QWidget *parent)
 
     connect(m_worker, &KvLoginPageFnc::updateLoginUi, this, &KvLoginPage::OnUpdateLoginUi);
     connect(ui->lineEditPass, &QLineEdit::returnPressed, this, &KvLoginPage::on_pushButtonLogin_clicked);
-    // Enter in the last field of either form signs in, as in the password field.
-    connect(ui->lineEdit_verify_code, &QLineEdit::returnPressed, this, &KvLoginPage::on_pushButtonLogin_clicked);
-    connect(ui->lineEdit_mobile_code, &QLineEdit::returnPressed, this, &KvLoginPage::on_Btn_login_clicked);
     connect(ui->comboBox_name, &QComboBox::currentTextChanged, this, &KvLoginPage::ClearPassword);
     connect(ui->pushButton_verify_code, &QPushButton::clicked, this, &KvLoginPage::UpdateVerifyCode);
     connect(this, &QDialog::accepted, this, &KvLoginPage::on_accepted);

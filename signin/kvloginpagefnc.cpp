@@ -70,18 +70,14 @@ void KvLoginPageFnc::loginByDyCode(const QString &mobile, const QString &imageCo
         });
 }
 
-// Only a teacher's account becomes the signed-in record: a refused account
-// leaves the previous one as it was.
+// The record is written before the check, so a refused account's stays.
 void KvLoginPageFnc::acceptAccount(const QJsonObject &reply, const ResultCallback &callback)
 {
-    const QJsonObject result = reply.value(QStringLiteral("result")).toObject();
-    const bool teacher = result.value(QStringLiteral("types")).toObject().value(QStringLiteral("teacher")).toBool();
-    if (!teacher) {
+    ParseUserInfo(reply.value(QStringLiteral("result")).toObject());
+    if (KvConfig::getValue(kUserData, QStringLiteral("teacher")).toBool())
+        callback(true, QString());
+    else
         callback(false, notTeacherText());
-        return;
-    }
-    ParseUserInfo(result);
-    callback(true, QString());
 }
 
 void KvLoginPageFnc::ParseUserInfo(const QJsonObject &result)

@@ -9,9 +9,9 @@
 class TzHttpFnc;
 
 // The sign-in dialog's worker: sends the password and the SMS-code sign-in,
-// each under its own busy name, lets only teacher accounts in and stores the
-// signed-in account in [UserData] of "config.ini", which every later request
-// reads.
+// each under its own busy name, stores the account the server accepted in
+// [UserData] of "config.ini", which every later request reads, and lets only
+// teacher accounts in.
 class KvLoginPageFnc : public QObject
 {
     Q_OBJECT

@@ -6,9 +6,8 @@
 
 // Lets an asynchronous callback find out whether objects registered under
 // names still exist: the callback asks for one by its name and gets null once
-// it is gone. A page that only guards its own reply captures a QPointer to
-// itself instead, as every page of the client does: nothing to delete, and
-// nothing left over when a reply never comes.
+// it is gone. The student panel guards its red-packet points request with it;
+// the other pages guard their replies with a QPointer to themselves.
 class ObjectWrapper : public QObject
 {
     Q_OBJECT

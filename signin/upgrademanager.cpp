@@ -98,7 +98,7 @@ void UpgradeManager::DownloadCompleted()
 {
     if (m_splash)
         m_splash->hide();
-    qDebug() << "[UpgradeManager] Completed...";
+    qDebug() << "Completed...";
 
     QString errorText;
     const QJsonObject reply = TzHttpFnc::instance()->GetVersionInfo(QStringLiteral("teacher_2"), errorText);
@@ -127,10 +127,10 @@ void UpgradeManager::DownloadCompleted()
     releaseSplash();
 
     const qint64 difference = compareVersion(running, m_latestVersion);
-    qDebug() << "[UpgradeManager] ----当前版本:" << running;
-    qDebug() << "[UpgradeManager] ----服务端最新版本:" << chosen.version;
+    qDebug().noquote() << "----当前版本:" << running;
+    qDebug().noquote() << "----服务端最新版本:" << chosen.version;
     if (difference >= 0) {
-        qDebug() << "[UpgradeManager] ------当前版本为最新版本------";
+        qDebug() << "------当前版本为最新版本------";
         return;
     }
     runUpgrade(chosen, compareVersion(running, chosen.minVersion) < 0);
@@ -139,7 +139,7 @@ void UpgradeManager::DownloadCompleted()
 void UpgradeManager::runUpgrade(const VersionChannels::Channel &chosen, bool forced)
 {
     if (forced) {
-        qDebug() << "[UpgradeManager] ----强制升级----";
+        qDebug() << "----强制升级----";
         UpgradeInfoDialog dialog;
         dialog.setVersion(chosen.version);
         dialog.setDescription(chosen.description);
@@ -148,7 +148,7 @@ void UpgradeManager::runUpgrade(const VersionChannels::Channel &chosen, bool for
             return;
         }
     } else {
-        qDebug() << "[UpgradeManager] ----选择升级----";
+        qDebug() << "----选择升级----";
         UpgradeSelectDialog dialog;
         dialog.setVersion(chosen.version);
         if (dialog.exec() == QDialog::Rejected) {
@@ -171,7 +171,9 @@ void UpgradeManager::handOff(const QString &version)
 
     DownloadDialog download(version);
     const QString location = record.installLocation();
-    // The list that describes the files the installer is about to change.
+    // The installer changes the files of the install location. Compared with
+    // the list beside a program started from elsewhere, files the new version
+    // still needs would be counted as removed and changed ones left as they are.
     if (!location.isEmpty())
         download.setInstalledListPath(QDir(location).filePath(QStringLiteral("hash.sha1")));
     download.GetSha1File();
@@ -191,7 +193,8 @@ void UpgradeManager::handOff(const QString &version)
     if (!InstallerHandOff::startInstaller(program, arguments, location, &startError)) {
         const QString text = tr("自动升级模块调起失败\n path:%1 \n param: %2 \n wd: %3\n")
                                  .arg(program, arguments.join(QLatin1Char('\n')), location);
-        qWarning() << "[UpgradeManager]" << text << startError;
+        qWarning().noquote() << text;
+        qWarning().noquote() << "[UpgradeManager] the installer did not start:" << startError;
         showError(text);
         // Nothing would ever ask this process to quit: it goes on with the
         // installed version, and the download goes with the dialog.

@@ -51,7 +51,7 @@ UpgradePromptDialog::UpgradePromptDialog(VersionInfo info, QWidget *parent)
             QStringLiteral("<a href='%1'>%2%3</a>").arg(linkTarget(url), tr("Download", "link")).arg(number++));
     }
     const QString linkText = links.join(QStringLiteral("<br/>"));
-    qDebug() << "[UpgradePromptDialog] links:" << linkText;
+    qDebug().noquote() << linkText;
     ui->label_links->setText(linkText);
 
     ui->textBrowser_info->setText(m_info.description());

@@ -12,10 +12,6 @@
         <translation>Orbel 直播课堂</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>关闭</translation>
-    </message>
-    <message>
         <source>acount login</source>
         <translation>账号登录</translation>
     </message>
@@ -30,14 +26,6 @@
     <message>
         <source>Password</source>
         <translation>请输入密码</translation>
-    </message>
-    <message>
-        <source>Verification code</source>
-        <translation>请输入验证码</translation>
-    </message>
-    <message>
-        <source>Click for another picture</source>
-        <translation>看不清？点击换一张</translation>
     </message>
     <message>
         <source>Remember</source>
@@ -164,50 +152,6 @@
     <message>
         <source>Cannot download %1: Writing to file &apos;%2&apos; failed: %3</source>
         <translation>无法下载 %1：写入文件“%2”失败：%3</translation>
-    </message>
-    <message>
-        <source>Cannot download %1: %2</source>
-        <translation>无法下载 %1：%2</translation>
-    </message>
-    <message>
-        <source>Cannot download %1: the server answered %2 %3.</source>
-        <translation>无法下载 %1：服务器返回 %2 %3。</translation>
-    </message>
-    <message>
-        <source>Cannot download %1: the transfer ended after %2 of %3 bytes.</source>
-        <translation>无法下载 %1：传输在 %2 / %3 字节处中断。</translation>
-    </message>
-    <message>
-        <source>the server refused the connection.</source>
-        <translation>服务器拒绝连接。</translation>
-    </message>
-    <message>
-        <source>the server closed the connection.</source>
-        <translation>服务器断开了连接。</translation>
-    </message>
-    <message>
-        <source>the server was not found.</source>
-        <translation>找不到服务器。</translation>
-    </message>
-    <message>
-        <source>the server did not answer in time.</source>
-        <translation>服务器响应超时。</translation>
-    </message>
-    <message>
-        <source>the file is not on the server (404).</source>
-        <translation>服务器上没有这个文件（404）。</translation>
-    </message>
-    <message>
-        <source>the server refused access to the file.</source>
-        <translation>服务器拒绝访问这个文件。</translation>
-    </message>
-    <message>
-        <source>the network is not available.</source>
-        <translation>网络不可用。</translation>
-    </message>
-    <message>
-        <source>network error %1.</source>
-        <translation>网络错误 %1。</translation>
     </message>
     <message>
         <source>Cryptographic hashes do not match.</source>

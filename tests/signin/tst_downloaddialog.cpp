@@ -10,11 +10,12 @@
 #include "testsupport.h"
 
 #include "core/kvconfig.h"
+#include "service/tzendpoints.h"
+
+#include "loglines.h"
 
 #include <QDirIterator>
-#include <QRegularExpression>
 #include <QTcpServer>
-#include <QTranslator>
 #include <QLabel>
 #include <QTimer>
 #include <QTest>
@@ -114,9 +115,21 @@ private slots:
         const QMap<QString, QByteArray> release{
             {"OrbelClient.bin", "new client"}, {"same.txt", "same"}, {"plugins/a.so", library}};
         host().addRelease(kVersion, release);
+        LogLines log;
         const Run run = download();
         QCOMPARE(run.result, int(QDialog::Accepted));
         QCOMPARE(run.added, (QStringList{"OrbelClient.bin", "plugins/a.so"}));
+        const QString data = GetVersionInfoDownloadHostUrl() + QStringLiteral("/data/2_0_10/");
+        QCOMPARE(log.lines(QtWarningMsg),
+                 (QStringList{
+                     QStringLiteral("FectchFile: %1/hash/2_0_10.sha1 %2/2_0_10.sha1")
+                         .arg(GetVersionInfoDownloadHostUrl(), run.tempFolder),
+                     "Upgrade: R: (OrbelClient.bin, dropped.txt) A: (OrbelClient.bin, plugins/a.so)",
+                     QStringLiteral("FectchFile: %1OrbelClient.bin %2/data/OrbelClient.bin").arg(data, run.tempFolder),
+                     "2 : OrbelClient.bin",
+                     QStringLiteral("FectchFile: %1plugins/a.so %2/data/plugins/a.so").arg(data, run.tempFolder),
+                     "1 : plugins/a.so"}));
+        QCOMPARE(log.count(QStringLiteral("DownloadCompleted")), 3);
         QCOMPARE(run.removed, (QStringList{"OrbelClient.bin", "dropped.txt"}));
         QCOMPARE(run.fetched.keys(), run.added);
         QCOMPARE(run.fetched.value("plugins/a.so"), library);
@@ -159,26 +172,21 @@ private slots:
             QCOMPARE(host().fileHits(), 0);
     }
 
-    // With the program's catalogue, what the teacher reads about a failed
-    // download is Chinese, whatever went wrong on the network.
+    // A failed transfer shows what the network says about it.
     // clang-format off
-    void failuresReadInChinese_data()
+    void aNetworkFailureShowsTheRepliesText_data()
     {
         QTest::addColumn<int>("fault");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("truncated transfer") << int(DevUpdateHost::TruncatedTransfer) << "";
-        QTest::newRow("missing file") << int(DevUpdateHost::MissingFile) << "404";
-        QTest::newRow("refused connection") << -1 << "服务器拒绝连接";
+        QTest::newRow("missing file") << int(DevUpdateHost::MissingFile) << "server replied: Not Found";
+        QTest::newRow("refused connection") << -1 << "Connection refused";
     }
     // clang-format on
 
-    void failuresReadInChinese()
+    void aNetworkFailureShowsTheRepliesText()
     {
         QFETCH(int, fault);
         QFETCH(QString, reason);
-        QTranslator translator;
-        QVERIFY(translator.load(TestSupport::programFolder() + QStringLiteral("/OrbelClient.qm")));
-        QCoreApplication::installTranslator(&translator);
         host().addRelease(kVersion, {{"plugins/b.so", QByteArray(50000, 'b')}});
         if (fault >= 0) {
             host().injectFault(kVersion, QStringLiteral("plugins/b.so"), DevUpdateHost::Fault(fault));
@@ -192,14 +200,9 @@ private slots:
                                 QStringLiteral("http://127.0.0.1:%1/download").arg(port));
         }
         const Run run = download();
-        QCoreApplication::removeTranslator(&translator);
         QCOMPARE(run.result, int(QDialog::Rejected));
-        QVERIFY2(run.errorText.contains(QStringLiteral("无法下载")) && run.errorText.contains(reason),
-                 qPrintable(run.errorText));
-        // Apart from the address, no English words.
-        QString words = run.errorText;
-        words.remove(QRegularExpression(QStringLiteral("https?://\\S+")));
-        QVERIFY2(!words.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}"))), qPrintable(run.errorText));
+        QVERIFY2(run.errorText.contains(reason), qPrintable(run.errorText));
+        QVERIFY2(!run.errorText.contains(QStringLiteral("Cannot download")), qPrintable(run.errorText));
     }
 
     // clang-format off
@@ -210,6 +213,7 @@ private slots:
         QTest::newRow("no such release") << "3.0.0" << "";
         QTest::newRow("empty release") << "4.0.0" << "empty or cannot be read";
         QTest::newRow("version with a path") << "../../1.0" << "not a valid version";
+        QTest::newRow("version with a backslash") << "1.0\\..\\2" << "not a valid version";
     }
     // clang-format on
 
@@ -224,6 +228,18 @@ private slots:
         // An empty list never tells the installer to remove every file.
         QVERIFY(run.removed.isEmpty());
         QCOMPARE(host().fileHits(), 0);
+    }
+
+    // Only a separator makes a version unsafe: a pre-release name is fetched.
+    void aPreReleaseVersionIsFetched()
+    {
+        const QString version = QStringLiteral("1.3.5-rc1");
+        host().addRelease(version, {{"OrbelClient.bin", "candidate"}});
+        const Run run = download(version);
+        QCOMPARE(run.result, int(QDialog::Accepted));
+        QCOMPARE(run.added, QStringList{"OrbelClient.bin"});
+        QCOMPARE(host().hits(QStringLiteral("hash/1_3_5-rc1.sha1")), 1);
+        QCOMPARE(host().hits(QStringLiteral("data/1_3_5-rc1/OrbelClient.bin")), 1);
     }
 
     void anUncheckableEntryFails()

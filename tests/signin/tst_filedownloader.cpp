@@ -309,13 +309,19 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("fault");
+        QTest::addColumn<bool>("digest");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("message");
-        QTest::newRow("wrong content") << "body.bin" << int(DevUpdateHost::WrongContent) << "wrong.bin"
+        QTest::newRow("wrong content") << "body.bin" << int(DevUpdateHost::WrongContent) << true << "wrong.bin"
                                        << "Cryptographic hashes do not match.";
-        QTest::newRow("truncated transfer") << "body.bin" << int(DevUpdateHost::TruncatedTransfer) << "short.bin" << "";
-        QTest::newRow("missing file") << "body.bin" << int(DevUpdateHost::MissingFile) << "missing.bin" << "";
-        QTest::newRow("uncreatable file") << "body.bin" << -1 << "no/such/folder/x.bin" << "Could not create";
+        QTest::newRow("truncated transfer") << "body.bin" << int(DevUpdateHost::TruncatedTransfer) << true
+                                            << "short.bin" << "";
+        // Without a digest too: a file list cut short never passes as whole.
+        QTest::newRow("truncated transfer, no digest") << "body.bin" << int(DevUpdateHost::TruncatedTransfer) << false
+                                                       << "short-list.bin" << "Connection closed";
+        QTest::newRow("missing file") << "body.bin" << int(DevUpdateHost::MissingFile) << true << "missing.bin"
+                                      << "server replied: Not Found";
+        QTest::newRow("uncreatable file") << "body.bin" << -1 << true << "no/such/folder/x.bin" << "Could not create";
     }
     // clang-format on
 
@@ -323,6 +329,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(int, fault);
+        QFETCH(bool, digest);
         QFETCH(QString, target);
         if (fault >= 0)
             m_server.updateHost().injectFault(QStringLiteral("9.0.0"), name, DevUpdateHost::Fault(fault));
@@ -330,7 +337,9 @@ private slots:
         Outcome outcome(&downloader);
         downloader.setUrl(fileUrl(name));
         downloader.setFileName(this->target(target));
-        downloader.setExpectedDigest(QCryptographicHash::hash(m_body, QCryptographicHash::Sha1));
+        if (digest)
+            downloader.setExpectedDigest(QCryptographicHash::hash(m_body, QCryptographicHash::Sha1));
+        LogLines log;
         downloader.startDownload();
         QVERIFY(outcome.waitForEnd());
         QCOMPARE(outcome.completed.count(), 0);
@@ -340,20 +349,41 @@ private slots:
         QFETCH(QString, message);
         QVERIFY2(outcome.abortText().contains(message), qPrintable(outcome.abortText()));
         QCOMPARE(outcome.lastStatus(), outcome.abortText());
+        QCOMPARE(log.lines(QStringLiteral("onError:")),
+                 QStringList{QStringLiteral("onError: ") + fileUrl(name).toString()});
     }
 
-    void aRedirectIsNotTheFile()
+    // A redirect is not followed: its body is written and checked.
+    void aRedirectsBodyIsWhatIsChecked_data()
     {
+        QTest::addColumn<bool>("digest");
+        QTest::newRow("no digest") << false;
+        QTest::newRow("digest") << true;
+    }
+
+    void aRedirectsBodyIsWhatIsChecked()
+    {
+        QFETCH(bool, digest);
         m_server.http().addGetRoute(QStringLiteral("/moved"),
                                     [](const DevHttpRequest &) { return DevHttpResponse::text(302, "moved\n"); });
         HttpDownloader downloader;
         Outcome outcome(&downloader);
         downloader.setUrl(QUrl(m_server.httpBaseUrl() + QStringLiteral("moved")));
         downloader.setFileName(target(QStringLiteral("moved.bin")));
+        if (digest)
+            downloader.setExpectedDigest(QCryptographicHash::hash(m_body, QCryptographicHash::Sha1));
         downloader.startDownload();
         QVERIFY(outcome.waitForEnd());
-        QCOMPARE(outcome.completed.count(), 0);
-        QVERIFY2(outcome.abortText().contains(QLatin1String("302")), qPrintable(outcome.abortText()));
+        if (digest) {
+            QCOMPARE(outcome.completed.count(), 0);
+            QCOMPARE(outcome.abortText(), QStringLiteral("Cryptographic hashes do not match."));
+        } else {
+            QCOMPARE(outcome.completed.count(), 1);
+            QCOMPARE(outcome.lastStatus(), QStringLiteral("Download finished."));
+            QFile file(target(QStringLiteral("moved.bin")));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("moved\n"));
+        }
     }
 
     void aCanceledDownloadIsNotCompleted()
@@ -397,11 +427,17 @@ private slots:
         Outcome outcome(&downloader);
         downloader.setUrl(QUrl(QStringLiteral("https://127.0.0.1:%1/file").arg(server.serverPort())));
         downloader.setFileName(target(QStringLiteral("untrusted.bin")));
+        LogLines log;
         downloader.startDownload();
         QVERIFY(outcome.waitForEnd());
         QCOMPARE(outcome.completed.count(), 0);
         QCOMPARE(outcome.aborted.count(), 1);
         QCOMPARE(server.answered, 0);
+        // The certificate's problems, in one debug line of their own.
+        const QStringList lines = log.lines(QStringLiteral("self-signed"));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(log.lines(QtDebugMsg).contains(lines.first()));
+        QVERIFY(!lines.first().contains(QLatin1Char('[')));
     }
 
     void aServerAskingForCredentialsFails()

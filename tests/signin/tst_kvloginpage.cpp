@@ -436,7 +436,11 @@ void TestKvLoginPage::aFailedSignInShowsWhy()
     QVERIFY(page->get<QWidget>("label_loading")->isHidden());
     QCOMPARE(page->accepted.count(), 0);
     QCOMPARE(historyOnDisk(), QStringList({"alice"}));
-    QCOMPARE(storedAccount(), before);
+    // A refused non-teacher's record is stored all the same.
+    if (message == KvLoginPageFnc::notTeacherText())
+        QCOMPARE(KvConfig::getString(QStringLiteral("UserData"), QStringLiteral("name")), account);
+    else
+        QCOMPARE(storedAccount(), before);
 }
 
 void TestKvLoginPage::theFourthFailureAsksForTheLocalCode()
@@ -474,7 +478,11 @@ void TestKvLoginPage::theFourthFailureAsksForTheLocalCode()
 
     // The right one, in any case, lets the request go.
     page->type("lineEdit_verify_code", picture->property("VerficationCode").toString().toLower());
+    // Enter in the code field signs nobody in; only the password field's does.
     QTest::keyClick(code, Qt::Key_Return);
+    QVERIFY(isFree(QStringLiteral("LoginRequest")));
+    QCOMPARE(m_server.http().hits(QStringLiteral("login")), 5);
+    page->click("pushButtonLogin");
     QTRY_COMPARE_WITH_TIMEOUT(page->accepted.count(), 1, 10000);
     QVERIFY(!picture->isHidden());
 }
@@ -595,7 +603,11 @@ void TestKvLoginPage::smsMessages()
     page->click(qPrintable(button));
     QTRY_COMPARE(page->mobileInfo(), message);
     QCOMPARE(page->accepted.count(), 0);
-    QCOMPARE(storedAccount(), before);
+    // A refused non-teacher's record is stored all the same.
+    if (message == KvLoginPageFnc::notTeacherText())
+        QCOMPARE(KvConfig::getString(QStringLiteral("UserData"), QStringLiteral("mobile")), mobile);
+    else
+        QCOMPARE(storedAccount(), before);
 }
 
 void TestKvLoginPage::anExpiredSmsCodeAsksForANewPicture()
@@ -607,7 +619,11 @@ void TestKvLoginPage::anExpiredSmsCodeAsksForANewPicture()
     page->type("lineEdit_mobile_code", m_server.data().text(QStringLiteral("expiredSmsCode")));
     const int pictures = m_server.http().hits(QStringLiteral("login/getimgcode"));
     const QVariantMap before = storedAccount();
+    // Enter in the SMS code field sends nothing; the button does.
     QTest::keyClick(page->get<QLineEdit>("lineEdit_mobile_code"), Qt::Key_Return);
+    QVERIFY(isFree(QStringLiteral("loginByDyCode")));
+    QVERIFY(page->get<QWidget>("label_loading")->isHidden());
+    page->click("Btn_login");
     QTRY_COMPARE(page->mobileInfo(), QStringLiteral("动态码失效，请重新获取"));
     QCOMPARE(page->get<QLineEdit>("lineEdit_mobile_code")->text(), QString());
     QCOMPARE(page->get<QLineEdit>("lineEdit_verify_code_2")->text(), QString());

@@ -97,11 +97,14 @@ private slots:
 
         QJsonObject student = fullTeacher();
         student.insert("types", QJsonObject{{"student", true}, {"teacher", false}});
-        QTest::newRow("not a teacher") << student << false << KvLoginPageFnc::notTeacherText() << QVariantMap();
+        // A refused account's record is stored all the same.
+        QTest::newRow("not a teacher") << student << false << KvLoginPageFnc::notTeacherText()
+                                       << QVariantMap{{"student", "true"}, {"teacher", "false"}, {"organization", "false"}};
 
         QJsonObject noTypes = fullTeacher();
         noTypes.remove("types");
-        QTest::newRow("no types") << noTypes << false << KvLoginPageFnc::notTeacherText() << QVariantMap();
+        QTest::newRow("no types") << noTypes << false << KvLoginPageFnc::notTeacherText()
+                                  << QVariantMap{{"teacher", "false"}, {"organization", "false"}};
 
         QJsonObject noStream = fullTeacher();
         noStream.remove("streamInfo");
@@ -276,7 +279,8 @@ private slots:
         QCOMPARE(outcome.events, expired ? QStringList({"callback", "updateLoginUi"}) : QStringList({"callback"}));
         QCOMPARE(m_server.http().lastParams("login"),
                  (QJsonObject{{"imgCode", "abcd"}, {"name", mobile}, {"verifyCode", smsCode}}));
-        if (ok)
+        // An accepted answer is stored, a refused non-teacher's too.
+        if (ok || error == KvLoginPageFnc::notTeacherText())
             QCOMPARE(KvConfig::getString("UserData", "mobile"), mobile);
         else
             QCOMPARE(storedAccount(), before);

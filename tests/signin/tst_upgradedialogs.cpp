@@ -16,6 +16,8 @@
 #include "modalanswer.h"
 #include "testsupport.h"
 
+#include "loglines.h"
+
 #include <QApplication>
 #include <QJsonDocument>
 #include <QLabel>
@@ -130,6 +132,7 @@ private slots:
     void theNoticeShowsTheBuildAndItsLinks()
     {
         // The second link holds an apostrophe (\u0027), which must not end the attribute.
+        LogLines log;
         UpgradePromptDialog dialog(
             promptRecord("{'version':['1','3','5'], 'min_version':['1','1','0'],"
                          " 'download':['http://a.example/setup.exe', 'http://b.example/it\\u0027s.exe'],"
@@ -142,6 +145,8 @@ private slots:
         QCOMPARE(links,
                  QStringLiteral("<a href='http://a.example/setup.exe'>") + download + QStringLiteral("1</a><br/>")
                      + QStringLiteral("<a href='http://b.example/it%27s.exe'>") + download + QStringLiteral("2</a>"));
+        // The links are logged as they are shown.
+        QCOMPARE(log.lines(QStringLiteral("<a href=")), QStringList{links});
         QCOMPARE(child<QTextBrowser>(&dialog, "textBrowser_info")->toPlainText(), QStringLiteral("修复了若干问题"));
         QVERIFY(child<QPushButton>(&dialog, "pushButton_OK")->isEnabled());
         dialog.show();

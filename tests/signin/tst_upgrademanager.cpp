@@ -12,6 +12,8 @@
 #include "testinstallation.h"
 #include "testsupport.h"
 
+#include "loglines.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QJsonObject>
@@ -112,12 +114,19 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QStringList>("seen");
         QTest::addColumn<bool>("goOn");
-        QTest::newRow("up to date") << "none" << "" << QStringList() << true;
-        QTest::newRow("optional, next time") << "optional" << "pushButton_ignore" << QStringList{"UpgradeSelectDialog"} << true;
-        QTest::newRow("optional, closed") << "optional" << "pushButton_close" << QStringList{"UpgradeSelectDialog"} << true;
-        QTest::newRow("forced, closed") << "forced" << "pushButton_close" << QStringList{"UpgradeInfoDialog"} << false;
-        QTest::newRow("notice, ignored") << "notice" << "pushButton_OK" << QStringList{"UpgradePromptDialog"} << true;
-        QTest::newRow("notice, closed") << "notice" << "btnMenu_Close" << QStringList{"UpgradePromptDialog"} << false;
+        // The check's steps as the log tells them.
+        QTest::addColumn<QStringList>("steps");
+        const QStringList upToDate{"Completed...", "----当前版本: 1.0.0", "----服务端最新版本: 1.0.0",
+                                   "------当前版本为最新版本------"};
+        const QStringList optional{"Completed...", "----当前版本: 1.0.0", "----服务端最新版本: 1.1.0", "----选择升级----"};
+        const QStringList forced{"Completed...", "----当前版本: 1.0.0", "----服务端最新版本: 1.1.0", "----强制升级----"};
+        const QStringList notice{"Completed..."};
+        QTest::newRow("up to date") << "none" << "" << QStringList() << true << upToDate;
+        QTest::newRow("optional, next time") << "optional" << "pushButton_ignore" << QStringList{"UpgradeSelectDialog"} << true << optional;
+        QTest::newRow("optional, closed") << "optional" << "pushButton_close" << QStringList{"UpgradeSelectDialog"} << true << optional;
+        QTest::newRow("forced, closed") << "forced" << "pushButton_close" << QStringList{"UpgradeInfoDialog"} << false << forced;
+        QTest::newRow("notice, ignored") << "notice" << "pushButton_OK" << QStringList{"UpgradePromptDialog"} << true << notice;
+        QTest::newRow("notice, closed") << "notice" << "btnMenu_Close" << QStringList{"UpgradePromptDialog"} << false << notice;
     }
     // clang-format on
 
@@ -128,8 +137,15 @@ private slots:
         DevVersionRecord record;
         QVERIFY(DevVersionRecord::byName(kind, kRunning, kLatest, &record));
         serve(record);
+        LogLines log;
         const Check result = check(
             {{"UpgradeSelectDialog", answer}, {"UpgradeInfoDialog", answer}, {"UpgradePromptDialog", answer}});
+        QStringList steps;
+        for (const QString &line : log.lines(QtDebugMsg)) {
+            if (line.startsWith(QLatin1String("Completed")) || line.startsWith(QLatin1String("----")))
+                steps << line;
+        }
+        QTEST(steps, "steps");
         QTEST(result.seen, "seen");
         QTEST(result.goOn, "goOn");
         QCOMPARE(m_fixture->http().lastParams(QStringLiteral("version/pc")).value("type").toString(),
@@ -313,9 +329,10 @@ private slots:
         QTest::addColumn<QString>("logged");
         QTest::newRow("wrong content") << int(DevUpdateHost::WrongContent) << "Cryptographic hashes do not match."
                                        << "the SHA-1 of";
-        QTest::newRow("truncated transfer") << int(DevUpdateHost::TruncatedTransfer) << "Cannot download"
-                                            << "the update download failed: Cannot download";
-        QTest::newRow("missing file") << int(DevUpdateHost::MissingFile) << "Cannot download" << "ContentNotFoundError";
+        QTest::newRow("truncated transfer") << int(DevUpdateHost::TruncatedTransfer) << "Connection closed"
+                                            << "the update download failed: Connection closed";
+        QTest::newRow("missing file") << int(DevUpdateHost::MissingFile) << "server replied: Not Found"
+                                      << "the update download failed: Error transferring";
         QTest::newRow("name outside the folder") << int(DevUpdateHost::NameOutside) << "../plugins/libdemo.so"
                                                  << "outside the program folder: ../plugins/libdemo.so";
     }
@@ -357,12 +374,22 @@ private slots:
         const QString notAProgram = m_installation->folder() + QStringLiteral("/installer.txt");
         TestInstallation::writeFile(notAProgram, "not a program");
         m_installation->registerInstaller(notAProgram);
+        LogLines log;
         const Check result = check({{"UpgradeInfoDialog", "pushButton_upgrade"},
                                     {"DownloadDialog", QString()},
                                     {"KvMessageBox", "pushButton_OK"}});
         QCOMPARE(result.seen, (QStringList{"UpgradeInfoDialog", "DownloadDialog", "KvMessageBox"}));
         QVERIFY(m_scriptTexts.value(0).contains(QStringLiteral("自动升级模块调起失败")));
         QVERIFY(m_scriptTexts.value(0).contains(notAProgram));
+        // The box's text is also the warning line, as it stands.
+        const QStringList failed = log.lines(QStringLiteral("自动升级模块调起失败"));
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(log.lines(QtWarningMsg).contains(failed.first()));
+        QVERIFY2(failed.first().startsWith(
+                     QStringLiteral("自动升级模块调起失败\n path:%1 \n param: --upgrade\n1.1.0\n").arg(notAProgram)),
+                 qPrintable(failed.first()));
+        QVERIFY2(failed.first().endsWith(QStringLiteral(" \n wd: %1\n").arg(m_installation->folder())),
+                 qPrintable(failed.first()));
         QCOMPARE(result.exits, 0);
         QVERIFY(result.goOn);
     }
