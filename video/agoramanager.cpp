@@ -125,7 +125,7 @@ void AgoraManager::init(AgoraMainView *view)
                                 .arg(QCoreApplication::applicationDirPath(),
                                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")));
     m_holder->setLogFile(logFile);
-    qDebug() << "[AgoraManager] Agora SDK Version:" << m_holder->sdkVersion();
+    qDebug().noquote() << "[AgoraManager] Agora SDK Version:" << m_holder->sdkVersion();
 }
 
 // Class channel ---------------------------------------------------------------
