@@ -53,6 +53,7 @@ void Form::SetLesson(LessonRecord &record)
 {
     m_record = record;
 
+    // The server's texts are escaped: a "<" or "&" in them would be read as markup and the text after it lost.
     ui->labelTime->setText(timeTemplate().arg(record.startTime.toHtmlEscaped()));
     showPicture(record.picture);
     if (record.multiPlay) {
@@ -79,7 +80,7 @@ void Form::SetLesson(LessonRecord &record)
         : record.title.left(kShownLength) + QStringLiteral("....");
     const QString line2 = tr("Class %1|   ").arg(record.className) + tr("    Total sections: %1 ").arg(record.num);
     const QString line3 = tr("Current section: %1     ").arg(record.sectionName) + desc;
-    // One pass, so a "%2" inside a title stays text.
+    // One pass, so a "%2" inside a title stays text; escaped as the time above.
     ui->labelCourseInfo->setText(
         infoTemplate().arg(shownTitle.toHtmlEscaped(), line2.toHtmlEscaped(), line3.toHtmlEscaped()));
     ui->labelPicture->setSectionText(record.sectionName);

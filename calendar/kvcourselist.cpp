@@ -60,7 +60,7 @@ KvCourseList::KvCourseList(const QString &accountType, const QString &version, Q
 
     KvImageHelper::SetDefaultImagePath(QStringLiteral(":/img/logo_default.jpg"));
     const QString cachePath = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    qDebug() << "cachePath:" << cachePath;
+    qDebug().noquote() << "cachePath:" << cachePath;
     KvImageHelper::SetCacheDir(cachePath);
     ui->label_head_icon->SetImageUrl(QUrl(KvConfig::getString(group, QStringLiteral("large"))));
 
@@ -169,9 +169,9 @@ void KvCourseList::ShowUpgradeInfoPage()
 
     // The server addresses are written anew from their defaults on the next read.
     QSettings config(KvConfig::filePath(), QSettings::IniFormat);
-    qDebug() << "[KvCourseList] settings before the upgrade:" << config.allKeys();
+    qDebug() << config.allKeys();
     config.remove(QStringLiteral("HttpUrl"));
-    qDebug() << "[KvCourseList] settings after the upgrade:" << config.allKeys();
+    qDebug() << config.allKeys();
 }
 
 void KvCourseList::LanguageSet(const QString &language)

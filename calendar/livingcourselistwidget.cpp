@@ -327,6 +327,7 @@ void LivingCourseListWidget::ClickPushButtonPre()
 void LivingCourseListWidget::ClickPushButtonNext()
 {
     if (m_page >= m_totalPage) {
+        // After a failed request there are no pages: page 0 would be asked for next, and pages count from 1.
         m_page = std::max(1, m_totalPage);
         return;
     }

@@ -97,6 +97,7 @@ void Widget::setupGrid()
 void Widget::FillMonthCombo()
 {
     const QDate thisMonth = firstOfMonth(QDate::currentDate());
+    // Ending at the fixed last month, the list would hold neither this month nor the lessons ahead of it.
     const QDate last = std::max(kLastListedMonth, thisMonth.addMonths(12));
     for (QDate month = FirstMonth; month <= last; month = month.addMonths(1)) {
         ui->comboBoxCalender->addItem(month.toString(kMonthFormat));

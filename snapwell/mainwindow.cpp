@@ -92,7 +92,7 @@ CaptureCommand::Answer MainWindow::handleCommand(quint32 code, const QByteArray 
             return CaptureCommand::Refused;
         }
         const QString channel = QString::fromUtf8(payload);
-        qDebug() << "CUSTOM_TYPE_CHANNEL  channel ID:" << channel;
+        qDebug().noquote() << "CUSTOM_TYPE_CHANNEL  channel ID:" << channel;
         m_channelId = channel;
         joinChannelById(channel);
         break;
@@ -124,7 +124,8 @@ CaptureCommand::Answer MainWindow::storeTarget(quint32 code, const char *logTag,
         return CaptureCommand::Refused;
     }
     m_targetWindow = *window;
-    qDebug() << logTag << QString::fromUtf8(payload) << " h:" << reinterpret_cast<void *>(quintptr(quint32(*window)));
+    qDebug().noquote() << logTag << QString::fromUtf8(payload)
+                       << " h:" << reinterpret_cast<void *>(quintptr(quint32(*window)));
     return CaptureCommand::Done;
 }
 
@@ -154,7 +155,7 @@ void MainWindow::joinChannelById(const QString &channel)
         m_engine->startPreview();
     }
     m_engineHolder->joinChannel(channel, VideoUid::SharedWindow);
-    qDebug() << "DRV __channelID  joinChannelById:" << channel;
+    qDebug().noquote() << "DRV __channelID  joinChannelById:" << channel;
     m_engineHolder->setClientRole(rtc::CLIENT_ROLE_BROADCASTER);
 }
 
@@ -183,14 +184,14 @@ void MainWindow::onRejoin2() {}
 
 void MainWindow::rejoin()
 {
-    qDebug() << "---start rejoin channel:" << m_channelId << "---";
+    qDebug().noquote() << "---start rejoin channel:" << m_channelId << "---";
     m_bCanShare = true;
     if (m_engine)
         m_engine->setVideoProfile(50, false);
     m_engineHolder->enableVideo(true);
     m_engineHolder->enableAudio(false);
     m_engineHolder->joinChannel(m_channelId, VideoUid::SharedWindow);
-    qDebug() << "dorvane channelId :" << m_channelId;
+    qDebug().noquote() << "dorvane channelId :" << m_channelId;
     m_engineHolder->setClientRole(rtc::CLIENT_ROLE_BROADCASTER);
     qDebug() << "---rejoin end---";
     stopCapture();

@@ -37,13 +37,13 @@ void AgoraMainView::handleEngineEvent(const AgoraEngineEvent &event)
         break;
     case AgoraEngineEvent::RejoinChannelSuccess:
         if (auto *r = event.record<JoinChannelRecord>())
-            qWarning() << "[Agora Message] user rejoin success id:" << r->uid
-                       << " channel:" << QString::fromUtf8(r->channel);
+            qWarning().noquote() << "[Agora Message] user rejoin success id:" << r->uid
+                                 << " channel:" << QString::fromUtf8(r->channel);
         break;
     case AgoraEngineEvent::Error:
         if (auto *r = event.record<ErrorRecord>()) {
             if (r->hasMessage)
-                qWarning() << "[Agora Message] agora err:" << QString::fromUtf8(r->message);
+                qWarning().noquote() << "[Agora Message] agora err:" << QString::fromUtf8(r->message);
             qWarning() << "[Agora Message]error id:" << r->code;
         }
         break;
@@ -125,8 +125,8 @@ void AgoraMainView::handleDeviceState(const AgoraEngineEvent &event, const char 
     if (!record)
         return;
     const QString id = QString::fromUtf8(record->deviceId);
-    qWarning().nospace() << "[Agora Message] " << callback << " state: " << record->deviceState
-                         << "  device id: " << id;
+    qWarning().noquote() << QStringLiteral("[Agora Message] %1 state:").arg(QLatin1String(callback))
+                         << record->deviceState << " device id:" << id;
     // A microphone is gone when "not present", a camera when "unplugged".
     if (record->deviceState == goneState)
         emit(this->*plugOut)(id);

@@ -125,7 +125,7 @@ void AgoraManager::init(AgoraMainView *view)
                                 .arg(QCoreApplication::applicationDirPath(),
                                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")));
     m_holder->setLogFile(logFile);
-    qDebug() << "[AgoraManager] Agora SDK Version:" << m_holder->sdkVersion();
+    qDebug().noquote() << "[AgoraManager] Agora SDK Version:" << m_holder->sdkVersion();
 }
 
 // Class channel ---------------------------------------------------------------
@@ -161,7 +161,7 @@ void AgoraManager::joinClass()
     rtcEngine->startPreview();
 
     const QString channel = channelName(TzGlobalValue::GetPlanId());
-    qDebug() << "[AgoraManager] joinClass channelID:" << channel;
+    qDebug().noquote() << "[AgoraManager] joinClass channelID:" << channel;
     // Success shows up as the view's joinSuccessed.
     m_holder->joinChannel(channel, VideoUid::Teacher);
 }
@@ -208,7 +208,7 @@ QCameraViewfinderSettings AgoraManager::getCameraResolution()
     // The camera in use, as the main window's camera menu has it.
     const QString currentId = VideoTileServices::instance()->currentCameraId();
     const QString currentName = VideoTileServices::instance()->currentCameraName();
-    qDebug() << "[AgoraManager] --getCameraResolution--curDeviceID:" << currentId;
+    qDebug().noquote() << "[AgoraManager] --getCameraResolution--curDeviceID:" << currentId;
 
     QCameraInfo chosen = QCameraInfo::defaultCamera();
     const QList<QCameraInfo> cameras = QCameraInfo::availableCameras();
@@ -220,16 +220,16 @@ QCameraViewfinderSettings AgoraManager::getCameraResolution()
         config->setCurCameraId(currentId);
     }
     for (const QCameraInfo &camera : cameras) {
-        qDebug() << "[AgoraManager] name:" << camera.deviceName() << " desctription:" << camera.description()
-                 << " isNull:" << camera.isNull();
+        qDebug().noquote() << "[AgoraManager] name:" << camera.deviceName() << " desctription:" << camera.description()
+                           << " isNull:" << camera.isNull();
         if (camera.deviceName().contains(currentId))
             chosen = camera;
     }
 
     const QList<QCameraViewfinderSettings> modes = CameraProbe::supportedSettings(
         chosen, VideoTileServices::instance()->dialogParent(), QStringLiteral("[AgoraManager]"));
-    qDebug().noquote().nospace() << "[AgoraManager] " << chosen.description()
-                                 << " viewfinderResolutions sizes.len = " << modes.size();
+    qDebug().noquote() << "[AgoraManager] " << chosen.description()
+                       << " viewfinderResolutions sizes.len = " << modes.size();
     QCameraViewfinderSettings result = CameraProbe::preferredSetting(modes);
     qDebug() << "[AgoraManager] defaultCamera maxResolutionSettings resolution:" << result.resolution()
              << " rate:" << result.maximumFrameRate();
@@ -369,7 +369,7 @@ void AgoraManager::addPublishStreamUrl()
     if (!m_holder)
         return;
     const QString url = publishUrl();
-    qDebug() << "[AgoraManager] addPublishStreamUrl to agora sdk!! url:" << url;
+    qDebug().noquote() << "[AgoraManager] addPublishStreamUrl to agora sdk!! url:" << url;
     m_transcoding.audioSampleRate = 44100;
     m_transcoding.audioBitrate = 48;
     m_transcoding.audioChannels = 2;
@@ -429,8 +429,8 @@ void AgoraManager::pushCameraLayout_webrtc(int layout)
         speaking << key.uid();
     QString errorText;
     const QJsonObject reply = TzHttpFnc::instance()->SendMessageCameraLayout(layout, cameraList(speaking), errorText);
-    qDebug() << "[AgoraManager] pushCameraLayout_webrtc code:" << reply.value(QStringLiteral("code")).toInt()
-             << " message:" << reply.value(QStringLiteral("message")).toString();
+    qDebug().noquote() << "[AgoraManager] pushCameraLayout_webrtc code:" << reply.value(QStringLiteral("code")).toInt()
+                       << " message:" << reply.value(QStringLiteral("message")).toString();
 }
 
 // Engine events ------------------------------------------------------------------

@@ -72,6 +72,7 @@ AgoraRenderView::AgoraRenderView(QWidget *parent, const QString &name, int uid)
         m_headPicture = services->pixmapForUrl(services->teacherPicture());
         m_loading = false;
     } else {
+        // A relative "thumb", as the school's server sends it, loads no picture: studentThumb completes it.
         m_headPicture = services->pixmapForUrl(services->studentThumb(uid));
         connect(AgoraManager::instance(), &AgoraManager::firstRemoteAudioFrame, this,
                 &AgoraRenderView::onFirstRemoteAudioFrame);

@@ -23,7 +23,7 @@ QList<QCameraViewfinderSettings> CameraProbe::supportedSettings(const QCameraInf
     viewfinder.hide();
     device.setViewfinder(&viewfinder);
     QObject::connect(&device, QOverload<QCamera::Error>::of(&QCamera::error), [&device, &logTag](QCamera::Error error) {
-        qWarning().noquote() << errorLine(logTag, error, device.errorString());
+        qDebug().noquote() << errorLine(logTag, error, device.errorString());
     });
 
     // Loaded is enough to list the modes, and leaves the camera free for
@@ -53,8 +53,10 @@ QString CameraProbe::errorLine(const QString &logTag, QCamera::Error error, cons
     const QMetaObject &camera = QCamera::staticMetaObject;
     const char *key = camera.enumerator(camera.indexOfEnumerator("Error")).valueToKey(error);
     const QString name = key ? QString::fromLatin1(key) : QString::number(int(error));
-    return logTag + QStringLiteral(" ************camera error:QCamera::") + name + QStringLiteral(" msg:") + text
-        + QStringLiteral("**********");
+    QString line;
+    QDebug(&line).noquote() << logTag + QStringLiteral(" ************camera error:")
+                            << QStringLiteral("QCamera::") + name << " msg:" << text << "**********";
+    return line.trimmed();
 }
 
 QCameraViewfinderSettings CameraProbe::preferredSetting(const QList<QCameraViewfinderSettings> &settings)

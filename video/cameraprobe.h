@@ -19,7 +19,7 @@ public:
                                                               const QString &logTag);
 
     // The log line of a camera error:
-    // "<tag> ************camera error:QCamera::<error> msg:<text>**********".
+    // "<tag> ************camera error: QCamera::<error>  msg: <text> **********".
     static QString errorLine(const QString &logTag, QCamera::Error error, const QString &text);
 
     // The mode to encode with: the widest YUYV mode (by width alone, the

@@ -29,13 +29,13 @@ KvCameraMenu::~KvCameraMenu() = default;
 void KvCameraMenu::initDafaultCamera()
 {
     const QString configured = configuredId();
-    qDebug() << "[KvCameraMenu] initDafaultCamera curConfigCameraID:" << configured;
+    qDebug().noquote() << "[KvCameraMenu] initDafaultCamera curConfigCameraID:" << configured;
     if (configured.isEmpty()) {
         if (deviceCount() < 1) {
             qCritical() << "[KvCameraMenu] no validate camera device...";
         } else {
             const QString current = getCurDeviceID();
-            qDebug() << "[KvCameraMenu] initDafaultCamera curDeviceID :" << current;
+            qDebug().noquote() << "[KvCameraMenu] initDafaultCamera curDeviceID :" << current;
             if (!current.isEmpty()) {
                 // A camera taken over at first start captures in a mode every camera has.
                 KvConfig::instance()->setCameraRate(AdoptedRate);
@@ -48,7 +48,7 @@ void KvCameraMenu::initDafaultCamera()
         // nothing is chosen, so it is chosen again at a start it is there.
         QString name;
         if (selectListed(configured, &name))
-            qDebug() << "[KvCameraMenu] SetCurDevice :" << name;
+            qDebug().noquote() << "[KvCameraMenu] SetCurDevice :" << name;
     }
     qDebug() << "[KvCameraMenu] end...";
 }

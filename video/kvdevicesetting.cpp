@@ -156,7 +156,7 @@ void KvDeviceSetting::loadSelectCameraResolution()
 {
     ui->cbResolution->clear();
     const QString id = ui->cbCameraList->currentData().toString();
-    qDebug() << "loadSelectCameraResolution name:" << ui->cbCameraList->currentText() << " device id:" << id;
+    qDebug().noquote() << "loadSelectCameraResolution name:" << ui->cbCameraList->currentText() << " device id:" << id;
 
     // The system camera behind the engine's id: the last whose name holds it.
     QCameraInfo chosen = QCameraInfo::defaultCamera();
@@ -168,9 +168,8 @@ void KvDeviceSetting::loadSelectCameraResolution()
     // Only the modes are read: no picture is shown.
     const QList<QCameraViewfinderSettings> settings = CameraProbe::supportedSettings(
         chosen, this, QStringLiteral("[KvDeviceSetting]"));
-    qDebug().nospace()
-        << "[KvDeviceSetting] loadSelectCameraResolution defaultCamera viewfinderResolutions sizes.len = "
-        << settings.size();
+    qDebug() << "[KvDeviceSetting] loadSelectCameraResolution defaultCamera viewfinderResolutions sizes.len = "
+             << settings.size();
     for (const auto &item : captureModeItems(settings))
         ui->cbResolution->addItem(item.first, item.second);
 
@@ -179,7 +178,7 @@ void KvDeviceSetting::loadSelectCameraResolution()
     KvConfig *config = KvConfig::instance();
     const QString configured = modeText(config->getCameraResolution().width(), config->getCameraResolution().height(),
                                         config->getCameraRate());
-    qDebug() << "configValue:" << configured;
+    qDebug().noquote() << "configValue:" << configured;
     const int found = ui->cbResolution->findText(configured, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (found >= 0)
         ui->cbResolution->setCurrentIndex(found);
@@ -189,8 +188,8 @@ void KvDeviceSetting::on_cbCameraList_currentIndexChanged(int index)
 {
     if (index == -1)
         return;
-    qDebug() << "[KvDeviceSetting] change to device:" << ui->cbCameraList->itemText(index)
-             << " id:" << ui->cbCameraList->itemData(index).toString();
+    qDebug().noquote() << "[KvDeviceSetting] change to device:" << ui->cbCameraList->itemText(index)
+                       << " id:" << ui->cbCameraList->itemData(index).toString();
     loadSelectCameraResolution();
 }
 
@@ -201,12 +200,12 @@ void KvDeviceSetting::on_cbResolution_currentIndexChanged(int index)
     qDebug() << "--on_cbResolution_currentIndexChanged--index:" << index;
     const QString text = ui->cbResolution->itemText(index);
     const int rate = qRound(ui->cbResolution->itemData(index).toDouble());
-    qDebug() << "currentText:" << text << " frameRate:" << rate;
+    qDebug().noquote() << "currentText:" << text << " frameRate:" << rate;
     const QStringList size = text.split(QLatin1Char(',')).value(0).split(QLatin1Char('x'));
     const QSize resolution(size.value(0).toInt(), size.value(1).toInt());
     KvConfig::instance()->setCameraResolution(resolution);
     KvConfig::instance()->setCameraRate(rate);
-    qDebug() << "[KvDeviceSetting] change " << text << " resolution " << resolution << " frameRate:" << rate;
+    qDebug().noquote() << "[KvDeviceSetting] change " << text << " resolution " << resolution << " frameRate:" << rate;
 }
 
 // Microphone page -----------------------------------------------------------------
@@ -261,7 +260,7 @@ void KvDeviceSetting::onStartTestMic()
     const QString current = ui->cbMicList->currentText();
     QAudioDeviceInfo chosen;
     for (const QAudioDeviceInfo &info : QAudioDeviceInfo::availableDevices(QAudio::AudioInput)) {
-        qDebug() << "onStartTestMic info:" << info.deviceName() << " curMIC:" << current;
+        qDebug().noquote() << "onStartTestMic info:" << info.deviceName() << " curMIC:" << current;
         // The two sides may shorten names differently.
         if (!info.deviceName().isEmpty()
             && (current.contains(info.deviceName()) || info.deviceName().contains(current))) {
@@ -269,7 +268,7 @@ void KvDeviceSetting::onStartTestMic()
             break;
         }
     }
-    qDebug() << "start to test device [" << chosen.deviceName() << "]...";
+    qDebug().noquote() << "start to test device [" << chosen.deviceName() << "]...";
     if (m_audioInput) {
         m_audioInput->stop();
         delete m_audioInput;

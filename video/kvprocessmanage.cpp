@@ -80,17 +80,16 @@ void KvProcessManage::startWndShareExe()
         return;
     }
     qint64 pid = 0;
-    if (!QProcess::startDetached(path, {QStringLiteral("agora")}, helperFolder(), &pid)) {
-        qWarning() << "[startWndShareExe] Snapwell could not be started";
-        return;
-    }
+    // Whether it started shows in the wait: a helper that does not come up is given up on there.
+    QProcess::startDetached(path, {QStringLiteral("agora")}, helperFolder(), &pid);
     m_startedPid = pid;
     const bool found = waitFor(
         [pid]() {
             qDebug() << "[startWndShareExe] finding Snapwell.exe after running...";
             const bool listening = CaptureCommandSender::isHelperListening(PollMs);
             qDebug() << "[startWndShareExe] find Snapwell process ret:" << listening << " pid:" << pid;
-            return listening || !platform::ProcessLookup::isAlive(pid);
+            // A started helper that has ended already will not come up.
+            return listening || (pid > 0 && !platform::ProcessLookup::isAlive(pid));
         },
         StartWaitMs);
     if (found && CaptureCommandSender::isHelperListening())

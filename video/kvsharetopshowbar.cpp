@@ -29,7 +29,7 @@ KvShareTopShowBar::~KvShareTopShowBar()
 
 void KvShareTopShowBar::setTitle(const QString &title)
 {
-    qDebug() << "[KvShareTopShowBar] setTitle:" << title;
+    qDebug().noquote() << "[KvShareTopShowBar] setTitle:" << title;
     ui->label_title->setText(title);
     m_title = title;
 }
@@ -38,7 +38,7 @@ void KvShareTopShowBar::initTitle(const QString &title)
 {
     ui->label_title->setText(title);
     ui->btnStop->setEnabled(true);
-    qDebug() << "KvShareTopShowBar title" << m_title;
+    qDebug().noquote() << "KvShareTopShowBar title" << m_title;
 }
 
 void KvShareTopShowBar::on_btnStop_clicked()

@@ -308,6 +308,7 @@ void KvShareWindow::notifyReShareWnd(quint32 window)
 void KvShareWindow::notifyToJoin(const QString &channelId)
 {
     const auto result = CaptureCommandSender::send(CaptureCommand::Channel, channelId.toUtf8());
+    qDebug() << "notifyWndShare hwnd:" << CaptureCommandSender::resultName(result);
     if (result == CaptureCommandSender::Result::NoHelper) {
         qCritical() << "This is a critical message at KvShareWindow::notifyToJoin";
         return;
@@ -319,6 +320,7 @@ void KvShareWindow::notifyLeave()
 {
     const quint32 window = m_chosen ? m_chosen->getHwnd() : m_sharedWindow;
     const auto result = CaptureCommandSender::send(CaptureCommand::StopShareWindow, CaptureCommand::windowText(window));
+    qDebug() << "notifyWndShare hwnd:" << CaptureCommandSender::resultName(result);
     if (result == CaptureCommandSender::Result::NoHelper) {
         qCritical() << "This is a critical message at KvShareWindow::notifyLeave";
         return;

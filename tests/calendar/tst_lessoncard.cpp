@@ -108,6 +108,38 @@ private slots:
         QVERIFY(button.center().y() < column->height() / 2);
     }
 
+    // The time column shows a lesson's whole time: nothing of it reaches the
+    // column's right edge.
+    void timeColumnHoldsTheWholeTime()
+    {
+        Form card;
+        LessonRecord record = lessonRecord(1, "0", "1");
+        record.startTime = QStringLiteral("10:00-11:30");
+        card.SetLesson(record);
+        card.resize(1021, 103);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        const QLabel *time = card.findChild<QLabel *>(QStringLiteral("labelTime"));
+        const QImage shot = card.grab(time->geometry()).toImage();
+        const auto inked = [&shot](int x) {
+            for (int y = 0; y < shot.height(); ++y) {
+                if (qGray(shot.pixel(x, y)) < 128)
+                    return true;
+            }
+            return false;
+        };
+        int last = -1;
+        for (int x = 0; x < shot.width(); ++x) {
+            if (inked(x))
+                last = x;
+        }
+        QVERIFY(last > 0);
+        QVERIFY2(last < shot.width() - 4, qPrintable(QStringLiteral("%1 of %2").arg(last).arg(shot.width())));
+        const QString folder = TestSupport::outputFolder() + QStringLiteral("/calendar");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(card.grab().save(folder + QStringLiteral("/lesson_card.png")));
+    }
+
     void shapesTexts()
     {
         Form card;

@@ -228,7 +228,7 @@ private slots:
         config->setCurCameraId(UsbCamera.id);
         LogLines log;
         AgoraManager::instance()->updateLocalPreview();
-        QCOMPARE(log.count(QStringLiteral("--getCameraResolution--curDeviceID: \"%1\"").arg(inUse)), 1);
+        QCOMPARE(log.count(QStringLiteral("--getCameraResolution--curDeviceID: %1").arg(inUse)), 1);
         QTRY_VERIFY_WITH_TIMEOUT(m_engine->isPreviewing(), kWait);
         config->setCurCameraId(remembered);
     }

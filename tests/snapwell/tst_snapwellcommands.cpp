@@ -240,7 +240,7 @@ private slots:
                      QStringLiteral("joinChannel(null, \"%1\", null, 900001)").arg(QString::fromUtf8(channel))),
                  qPrintable(m_engine->calls().join('\n')));
         QVERIFY(log.withLevels().contains(
-            QStringLiteral("debug CUSTOM_TYPE_CHANNEL  channel ID: \"%1\"").arg(QString::fromUtf8(channel))));
+            QStringLiteral("debug CUSTOM_TYPE_CHANNEL  channel ID: %1").arg(QString::fromUtf8(channel))));
     }
 
     // The helper's log lines for one share, in order.
@@ -257,10 +257,10 @@ private slots:
         m_window->handleCommand(CaptureCommand::StopShareWindow, "1a2b");
         QCOMPARE(log.withLevels(),
                  (QStringList{
-                     "debug [CUSTOM_TYPE_ENTER] wnd: \"ff\"  h: 0xff",
-                     "debug [CUSTOM_TYPE_RESET_SHAREHWND] wnd: \"1a2b\"  h: 0x1a2b",
-                     "debug CUSTOM_TYPE_CHANNEL  channel ID: \"12340000\"",
-                     "debug DRV __channelID  joinChannelById: \"12340000\"",
+                     "debug [CUSTOM_TYPE_ENTER] wnd: ff  h: 0xff",
+                     "debug [CUSTOM_TYPE_RESET_SHAREHWND] wnd: 1a2b  h: 0x1a2b",
+                     "debug CUSTOM_TYPE_CHANNEL  channel ID: 12340000",
+                     "debug DRV __channelID  joinChannelById: 12340000",
                      "debug join success!",
                      "debug --onJoinSuccess start share window--",
                      "debug --pushShareWnd--targetHwnd: 6699",

@@ -171,6 +171,11 @@ private slots:
                 h.onAudioDeviceStateChanged("麦克风", 1, state);
         });
         QCoreApplication::sendPostedEvents(&view);
+        const QString line = camera
+            ? QStringLiteral("[Agora Message] onVideoDeviceStateChanged state: %1  device id: "
+                             "/dev/video0 摄像头")
+            : QStringLiteral("[Agora Message] onAudioDeviceStateChanged state: %1  device id: 麦克风");
+        QVERIFY2(g_messages.contains(line.arg(state)), qPrintable(g_messages.join(QLatin1Char('\n'))));
         if (expected.isEmpty()) {
             QVERIFY(seen.isEmpty());
         } else {
@@ -196,7 +201,7 @@ private slots:
         fromEngineThread(
             [&](CAGEngineEventHandler &h) { h.onError(17, withText ? "join channel rejected" : nullptr); });
         QCoreApplication::sendPostedEvents(&view);
-        QCOMPARE(g_messages.contains(QStringLiteral("[Agora Message] agora err: \"join channel rejected\"")), withText);
+        QCOMPARE(g_messages.contains(QStringLiteral("[Agora Message] agora err: join channel rejected")), withText);
         QVERIFY(g_messages.contains(QStringLiteral("[Agora Message]error id: 17")));
     }
 

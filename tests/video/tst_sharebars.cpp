@@ -9,6 +9,7 @@
 
 #include "expectnothing.h"
 #include "helperstandin.h"
+#include "loglines.h"
 #include "modalanswer.h"
 
 #include <QApplication>
@@ -197,6 +198,37 @@ private slots:
         QVERIFY(title);
         QVERIFY(title->isHidden());
         delete title.data();
+    }
+
+    // Each sender names the helper it found before it reports its result.
+    void everySenderLogsTheHelperItFound_data()
+    {
+        QTest::addColumn<int>("sender");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("reshare") << 0 << "1005 2c" << QStringList{"notifyWndShare hwnd: done  shareHandle: 2c"};
+        QTest::newRow("join") << 1 << "1003 420000"
+                              << QStringList{"notifyWndShare hwnd: done", "KvShareWindow::notifyToJoin  ret: done"};
+        QTest::newRow("leave") << 2 << "1006 0"
+                               << QStringList{"notifyWndShare hwnd: done", "KvShareWindow::notifyLeave  ret: done"};
+    }
+
+    void everySenderLogsTheHelperItFound()
+    {
+        QFETCH(int, sender);
+        QFETCH(QString, command);
+        QFETCH(QStringList, expected);
+        QWidget main;
+        KvShareWindow picker(&main);
+        LogLines log;
+        if (sender == 0)
+            picker.notifyReShareWnd(0x2c);
+        else if (sender == 1)
+            picker.notifyToJoin(QStringLiteral("420000"));
+        else
+            picker.notifyLeave();
+        QCOMPARE(m_helper.commands(), QStringList{command});
+        QCOMPARE(log.lines(), expected);
     }
 
     void exitFromTheBarAsksFirstAndSendsOnce()

@@ -14,6 +14,7 @@
 #include "service/tzglobalvalue.h"
 
 #include "helperfiles.h"
+#include "loglines.h"
 #include "modalanswer.h"
 #include "paintnow.h"
 #include "testsupport.h"
@@ -224,6 +225,30 @@ private slots:
         QVERIFY(!m_picker->chosenItem());
     }
 
+    // A helper file that cannot be started is waited for like any other,
+    // until the wait gives up; the class then goes on without it.
+    void aHelperThatCannotStartIsAwaitedUntilTheWaitEnds()
+    {
+        const QString folder = TestSupport::sandbox() + QStringLiteral("/unstartable");
+        QVERIFY(QDir().mkpath(folder));
+        QFile helper(folder + QStringLiteral("/Snapwell"));
+        QVERIFY(helper.open(QIODevice::WriteOnly));
+        helper.write("not a program");
+        helper.close();
+        QVERIFY(helper.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        KvProcessManage::setHelperFolder(folder);
+        const auto restore = qScopeGuard([] { KvProcessManage::setHelperFolder(TestSupport::programFolder()); });
+
+        LogLines log;
+        KvProcessManage::instance()->startWndShareExe();
+        QVERIFY(log.count(QStringLiteral("[startWndShareExe] finding Snapwell.exe after running...")) > 1);
+        QVERIFY(log.count(QStringLiteral("[startWndShareExe] find Snapwell process ret: false  pid: 0")) > 1);
+        QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("[startWndShareExe]")).size(), 1);
+        QCOMPARE(log.count(QStringLiteral("[startWndShareExe]...end")), 0);
+        QCOMPARE(KvProcessManage::instance()->startedPid(), 0);
+        QVERIFY(!CaptureCommandSender::isHelperListening());
+    }
+
     void shareStartsTheHelperAndStopsIt()
     {
         // A program of the helper's name that is not this client's helper
@@ -261,9 +286,9 @@ private slots:
         QCOMPARE(bar->titleBar()->shareHandle(), m_notes.id);
         QVERIFY(m_picker->isCheckingSharedWindow());
         const QString log = HelperFiles::shareLog();
-        QVERIFY2(log.contains(QStringLiteral("[CUSTOM_TYPE_RESET_SHAREHWND] wnd: \"%1\"").arg(m_notes.id, 0, 16)),
+        QVERIFY2(log.contains(QStringLiteral("[CUSTOM_TYPE_RESET_SHAREHWND] wnd: %1").arg(m_notes.id, 0, 16)),
                  qPrintable(log));
-        QVERIFY(log.contains(QLatin1String("DRV __channelID  joinChannelById: \"70000\"")));
+        QVERIFY(log.contains(QLatin1String("DRV __channelID  joinChannelById: 70000")));
         QTRY_VERIFY_WITH_TIMEOUT(
             HelperFiles::shareLog().contains(QStringLiteral("--pushShareWnd--targetHwnd: %1").arg(m_notes.id)), Wait);
 
