@@ -147,6 +147,7 @@ void answerdlg::updateTable()
         auto *picture = new KvNetworkLabelImage();
         picture->setFixedSize(35, 35);
         picture->setScaledContents(true);
+        // Used as it stands, a relative picture would show nothing (see GetStudentPictureUrl).
         picture->SetImageUrl(QUrl(GetStudentPictureUrl(entry.thumb)));
         table->setCellWidget(row, 1, picture);
 

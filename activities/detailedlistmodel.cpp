@@ -30,6 +30,7 @@ void DetailedListModel::setReceivers(const QList<RedPacketReceiver> &receivers)
     for (RedPacketReceiver &receiver : rows) {
         const StudentRecord student = mode->GetStudentRecord(receiver.userId);
         receiver.name = student.name;
+        // Joining every picture to the account address would break absolute ones (see GetStudentPictureUrl).
         const QString picture = GetStudentPictureUrl(student.thumb);
         m_avatarUrls << (picture.isEmpty() ? QUrl() : QUrl(picture));
         receiver.avatar = cachedAvatar(m_avatarUrls.last());

@@ -5,7 +5,6 @@
 #include "quicktestpagebridge.h"
 #include "quicktestwebloader.h"
 #include "quicktestwebpage.h"
-#include "quizlogging.h"
 #include "removeablecheckbox.h"
 #include "timecounter.h"
 #include "ui_quicktest.h"
@@ -14,6 +13,7 @@
 #include "service/tzwebsocketmode.h"
 
 #include <QCursor>
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -188,7 +188,6 @@ void QuickTest::UpdateTimeTag(QString tags)
 
 void QuickTest::runScript(const QString &script)
 {
-    qCDebug(lcQuiz).noquote() << "[QuickTest] page:" << script;
     if (m_page)
         m_page->runJavaScript(script);
 }
@@ -215,7 +214,7 @@ void QuickTest::ChangeStatus(int status)
         break;
     case Answering: {
         m_candidateParam = candidateText();
-        qCDebug(lcQuiz).noquote() << "[QuickTest] dorvane__setCandidates:" << m_candidateParam;
+        qDebug().noquote() << "dorvane__setCandidates:" << m_candidateParam;
         runScript(QStringLiteral("questionSended()"));
         runScript(QStringLiteral("setCandidates()"));
         runScript(QStringLiteral("setCandidatesBar()"));
@@ -232,7 +231,8 @@ void QuickTest::ChangeStatus(int status)
     case Published:
         ui->widget_progress->setStep(2);
         m_rankInfoParam = indented(m_support.getRankInfo());
-        qCDebug(lcQuiz).noquote() << "[QuickTest] dorvane__RankInfoParam:" << m_rankInfoParam;
+        qDebug().noquote() << "dorvane__RankInfoParam:" << m_rankInfoParam;
+        // The page waits for this before leaving its answering view; see publish().
         runScript(QStringLiteral("published()"));
         runScript(QStringLiteral("updateRank()"));
         break;
@@ -303,9 +303,9 @@ void QuickTest::updateQuestionAnswerInfoList(QList<strc_stdSheetinfo> list, bool
                                  {QStringLiteral("perc"), percentOf(info.count, total)}});
     }
     m_updateParam = indented(stats);
-    qCDebug(lcQuiz).noquote() << "[QuickTest] dorvane__updateQuestionAnswerInfoList" << m_updateParam;
+    qDebug().noquote() << "dorvane__updateQuestionAnswerInfoList" << m_updateParam;
     if (judge)
-        qCDebug(lcQuiz) << "[QuickTest] dorvane__judge";
+        qDebug().noquote() << "dorvane__judge";
     m_rankInfoParam = indented(m_support.getRankInfo());
     runScript(QStringLiteral("updateInfo()"));
     if (judge)
@@ -328,7 +328,7 @@ void QuickTest::OnUpdateStatusInfo(sheetStatus right, sheetStatus wrong, sheetSt
                            {QStringLiteral("type"), type}};
     };
     m_updateStatusParam = indented(QJsonArray{entry(wrong, 0), entry(right, 1), entry(unanswered, 2)});
-    qCDebug(lcQuiz).noquote() << "[QuickTest] dorvane__OnUpdateStatusInfo" << m_updateStatusParam;
+    qDebug().noquote() << "dorvane__OnUpdateStatusInfo" << m_updateStatusParam;
 }
 
 void QuickTest::OnUpdateSelectBarInfo(QList<stdSheetItem> items)
@@ -340,7 +340,7 @@ void QuickTest::OnUpdateSelectBarInfo(QList<stdSheetItem> items)
                                     {QStringLiteral("status"), item.status}});
     }
     m_updateSelectBarParam = indented(students);
-    qCDebug(lcQuiz).noquote() << "[QuickTest] dorvane__OnUpdateSelectBarInfo" << m_updateSelectBarParam;
+    qDebug().noquote() << "dorvane__OnUpdateSelectBarInfo" << m_updateSelectBarParam;
     runScript(QStringLiteral("updateSelectBarInfo()"));
 }
 
@@ -348,7 +348,7 @@ void QuickTest::OnUpdateSelectBarInfo(QList<stdSheetItem> items)
 
 void QuickTest::cmdLinkClicked(const QString &url)
 {
-    qCDebug(lcQuiz).noquote() << "[QuickTest] cmdLinkClicked:" << url;
+    qDebug().noquote() << url;
     const QMap<QString, QString> items = commandItems(url);
     const QString command = items.value(QStringLiteral("command"));
     if (command == QLatin1String("send")) {
@@ -367,6 +367,9 @@ void QuickTest::cmdLinkClicked(const QString &url)
     }
 }
 
+// A refused publication (too soon after sending, or nothing running) is told
+// to the page, which otherwise would show the published view although no
+// answers went out.
 void QuickTest::publish()
 {
     if (!m_support.publishQuickTestAnswer())
@@ -387,7 +390,7 @@ int QuickTest::getQuestionId(int userid, int status)
             if (!self)
                 return;
             if (!error.isEmpty()) {
-                qCWarning(lcQuiz) << "[QuickTest] correcting the answer of" << userid << "failed:" << error;
+                qWarning() << "[QuickTest] correcting the answer of" << userid << "failed:" << error;
                 return;
             }
             self->m_support.recorrectAnswer(userid, status);

@@ -2,13 +2,13 @@
 
 #include "answertext.h"
 #include "question.h"
-#include "quizlogging.h"
 #include "quizroster.h"
 #include "sheetmode.h"
 
 #include "service/tzhttpfnc.h"
 #include "service/tzwebsocketmode.h"
 
+#include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
@@ -196,7 +196,7 @@ void QuickTestSupport::postQuickTest(int type, QString candidatesText, QString a
         candidates = OptionLetters.mid(0, n);
         candidates << Unanswered;
         zanButtons << candidates.first();
-        qCWarning(lcQuiz) << "[QuickTestSupport] candidates:" << candidates;
+        qWarning().noquote() << candidates;
         form = TemplateChoice;
         phraseId = n;
         break;
@@ -211,7 +211,7 @@ void QuickTestSupport::postQuickTest(int type, QString candidatesText, QString a
         phraseId = 9;
         break;
     case 2:
-        qCDebug(lcQuiz) << "[QuickTestSupport] blank answer:" << answers;
+        qDebug().noquote() << answers;
         candidates = QStringList{answers, QStringLiteral("答错"), Unanswered};
         zanButtons << answers;
         form = TemplateFillBlank;
@@ -704,6 +704,6 @@ QJsonArray QuickTestSupport::getRankInfo()
                                      {QStringLiteral("name"), name}});
     }
     result.append(classRank);
-    qCWarning(lcQuiz).noquote() << "[QuickTestSupport] rank:" << QJsonDocument(result).toJson(QJsonDocument::Compact);
+    qWarning().noquote() << QJsonDocument(result).toJson(QJsonDocument::Compact);
     return result;
 }

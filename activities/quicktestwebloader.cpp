@@ -1,9 +1,9 @@
 #include "quicktestwebloader.h"
 
 #include "quicktestwebpage.h"
-#include "quizlogging.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QPluginLoader>
@@ -54,16 +54,14 @@ QuickTestWebFactory *factory()
         QPluginLoader loader(path);
         QObject *instance = loader.instance();
         loaded.factory = qobject_cast<QuickTestWebFactory *>(instance);
-        if (loaded.factory) {
-            qCInfo(lcQuiz) << "[QuickTest] web plugin loaded from" << path;
+        if (loaded.factory)
             return loaded.factory;
-        }
         errors << path + QStringLiteral(": ") + loader.errorString();
     }
     loaded.error = errors.isEmpty()
         ? QStringLiteral("no web plugin found in %1").arg(candidates().join(QStringLiteral(", ")))
         : errors.join(QStringLiteral("; "));
-    qCCritical(lcQuiz).noquote() << "[QuickTest] the quick-test page cannot be shown:" << loaded.error;
+    qCritical().noquote() << "[QuickTest] the quick-test page cannot be shown:" << loaded.error;
     return nullptr;
 }
 

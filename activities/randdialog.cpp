@@ -172,6 +172,7 @@ void RandDialog::timerDone()
 
 void RandDialog::showStudent(const StudentRecord &student)
 {
+    // Used as it stands, a relative picture would show nothing (see GetStudentPictureUrl).
     ui->label_image->SetImageUrl(QUrl(GetStudentPictureUrl(student.thumb)));
     ui->label_name->setText(
         ui->label_name->fontMetrics().elidedText(student.name, Qt::ElideRight, ui->label_name->width()));

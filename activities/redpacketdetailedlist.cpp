@@ -13,6 +13,7 @@
 
 #include <QDebug>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 
 RedPacketDetailedList::RedPacketDetailedList(QWidget *parent)
@@ -49,7 +50,9 @@ void RedPacketDetailedList::load(int redPacketId, const QString &dateStr)
                                           QStringLiteral("红包详细列表获取失败[%1]").arg(errorText), QMessageBox::Ok);
                 return;
             }
-            // A list asked for before the latest one is of no use any more.
+            // A reply for a packet opened earlier that comes in after the newer
+            // one would show another packet's receivers and summary under this
+            // packet's date.
             if (!self || request != self->m_request)
                 return;
             TzWebsocketMode *mode = TzWebsocketMode::instance();
@@ -78,7 +81,7 @@ void RedPacketDetailedList::load(int redPacketId, const QString &dateStr)
                 frame->showSummary(
                     QStringLiteral("%1个红包 共%2积分 %3人领取").arg(data.size()).arg(total).arg(grabbed), dateStr);
             }
-            qDebug() << "[RedPacketDetailedList] receivers:" << reply;
+            qDebug().noquote() << QJsonDocument(reply).toJson(QJsonDocument::Compact);
         });
 }
 

@@ -14,6 +14,7 @@
 
 #include <QDebug>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 
 RedPacketRecordPage::RedPacketRecordPage(QWidget *parent)
@@ -43,6 +44,10 @@ void RedPacketRecordPage::refresh()
                                           QStringLiteral("红包列表获取失败[%1]").arg(errorText), QMessageBox::Ok);
                 return;
             }
+            // The list is asked for again on every showing; a reply that comes
+            // in after a newer one would put back an old list, and an old empty
+            // one would switch to the "no red packet yet" page although packets
+            // were sent since.
             if (!self || request != self->m_request)
                 return;
             QList<RedPacketRecord> records;
@@ -60,7 +65,7 @@ void RedPacketRecordPage::refresh()
                 if (records.isEmpty())
                     emit self->recordEmpty();
             }
-            qDebug() << "[RedPacketRecordPage] records:" << reply;
+            qDebug().noquote() << QJsonDocument(reply).toJson(QJsonDocument::Compact);
         });
 }
 

@@ -146,6 +146,8 @@ void RedPacketSendPage::on_pushButton_ok_clicked()
     // range reaches the server.
     if (!checkValid())
         return;
+    // The sender's id is read from the message client; without one (the class
+    // connection not up yet or gone) that read would crash.
     TzWebsocketClient *client = TzGlobalValue::GetWebsocketClient();
     if (!client) {
         sendFailed(tr("Not connected to the class"));

@@ -1,7 +1,6 @@
 #include "sheetmode.h"
 
 #include "answertext.h"
-#include "quizlogging.h"
 #include "quizroster.h"
 #include "studentinfo.h"
 
@@ -10,13 +9,12 @@
 #include "service/tzsignalcode.h"
 #include "service/tzwebsocketclient.h"
 
+#include <QDebug>
 #include <QJsonDocument>
 #include <QTime>
 #include <QWidget>
 
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcQuiz, "orbel.activities.quiz")
 
 namespace {
 
@@ -168,7 +166,7 @@ void SheetMode::requestTemplates()
                 self->templatesLoaded = true;
                 const QJsonArray list = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("data")).toArray();
                 self->*(kind.list) = list;
-                qCDebug(lcQuiz) << "[SheetMode]" << kind.label << compact(list);
+                qDebug().noquote() << kind.label << compact(list);
                 emit(self->*(kind.prepared))(list);
             });
     }
@@ -186,7 +184,7 @@ void SheetMode::requestQuestionBank()
         if (!self)
             return;
         const QJsonArray result = TzHttpFnc::GetResultArray(reply);
-        qCDebug(lcQuiz) << "[SheetMode] question bank:" << compact(reply);
+        qDebug().noquote() << compact(reply);
         if (!error.isEmpty()) {
             self->lastError = error;
             self->bankLoaded = false;
@@ -234,7 +232,7 @@ QJsonArray SheetMode::templateAnswers(int type, int phraseId) const
             continue;
         const QJsonArray answers =
             QJsonDocument::fromJson(entry.value(QStringLiteral("answer")).toString().toUtf8()).array();
-        qCDebug(lcQuiz) << "[SheetMode] template answers:" << compact(answers);
+        qDebug().noquote() << compact(answers);
         return answers;
     }
     return QJsonArray();
@@ -246,7 +244,7 @@ void SheetMode::resetRunningQuestion(bool dropAnswers)
 {
     if (dropAnswers)
         clearAnswers();
-    questionClock.start();
+    questionStart = QDateTime::currentDateTime();
     currentIndex = -1;
     clockTimer->stop();
     quickKind = -1;
@@ -261,7 +259,9 @@ void SheetMode::clearAnswers()
 
 qint64 SheetMode::secondsSinceQuestionStart() const
 {
-    return questionClock.isValid() ? questionClock.elapsed() / 1000 : 0;
+    if (!questionStart.isValid())
+        return 0;
+    return QDateTime::currentSecsSinceEpoch() - questionStart.toSecsSinceEpoch();
 }
 
 void SheetMode::endRunningQuestion()
@@ -334,9 +334,12 @@ void SheetMode::PostQuickTest(TEMPLATE_QUESTION type, int phraseId, QString answ
                 self->showError(QStringLiteral("获取题目id失败!\n") + error);
                 return;
             }
+            // Read as 0, a missing or garbled "questId" would post question 0 to
+            // the students: a question the server never created, so their
+            // answers and the teacher's corrections land on no question.
             int questId = 0;
             if (!readNumber(TzHttpFnc::GetResultObject(reply).value(QStringLiteral("questId")), &questId)) {
-                qCWarning(lcQuiz) << "[SheetMode] question id reply without a usable questId:" << compact(reply);
+                qWarning() << "[SheetMode] question id reply without a usable questId:" << compact(reply);
                 self->showError(QStringLiteral("获取题目id失败!\n") + compact(reply));
                 return;
             }
@@ -344,7 +347,7 @@ void SheetMode::PostQuickTest(TEMPLATE_QUESTION type, int phraseId, QString answ
             self->quickKind = content.value(QStringLiteral("qType")).toInt();
             self->quickQuestionId = questId;
             self->m_sheetKind = type;
-            qCInfo(lcQuiz).noquote() << "[SheetMode] 快速出题content:" << compact(content);
+            qDebug().noquote() << "快速出题content:" << compact(content);
             TzHttpFnc::instance()->SendPostQuestionSignal(compact(content));
             self->postTimer->start(PostGuardMs);
         });
@@ -381,7 +384,7 @@ void SheetMode::PostQuickTest(QuestionJsonDataInfo info)
             }
             const QJsonValue questId = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("questId"));
             content.insert(QStringLiteral("id"), QString::number(questId.toVariant().toInt()));
-            qCInfo(lcQuiz).noquote() << "[SheetMode] 快速出题content:" << compact(content);
+            qDebug().noquote() << "快速出题content:" << compact(content);
             TzHttpFnc::instance()->SendPostQuestionSignal(compact(content));
             self->postTimer->start(PostGuardMs);
         });
@@ -439,14 +442,14 @@ void SheetMode::OnReceiveQuestionMsg(QJsonArray jsonArray)
         const QJsonDocument document = QJsonDocument::fromJson(message.value(QStringLiteral("c")).toString().toUtf8(),
                                                                &parseError);
         if (!document.isObject()) {
-            qCWarning(lcQuiz) << "[SheetMode] dropped message" << code << "with an unreadable content:"
-                              << message.value(QStringLiteral("c")).toString().left(200);
+            qWarning() << "[SheetMode] dropped message" << code
+                       << "with an unreadable content:" << message.value(QStringLiteral("c")).toString().left(200);
             continue;
         }
         const QJsonObject content = document.object();
         switch (code) {
         case TzSignal::QuestionPosted: {
-            qCDebug(lcQuiz).noquote() << "[SheetMode] question posted:" << compact(content);
+            qDebug().noquote() << compact(content);
             const QString id = content.value(QStringLiteral("id")).toVariant().toString();
             const int index = preparedIndexOf(id);
             if (index >= 0 && index == currentIndex) {
@@ -489,16 +492,18 @@ void SheetMode::handleAnswer(const QJsonObject &message, const QJsonObject &cont
     int id = 0;
     int uid = 0;
     const QJsonValue answerValue = content.value(QStringLiteral("answer"));
+    // Read leniently, an answer without a sender would be kept as the answer of
+    // a student "0" who is not in the class (the tally then counts one answer
+    // more than the class gave and its wrong figure goes up), and an answer
+    // that is not text would be judged as an empty answer the student never
+    // gave.
     if (!readNumber(content.value(QStringLiteral("id")), &id) || !readNumber(message.value(QStringLiteral("uf")), &uid)
         || uid <= 0 || !answerValue.isString()) {
-        qCWarning(lcQuiz).noquote() << "[SheetMode] dropped a malformed answer:" << compact(message).left(300);
+        qWarning().noquote() << "[SheetMode] dropped a malformed answer:" << compact(message).left(300);
         return;
     }
-    if (quickQuestionId < 0 || id != quickQuestionId) {
-        qCWarning(lcQuiz) << "[SheetMode] dropped an answer of student" << uid << "to question" << id
-                          << "while the running question is" << quickQuestionId;
+    if (quickQuestionId < 0 || id != quickQuestionId)
         return;
-    }
     const qint64 seconds = secondsSinceQuestionStart();
     const QString uidText = QString::number(uid);
     pendingAnswer = std::make_unique<StudentAnswerInfo>(QuizRoster::studentName(uid), uidText, answerValue.toString(),
@@ -582,8 +587,8 @@ QJsonArray SheetMode::buildUnanswered() const
 bool SheetMode::PublishedAnswer(QList<StudentAnswerInfo> right, QList<StudentAnswerInfo> wrong, QJsonArray classRank)
 {
     if (postTimer->isActive() || quickKind == -1 || quickQuestionId == -1) {
-        qCWarning(lcQuiz) << "[SheetMode] publication refused: question" << quickQuestionId
-                          << (postTimer->isActive() ? "was posted less than a second ago" : "is not running");
+        qWarning() << "[SheetMode] publication refused: question" << quickQuestionId
+                   << (postTimer->isActive() ? "was posted less than a second ago" : "is not running");
         return false;
     }
     QJsonObject content;
@@ -593,6 +598,9 @@ bool SheetMode::PublishedAnswer(QList<StudentAnswerInfo> right, QList<StudentAns
     QJsonArray rank = buildRank();
     for (const StudentAnswerInfo &info : right) {
         const QJsonObject entry = rankEntry(info);
+        // A student judged right here is usually also among the right
+        // students passed in; appending again would rank that student twice
+        // on every pupil's screen.
         if (!rank.contains(entry))
             rank.append(entry);
     }

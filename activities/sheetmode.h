@@ -6,7 +6,7 @@
 #include "studentanswerinfo.h"
 #include "templatequestion.h"
 
-#include <QElapsedTimer>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QList>
 #include <QMap>
@@ -126,9 +126,8 @@ private:
     QList<StudentAnswerInfo> answeredList;
     // The user ids of answeredList, for a quick look-up.
     QSet<QString> answeredUids;
-    // Since the running question was posted; only its lapse is ever read, so
-    // a monotonic clock, which also needs no time zone look-up per answer.
-    QElapsedTimer questionClock;
+    // When the running question was posted; null before the first post.
+    QDateTime questionStart;
     int currentIndex = -1;
     QTimer *clockTimer = nullptr;
     QTimer *postTimer = nullptr;

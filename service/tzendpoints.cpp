@@ -284,6 +284,9 @@ QString GetUserDataImageUrl()
     return userData("imageUrl");
 }
 
+// Relative "thumb" values are joined to "imageUrl", absolute ones used as they
+// are: without that, either the places that join or the places that use the
+// field as it stands show no picture (see the header).
 QString GetStudentPictureUrl(const QString &thumb)
 {
     if (thumb.isEmpty() || !QUrl(thumb).isRelative() || thumb.startsWith(QLatin1Char('/'))

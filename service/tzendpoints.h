@@ -72,8 +72,13 @@ QString GetUserDataUid();
 QString GetUserDataName();
 QString GetUserDataMobile();
 QString GetUserDataImageUrl();
-// A roster picture path as an address: relative paths are under the
-// account's picture address; addresses, absolute paths and resources stay.
+// A roster picture ("thumb") as an address: a relative path is joined to the
+// account's picture address ("imageUrl"); an address, an absolute path or a
+// resource stays as it is. The roster's "thumb" is joined to "imageUrl" in
+// some places (chat, red-packet receivers) and used as it stands in others
+// (video tile, random pick, buzzer); one field cannot be both, so without
+// this helper one of the two kinds of place shows no picture, and joining an
+// absolute address to "imageUrl" makes a broken address.
 QString GetStudentPictureUrl(const QString &thumb);
 QString GetUserDataLarge();
 QString GetUserDataServer();

@@ -24,7 +24,6 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -76,26 +75,24 @@ private slots:
     {
         const int sent = phases().size();
         answerdlg dialog;
+        // The countdown: 5 to 0, a second each, then the race. Every number
+        // set is recorded from the start, however long the waits below take.
+        auto *countdown = child<QLineEdit>(&dialog, "lineEdit_num");
+        auto *table = child<QTableWidget>(&dialog, "tableWidgetInfo");
+        QVERIFY(table->isHidden());
+        QStringList shown{countdown->text()};
+        const QMetaObject::Connection watch = connect(countdown, &QLineEdit::textChanged, this, [&] {
+            if (!countdown->isHidden() && shown.last() != countdown->text())
+                shown << countdown->text();
+        });
         QTRY_COMPARE_WITH_TIMEOUT(phases().size(), sent + 1, Wait);
         QCOMPARE(phases().last(), QStringLiteral("prepare"));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        auto *countdown = child<QLineEdit>(&dialog, "lineEdit_num");
-        auto *table = child<QTableWidget>(&dialog, "tableWidgetInfo");
-        QVERIFY(table->isHidden());
         QCOMPARE(child<QLabel>(&dialog, "label_go")->text(), QStringLiteral("准备抢答"));
-
-        // The countdown: 5 to 0, a second each, then the race.
-        QStringList shown{countdown->text()};
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] {
-            if (!countdown->isHidden() && shown.last() != countdown->text())
-                shown << countdown->text();
-        });
-        watch.start(50);
         QVERIFY(saveActivityShot(&dialog, QStringLiteral("buzzer_countdown")));
         QTRY_VERIFY_WITH_TIMEOUT(!table->isHidden(), 10000);
-        watch.stop();
+        disconnect(watch);
         QCOMPARE(shown, (QStringList{"5", "4", "3", "2", "1", "0"}));
         QVERIFY(countdown->isHidden());
         QVERIFY(child<QLabel>(&dialog, "label_go")->isHidden());

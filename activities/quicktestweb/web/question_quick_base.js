@@ -304,6 +304,9 @@ function updateSelectBarInfo() {
             else
                 row.list.forEach(function (entry) { entry.names = []; });
         });
+        // Options are matched without regard to case, as the program judges
+        // them: an exact match would count a student who answered "a" in the
+        // right or wrong bar yet name that student under no entry.
         students.forEach(function (student) {
             if (student.status === 1) {
                 studentStatus[0].count += 1;
@@ -465,6 +468,11 @@ function init() {
         command('tackback');
         takebacked();
     });
+    // The page switches to the published view only when the program confirms
+    // (published()): the program refuses a publication within a second of
+    // sending, and switching at once would hide publish and finish as if the
+    // answers had gone out, leaving the students without them and the teacher
+    // without a way to publish.
     $('#btn-publish').on('click', function () { command('publish'); });
     $('#btn-zan').on('click', function () {
         command('zan');
