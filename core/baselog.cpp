@@ -36,7 +36,7 @@ void defaultLogHandler(int level, const char *format, va_list args, void *)
 {
     vfprintf(stderr, format, args);
     fflush(stderr);
-    // A crash is never a success.
+    // Exit code 0 would report the crash as a success to whoever started us.
     exit(1);
 }
 

@@ -23,7 +23,7 @@ int ClientStartup::run(bool anotherInstanceRuns)
     CrashFilter::install();
 
     const QString version = KvConfig::instance()->getVersion();
-    qDebug() << "version:" << version;
+    qDebug().noquote() << "version:" << version;
     QCoreApplication::setApplicationVersion(version);
 
     QDir().mkpath(QFileInfo(KvLog::dumpFile()).absolutePath());
@@ -32,7 +32,7 @@ int ClientStartup::run(bool anotherInstanceRuns)
     startPage->show();
 
     const QString programFolder = QCoreApplication::applicationDirPath();
-    qWarning() << "path:" << programFolder;
+    qWarning().noquote() << "path:" << programFolder;
 
     m_translations.install(programFolder);
 

@@ -8,7 +8,6 @@
 #include "platform/crashsignalhandler.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QFile>
 #include <QMessageBox>
 #include <QMutex>
@@ -16,9 +15,9 @@
 void CrashFilter::install()
 {
     // The same record the main message handler would write for
-    //   qCritical() << "CreateCrashHandler crashLogFile:" << dumpPath
+    //   qCritical().noquote() << "CreateCrashHandler crashLogFile:" << dumpPath
     // prepared now, since the handler cannot format or lock anything.
-    const QString line = QStringLiteral("[%1] Message:CreateCrashHandler crashLogFile: \"%2\"")
+    const QString line = QStringLiteral("[%1] Message:CreateCrashHandler crashLogFile: %2")
                              .arg(KvLog::levelWord(QtCriticalMsg), KvLog::dumpFile());
 
     platform::CrashSignalHandler::Setup setup;
@@ -75,7 +74,12 @@ void crashModeMessageHandler(QtMsgType type, const QMessageLogContext &, const Q
 void CrashFilter::reportCrash()
 {
     qInstallMessageHandler(crashModeMessageHandler);
-    QCoreApplication::setApplicationVersion(KvConfig::instance()->getVersion());
+    // The version straight from the file: the settings object would log its
+    // start-up lines into the crashed run's log a second time.
+    const QString version = KvConfig::contains(QStringLiteral("version"), QStringLiteral("version"))
+        ? KvConfig::getString(QStringLiteral("version"), QStringLiteral("version"))
+        : QStringLiteral("1.0.0");
+    QCoreApplication::setApplicationVersion(version);
     QMessageBox::critical(nullptr, apologyTitle(), apologyText(crashModeErrorTexts()), QMessageBox::Ok);
     CrashReportLauncher::instance()->start(QStringList(), true);
 }

@@ -3,7 +3,6 @@
 #include "kvconfig.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -78,6 +77,6 @@ void CrashReportLauncher::start(const QStringList &contentLines, bool automatic)
 {
     const QString folder = QCoreApplication::applicationDirPath();
     const QString program = QStringLiteral("%1/%2").arg(folder, reporterName());
-    if (!QProcess::startDetached(program, buildArguments(contentLines, automatic), folder))
-        qWarning() << "[CrashReportLauncher] cannot start" << program;
+    // A reporter that is missing or cannot start is not reported.
+    QProcess::startDetached(program, buildArguments(contentLines, automatic), folder);
 }

@@ -11,7 +11,6 @@
 #include <QTextCodec>
 #include <QWidget>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -22,15 +21,16 @@ QString &configDirectoryOverride()
     return directory;
 }
 
-// True when the bytes are text of settings: no control or invalid bytes, and
-// every line a group header, a "key=value" inside a group, a comment or blank.
+// True when the settings framework reads every line of the bytes as it
+// stands: no control or invalid bytes, and every line a group header, a
+// "key=value" (before the first header it belongs to the General group), a
+// comment or blank.
 bool isSettingsText(const QByteArray &bytes)
 {
     QTextCodec::ConverterState state;
     const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
     if (state.invalidChars > 0)
         return false;
-    bool inGroup = false;
     for (const QString &rawLine : text.split(QLatin1Char('\n'))) {
         for (const QChar c : rawLine) {
             if ((c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r')) || c.unicode() == 0x7f)
@@ -39,19 +39,18 @@ bool isSettingsText(const QByteArray &bytes)
         const QString line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            inGroup = true;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
             continue;
-        }
-        if (!inGroup || !line.contains(QLatin1Char('=')))
+        if (!line.contains(QLatin1Char('=')))
             return false;
     }
     return true;
 }
 
-// A file that is not a settings file would be read in part and written back
-// mangled: it is kept aside as "config.ini.bad" and the program starts on
-// the defaults, as for an unreadable file.
+// A file with lines the settings framework cannot read would be read in part,
+// and the next save would write it back without those lines or with their
+// bytes changed, losing what they held: it is kept aside as "config.ini.bad"
+// and the program starts on the defaults.
 void setAsideIfNotSettings(const QString &path)
 {
     QFile file(path);
@@ -105,14 +104,6 @@ int readInt(const QSettings &settings, const QString &key, int defaultValue)
     return ok ? result : 0;
 }
 
-// Text that is not an INI file reads as no keys, or as keys without a name.
-bool hasReadableKey(const QSettings &settings)
-{
-    const QStringList keys = settings.allKeys();
-    return std::any_of(keys.cbegin(), keys.cend(),
-                       [](const QString &key) { return !key.section(QLatin1Char('/'), -1).isEmpty(); });
-}
-
 // "true" and "false" as the settings framework writes them; anything else
 // that cannot be read as a bool is false.
 bool readBool(const QSettings &settings, const QString &key, bool defaultValue)
@@ -162,17 +153,11 @@ QString KvConfig::filePath()
 void KvConfig::load()
 {
     const QString path = filePath();
-    qDebug() << "Config path:" << path;
+    qDebug().noquote() << "Config path:" << path;
 
     auto settings = openSettings();
     logStatus(*settings, "load");
     const QFileInfo file(path);
-    if (!file.exists())
-        qDebug() << "[KvConfig] no config.ini yet, using the defaults";
-    else if (file.size() == 0)
-        qDebug() << "[KvConfig] config.ini is empty, using the defaults";
-    else if (!hasReadableKey(*settings))
-        qWarning() << "[KvConfig] config.ini holds nothing readable, using the defaults";
     if (file.exists() && !file.isWritable())
         qWarning() << "[KvConfig] config.ini is read-only: changed settings will not be kept";
 
@@ -206,7 +191,7 @@ void KvConfig::load()
     m_loginUuid = settings->value(QStringLiteral("loginUuid")).toString();
     settings->endGroup();
 
-    qDebug() << "m_curMicDeviceName:" << m_curMicPhoneName;
+    qDebug().noquote() << "m_curMicDeviceName:" << m_curMicPhoneName;
 }
 
 void KvConfig::save()
@@ -245,13 +230,13 @@ void KvConfig::save()
 
 void KvConfig::setCurMicPhoneName(const QString &name)
 {
-    qDebug() << "setCurMicPhoneName:" << name;
+    qDebug().noquote() << "setCurMicPhoneName:" << name;
     m_curMicPhoneName = name;
 }
 
 void KvConfig::setLoginUUID(const QString &uuid)
 {
-    qDebug() << "setLoginUUID:" << uuid;
+    qDebug().noquote() << "setLoginUUID:" << uuid;
     m_loginUuid = uuid;
 }
 
@@ -333,12 +318,10 @@ void KvConfig::setVersionInfoFetch(VersionInfoFetch fetch)
 void KvConfig::checkUpdate(QString &error)
 {
     error.clear();
-    if (!versionInfoFetch()) {
+    const QJsonObject result = versionInfoFetch() ? versionInfoFetch()(QStringLiteral("teacher_2"), error)
+                                                  : QJsonObject();
+    if (!versionInfoFetch())
         error = QStringLiteral("no version service");
-        qWarning() << "[checkUpdate] no version service installed";
-        return;
-    }
-    const QJsonObject result = versionInfoFetch()(QStringLiteral("teacher_2"), error);
     if (!error.isEmpty()) {
         qDebug().noquote() << "[checkUpdate] get version info failed! err:" << error;
         return;
@@ -348,8 +331,8 @@ void KvConfig::checkUpdate(QString &error)
     const QString description = result.value(QStringLiteral("description")).toString();
     const QString download = result.value(QStringLiteral("download")).toString();
     const QString betaDownload = result.value(QStringLiteral("beta_download")).toString();
-    qDebug() << "[checkUpdate] version:" << version << " ,description:" << description;
-    qDebug() << "[checkUpdate] download:" << download << " ,beta_download:" << betaDownload;
+    qDebug().noquote() << "[checkUpdate] version:" << version << " ,description:" << description;
+    qDebug().noquote() << "[checkUpdate] download:" << download << " ,beta_download:" << betaDownload;
 
     KvTipMessageBox tip(true, nullptr);
     version.remove(QLatin1Char('v'));
@@ -361,7 +344,7 @@ void KvConfig::checkUpdate(QString &error)
 
 bool KvConfig::isNeedUpdate(const QString &newVersion) const
 {
-    qDebug() << "isNeedUpdate cur version:" << m_version;
+    qDebug().noquote() << "isNeedUpdate cur version:" << m_version;
     const QStringList newParts = newVersion.split(QLatin1Char('.'));
     if (newParts.size() != 3)
         return false;

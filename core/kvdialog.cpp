@@ -18,8 +18,6 @@ KvDialog::KvDialog(QWidget *parent)
 
     ui->btnMenu_Max->hide();
     ui->btnMenu_Min->hide();
-    // Enter belongs to the dialog's own buttons, never to the close button.
-    ui->btnMenu_Close->setAutoDefault(false);
     connect(ui->btnMenu_Close, &QPushButton::clicked, this, &QDialog::reject);
 
     new KvFramelessHelper(this, false);

@@ -16,7 +16,8 @@ namespace {
 
 // After this many failed downloads a URL is not asked for again.
 constexpr int kMaxFailures = 3;
-// A longer chain of redirects is taken for a loop.
+// A longer chain of redirects is taken for a loop, which would otherwise
+// send requests for ever.
 constexpr int kMaxRedirects = 10;
 // Keeps cache file names well inside the file system's limit.
 constexpr int kMaxNameLength = 100;
@@ -26,7 +27,7 @@ constexpr auto kRedirectsAttribute = QNetworkRequest::Attribute(QNetworkRequest:
 
 bool isRedirect(int status)
 {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    return status == 301 || status == 302;
 }
 
 } // namespace
@@ -60,7 +61,7 @@ QPixmap KvImageHelper::GetUrlPixmap(const QUrl &url, bool)
     if (url.isLocalFile())
         return QPixmap(url.toLocalFile());
 
-    qDebug() << "download logo from network url:" << url;
+    qDebug().noquote() << "download logo from network url:" << url.toString();
     self->download(url, url, 0);
     return QPixmap();
 }
@@ -98,7 +99,9 @@ void KvImageHelper::SetCacheDir(const QString &folder)
 QString KvImageHelper::cacheFilePath(const QUrl &url)
 {
     // The hash of the whole URL keeps apart pictures whose URLs end in the
-    // same file name; the name itself only helps a person looking at the folder.
+    // same file name: named by the file name alone, one student's picture
+    // would be shown for another's. The name only helps a person looking at
+    // the folder.
     const QString hash = QString::fromLatin1(
         QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha1).toHex().left(16));
     QString name = url.fileName(QUrl::FullyDecoded).left(kMaxNameLength);
@@ -117,12 +120,6 @@ bool KvImageHelper::gaveUp(const QUrl &url) const
 
 void KvImageHelper::download(const QUrl &url, const QUrl &firstUrl, int redirects)
 {
-    // One download per picture at a time: lists ask again on every repaint.
-    if (redirects == 0) {
-        if (m_pending.contains(firstUrl))
-            return;
-        m_pending.insert(firstUrl);
-    }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(kFirstUrlAttribute, firstUrl);
@@ -130,12 +127,16 @@ void KvImageHelper::download(const QUrl &url, const QUrl &firstUrl, int redirect
     m_network->get(request);
 }
 
+// Every failure counts against the URL that was asked for as well, and a
+// body that is no picture (or a redirect that leads nowhere) is a failure.
+// Without it such a picture is never given up: counted only under a redirect
+// target, or not at all, it is fetched again on every call for as long as
+// the program runs, and a list that repaints asks the server without end.
 void KvImageHelper::countFailure(const QUrl &url, const QUrl &firstUrl)
 {
     ++m_failures[url];
     if (firstUrl != url)
         ++m_failures[firstUrl];
-    m_pending.remove(firstUrl);
 }
 
 void KvImageHelper::LogoReplyFinished(QNetworkReply *reply)
@@ -159,7 +160,8 @@ void KvImageHelper::LogoReplyFinished(QNetworkReply *reply)
             countFailure(url, firstUrl);
         } else if (const QUrl target = url.resolved(location);
                    target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https")) {
-            // A web server has no business sending us to local files.
+            // Followed, a redirect to "file:" would have the server make us read
+            // and show files of the user's disk.
             qWarning() << "[KvImageHelper] refusing a redirect to" << target;
             countFailure(url, firstUrl);
         } else if (redirects >= kMaxRedirects) {
@@ -177,7 +179,6 @@ void KvImageHelper::LogoReplyFinished(QNetworkReply *reply)
         countFailure(url, firstUrl);
         return;
     }
-    m_pending.remove(firstUrl);
 
     const QString folder = QDir(m_cacheDir).absolutePath();
     if (!QDir().mkpath(folder)) {
@@ -226,11 +227,9 @@ QPixmap KvImageHelper::GetRoundPixmap(const QPixmap &source, int ringWidth, int 
     square.setMask(mask);
     painter.drawPixmap(ringWidth, ringWidth, square);
 
-    if (ringWidth > 0) {
-        painter.setPen(QPen(ringColor, ringWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(ringWidth, ringWidth, size, size);
-    }
+    painter.setPen(QPen(ringColor, ringWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(ringWidth, ringWidth, size, size);
     return canvas;
 }
 

@@ -112,7 +112,7 @@ int KvMessageBox::run()
 int KvMessageBox::showMessage(QWidget *parent, const QString &title, const QString &text,
                               QMessageBox::StandardButtons buttons, QMessageBox::StandardButton)
 {
-    qWarning() << title << "message:" << text;
+    qWarning().noquote() << title << "message:" << text;
     KvMessageBox box(parent);
     box.setTexts(title, text);
     box.m_messageLabel->setOpenExternalLinks(true);

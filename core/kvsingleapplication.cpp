@@ -60,7 +60,7 @@ void KvSingleApplication::receiveMessage()
         return;
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     if (!socket->waitForReadyRead(1000)) {
-        qDebug() << socket->errorString();
+        qDebug().noquote() << socket->errorString();
         return;
     }
     const QString message = QString::fromUtf8(socket->readAll());

@@ -52,16 +52,19 @@ void KvTipMessageBox::setMessage(const QString &title, const QString &message, c
 void KvTipMessageBox::updateMsg(const QString &title, const QString &message, const QString &okCaption,
                                 const QString &url, bool showCancel)
 {
-    qDebug() << "updateMsg url:" << url;
+    qDebug().noquote() << "updateMsg url:" << url;
     ui->labelTitle->setText(title);
     ui->labelMsg->setText(message);
     ui->btnOk->setText(okCaption);
     ui->btnCancel->hide();
     ui->labelUrl->show();
-    // The link comes from the server: quoted and escaped, so it stays one attribute.
+    // The link comes from the server. Quoted and escaped it stays one
+    // attribute: bare, a space, quote or ">" in it would end the attribute or
+    // the tag, so the label would open another address or show the rest as
+    // markup.
     const QString link =
-        QStringLiteral("<a style='color: green;' href=\"%1\"> 跳转到网页下载</a>").arg(url.toHtmlEscaped());
-    qDebug() << link;
+        QStringLiteral("<a style='color: green;' href = \"%1\"> 跳转到网页下载</a>").arg(url.toHtmlEscaped());
+    qDebug().noquote() << link;
     ui->labelUrl->setText(link);
     ui->btnCancel->setVisible(showCancel);
 }
@@ -90,6 +93,9 @@ void KvTipMessageBox::on_btnOk_clicked()
 void KvTipMessageBox::on_labelUrl_linkActivated(const QString &link)
 {
     const QUrl url(link);
+    // The link comes from the server: opened whatever its scheme, a click
+    // would hand a local file, a network share or another program's URL
+    // scheme to the desktop, which opens or runs it.
     if (!isOpenableLink(url)) {
         qWarning() << "[KvTipMessageBox] refusing to open a link that is no web page:" << link;
         return;

@@ -1,7 +1,6 @@
 #include "programtranslations.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 ProgramTranslations::~ProgramTranslations()
 {
@@ -12,14 +11,14 @@ ProgramTranslations::~ProgramTranslations()
 
 void ProgramTranslations::install(const QString &folder)
 {
-    if (!m_client.load(folder + QStringLiteral("/OrbelClient.qm")))
-        qWarning() << "[ProgramTranslations] no OrbelClient.qm in" << folder;
+    // A missing file leaves its translator empty, unreported: the source
+    // texts are shown.
+    m_client.load(folder + QStringLiteral("/OrbelClient.qm"));
     // "qt_zh_CN.qm" only names the module catalogues, and fails to load as
     // a whole when one of them is missing: the two the program uses are then
     // loaded on their own.
     if (!m_qt.load(folder + QStringLiteral("/qt_zh_CN.qm"))) {
-        if (!m_qt.load(folder + QStringLiteral("/qtbase_zh_CN.qm")))
-            qWarning() << "[ProgramTranslations] no Qt catalogue in" << folder;
+        m_qt.load(folder + QStringLiteral("/qtbase_zh_CN.qm"));
         m_qtMultimedia.load(folder + QStringLiteral("/qtmultimedia_zh_CN.qm"));
     }
     QCoreApplication::installTranslator(&m_client);

@@ -82,7 +82,13 @@ QtLogTextBrows::~QtLogTextBrows()
 
 QtLogTextBrows *QtLogTextBrows::showLogWindow()
 {
-    auto *viewer = new QtLogTextBrows;
+    // A viewer is opened only when none exists: the one already open is
+    // given back to be shown again.
+    ViewerRoute &r = route();
+    QMutexLocker locker(&r.mutex);
+    QPointer<QtLogTextBrows> current = r.viewer;
+    locker.unlock();
+    QtLogTextBrows *viewer = current ? current.data() : new QtLogTextBrows;
     viewer->show();
     return viewer;
 }

@@ -21,7 +21,8 @@ public:
     explicit QtLogTextBrows(QWidget *parent = nullptr);
     ~QtLogTextBrows() override;
 
-    // Creates a viewer without parent, shows it and returns it.
+    // Creates a viewer without parent, shows it and returns it; while a
+    // viewer is open, that one is shown and returned instead.
     static QtLogTextBrows *showLogWindow();
 
     int level() const { return m_level; }

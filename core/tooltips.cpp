@@ -11,7 +11,8 @@ ToolTips::ToolTips(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
     ui->setupUi(this);
-    resize(105, 35);
+    // 105 x 35 whatever the caller does: an adjustSize() would shrink it to its text.
+    setFixedSize(105, 35);
 }
 
 ToolTips::~ToolTips() = default;

@@ -2,6 +2,7 @@
 #include "probe.h"
 
 #include <QProcess>
+#include <QSet>
 #include <QTest>
 
 #include <cstdio>
@@ -86,6 +87,27 @@ private slots:
             << "crash-twice" << QByteArray() << QByteArray("firstCrashed in the crash handler") << 2;
     }
     // clang-format on
+
+    // The program itself exports the whole interface by its plain names, for
+    // the modules loaded into it.
+    void theProgramExportsTheFunctions()
+    {
+        QProcess nm;
+        nm.start(QStringLiteral("nm"),
+                 {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(ORBEL_CLIENT_PROGRAM)});
+        QVERIFY2(nm.waitForFinished(30000), qPrintable(nm.errorString()));
+        QCOMPARE(nm.exitCode(), 0);
+        QSet<QString> exported;
+        for (const QByteArray &line : nm.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            // "<address> T <name>": a function defined in the program's text.
+            if (fields.size() == 3 && fields.at(1) == "T")
+                exported.insert(QString::fromLatin1(fields.at(2)));
+        }
+        for (const char *name : {"blog", "blogva", "bcrash", "base_get_log_handler", "base_get_log_handler_1",
+                                 "base_set_log_handler", "base_set_log_handler_1", "base_set_crash_handler"})
+            QVERIFY2(exported.contains(QLatin1String(name)), name);
+    }
 
     void defaultHandlersPrintAndExitAsDocumented()
     {

@@ -85,9 +85,9 @@ private slots:
         // The settings are read on their first use, which logs before the version.
         if (QTest::currentDataTag() == QLatin1String("another instance runs"))
             QVERIFY2(log.startsWith(QStringLiteral("[Debug] Message:Config path:")), qPrintable(log));
-        QVERIFY(log.contains(QStringLiteral("[Debug] Message:version: \"1.0.0\"\r\n\r\n")));
+        QVERIFY(log.contains(QStringLiteral("[Debug] Message:version: 1.0.0\r\n\r\n")));
         QVERIFY(log.contains(
-            QStringLiteral("[Warning] Message:path: \"%1\"\r\n\r\n").arg(QCoreApplication::applicationDirPath())));
+            QStringLiteral("[Warning] Message:path: %1\r\n\r\n").arg(QCoreApplication::applicationDirPath())));
         QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.0.0"));
 
         const QRegularExpression exitRecord(

@@ -162,6 +162,7 @@ private slots:
         const QString reportRecord = sandbox + QStringLiteral("/report.args");
         const QString boxRecord = sandbox + QStringLiteral("/box.txt");
         KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("uid"), QStringLiteral("7"));
+        KvConfig::setString(QStringLiteral("version"), QStringLiteral("version"), QStringLiteral("2.3.4"));
 
         QProcess crash;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -189,9 +190,9 @@ private slots:
         QCOMPARE(logs.size(), 1);
         const QByteArray log = readAll(logs.first());
         QVERIFY(log.contains("[Debug] Message:[coreprobe] about to crash\r\n\r\n"));
-        QVERIFY2(log.endsWith("[Critical] Message:CreateCrashHandler crashLogFile: \""
-                              + QFile::encodeName(dumps.first()) + "\"\r\n\r\n"),
-                 log.constData());
+        const QByteArray criticalRecord = "[Critical] Message:CreateCrashHandler crashLogFile: "
+            + QFile::encodeName(dumps.first()) + "\r\n\r\n";
+        QVERIFY2(log.endsWith(criticalRecord), log.constData());
 
         // The fresh crash-mode process answers on its own time.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(reportRecord), 20000);
@@ -202,6 +203,13 @@ private slots:
         QCOMPARE(arguments.value(10), QStringLiteral("--subject"));
         QCOMPARE(arguments.value(11), QStringLiteral("自动提交报告"));
         QVERIFY(arguments.value(15).startsWith(QStringLiteral("用户ID:7<br/>")));
+        QVERIFY2(arguments.value(15).endsWith(QStringLiteral("<br/>当前版本:2.3.4")), qPrintable(arguments.value(15)));
+        // The settings were read again, but their lines are not written into
+        // the crashed run's log a second time.
+        const QByteArray fullLog = readAll(logs.first());
+        const QByteArray crashModeLines = fullLog.mid(fullLog.indexOf(criticalRecord) + criticalRecord.size());
+        QVERIFY2(!crashModeLines.contains("Config path:") && !crashModeLines.contains("m_curMicDeviceName:"),
+                 fullLog.constData());
         QCOMPARE(arguments.value(16), QStringLiteral("--dettachment"));
         QVERIFY(arguments.value(17).split(QLatin1Char(';')).contains(dumps.first()));
         QVERIFY(arguments.value(17).split(QLatin1Char(';')).contains(logs.first()));

@@ -54,20 +54,22 @@ private slots:
     }
 
     // clang-format off
-    void unusableFilesGiveTheDefaultsAndSaySo_data()
+    // Only a file that cannot be read is reported; a missing or empty one is
+    // the ordinary first start.
+    void unusableFilesGiveTheDefaults_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QString>("logged");
 
-        QTest::newRow("missing") << QByteArray() << false << "no config.ini";
-        QTest::newRow("empty") << QByteArray() << true << "config.ini is empty";
+        QTest::newRow("missing") << QByteArray() << false << QString();
+        QTest::newRow("empty") << QByteArray() << true << QString();
         QTest::newRow("garbage") << QByteArray("\x01\x02\xff\xfe[[[\n=\n\x00\x00zz", 14) << true << "not settings";
-        QTest::newRow("only comments") << QByteArray("; nothing here\n# at all\n") << true << "nothing readable";
+        QTest::newRow("only comments") << QByteArray("; nothing here\n# at all\n") << true << QString();
     }
     // clang-format on
 
-    void unusableFilesGiveTheDefaultsAndSaySo()
+    void unusableFilesGiveTheDefaults()
     {
         QFETCH(QByteArray, content);
         QFETCH(bool, exists);
@@ -86,8 +88,12 @@ private slots:
         QCOMPARE(config->getCurCameraId(), QString());
         QCOMPARE(config->getCurMicPhoneName(), QString());
         QCOMPARE(config->getLoginUUID(), QString());
-        QVERIFY2(anyMessageContains(logged), qPrintable(g_messages.join(QLatin1Char('\n'))));
-        QVERIFY(anyMessageContains(QStringLiteral("Config path:")));
+        if (logged.isEmpty())
+            QVERIFY2(!anyMessageContains(QStringLiteral("[KvConfig]")), qPrintable(g_messages.join(QLatin1Char('\n'))));
+        else
+            QVERIFY2(anyMessageContains(logged), qPrintable(g_messages.join(QLatin1Char('\n'))));
+        QCOMPARE(g_messages.value(0), QStringLiteral("Config path:") + QLatin1Char(' ') + KvConfig::filePath());
+        QVERIFY(g_messages.last().startsWith(QLatin1String("m_curMicDeviceName:")));
     }
 
     // A file that is not a settings file is kept aside, once, and never
@@ -104,7 +110,6 @@ private slots:
         }
         random.replace(100, 1, "=").replace(200, 1, "=").replace(300, 1, "\n[camera]\nrate=5\n");
         QTest::newRow("random bytes with =") << random;
-        QTest::newRow("a key outside any group") << QByteArray("rate=5\n[camera]\nrate=6\n");
         QTest::newRow("a line that is no setting") << QByteArray("[camera]\nrate=6\nhello world\n");
         QTest::newRow("a control byte") << QByteArray("[camera]\nrate=6\x01\n");
     }
@@ -131,6 +136,23 @@ private slots:
         const QByteArray clean = written.readAll();
         QVERIFY2(!clean.contains('%') && clean.contains("rate=-1"), clean.constData());
         QCOMPARE(g_messages.filter("not settings").size(), 1);
+    }
+
+    // A key before the first group is read as the General group: the file
+    // stays, and a save keeps that key.
+    void aKeyBeforeTheFirstGroupIsRead()
+    {
+        QFile::remove(KvConfig::filePath() + ".bad");
+        writeFile("note=kept\n[camera]\nrate=6\n");
+        KvConfig *config = KvConfig::instance();
+        config->load();
+        QCOMPARE(config->getCameraRate(), 6);
+        QVERIFY(!QFile::exists(KvConfig::filePath() + ".bad"));
+        config->save();
+        QSettings file(KvConfig::filePath(), QSettings::IniFormat);
+        QCOMPARE(file.value("note").toString(), QStringLiteral("kept"));
+        QCOMPARE(file.value("camera/rate").toInt(), 6);
+        QVERIFY(g_messages.filter("not settings").isEmpty());
     }
 
     // What the program writes itself is never taken for junk.

@@ -21,6 +21,13 @@
 namespace {
 
 QStringList g_warnings;
+QStringList g_debugLines;
+
+void captureDebugLines(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtDebugMsg)
+        g_debugLines.append(text);
+}
 
 void captureWarnings(QtMsgType type, const QMessageLogContext &, const QString &text)
 {
@@ -204,13 +211,28 @@ private slots:
         });
         KvMessageBox::showMessageBox(nullptr, QStringLiteral("错误"), QStringLiteral("no network"));
         QCOMPARE(warningsWhenShown, 1);
-        QCOMPARE(g_warnings.value(0), QStringLiteral("\"错误\" message: \"no network\""));
+        QCOMPARE(g_warnings.value(0), QStringLiteral("错误 message: no network"));
 
         g_warnings.clear();
         ModalAnswer::clickButton(QStringLiteral("pushButton_OK"));
         KvMessageBox::execMessage(nullptr, QStringLiteral("t"), QStringLiteral("x"));
         qInstallMessageHandler(previous);
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join('\n')));
+    }
+
+    // Enter presses the default button: in the message box the title row's
+    // close button, the first button to get the focus; in the tip box, whose
+    // close button is no default, OK.
+    void enterPressesTheDefaultButton()
+    {
+        ModalAnswer::pressKey(Qt::Key_Return);
+        QCOMPARE(KvMessageBox::execMessage(nullptr, QStringLiteral("t"), QStringLiteral("x")),
+                 int(QMessageBox::Cancel));
+
+        KvTipMessageBox tip(nullptr);
+        tip.setMessage(QStringLiteral("tip"), QStringLiteral("Client is runnning!"), QStringLiteral("ok"), true);
+        ModalAnswer::pressKey(Qt::Key_Return);
+        QCOMPARE(tip.exec(), int(QDialog::Accepted));
     }
 
     // clang-format off
@@ -339,13 +361,13 @@ private slots:
         QTest::addColumn<QString>("href");
         QTest::addColumn<bool>("opens");
         QTest::newRow("plain") << false << "https://example.org/get"
-                               << "href=\"https://example.org/get\"" << true;
+                               << "href = \"https://example.org/get\"" << true;
         QTest::newRow("with cancel") << true << "http://example.org/a b"
-                                     << "href=\"http://example.org/a b\"" << true;
+                                     << "href = \"http://example.org/a b\"" << true;
         QTest::newRow("quote in url") << false << "http://example.org/\" onclick=\"x"
-                                      << "href=\"http://example.org/&quot; onclick=&quot;x\"" << true;
-        QTest::newRow("local file") << false << "file:///etc/passwd" << "href=\"file:///etc/passwd\"" << false;
-        QTest::newRow("script") << false << "javascript:alert(1)" << "href=\"javascript:alert(1)\"" << false;
+                                      << "href = \"http://example.org/&quot; onclick=&quot;x\"" << true;
+        QTest::newRow("local file") << false << "file:///etc/passwd" << "href = \"file:///etc/passwd\"" << false;
+        QTest::newRow("script") << false << "javascript:alert(1)" << "href = \"javascript:alert(1)\"" << false;
     }
     // clang-format on
 
@@ -361,12 +383,17 @@ private slots:
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "openUrl");
 
         KvTipMessageBox box(true);
+        g_debugLines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureDebugLines);
         box.updateMsg(QStringLiteral("tip"), QStringLiteral("find new version, Please download !"),
                       QStringLiteral("ok"), url, showCancel);
+        qInstallMessageHandler(previous);
         box.show();
         auto *link = box.findChild<QLabel *>(QStringLiteral("labelUrl"));
         QVERIFY(link->isVisible());
         QVERIFY2(link->text().contains(href), qPrintable(link->text()));
+        // The address, then the link as the label shows it.
+        QCOMPARE(g_debugLines, (QStringList{QStringLiteral("updateMsg url: ") + url, link->text()}));
         QCOMPARE(box.findChild<QPushButton *>(QStringLiteral("btnCancel"))->isVisible(), showCancel);
 
         emit link->linkActivated(url);

@@ -250,8 +250,6 @@ private slots:
         m_replies->clear();
         for (int attempt = 1; attempt <= 4; ++attempt) {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("download failed")));
-            // Asking again while a download runs starts no second one.
-            QVERIFY(KvImageHelper::GetUrlPixmap(url).isNull());
             QVERIFY(KvImageHelper::GetUrlPixmap(url).isNull());
             QVERIFY(waitForReplies(attempt));
             QCOMPARE(m_server.hits("/missing.png"), attempt);
@@ -261,6 +259,49 @@ private slots:
         TestSupport::expectNothingFor(100);
         QCOMPARE(m_server.hits("/missing.png"), 4);
         QCOMPARE(m_replies->count(), 4);
+    }
+
+    // Every call that finds no picture asks the network, also while a
+    // download of the same URL is under way.
+    void askingAgainWhileDownloadingDownloadsAgain()
+    {
+        m_server.set("/twice/avatar.png", {200, pictureBytes(Qt::magenta), {}});
+        const QUrl url = m_server.url(QStringLiteral("/twice/avatar.png"));
+        QSignalSpy loaded(KvImageHelper::instance(), &KvImageHelper::UrlImageLoaded);
+        m_replies->clear();
+        QVERIFY(KvImageHelper::GetUrlPixmap(url).isNull());
+        QVERIFY(KvImageHelper::GetUrlPixmap(url).isNull());
+        QVERIFY(waitForReplies(2));
+        QCOMPARE(m_server.hits("/twice/avatar.png"), 2);
+        QCOMPARE(loaded.count(), 2);
+        QCOMPARE(centre(KvImageHelper::GetUrlPixmap(url)), QColor(Qt::magenta));
+    }
+
+    // Only "moved" and "found" are followed; any other redirect answer is
+    // taken as it is, and its empty body is no picture.
+    // clang-format off
+    void otherRedirectsAreNotFollowed_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("303") << 303;
+        QTest::newRow("307") << 307;
+        QTest::newRow("308") << 308;
+    }
+    // clang-format on
+
+    void otherRedirectsAreNotFollowed()
+    {
+        QFETCH(int, status);
+        const QByteArray path = "/redirect-" + QByteArray::number(status) + ".png";
+        m_server.set(path, {status, {}, "/elsewhere/final.png"});
+        m_server.set("/elsewhere/final.png", {200, pictureBytes(Qt::yellow), {}});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not a picture")));
+        QSignalSpy loaded(KvImageHelper::instance(), &KvImageHelper::UrlImageLoaded);
+        m_replies->clear();
+        QVERIFY(KvImageHelper::GetUrlPixmap(m_server.url(QString::fromLatin1(path))).isNull());
+        QVERIFY(waitForReplies(1));
+        QCOMPARE(m_server.hits("/elsewhere/final.png"), 0);
+        QVERIFY(loaded.isEmpty());
     }
 
     void roundAvatar()
@@ -275,6 +316,13 @@ private slots:
         QCOMPARE(image.pixelColor(18, 18), QColor(Qt::blue));
         QCOMPARE(image.pixelColor(18, 3), QColor(Qt::red)); // on the ring
         QVERIFY(KvImageHelper::GetRoundPixmap(QPixmap(), 3, 30, Qt::red).isNull());
+
+        // A ring of width 0 is the thinnest line there is, not none: the edge
+        // is neither the blue picture nor the white disc.
+        const QImage thin = KvImageHelper::GetRoundPixmap(source, 0, 30, Qt::red).toImage();
+        QCOMPARE(thin.size(), QSize(30, 30));
+        const QColor edge = thin.pixelColor(15, 0);
+        QVERIFY2(edge.red() > 100 && edge.green() < 60, qPrintable(edge.name(QColor::HexArgb)));
     }
 
     void badgeSitsOnePixelPastTheCorner()

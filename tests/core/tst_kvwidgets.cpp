@@ -209,6 +209,8 @@ private slots:
         tip->HideIcon();
         QCOMPARE(tip->findChild<QLabel *>(QStringLiteral("label_text"))->text(), QStringLiteral("已复制"));
         QVERIFY(tip->findChild<QLabel *>(QStringLiteral("label_icon"))->isHidden());
+        tip->adjustSize();
+        QCOMPARE(tip->size(), QSize(105, 35));
         tip->showFor(50);
         QVERIFY(tip->isVisible());
         QTRY_VERIFY(tip.isNull());

@@ -112,12 +112,11 @@ private slots:
         Client first(QStringLiteral("first"));
         QVERIFY(first.waitForWindow(x11));
         // The start page shows before the program folder is logged.
-        const QString pathLine =
-            QStringLiteral("[Warning] Message:path: \"%1\"\r\n\r\n").arg(TestSupport::programFolder());
+        const QString pathLine = QStringLiteral("[Warning] Message:path: %1\r\n\r\n").arg(TestSupport::programFolder());
         QTRY_VERIFY_WITH_TIMEOUT(first.log().contains(pathLine), 10000);
         const QString firstLog = first.log();
         QVERIFY2(firstLog.contains(QStringLiteral("[Debug] Message:Config path:")), qPrintable(firstLog));
-        QVERIFY(firstLog.contains(QStringLiteral("[Debug] Message:version: \"1.0.0\"\r\n\r\n")));
+        QVERIFY(firstLog.contains(QStringLiteral("[Debug] Message:version: 1.0.0\r\n\r\n")));
 
         {
             Client second(QStringLiteral("second"));

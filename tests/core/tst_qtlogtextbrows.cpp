@@ -4,6 +4,7 @@
 #include "core/kvlog.h"
 #include "core/qtlogtextbrows.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QPointer>
@@ -118,6 +119,29 @@ private slots:
                                  "[Warning] Message:while open: from a worker", "[Debug] Message:after closing"})
             QVERIFY2(file.contains(QLatin1String(line)), line);
         QCOMPARE(file.count(QLatin1String("with a second viewer")), 1);
+    }
+
+    // Asking again while a viewer is open shows that viewer, which keeps
+    // getting the lines; no second one is made.
+    void anOpenViewerIsShownAgain()
+    {
+        QPointer<QtLogTextBrows> first = QtLogTextBrows::showLogWindow();
+        first->hide();
+        QCOMPARE(QtLogTextBrows::showLogWindow(), first.data());
+        QVERIFY(first->isVisible());
+        int viewers = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            viewers += qobject_cast<QtLogTextBrows *>(widget) != nullptr;
+        QCOMPARE(viewers, 1);
+
+        qWarning("after asking again");
+        QTRY_VERIFY(
+            first->findChild<QTextBrowser *>()->toPlainText().contains(QLatin1String("Warning:after asking again")));
+        first->close();
+        QTRY_VERIFY(first.isNull());
+        QPointer<QtLogTextBrows> next = QtLogTextBrows::showLogWindow();
+        QVERIFY(next);
+        next->close();
     }
 };
 
