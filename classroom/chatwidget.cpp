@@ -47,6 +47,10 @@ ChatWidget::ChatWidget(QWidget *parent)
     ui->btnExpression->hide();
     ui->listWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->listWidget->setSelectionMode(QAbstractItemView::NoSelection);
+    // Scrolled by pixels, not rows: scrolling row by row puts each row's top
+    // at the list's top, so the end of a row taller than the list (a long
+    // line, or a narrow chat) could never be scrolled into view and read.
+    ui->listWidget->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     ui->listWidget->verticalScrollBar()->setPageStep(10);
     ui->listWidget->setItemDelegate(new ChatRowDelegate(ui->listWidget));
     ui->listWidget->setUniformItemSizes(false);
@@ -237,49 +241,67 @@ QPixmap ChatWidget::otherAvatar(const QString &thumb)
 void ChatWidget::AddMessage(const QVector<MessageRecord> &messages)
 {
     qDebug() << "[ChatWidget] AddMessage size:" << messages.size();
-    if (!isVisible()) {
-        m_pending.append({messages, QString(), QString()});
-        return;
+    const bool shown = isVisible();
+    for (const MessageRecord &record : messages) {
+        const Line read = readRecord(record);
+        if (shown)
+            addLine(read);
+        else
+            m_pending.append(read);
     }
-    addRecords(messages);
-    ui->listWidget->scrollToBottom();
+    if (shown)
+        ui->listWidget->scrollToBottom();
 }
 
-void ChatWidget::addRecords(const QVector<MessageRecord> &messages)
+ChatWidget::Line ChatWidget::readRecord(const MessageRecord &record)
 {
-    for (const MessageRecord &record : messages) {
-        qDebug().noquote() << "[ChatWidget] AddMessage msg:" << record.text << " type:" << record.kind
-                           << " thumb:" << record.picture;
-        const QString timeText = QDateTime::fromSecsSinceEpoch(record.time).toString(QStringLiteral("hh:mm:ss"));
-        addTimeRowIfDue(timeText);
-        switch (record.kind) {
-        case MessageRecord::System:
-            addSystemRow(record.text, timeText);
-            break;
-        case MessageRecord::Own:
-            addBubble(record.text, timeText, KvChatMessage::OwnRow, ownAvatar(), GetUserDataName());
-            break;
-        default: {
-            // Others' lines come as HTML: shown as the text they read.
-            const QString text = QTextDocumentFragment::fromHtml(record.text).toPlainText();
-            qDebug().noquote() << "toPlainText msg:" << text;
-            addBubble(text, timeText, KvChatMessage::OtherRow, otherAvatar(record.picture),
-                      TzWebsocketMode::instance()->GetStudentRecord(record.sender.uid()).name);
-            break;
-        }
-        }
+    qDebug().noquote() << "[ChatWidget] AddMessage msg:" << record.text << " type:" << record.kind
+                       << " thumb:" << record.picture;
+    Line read;
+    read.timeText = QDateTime::fromSecsSinceEpoch(record.time).toString(QStringLiteral("hh:mm:ss"));
+    switch (record.kind) {
+    case MessageRecord::System:
+        read.kind = KvChatMessage::SystemRow;
+        read.text = record.text;
+        break;
+    case MessageRecord::Own:
+        read.kind = KvChatMessage::OwnRow;
+        read.text = record.text;
+        read.avatar = ownAvatar();
+        read.name = GetUserDataName();
+        break;
+    default:
+        read.kind = KvChatMessage::OtherRow;
+        // Others' lines come as HTML: shown as the text they read.
+        read.text = QTextDocumentFragment::fromHtml(record.text).toPlainText();
+        qDebug().noquote() << "toPlainText msg:" << read.text;
+        read.name = TzWebsocketMode::instance()->GetStudentRecord(record.sender.uid()).name;
+        read.avatar = otherAvatar(record.picture);
+        break;
     }
+    return read;
+}
+
+void ChatWidget::addLine(const Line &line)
+{
+    addTimeRowIfDue(line.timeText);
+    if (line.kind == KvChatMessage::SystemRow)
+        addSystemRow(line.text, line.timeText);
+    else
+        addBubble(line.text, line.timeText, line.kind, line.avatar, line.name);
 }
 
 void ChatWidget::AddSysMessage(const QString &messages)
 {
-    const QString timeText = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    Line line;
+    line.kind = KvChatMessage::SystemRow;
+    line.text = messages;
+    line.timeText = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
     if (!isVisible()) {
-        m_pending.append({{}, messages, timeText});
+        m_pending.append(line);
         return;
     }
-    addTimeRowIfDue(timeText);
-    addSystemRow(messages, timeText);
+    addLine(line);
     ui->listWidget->scrollToBottom();
 }
 
@@ -287,15 +309,9 @@ void ChatWidget::addPendingLines()
 {
     if (m_pending.isEmpty())
         return;
-    const QVector<PendingLines> pending = std::exchange(m_pending, {});
-    for (const PendingLines &lines : pending) {
-        if (lines.systemTime.isEmpty()) {
-            addRecords(lines.batch);
-        } else {
-            addTimeRowIfDue(lines.systemTime);
-            addSystemRow(lines.systemText, lines.systemTime);
-        }
-    }
+    const QVector<Line> pending = std::exchange(m_pending, {});
+    for (const Line &line : pending)
+        addLine(line);
     ui->listWidget->scrollToBottom();
 }
 

@@ -87,18 +87,22 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // A line that came while the chat was hidden: a batch of the channel,
-    // or a system line with the time it came.
-    struct PendingLines
+    // One line as it is shown: the text as read, its time, and for a bubble
+    // who sent it.
+    struct Line
     {
-        QVector<MessageRecord> batch;
-        QString systemText;
-        QString systemTime;
+        int kind = 0;
+        QString text;
+        QString timeText;
+        QString name;
+        QPixmap avatar;
     };
 
     // Adds the lines that came while the chat was hidden.
     void addPendingLines();
-    void addRecords(const QVector<MessageRecord> &messages);
+    // Reads a record of the channel as it comes, writing what it read to the log.
+    Line readRecord(const MessageRecord &record);
+    void addLine(const Line &line);
     void addTimeRowIfDue(const QString &timeText);
     void addSystemRow(const QString &text, const QString &timeText);
     void addBubble(const QString &text, const QString &timeText, int kind, const QPixmap &avatar, const QString &name);
@@ -116,5 +120,5 @@ private:
     QHash<QString, QPixmap> m_avatars;
     // A hidden chat (the dock's, or the page's while a window is shared)
     // keeps what comes and lays it out only once it shows.
-    QVector<PendingLines> m_pending;
+    QVector<Line> m_pending;
 };

@@ -45,7 +45,7 @@ void ClassLinkCopier::copyLink(QToolButton *button)
                 } else {
                     const QString base = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("url")).toString();
                     const QString link = classLink(base, TzGlobalValue::GetPlanId());
-                    qDebug() << "[KvBasicFrame] copy url:" << link;
+                    qDebug().noquote() << "[KvBasicFrame] copy url:" + link;
                     QApplication::clipboard()->setText(link, QClipboard::Clipboard);
                     if (sender)
                         copyLinkTips(sender);

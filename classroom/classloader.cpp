@@ -62,7 +62,7 @@ bool ClassLoader::load(const LessonRecord &record)
     if (isLoadSuccess(errorText, groups)) {
         TzWebsocketMode::instance()->LoadStudentGroups(TzHttpFnc::GetResultArray(groups));
     } else {
-        qWarning().noquote() << "[KvBasicFrame] getStudentGroupInfoSync is error:" + errorText;
+        qDebug().noquote() << "[KvBasicFrame] getStudentGroupInfoSync is error:" + errorText;
         KvMessageBox::showMessage(m_dialogParent, QStringLiteral("错误"), QStringLiteral("学生分组信息初始化失败。"),
                                   QMessageBox::Ok);
     }
@@ -88,11 +88,11 @@ void ClassLoader::finishStep()
 void ClassLoader::onStudentListReply(const LessonRecord &record, const QJsonObject &reply, const QString &errorText)
 {
     finishStep();
-    qDebug() << "[KvBasicFrame] GetStudentListAsync obj:" << reply;
-    qDebug() << "[KvBasicFrame] GetStudentListAsync err:" << errorText;
+    qDebug().nospace() << "[KvBasicFrame] GetStudentListAsync obj:" << reply;
+    qDebug().noquote() << "[KvBasicFrame] GetStudentListAsync err:" + errorText;
     const QJsonArray students = TzHttpFnc::GetResultArray(reply);
     if (!isLoadSuccess(errorText)) {
-        qWarning().noquote() << "[KvBasicFrame] GetStudentListAsync is error: " + errorText;
+        qDebug().noquote() << "[KvBasicFrame] GetStudentListAsync is error: " + errorText;
         emit studentsFailed();
         return;
     }

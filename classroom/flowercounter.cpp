@@ -12,8 +12,8 @@
 
 namespace {
 
-// The count stays at the largest number it can hold rather than wrapping
-// round to a negative one.
+// Added flowers would wrap the count round to a negative number past the
+// largest it can hold: it stays at that largest number instead.
 int saturated(qint64 count)
 {
     return int(qBound<qint64>(std::numeric_limits<int>::min(), count, std::numeric_limits<int>::max()));
@@ -43,19 +43,17 @@ void FlowerCounter::load(int planId, int userId)
                                           QStringLiteral("获取鲜花总数错误[%1]").arg(errorText), QMessageBox::Ok);
                 return;
             }
-            const QJsonValue sum = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("giftSum"));
-            // A sum beyond the count's range is shown as its largest value, not as none.
-            bool isNumber = false;
-            const qint64 count = sum.toVariant().toString().toLongLong(&isNumber);
-            self->m_count = isNumber ? saturated(count) : 0;
+            self->m_count = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("giftSum")).toString().toInt();
             self->show();
         });
 }
 
 void FlowerCounter::add(const QList<QPair<QString, int>> &flowers)
 {
+    qint64 sum = m_count;
     for (const QPair<QString, int> &flower : flowers)
-        m_count = saturated(qint64(m_count) + flower.second);
+        sum += flower.second;
+    m_count = saturated(sum);
     show();
 }
 

@@ -216,13 +216,13 @@ void KvDeviceController::onRefreshCamera()
 
 void KvDeviceController::onCameraPlugIn(const QString &devID)
 {
-    qDebug() << "[KvBasicFrame] onCameraPlugIn:" << devID;
+    qDebug().noquote() << "[KvBasicFrame] onCameraPlugIn:" << devID;
     pluggedIn(m_cameraMenu, m_buttons.camera, "[KvBasicFrame] onCameraPlugIn...count:");
 }
 
 void KvDeviceController::onCameraPlugOut(const QString &devID)
 {
-    qDebug() << "[KvBasicFrame] onCameraPlugOut:" << devID;
+    qDebug().noquote() << "[KvBasicFrame] onCameraPlugOut:" << devID;
     if (pluggedOut(m_cameraMenu, m_buttons.camera, "[KvBasicFrame] onCameraPlugOunt...count:", noCameraText())
         && devID == KvConfig::instance()->getCurCameraId())
         m_cameraMenu->resetValidateCamera();
@@ -230,13 +230,13 @@ void KvDeviceController::onCameraPlugOut(const QString &devID)
 
 void KvDeviceController::onMicPhonePlugIn(const QString &devID)
 {
-    qDebug() << "[KvBasicFrame] onMicPhonePlugIn:" << devID;
+    qDebug().noquote() << "[KvBasicFrame] onMicPhonePlugIn:" << devID;
     pluggedIn(m_audioMenu, m_buttons.mic, "[KvBasicFrame] onMicPhonePlugIn...count:");
 }
 
 void KvDeviceController::onMicPhonePlugOut(const QString &devID)
 {
-    qDebug() << "[KvBasicFrame] onMicPhonePlugOut:" << devID;
+    qDebug().noquote() << "[KvBasicFrame] onMicPhonePlugOut:" << devID;
     if (pluggedOut(m_audioMenu, m_buttons.mic, "[KvBasicFrame] onMicPhonePlugOut...count:", noMicText())
         && devID == KvConfig::instance()->getCurMicPhoneId())
         m_audioMenu->resetValidateMicPhone();
@@ -307,7 +307,6 @@ void KvDeviceController::onToastCurDevice()
 
 void KvDeviceController::toast(const QString &text, int ms)
 {
-    qDebug() << "[KvDeviceController] notice:" << text;
     KvAnimationTip::ShowTip(text, ms, m_window);
 }
 

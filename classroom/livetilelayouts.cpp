@@ -87,8 +87,9 @@ void LiveTileLayouts::restoreTiles(const QStringList &states, const std::functio
         const bool videoMuted = fields.value(1).toInt() != 0;
         const bool audioMuted = fields.value(2).toInt() != 0;
         const bool loading = fields.value(3).toInt() != 0;
-        qDebug() << "[KvBasicFrame] ---galleryClicked userInfo:" << state << " uid:" << uid
-                 << " muteVedio:" << videoMuted << " muteAudio:" << audioMuted << " bPaintLoading:" << loading;
+        qDebug().noquote() << "[KvBasicFrame] ---galleryClicked userInfo:" << state << " uid:" << uid
+                           << " muteVedio:" << videoMuted << " muteAudio:" << audioMuted
+                           << " bPaintLoading:" << loading;
         addUser(uid);
         if (AgoraRenderView *tile = StudentViewManager::instance()->findView(uid)) {
             tile->muteMic(audioMuted);

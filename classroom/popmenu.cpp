@@ -63,9 +63,15 @@ void PopMenu::AskToSpeak()
             KvMessageBox::showMessageBox(parentWidget(), tr("Error"), tr("Please start class before this operation !"));
             return;
         }
-        // At the limit nobody more is invited: the roster would refuse the answer.
-        const int speaking = TzWebsocketMode::instance()->GetSpeakingUids().size();
-        if (speaking >= KvConfig::instance()->GetMaxSpeakCount()) {
+        TzWebsocketMode *roster = TzWebsocketMode::instance();
+        const int speaking = roster->GetSpeakingUids().size();
+        const int limit = KvConfig::instance()->GetMaxSpeakCount();
+        const bool handUp = roster->RefOnlineRecord(UidToken(m_state.uid, m_state.token)).handUp != 0;
+        // A raised hand is answered "agree", which the roster always lists. An
+        // invitation ("asking") at the limit would reach the student, whose
+        // acceptance the roster then refuses: the student is asked to speak and
+        // is never listed as speaking. So at the limit it is refused here.
+        if (handUp ? speaking > limit : speaking >= limit) {
             qDebug() << "exceed max connect count!!!";
             hide();
             KvAnimationTip::ShowTip(tr("exceed max speak count!"), 3000, KvBasicFrame::instance());

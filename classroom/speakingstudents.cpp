@@ -74,7 +74,6 @@ void SpeakingStudents::forceStopSpeakingStatus(int uid, int token)
 
 void SpeakingStudents::forceRemove(int uid)
 {
-    qDebug() << "[SpeakingStudents] onForceRemoveFromeSpeaking uid:" << uid;
     if (StudentViewManager::instance()->findView(uid))
         m_tiles->removeTile(uid);
 }

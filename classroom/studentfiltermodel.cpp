@@ -89,10 +89,10 @@ bool StudentFilterModel::lessThan(const QModelIndex &left, const QModelIndex &ri
         const QList<UidToken> speaking = TzWebsocketMode::instance()->GetSpeakingUids();
         const int leftPosition = speakingPosition(speaking, l.uid);
         const int rightPosition = speakingPosition(speaking, r.uid);
-        qDebug() << "left :" << left.data(StudentRole::Name).toString()
-                 << " time:" << left.data(StudentRole::HandUpTime).toInt();
-        qDebug() << "right :" << right.data(StudentRole::Name).toString()
-                 << " time:" << right.data(StudentRole::HandUpTime).toInt();
+        qDebug().noquote() << "left :" << left.data(StudentRole::Name).toString()
+                           << " time:" << left.data(StudentRole::HandUpTime).toInt();
+        qDebug().noquote() << "right :" << right.data(StudentRole::Name).toString()
+                           << " time:" << right.data(StudentRole::HandUpTime).toInt();
         qDebug() << "indexleft :" << leftPosition << " indexright:" << rightPosition;
         return leftPosition > rightPosition;
     }

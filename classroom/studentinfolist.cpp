@@ -68,6 +68,12 @@ StudentInfoList::StudentInfoList(QWidget *parent)
     ui->widget_ctrl_panel->hide();
     ui->btnClose->hide();
     ui->frameSpacer->hide();
+    // The tool bar sits inside widget_container and folds with the list. A
+    // folded panel is 25 px high; a tool bar beside the container would
+    // still need its own 31 px there and overlap the title: the title and
+    // its fold button would be cut in half and the tool bar's buttons
+    // squeezed to slivers, and the folded panel would push the chat below
+    // out of its own folded height.
     m_fold = new PanelFold(ui->btnExpandCollapse, ui->widget_container, this);
     connect(m_fold, &PanelFold::beforeCollapse, this, &StudentInfoList::beforeCollapse);
     connect(m_fold, &PanelFold::finishCollapse, this, &StudentInfoList::finishCollapse);
@@ -149,8 +155,7 @@ void StudentInfoList::onCheckForbidHandsUp(int state)
     const QJsonObject reply = forbid
         ? TzHttpFnc::instance()->SendMessageDisableAll(TzGlobalValue::GetPlanId(), QString(), QString(), errorText)
         : TzHttpFnc::instance()->SendMessageEnableAll(TzGlobalValue::GetPlanId(), QString(), QString(), errorText);
-    qDebug().noquote() << "[StudentInfoList] onCheckForbidHandsUp reply:"
-                       << QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    qDebug().noquote() << QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
     if (!errorText.isEmpty())
         qWarning() << "[StudentInfoList] forbidding hands up failed:" << errorText;
     if (!alive)

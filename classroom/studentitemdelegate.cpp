@@ -113,6 +113,11 @@ void StudentItemDelegate::paintHeader(QPainter *painter, const QStyleOptionViewI
 
 QPixmap StudentItemDelegate::avatar(const StudentRowData &row) const
 {
+    // Keyed by the picture and the marks drawn on it, grey or not: a grey
+    // avatar kept by its picture alone would keep the forbidden-chat mark and
+    // the answer badge it was first built with after they change, and one
+    // built from the default picture before the download came would stay the
+    // default for good.
     const QString key = QStringLiteral("%1|%2|%3").arg(row.thumb).arg(row.chatForbidden).arg(row.doneState);
     auto &cache = row.present ? m_avatars : m_greyAvatars;
     const auto cached = cache.constFind(key);

@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QPushButton>
 #include <QTextBrowser>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 QPointer<WsTextBrowser> WsTextBrowser::s_last;
@@ -44,12 +43,7 @@ QString WsTextBrowser::logText() const
 
 void WsTextBrowser::append(const QJsonArray &jsonArray)
 {
-    // One paragraph of plain text: what arrived is shown as it is, never run as markup.
-    QTextCursor cursor(m_log->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!m_log->document()->isEmpty())
-        cursor.insertBlock();
-    cursor.insertText(QString::fromUtf8(QJsonDocument(jsonArray).toJson()));
+    m_log->append(QString::fromUtf8(QJsonDocument(jsonArray).toJson()));
 }
 
 void WsTextBrowser::OnReceiveTextMsg(QJsonArray jsonArray)

@@ -11,6 +11,7 @@
 #include "service/tzwebsocketmode.h"
 
 #include "expectnothing.h"
+#include "loglines.h"
 #include "teacherchannel.h"
 #include "testsupport.h"
 #include "widgetlookup.h"
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -102,6 +104,7 @@ private slots:
     void debugCommands();
     void timeRows();
     void aHiddenChatShowsWhatCameMeanwhile();
+    void aRowTallerThanTheListIsReadToItsEnd();
     void everyKindOfRow();
     void markupIsShownAsText();
     void rowsLookAsTheirWidgets_data();
@@ -284,10 +287,18 @@ void TestChatWidget::aHiddenChatShowsWhatCameMeanwhile()
     const uint start = uint(QDateTime(QDate::currentDate(), QTime(10, 0, 0)).toSecsSinceEpoch());
     auto *list = child<QListWidget>(m_chat, "listWidget");
     m_chat->hide();
-    m_chat->AddMessage({line(2, "first", start), line(1, "second", start + 5)});
+    LogLines log;
+    m_chat->AddMessage({line(2, "<b>first</b>", start), line(1, "second", start + 5)});
     m_chat->AddSysMessage(QStringLiteral("Chat link connected !"));
     m_chat->AddMessage({line(2, "third", start + 30)});
     QCOMPARE(list->count(), 0);
+    // What came is written to the log as it comes, shown or not.
+    QCOMPARE(log.lines(QStringLiteral("[ChatWidget] AddMessage msg:")),
+             (QStringList{"[ChatWidget] AddMessage msg: <b>first</b>  type: 2  thumb: ",
+                          "[ChatWidget] AddMessage msg: second  type: 1  thumb: ",
+                          "[ChatWidget] AddMessage msg: third  type: 2  thumb: "}));
+    QCOMPARE(log.lines(QStringLiteral("toPlainText msg:")),
+             (QStringList{"toPlainText msg: first", "toPlainText msg: third"}));
 
     m_chat->show();
     QVERIFY(list->count() > 0);
@@ -304,6 +315,30 @@ void TestChatWidget::aHiddenChatShowsWhatCameMeanwhile()
     m_chat->ClearAll();
     m_chat->show();
     QCOMPARE(m_chat->lineCount(), 0);
+}
+
+// A row taller than the list is read to its end by scrolling.
+void TestChatWidget::aRowTallerThanTheListIsReadToItsEnd()
+{
+    auto *list = child<QListWidget>(m_chat, "listWidget");
+    const uint now = uint(QDateTime::currentSecsSinceEpoch());
+    QString text;
+    for (int i = 0; i < 80; ++i)
+        text += QStringLiteral("line %1\n").arg(i);
+    m_chat->AddMessage({line(2, QStringLiteral("short"), now), line(1, text, now)});
+    QCoreApplication::processEvents(); // the rows laid out
+    QListWidgetItem *tall = list->item(list->count() - 1);
+    QVERIFY(tall->sizeHint().height() > list->viewport()->height());
+    // Scrolled to the bottom: the row's end is in view, its top above it.
+    QTRY_VERIFY(list->visualItemRect(tall).bottom() <= list->viewport()->height());
+    QVERIFY(list->visualItemRect(tall).top() < 0);
+    // One step up moves by less than the row: its middle can be read too.
+    const int top = list->visualItemRect(tall).top();
+    list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QCoreApplication::processEvents();
+    const int moved = list->visualItemRect(tall).top() - top;
+    QVERIFY(moved > 0);
+    QVERIFY(moved < tall->sizeHint().height());
 }
 
 void TestChatWidget::everyKindOfRow()

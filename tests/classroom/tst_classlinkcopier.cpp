@@ -7,6 +7,7 @@
 #include "service/tzhttpfnc.h"
 
 #include "expectnothing.h"
+#include "loglines.h"
 #include "modalanswer.h"
 
 #include <QApplication>
@@ -72,6 +73,7 @@ private slots:
         window.show();
         ClassLinkCopier copier(&window);
         QSignalSpy copied(&copier, &ClassLinkCopier::linkCopied);
+        LogLines log;
         copier.copyLink(&button);
         copier.copyLink(&button);
         copier.copyLink(&button);
@@ -83,6 +85,7 @@ private slots:
         QVERIFY2(link.startsWith(QLatin1String("https://")), qPrintable(link));
         QVERIFY(link.endsWith(QStringLiteral("/course.plan.play/%1").arg(m_planId)));
         QCOMPARE(copied.first().first().toString(), link);
+        QCOMPARE(log.lines(QStringLiteral("copy url:")), QStringList{"[KvBasicFrame] copy url:" + link});
         // The toast sits above the button.
         QList<ToolTips *> tips = button.findChildren<ToolTips *>();
         QCOMPARE(tips.size(), 1);

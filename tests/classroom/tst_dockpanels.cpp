@@ -27,12 +27,15 @@
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBrowser>
 
 using namespace ChannelMessages;
 using WidgetLookup::child;
@@ -287,6 +290,18 @@ void TestDockPanels::viewer()
     QTRY_VERIFY(viewer->logText().contains(QStringLiteral("\"c\": \"<b>x</b>\"")));
     viewer->OnClear();
     QCOMPARE(viewer->logText(), QString());
+    // Shown, it follows what comes: each batch scrolls into view.
+    viewer->resize(300, 200);
+    viewer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    auto *log = viewer->findChild<QTextBrowser *>();
+    QVERIFY(log);
+    for (int i = 0; i < 6; ++i) {
+        viewer->OnReceiveTextMsg(QJsonArray{QJsonObject{{QStringLiteral("i"), i}}});
+        QCoreApplication::processEvents();
+        QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+    }
+    QVERIFY(log->verticalScrollBar()->maximum() > 0);
     viewer->close();
     QTRY_VERIFY(!viewer);
     // Outside a class there is nothing to show.

@@ -23,6 +23,7 @@
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
 #include "video/agoramanager.h"
+#include "video/studentviewmanager.h"
 #include "busynames.h"
 #include "modalanswer.h"
 #include "toastlog.h"
@@ -628,8 +629,11 @@ private slots:
         QVERIFY(once("onOpenSpeeking uid:"));
         emit roster->stopSpeaking(20002);
         QVERIFY(once("OnStopSpeaking uid:"));
+        // A student put out of the speaking list loses the tile.
+        emit roster->openSpeaking(20002);
+        QVERIFY(StudentViewManager::instance()->findView(20002));
         emit roster->forceRemoveFromSpeaking(20002);
-        QVERIFY(once("[SpeakingStudents] onForceRemoveFromeSpeaking uid:"));
+        QTRY_VERIFY(!StudentViewManager::instance()->findView(20002));
         const int toasts = frame.findChildren<KvAnimationTip *>().size();
         emit roster->emitConnectTip(QStringLiteral("exceed"), 20001, 1);
         QCOMPARE(frame.findChildren<KvAnimationTip *>().size(), toasts + 1);

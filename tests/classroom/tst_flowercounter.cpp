@@ -56,22 +56,50 @@ private slots:
     }
 
     // clang-format off
+    void theSumIsReadAsText_data()
+    {
+        QTest::addColumn<QString>("giftSum");
+        QTest::addColumn<int>("count");
+        QTest::newRow("a sum") << "7" << 7;
+        QTest::newRow("the largest sum") << "2147483647" << std::numeric_limits<int>::max();
+        QTest::newRow("a sum beyond the largest") << "3000000000" << 0;
+        QTest::newRow("no number") << "many" << 0;
+    }
+    // clang-format on
+
+    void theSumIsReadAsText()
+    {
+        QFETCH(QString, giftSum);
+        QFETCH(int, count);
+        QWidget window;
+        QLabel label(&window);
+        FlowerCounter counter(&label, &window);
+        answerGiftSum(giftSum);
+        counter.load(m_planId, 1);
+        // A flower before the reply: the server's sum then takes the count's place.
+        counter.add({{QStringLiteral("20001"), 5}});
+        QCOMPARE(counter.count(), 5);
+        QTRY_COMPARE(counter.count(), count);
+        QVERIFY(label.text().contains(QStringLiteral(">%1</font>").arg(count)));
+    }
+
+    // clang-format off
     void theCountStaysAtItsLargest_data()
     {
         QTest::addColumn<QString>("giftSum");
-        QTest::addColumn<QList<int>>("flowers");
+        QTest::addColumn<QList<int>>("batch");
         QTest::addColumn<int>("count");
         const int largest = std::numeric_limits<int>::max();
         QTest::newRow("the largest sum, one more flower") << "2147483647" << QList<int>{1} << largest;
         QTest::newRow("near the largest, many flowers") << "2147483600" << QList<int>{40, 40, largest} << largest;
-        QTest::newRow("a sum beyond the largest") << "3000000000" << QList<int>{} << largest;
+        QTest::newRow("a batch summed before it is bounded") << "2147483600" << QList<int>{100, -100} << 2147483600;
     }
     // clang-format on
 
     void theCountStaysAtItsLargest()
     {
         QFETCH(QString, giftSum);
-        QFETCH(QList<int>, flowers);
+        QFETCH(QList<int>, batch);
         QFETCH(int, count);
         QWidget window;
         QLabel label(&window);
@@ -79,8 +107,10 @@ private slots:
         answerGiftSum(giftSum);
         counter.load(m_planId, 1);
         QTRY_VERIFY(counter.count() != 0);
-        for (int flower : flowers)
-            counter.add({{QStringLiteral("20001"), flower}});
+        QList<QPair<QString, int>> flowers;
+        for (int flower : batch)
+            flowers << qMakePair(QStringLiteral("20001"), flower);
+        counter.add(flowers);
         QCOMPARE(counter.count(), count);
         QVERIFY(label.text().contains(QStringLiteral(">%1</font>").arg(count)));
     }

@@ -19,6 +19,7 @@
 #include "video/kvcameramenu.h"
 #include "video/kvdevicesetting.h"
 #include "modalanswer.h"
+#include "testsupport.h"
 #include "widgetlookup.h"
 
 #include <QApplication>
@@ -357,6 +358,16 @@ private slots:
         QVERIFY(!splitter->handle(1)->isEnabled());
         QTest::mouseClick(child<QPushButton>(frame.studentInfoList(), "btnExpandCollapse"), Qt::LeftButton);
         QTRY_COMPARE(splitter->sizes(), QList<int>({25, 25}));
+        // Folded, each panel still shows its whole title and fold button.
+        QCoreApplication::processEvents();
+        for (QWidget *panel :
+             {static_cast<QWidget *>(frame.studentInfoList()), static_cast<QWidget *>(frame.chatWidget())}) {
+            auto *fold = child<QPushButton>(panel, "btnExpandCollapse");
+            QCOMPARE(fold->visibleRegion().boundingRect(), fold->rect());
+        }
+        QVERIFY(child<QWidget>(&frame, "frame_right")
+                    ->grab()
+                    .save(TestSupport::outputFolder() + QStringLiteral("/folded-panels.png")));
         QTest::mouseClick(child<QPushButton>(frame.chatWidget(), "btnExpandCollapse"), Qt::LeftButton);
         QTRY_COMPARE(splitter->sizes().value(0), 25);
         QTest::mouseClick(child<QPushButton>(frame.studentInfoList(), "btnExpandCollapse"), Qt::LeftButton);

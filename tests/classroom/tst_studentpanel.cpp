@@ -278,8 +278,8 @@ void TestStudentPanel::twoRaisedHandsAreLogged()
     const QString names = QStringLiteral("(%1|%2)").arg(zhang, wang);
     // Ordering two raised hands tells which two and where they are in the
     // speaking list (nowhere: 0).
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(R"(^left : "%1"  time: \d+$)").arg(names)));
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(R"(^right : "%1"  time: \d+$)").arg(names)));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(R"(^left : %1  time: \d+$)").arg(names)));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(R"(^right : %1  time: \d+$)").arg(names)));
     QTest::ignoreMessage(QtDebugMsg, "indexleft : 0  indexright: 0");
     dispatch({signalFrom(20002, Zhang, 1002, "ask"), signalFrom(20003, Wang, 1002, "ask")});
     QTRY_VERIFY(rowOf(20003).data(StudentRole::HandUp).toBool());
@@ -398,6 +398,8 @@ void TestStudentPanel::speakerLimit_data()
     QTest::newRow("below the limit") << true << 1 << false << QStringList{"1004 asking 20002"} << 0;
     QTest::newRow("hand up") << true << 0 << true << QStringList{"1004 agree 20002"} << 0;
     QTest::newRow("at the limit") << true << 2 << false << QStringList() << 1;
+    QTest::newRow("hand up at the limit") << true << 2 << true << QStringList{"1004 agree 20002"} << 0;
+    QTest::newRow("hand up above the limit") << true << 3 << true << QStringList() << 1;
     QTest::newRow("class not started") << false << 0 << false << QStringList() << 0;
 }
 // clang-format on
@@ -410,7 +412,9 @@ void TestStudentPanel::speakerLimit()
     QFETCH(QStringList, sent);
     QFETCH(int, toasts);
     dispatch({signalFrom(20004, Zhao, 1006, "online")});
-    const QList<QJsonObject> speaking{signalTo(20001, Li, 1004, "agree"), signalTo(20003, Wang, 1004, "agree")};
+    // A granted hand is listed even past the limit.
+    const QList<QJsonObject> speaking{signalTo(20001, Li, 1004, "agree"), signalTo(20003, Wang, 1004, "agree"),
+                                      signalTo(20004, Zhao, 1004, "agree")};
     dispatch(speaking.mid(0, speakers));
     QCOMPARE(m_mode->GetSpeakingUids().size(), speakers);
     if (handUp)
