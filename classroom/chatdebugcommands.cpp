@@ -35,6 +35,9 @@ void ChatDebugCommands::clearUsers(LiveTileLayouts *tiles)
 
 void ChatDebugCommands::openQtLogWindow()
 {
+    // Opened only when none exists; one already open is left as it is.
+    if (QtLogTextBrows::openViewer())
+        return;
     showViewer(QtLogTextBrows::showLogWindow());
 }
 

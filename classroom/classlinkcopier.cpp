@@ -60,7 +60,6 @@ void ClassLinkCopier::copyLinkTips(QToolButton *button)
 {
     auto *tip = new ToolTips(button);
     tip->HideIcon();
-    tip->adjustSize();
     const QPoint place = button->property("aboveTip").toBool()
         ? button->mapToGlobal(QPoint(0, 0)) - QPoint(0, tip->height())
         : button->mapToGlobal(QPoint(0, button->height())) + QPoint(0, 2);

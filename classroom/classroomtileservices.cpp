@@ -44,13 +44,7 @@ bool ClassroomTileServices::isClassInProgress() const
 
 QString ClassroomTileServices::studentThumb(int uid) const
 {
-    const QString thumb = TzWebsocketMode::instance()->GetStudentRecord(uid).thumb;
-    // The roster names pictures relative to the account's picture address.
-    if (thumb.isEmpty() || !QUrl(thumb).isRelative() || thumb.startsWith(QLatin1Char('/'))
-        || thumb.startsWith(QLatin1Char(':')))
-        return thumb;
-    const QString base = GetUserDataImageUrl();
-    return base.isEmpty() ? thumb : base + QLatin1Char('/') + thumb;
+    return GetStudentPictureUrl(TzWebsocketMode::instance()->GetStudentRecord(uid).thumb);
 }
 
 QString ClassroomTileServices::teacherPicture() const

@@ -261,7 +261,7 @@ void StudentInfoList::openRedPacketDialog(QPoint pos)
             if (!panel)
                 return;
             if (!errorText.isEmpty()) {
-                KvMessageBox::showMessage(panel, QStringLiteral("错误"),
+                KvMessageBox::showMessage(nullptr, QStringLiteral("错误"),
                                           QStringLiteral("积分总数获取失败[%1]").arg(errorText), QMessageBox::Ok);
                 return;
             }

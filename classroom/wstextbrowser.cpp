@@ -15,7 +15,7 @@ WsTextBrowser::WsTextBrowser(QWidget *parent)
     , m_log(new QTextBrowser(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    auto *clear = new QPushButton(QStringLiteral("clear"), this);
+    auto *clear = new QPushButton(tr("clear"), this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_log);
     layout->addWidget(clear);

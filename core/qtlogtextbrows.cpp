@@ -93,6 +93,13 @@ QtLogTextBrows *QtLogTextBrows::showLogWindow()
     return viewer;
 }
 
+QtLogTextBrows *QtLogTextBrows::openViewer()
+{
+    ViewerRoute &r = route();
+    QMutexLocker locker(&r.mutex);
+    return r.viewer.data();
+}
+
 void QtLogTextBrows::OnButtonToggled(QAbstractButton *button, bool checked)
 {
     if (!checked)

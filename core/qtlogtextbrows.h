@@ -24,6 +24,8 @@ public:
     // Creates a viewer without parent, shows it and returns it; while a
     // viewer is open, that one is shown and returned instead.
     static QtLogTextBrows *showLogWindow();
+    // The viewer that is open now, if any.
+    static QtLogTextBrows *openViewer();
 
     int level() const { return m_level; }
     // Whether a message of `type` is shown at `level`.

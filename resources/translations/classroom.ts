@@ -433,4 +433,11 @@
         <translation>正在使用麦克风</translation>
     </message>
 </context>
+<context>
+    <name>WsTextBrowser</name>
+    <message>
+        <source>clear</source>
+        <translation>清空</translation>
+    </message>
+</context>
 </TS>

@@ -1,5 +1,6 @@
 #include "tests/service/channelmessages.h"
 
+#include "classroom/chatdebugcommands.h"
 #include "classroom/chatwidget.h"
 #include "classroom/kvbasicframe.h"
 #include "classroom/kvchatdockwidget.h"
@@ -16,6 +17,7 @@
 #include "service/tzglobalvalue.h"
 #include "service/tzwebsocketclient.h"
 #include "service/tzwebsocketmode.h"
+#include "core/qtlogtextbrows.h"
 #include "video/kvsharewindowtopbar.h"
 
 #include "expectnothing.h"
@@ -66,6 +68,8 @@ private slots:
     void chatModel();
     void viewer();
     void theShareBarsShowOneDockAtATime();
+    // Last: the log viewer keeps the process's log messages from then on.
+    void theLogViewerOpensOnlyWhenNoneExists();
 
 private:
     QStringList sentSince(int first) const { return m_channel.sentSince(first); }
@@ -334,6 +338,26 @@ void TestDockPanels::theShareBarsShowOneDockAtATime()
 
     emit bar.docksHideRequested();
     QVERIFY(!docks.studentDock()->isVisible() && !docks.chatDock()->isVisible());
+}
+
+void TestDockPanels::theLogViewerOpensOnlyWhenNoneExists()
+{
+    ChatDebugCommands::openQtLogWindow();
+    QPointer<QtLogTextBrows> viewer = QtLogTextBrows::openViewer();
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QCOMPARE(viewer->size(), QSize(500, 350));
+    // A second command leaves the open viewer as the teacher left it.
+    viewer->resize(420, 300);
+    ChatDebugCommands::openQtLogWindow();
+    QCOMPARE(QtLogTextBrows::openViewer(), viewer.data());
+    QCOMPARE(viewer->size(), QSize(420, 300));
+    int viewers = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        viewers += qobject_cast<QtLogTextBrows *>(window) ? 1 : 0;
+    QCOMPARE(viewers, 1);
+    viewer->close();
+    QTRY_VERIFY(!viewer);
 }
 
 QTEST_MAIN(TestDockPanels)
