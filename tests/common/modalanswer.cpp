@@ -56,7 +56,13 @@ void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers, int timeoutMs)
 {
     next(
         [key, modifiers](QWidget *modal) {
-            // Where a person's key goes: the focused child, which passes on what it does not take.
+            // Where a person's key goes: the focused child of the active
+            // window, which passes on what it does not take. A box only just
+            // shown on a busy machine may not be active yet, nor have a focus.
+            const QPointer<QWidget> shown = modal;
+            QTest::qWaitForWindowActive(modal);
+            if (!shown)
+                return;
             QWidget *target = modal->focusWidget() ? modal->focusWidget() : modal;
             QTest::keyClick(target, key, modifiers);
         },
