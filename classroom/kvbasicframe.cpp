@@ -324,6 +324,8 @@ void KvBasicFrame::confirmClose(const QString &title, const QString &text, bool 
     KvConfirmDialog dialog(title, text, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // The program ends: what waits for the server ends with it.
+    TzHttpFnc::instance()->leave(this);
     if (relaunch)
         relaunchAfterExit();
     close();
@@ -992,7 +994,9 @@ void KvBasicFrame::onShowReconnectDialog()
     qDebug() << "[KvBasicFrame] onShowReconnectDialog...";
     if (m_reconnect->ask()) {
         // The answer ends the class page at once: the steps below may wait on
-        // a network that has gone.
+        // a network that has gone, and the waits of the page end, so that
+        // the sign-in comes back within a bound.
+        TzHttpFnc::instance()->leave(this);
         hide();
         if (isClassStarted()) {
             TzWebsocketMode::instance()->ClearSpeakingUids();
