@@ -206,11 +206,12 @@ QJsonObject HttpTransport::waitWhileLeaving(QNetworkReply *reply, QString &error
     // returns at once, and the request (the close of a class left while it
     // started) would be cancelled before it is answered.
     const MainWindowLifetime::Wait wait;
+    // Its timeout also wakes the wait when the time is up.
     QTimer bound;
     bound.setSingleShot(true);
-    // Wakes the wait when the time is up.
+    bound.setTimerType(Qt::PreciseTimer);
     bound.start(int(qMax<qint64>(0, m_leaveDeadline.remainingTime())));
-    while (!reply->isFinished() && !m_leaveDeadline.hasExpired())
+    while (!reply->isFinished() && bound.isActive())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
     if (!reply->isFinished())
         reply->abort();
