@@ -324,8 +324,6 @@ void KvBasicFrame::confirmClose(const QString &title, const QString &text, bool 
     KvConfirmDialog dialog(title, text, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    // The program ends: what waits for the server ends with it.
-    TzHttpFnc::instance()->leave(this);
     if (relaunch)
         relaunchAfterExit();
     close();
@@ -368,6 +366,9 @@ void KvBasicFrame::closeEvent(QCloseEvent *event)
     // about a lost channel comes to a closed window.
     m_startEnd->pageLeft();
     m_reconnect->pageLeft();
+    // The program ends with its window, however it closes: what waits for
+    // the server ends with it, and what is still sent is bounded.
+    TzHttpFnc::instance()->leave(this);
     QMainWindow::closeEvent(event);
 }
 

@@ -275,6 +275,9 @@ QJsonObject HttpTransport::postSync(const QString &url, const QString &token, co
 
 void HttpTransport::leave(QObject *until)
 {
+    // Without the bound a program on its way out would wait up to four
+    // attempts of 10 s for each request, with the sign-in not back meanwhile,
+    // and the waits that the end of its loop cut short would be re-sent.
     m_leavingUntil = until;
     m_leaveDeadline.setRemainingTime(LeaveBoundMs);
     for (TzEventLoopWrap *wait : qAsConst(m_waits))

@@ -111,7 +111,6 @@ private slots:
         // other class opened or closed.
         const QString received = lineAfter(output, QStringLiteral("after the answer: "));
         const QStringList requests = received.isEmpty() ? QStringList() : received.split(QStringLiteral(", "));
-        QVERIFY2(numberAfter(output, QStringLiteral("re-sent after the answer: ")) == 0, qPrintable(output));
         const QString waitedFor = lineAfter(output, QStringLiteral("waited for: "));
         // The hands are forbidden again as the class stops on the way out.
         if (!waitedFor.isEmpty() && waitedFor != QLatin1String("1004 disable_all"))
@@ -123,6 +122,7 @@ private slots:
             const QString entered = plans.section(QStringLiteral("(entered "), 1).chopped(1);
             QVERIFY2(plans.section(QLatin1Char(' '), 0, 0) == entered, qPrintable(output));
         }
+        QVERIFY2(numberAfter(output, QStringLiteral("re-sent after the answer: ")) == 0, qPrintable(output));
         // The sign-in comes back within the client's bound, also when the
         // network has gone.
         const int ms = numberAfter(output, QStringLiteral("ms from the answer to the end: "));
