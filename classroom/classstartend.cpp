@@ -70,8 +70,10 @@ void ClassStartEnd::startClicked()
     QString errorText;
     const bool opened = ClassSession::open(errorText);
     if (pageWasLeft()) {
-        if (opened)
-            giveUp("the class opened,");
+        // Also when the wait for the answer was ended by the teacher
+        // leaving: the server may have opened the class all the same, and it
+        // would stay open with nobody in it.
+        giveUp("the class opened,");
         return;
     }
     // A class the server did not open does not start here either.

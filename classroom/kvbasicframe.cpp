@@ -366,6 +366,9 @@ void KvBasicFrame::closeEvent(QCloseEvent *event)
     // about a lost channel comes to a closed window.
     m_startEnd->pageLeft();
     m_reconnect->pageLeft();
+    // The program ends with its window, however it closes: what waits for
+    // the server ends with it, and what is still sent is bounded.
+    TzHttpFnc::instance()->leave(this);
     QMainWindow::closeEvent(event);
 }
 
@@ -992,7 +995,9 @@ void KvBasicFrame::onShowReconnectDialog()
     qDebug() << "[KvBasicFrame] onShowReconnectDialog...";
     if (m_reconnect->ask()) {
         // The answer ends the class page at once: the steps below may wait on
-        // a network that has gone.
+        // a network that has gone, and the waits of the page end, so that
+        // the sign-in comes back within a bound.
+        TzHttpFnc::instance()->leave(this);
         hide();
         if (isClassStarted()) {
             TzWebsocketMode::instance()->ClearSpeakingUids();

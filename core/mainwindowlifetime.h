@@ -13,11 +13,12 @@ class QWidget;
 // - the loop goes on while the window is open, also while the window is
 //   hidden (a class loading, a window shared) and the last box shown over it
 //   closes;
-// - once the window has closed, the loop may end, and the window is deleted
-//   only when control is back in the outermost loop. Code that waits in a
-//   nested loop (a modal dialog, a menu, a synchronous request) finds its
-//   window still there when that loop returns, also when the window closed
-//   inside it.
+// - once the window has closed, the loop ends unless another window keeps
+//   it, and the window is deleted only when control is back in the
+//   outermost loop. Code that waits in a nested loop (a modal dialog, a
+//   menu, a synchronous request) finds its window still there when that
+//   loop returns, also when the window closed inside it;
+// - a closed window shows nothing again, whatever still runs on it.
 class MainWindowLifetime : public QObject
 {
     Q_OBJECT
@@ -26,12 +27,25 @@ public:
     explicit MainWindowLifetime(QWidget *window);
     ~MainWindowLifetime() override;
 
+    // A wait that runs the events itself instead of in an event loop of its
+    // own (one that must go on while the program's loop ends) counts as a
+    // nested loop while it lives.
+    class Wait
+    {
+    public:
+        Wait();
+        ~Wait();
+        Wait(const Wait &) = delete;
+        Wait &operator=(const Wait &) = delete;
+    };
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool insideNestedLoop() const;
     void deleteOnceOutermost();
+    void closed();
 
     QWidget *m_window;
     std::unique_ptr<QEventLoopLocker> m_loopRuns;
@@ -41,4 +55,5 @@ private:
     // Looks again while a deletion is held and the program's loop goes on.
     QTimer m_retry;
     bool m_deletionHeld = false;
+    bool m_closed = false;
 };

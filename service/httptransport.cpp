@@ -3,6 +3,8 @@
 #include "tzeventloopwrap.h"
 #include "tznetworkcookiejar.h"
 
+#include "core/mainwindowlifetime.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QJsonDocument>
@@ -184,14 +186,43 @@ void HttpTransport::dropPending()
 QJsonObject HttpTransport::waitFor(QNetworkReply *reply, QString &errorText)
 {
     errorText.clear();
+    if (m_leavingUntil)
+        return waitWhileLeaving(reply, errorText);
     TzEventLoopWrap wrap(reply, m_manager, DefaultRetries);
     connect(this, &HttpTransport::finished, &wrap, &TzEventLoopWrap::onFinished);
+    m_waits.append(&wrap);
     wrap.WaitReply(AttemptTimeoutMs);
+    m_waits.removeOne(&wrap);
 
     QNetworkReply *current = wrap.reply();
-    // Only an application that quits ends the wait early.
+    // Only a program that quits or leaves ends the wait early.
     if (!current->isFinished())
         current->abort();
+    return readSyncReply(current, errorText);
+}
+
+QJsonObject HttpTransport::waitWhileLeaving(QNetworkReply *reply, QString &errorText)
+{
+    // No event loop of its own: one started while the program's loop ends
+    // returns at once, and the request (the close of a class left while it
+    // started) would be cancelled before it is answered.
+    const MainWindowLifetime::Wait wait;
+    // Its timeout also wakes the wait when the time is up.
+    QTimer bound;
+    bound.setSingleShot(true);
+    bound.setTimerType(Qt::PreciseTimer);
+    bound.start(int(qMax<qint64>(0, m_leaveDeadline.remainingTime())));
+    while (!reply->isFinished() && bound.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    if (!reply->isFinished())
+        reply->abort();
+    const QJsonObject object = readSyncReply(reply, errorText);
+    reply->deleteLater();
+    return object;
+}
+
+QJsonObject HttpTransport::readSyncReply(QNetworkReply *current, QString &errorText)
+{
     if (current->error() != QNetworkReply::NoError) {
         qWarning().noquote() << QStringLiteral("网络请求出错：%1").arg(current->errorString());
         switch (current->error()) {
@@ -235,5 +266,21 @@ void HttpTransport::postAsync(const QString &url, const QString &token, const Tz
 QJsonObject HttpTransport::postSync(const QString &url, const QString &token, const TzRequestParams &params,
                                     QString &errorText)
 {
+    if (m_leavingUntil && m_leaveDeadline.hasExpired()) {
+        qWarning().noquote() << "[HttpTransport] not sent, the program is on its way out:" << url;
+        errorText = QCoreApplication::translate("TzHttpFnc", "Network request timed out");
+        return QJsonObject();
+    }
     return waitFor(post(url, token, params), errorText);
+}
+
+void HttpTransport::leave(QObject *until)
+{
+    // Without the bound a program on its way out would wait up to four
+    // attempts of 10 s for each request, with the sign-in not back meanwhile,
+    // and the waits that the end of its loop cut short would be re-sent.
+    m_leavingUntil = until;
+    m_leaveDeadline.setRemainingTime(LeaveBoundMs);
+    for (TzEventLoopWrap *wait : qAsConst(m_waits))
+        wait->cancel();
 }

@@ -4,13 +4,17 @@
 
 #include <QJsonObject>
 #include <QMap>
+#include <QDeadlineTimer>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class TzEventLoopWrap;
 class TzNetworkCookieJar;
 
 // The result of an asynchronous API call: the reply's JSON object and an
@@ -38,6 +42,8 @@ public:
     // How long one attempt may take before it is aborted and counted as failed.
     static constexpr int AttemptTimeoutMs = 10000;
     static constexpr int DefaultRetries = 3;
+    // How long the requests of a program on its way out may take, all together.
+    static constexpr int LeaveBoundMs = 3000;
 
     explicit HttpTransport(QObject *parent = nullptr);
 
@@ -57,6 +63,12 @@ public:
     // Ends every pending request without calling it back: the windows that
     // asked are being torn down.
     void dropPending();
+    // The program is on its way out while `until` lives. The synchronous
+    // requests waited for now end at once, and are not sent again. One made
+    // since is sent once, if the time has not run out, and waited for until
+    // LeaveBoundMs after this call at the most, also while the program's loop
+    // ends.
+    void leave(QObject *until);
 
 signals:
     // Every reply of the transport, before its callback runs.
@@ -64,9 +76,15 @@ signals:
 
 private:
     void armAttemptTimer(QNetworkReply *reply);
+    QJsonObject waitWhileLeaving(QNetworkReply *reply, QString &errorText);
+    QJsonObject readSyncReply(QNetworkReply *reply, QString &errorText);
     void retry(QNetworkReply *reply, PendingRequest request);
 
     QNetworkAccessManager *m_manager;
     TzNetworkCookieJar *m_cookieJar;
     QMap<QNetworkReply *, PendingRequest> m_pending;
+    // The synchronous waits running now, innermost last.
+    QList<TzEventLoopWrap *> m_waits;
+    QPointer<QObject> m_leavingUntil;
+    QDeadlineTimer m_leaveDeadline;
 };

@@ -29,6 +29,16 @@ void TzEventLoopWrap::WaitReply(int interval)
         onFinished(m_reply);
     if (!m_done)
         m_loop.exec();
+    // Whatever finishes from now on belongs to no attempt of this wait: a
+    // loop ended from outside would otherwise count the abort of its reply
+    // as a failed attempt and post the request once more, unawaited.
+    m_done = true;
+}
+
+void TzEventLoopWrap::cancel()
+{
+    m_done = true;
+    m_loop.quit();
 }
 
 void TzEventLoopWrap::Timeout()
@@ -39,7 +49,7 @@ void TzEventLoopWrap::Timeout()
 
 void TzEventLoopWrap::onFinished(QNetworkReply *finished)
 {
-    if (finished != m_reply)
+    if (finished != m_reply || m_done)
         return;
     if (m_reply->error() != QNetworkReply::NoError && m_retriesLeft > 0) {
         --m_retriesLeft;

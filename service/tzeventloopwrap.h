@@ -8,7 +8,9 @@ class QNetworkReply;
 
 // One synchronous API call: waits in a local event loop for its reply and
 // re-sends the same body after a failed attempt. Each tick of the wait's
-// timer aborts whatever attempt is current.
+// timer aborts whatever attempt is current. A wait ended from outside (the
+// program's loop ends, or the program ends its waits) is over: its attempt
+// is no failed one and is not re-sent.
 class TzEventLoopWrap : public QObject
 {
     Q_OBJECT
@@ -21,6 +23,8 @@ public:
     // time an attempt may take before it is aborted.
     void WaitReply(int interval);
     QNetworkReply *reply() const { return m_reply; }
+    // Ends the wait now, without a further attempt.
+    void cancel();
 
 public slots:
     void Timeout();

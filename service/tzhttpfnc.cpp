@@ -81,6 +81,11 @@ QJsonObject TzHttpFnc::SyncRequest(QNetworkReply *reply, QString &errorText)
     return m_transport->waitFor(reply, errorText);
 }
 
+void TzHttpFnc::leave(QObject *until)
+{
+    m_transport->leave(until);
+}
+
 QNetworkReply *TzHttpFnc::Resend(QNetworkAccessManager *manager, QNetworkReply *reply)
 {
     return HttpTransport::resend(manager, reply);

@@ -45,6 +45,8 @@ public:
     QNetworkReply *PostRequest(const QString &url, const QString &token, const TzRequestParams &params);
     void AddPendingCallback(QNetworkReply *reply, TzHttpCallback callback, int id, int retries);
     QJsonObject SyncRequest(QNetworkReply *reply, QString &errorText);
+    // The program is on its way out while `until` lives: see HttpTransport::leave.
+    void leave(QObject *until);
     // Posts the request and body of `reply` once more.
     static QNetworkReply *Resend(QNetworkAccessManager *manager, QNetworkReply *reply);
 

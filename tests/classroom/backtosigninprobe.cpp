@@ -6,9 +6,10 @@
 // It enters a class of a stand-in server, takes one way into one of the
 // page's waits (a menu, a dialog, a question, a synchronous request) and,
 // from inside that wait, goes back to sign-in as the teacher does from the
-// reconnect question. It prints what it saw on standard output ("inside:",
-// "gone after the loop", ...) and ends as the program ends: its loop ends,
-// the window goes and exit status 0.
+// reconnect question. It prints what it saw on standard output ("inside:"
+// with the loop level of the wait, "gone after the loop", what the server
+// received after the answer, ...) and ends as the program ends: its loop
+// ends, the window goes and exit status 0.
 //
 // Started with a folder as its one argument it is the program started
 // again: it writes $ORBEL_PROBE_RELAUNCHED and ends.
@@ -21,6 +22,7 @@
 #include "service/tzhttpfnc.h"
 #include "service/tzwebsocketmode.h"
 #include "video/agorarenderview.h"
+#include "video/kvsharewindowtopbar.h"
 #include "video/studentviewmanager.h"
 
 #include "modalanswer.h"
@@ -29,6 +31,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -51,6 +54,20 @@
 namespace {
 
 constexpr int WaitMs = 20000;
+
+// Set once the reconnect question is answered: what the client re-sends
+// from then on is counted.
+bool s_answered = false;
+int s_resent = 0;
+QtMessageHandler s_logHandler = nullptr;
+
+void countResends(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (s_answered
+        && (message.startsWith(QLatin1String("warning post times")) || message.startsWith(QLatin1String("POST Retry"))))
+        ++s_resent;
+    s_logHandler(type, context, message);
+}
 
 void say(const QString &line)
 {
@@ -85,14 +102,25 @@ public:
     {
         connect(&m_server.http(), &DevHttpServer::apiRequestReceived, this, [this](const QString &path) {
             const QJsonObject params = m_server.http().lastParams(path);
-            m_requests << (path == QLatin1String("message/add") ? QStringLiteral("%1 %2")
-                                                                      .arg(params.value("type").toInt())
-                                                                      .arg(params.value("content").toString())
-                                                                : path);
+            const QString request = path == QLatin1String("message/add")
+                ? QStringLiteral("%1 %2").arg(params.value("type").toInt()).arg(params.value("content").toString())
+                : path;
+            m_requests << request;
+            if (!s_answered)
+                return;
+            m_after << request;
+            if (request == QLatin1String("1100 close"))
+                m_closedPlans << params.value("plan_id").toInt();
         });
     }
 
     bool run(const QString &way);
+    // What the server received after the answer, the plans closed then and
+    // the plan of the class entered.
+    QStringList after() const { return m_after; }
+    QList<int> closedPlans() const { return m_closedPlans; }
+    int planId() const { return m_planId; }
+    qint64 msSinceAnswer() const { return m_sinceAnswer.isValid() ? m_sinceAnswer.elapsed() : -1; }
 
 private:
     using Condition = std::function<bool()>;
@@ -103,7 +131,8 @@ private:
     bool startClass();
     bool giveTheFloor(int uid);
     // Once `inside` holds, from within the wait it names: back to sign-in.
-    void backToSignInWhen(const QString &wait, Condition inside);
+    // `request` names the request that the wait waits for, if any.
+    void backToSignInWhen(const QString &wait, Condition inside, const QString &request = QString());
     // Once `ready` holds, `then` runs where the loop then is.
     void when(Condition ready, std::function<void()> then);
     bool sawRequest(const QString &request) const { return m_requests.contains(request); }
@@ -113,6 +142,9 @@ private:
     QPointer<KvBasicFrame> m_frame;
     int m_planId = 0;
     QStringList m_requests;
+    QStringList m_after;
+    QList<int> m_closedPlans;
+    QElapsedTimer m_sinceAnswer;
 };
 
 void Probe::when(Condition ready, std::function<void()> then)
@@ -128,12 +160,16 @@ void Probe::when(Condition ready, std::function<void()> then)
     look->start(20);
 }
 
-void Probe::backToSignInWhen(const QString &wait, Condition inside)
+void Probe::backToSignInWhen(const QString &wait, Condition inside, const QString &request)
 {
-    when(inside, [this, wait] {
+    when(inside, [this, wait, request] {
         say(QStringLiteral("inside: %1 (loop level %2)").arg(wait).arg(QThread::currentThread()->loopLevel()));
+        if (!request.isEmpty())
+            say(QStringLiteral("waited for: ") + request);
         // The reconnect question, answered with its "back to login" button.
         ModalAnswer::clickButton(QStringLiteral("pushButton_OK"), WaitMs);
+        s_answered = true;
+        m_sinceAnswer.start();
         m_frame->onShowReconnectDialog();
         say(QStringLiteral("answered"));
     });
@@ -210,6 +246,16 @@ bool Probe::run(const QString &way)
         startEntering();
         return true;
     }
+    if (way == QLatin1String("class load course") || way == QLatin1String("class load groups")) {
+        // The class's waits while it is entered: its course, then its groups.
+        const QString path = way == QLatin1String("class load course") ? QStringLiteral("course/getname")
+                                                                       : QStringLiteral("group/classlist");
+        m_server.http().injectFault(path, DevFault::delay(60000), 1);
+        backToSignInWhen(
+            way, [this, path] { return sawRequest(path); }, path);
+        startEntering();
+        return true;
+    }
     if (!enterClass()) {
         say(QStringLiteral("the class was not entered"));
         return false;
@@ -247,46 +293,73 @@ bool Probe::run(const QString &way)
     } else if (way == QLatin1String("exit close request")) {
         http.injectFault(QStringLiteral("message/add"), held, 1);
         ModalAnswer::clickButton(QStringLiteral("pushButton_OK"), WaitMs);
-        backToSignInWhen(way, [this] { return sawRequest(QStringLiteral("1100 close")); });
+        backToSignInWhen(
+            way, [this] { return sawRequest(QStringLiteral("1100 close")); }, QStringLiteral("1100 close"));
         QTest::mouseClick(child<QPushButton>(m_frame, "btnExitClass"), Qt::LeftButton);
-    } else if (way == QLatin1String("exit hands forbid")) {
-        // The class closes; the hands are forbidden once it has ended.
+    } else if (way == QLatin1String("exit finishAll")) {
+        // A student speaks: the class closes, then every speaker is stopped.
+        if (!giveTheFloor(20001)) {
+            say(QStringLiteral("nobody speaks"));
+            return false;
+        }
         http.injectFault(QStringLiteral("message/add"), DevFault::delay(0), 1);
         http.injectFault(QStringLiteral("message/add"), held, 1);
         ModalAnswer::clickButton(QStringLiteral("pushButton_OK"), WaitMs);
-        backToSignInWhen(way, [this] { return sawRequest(QStringLiteral("1004 disable_all")); });
         m_requests.clear();
+        backToSignInWhen(
+            way, [this] { return sawRequest(QStringLiteral("1104 finishAll")); }, QStringLiteral("1104 finishAll"));
         QTest::mouseClick(child<QPushButton>(m_frame, "btnExitClass"), Qt::LeftButton);
+    } else if (way == QLatin1String("share bar exit question")) {
+        // The share bar's own 下课 button asks before the class ends.
+        KvShareWindowTopBar *bar = nullptr;
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (auto *found = qobject_cast<KvShareWindowTopBar *>(widget))
+                bar = found;
+        }
+        if (!bar) {
+            say(QStringLiteral("no share bar"));
+            return false;
+        }
+        backToSignInWhen(way, modalIs("KvConfirmDialog"));
+        child<QPushButton>(bar, "Btn_exitClass")->click();
     } else if (way == QLatin1String("start balance")) {
         http.injectFault(QStringLiteral("play/IsHavePrice"), held, 1);
-        backToSignInWhen(way, [this] { return sawRequest(QStringLiteral("play/IsHavePrice")); });
+        backToSignInWhen(
+            way, [this] { return sawRequest(QStringLiteral("play/IsHavePrice")); }, QStringLiteral("play/IsHavePrice"));
         QTest::mouseClick(child<QPushButton>(m_frame, "btnStartClass"), Qt::LeftButton);
     } else if (way == QLatin1String("start no balance")) {
         http.injectFault(QStringLiteral("play/IsHavePrice"), DevFault::appError(1, QStringLiteral("no balance")), 1);
         backToSignInWhen(way, modalIs("KvMessageBox"));
         QTest::mouseClick(child<QPushButton>(m_frame, "btnStartClass"), Qt::LeftButton);
-    } else if (way == QLatin1String("start open") || way == QLatin1String("start start")
+    } else if (way.startsWith(QLatin1String("start open")) || way == QLatin1String("start start")
                || way == QLatin1String("start hands forbid")) {
-        const QString request = way == QLatin1String("start open") ? QStringLiteral("1100 open")
-            : way == QLatin1String("start start")                  ? QStringLiteral("1009 start")
-                                                                   : QStringLiteral("1004 disable_all");
-        const int before = way == QLatin1String("start open") ? 0 : way == QLatin1String("start start") ? 1 : 2;
+        const QString request = way.startsWith(QLatin1String("start open")) ? QStringLiteral("1100 open")
+            : way == QLatin1String("start start")                           ? QStringLiteral("1009 start")
+                                                                            : QStringLiteral("1004 disable_all");
+        const int before = way.startsWith(QLatin1String("start open")) ? 0
+            : way == QLatin1String("start start")                      ? 1
+                                                                       : 2;
         if (before > 0)
             http.injectFault(QStringLiteral("message/add"), DevFault::delay(0), before);
-        http.injectFault(QStringLiteral("message/add"), held, 1);
+        // "network gone": no class command is answered any more, the close
+        // that the way back sends included.
+        http.injectFault(QStringLiteral("message/add"), held, way.endsWith(QLatin1String("network gone")) ? 100 : 1);
         m_requests.clear();
-        backToSignInWhen(way, [this, request] { return sawRequest(request); });
+        backToSignInWhen(
+            way, [this, request] { return sawRequest(request); }, request);
         QTest::mouseClick(child<QPushButton>(m_frame, "btnStartClass"), Qt::LeftButton);
     } else if (way == QLatin1String("resend start")) {
         // The channel came back while the class runs: the class is opened again.
         http.injectFault(QStringLiteral("message/add"), held, 1);
         m_requests.clear();
-        backToSignInWhen(way, [this] { return sawRequest(QStringLiteral("1100 open")); });
+        backToSignInWhen(
+            way, [this] { return sawRequest(QStringLiteral("1100 open")); }, QStringLiteral("1100 open"));
         emit TzWebsocketMode::instance()->emitConnectTip(QStringLiteral("resend_start"), 0, 0);
     } else if (way == QLatin1String("hands forbid box")) {
         http.injectFault(QStringLiteral("message/add"), held, 1);
         m_requests.clear();
-        backToSignInWhen(way, [this] { return sawRequest(QStringLiteral("1004 enable_all")); });
+        backToSignInWhen(
+            way, [this] { return sawRequest(QStringLiteral("1004 enable_all")); }, QStringLiteral("1004 enable_all"));
         QTest::mouseClick(panel->forbidHandsUpCheckBox(), Qt::LeftButton);
     } else if (way == QLatin1String("gallery")) {
         if (!giveTheFloor(20001)) {
@@ -301,9 +374,10 @@ bool Probe::run(const QString &way)
                                [](const QString &request) { return request.startsWith(QLatin1String("1103 ")); });
         });
         QTest::mouseClick(child<QToolButton>(m_frame, "btnGallery"), Qt::LeftButton);
-    } else if (way == QLatin1String("camera menu")) {
+    } else if (way == QLatin1String("camera menu") || way == QLatin1String("microphone menu")) {
         backToSignInWhen(way, [] { return shownMenu() != nullptr; });
-        QTest::mouseClick(child<QToolButton>(m_frame, "btnCamera"), Qt::LeftButton);
+        QTest::mouseClick(child<QToolButton>(m_frame, way == QLatin1String("camera menu") ? "btnCamera" : "btnMic"),
+                          Qt::LeftButton);
     } else if (way == QLatin1String("tile menu")) {
         AgoraRenderView *tile = StudentViewManager::instance()->findView(VideoUid::Teacher);
         backToSignInWhen(way, [] { return shownMenu() != nullptr; });
@@ -334,6 +408,8 @@ bool Probe::run(const QString &way)
                                                        : QStringLiteral("still shown"));
                 });
             }
+            if (!std::exchange(s_answered, true))
+                m_sinceAnswer.start();
             ModalAnswer::click(modal, QStringLiteral("pushButton_OK"));
         });
         watch->start(20);
@@ -357,6 +433,7 @@ int main(int argc, char *argv[])
         return 2;
     qputenv("ORBEL_RTC_VIRTUAL_DEVICES", "1");
     QApplication app(argc, argv);
+    s_logHandler = qInstallMessageHandler(countResends);
     DevServerFixture server;
     if (!server.isRunning()) {
         say(QStringLiteral("no server: %1").arg(server.errorString()));
@@ -371,14 +448,29 @@ int main(int argc, char *argv[])
     Probe probe(server, frame);
     const QString way = QString::fromLocal8Bit(argv[1]);
     QTimer::singleShot(0, &probe, [&] {
+        say(QStringLiteral("outermost level: %1").arg(QThread::currentThread()->loopLevel()));
         if (!probe.run(way))
             QCoreApplication::exit(4);
         say(QStringLiteral("the way returned; window there: %1").arg(window ? "yes" : "no"));
     });
     const int code = QApplication::exec();
     say(QStringLiteral("loop ended: %1").arg(code));
+    say(QStringLiteral("ms from the answer to the end: %1").arg(probe.msSinceAnswer()));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!window)
         say(QStringLiteral("gone after the loop"));
+    // The stand-in server runs in this process: whatever the client sent at
+    // its end reaches it now.
+    QTimer drain;
+    drain.setSingleShot(true);
+    drain.start(500);
+    while (drain.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    say(QStringLiteral("after the answer: ") + probe.after().join(QStringLiteral(", ")));
+    QStringList closed;
+    for (int plan : probe.closedPlans())
+        closed << QString::number(plan);
+    say(QStringLiteral("closed plans: %1 (entered %2)").arg(closed.join(QLatin1Char(' '))).arg(probe.planId()));
+    say(QStringLiteral("re-sent after the answer: %1").arg(s_resent));
     return code;
 }

@@ -2,10 +2,13 @@
 // answers the reconnect question while a menu, a dialog, a question or a
 // synchronous request of the class page still waits. Each way is played by
 // the probe program (backtosigninprobe.cpp) in a process of its own, as the
-// program runs: it must end as going back to sign-in ends (its loop ends,
-// exit status 0, the window gone and the program started again), with
-// nothing run on freed memory (the sanitizer build says so on its own) and
-// nothing aborted.
+// program runs, in its own event loop: the answer comes from inside the
+// wait (a loop nested in the program's own), and the program must end as
+// going back to sign-in ends (its loop ends, exit status 0, the window gone
+// and the program started again), with nothing run on freed memory (the
+// sanitizer build says so on its own) and nothing aborted. What the server
+// receives after the answer is checked too: no request sent again, and a
+// start that the teacher left closes the class it opened.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +19,29 @@
 
 namespace {
 
-constexpr int ProbeMs = 180000;
+constexpr int ProbeMs = 120000;
+// The requests after the answer may take this long all together (the
+// client's own bound), and the program's end a little more.
+constexpr int LeaveBoundMs = 3000;
+constexpr int EndMarginMs = 4000;
+
+QString lineAfter(const QString &output, const QString &start)
+{
+    const int at = output.indexOf(start);
+    if (at < 0)
+        return QString();
+    const int end = output.indexOf(QLatin1Char('\n'), at);
+    return output.mid(at + start.size(), end < 0 ? -1 : end - at - start.size()).trimmed();
+}
+
+int numberAfter(const QString &output, const QString &start)
+{
+    const QString text = lineAfter(output, start);
+    int digits = 0;
+    while (digits < text.size() && text.at(digits).isDigit())
+        ++digits;
+    return digits > 0 ? text.left(digits).toInt() : -1;
+}
 
 } // namespace
 
@@ -29,41 +54,79 @@ private slots:
     void endsAsBackToSignInEnds_data()
     {
         QTest::addColumn<QString>("way");
+        // A start was under way: the server gets the close of its class.
+        QTest::addColumn<bool>("closesTheClass");
         // The student panel's "More" menu and what it opens.
-        QTest::newRow("more menu") << "more menu";
-        QTest::newRow("random pick") << "random pick";
-        QTest::newRow("buzzer") << "buzzer";
-        QTest::newRow("red packet") << "red packet";
-        // Ending the class: its question, its close request, the hands forbidden.
-        QTest::newRow("exit question") << "exit question";
-        QTest::newRow("exit close request") << "exit close request";
-        QTest::newRow("exit hands forbid") << "exit hands forbid";
+        QTest::newRow("more menu") << "more menu" << false;
+        QTest::newRow("random pick") << "random pick" << false;
+        QTest::newRow("buzzer") << "buzzer" << false;
+        QTest::newRow("red packet") << "red packet" << false;
+        // Ending the class: its question, its close request, every speaker
+        // stopped; the share bar's own question.
+        QTest::newRow("exit question") << "exit question" << false;
+        QTest::newRow("exit close request") << "exit close request" << false;
+        QTest::newRow("exit finishAll") << "exit finishAll" << false;
+        QTest::newRow("share bar exit question") << "share bar exit question" << false;
         // Starting the class: balance, its box, and the three commands.
-        QTest::newRow("start balance") << "start balance";
-        QTest::newRow("start no balance") << "start no balance";
-        QTest::newRow("start open") << "start open";
-        QTest::newRow("start start") << "start start";
-        QTest::newRow("start hands forbid") << "start hands forbid";
+        QTest::newRow("start balance") << "start balance" << false;
+        QTest::newRow("start no balance") << "start no balance" << false;
+        QTest::newRow("start open") << "start open" << true;
+        QTest::newRow("start start") << "start start" << true;
+        QTest::newRow("start hands forbid") << "start hands forbid" << true;
+        // The network has gone: the server gets the close, and never answers.
+        QTest::newRow("start open, network gone") << "start open, network gone" << true;
         // The class opened again after the channel came back.
-        QTest::newRow("resend start") << "resend start";
+        QTest::newRow("resend start") << "resend start" << false;
         // The forbid box of the student panel, the layout switch, the menus of
-        // the camera button and of a video tile.
-        QTest::newRow("hands forbid box") << "hands forbid box";
-        QTest::newRow("gallery") << "gallery";
-        QTest::newRow("camera menu") << "camera menu";
-        QTest::newRow("tile menu") << "tile menu";
+        // the camera and microphone buttons and of a video tile.
+        QTest::newRow("hands forbid box") << "hands forbid box" << false;
+        QTest::newRow("gallery") << "gallery" << false;
+        QTest::newRow("camera menu") << "camera menu" << false;
+        QTest::newRow("microphone menu") << "microphone menu" << false;
+        QTest::newRow("tile menu") << "tile menu" << false;
+        // The class being entered: its course, then its groups.
+        QTest::newRow("class load course") << "class load course" << false;
+        QTest::newRow("class load groups") << "class load groups" << false;
     }
     // clang-format on
 
     void endsAsBackToSignInEnds()
     {
         QFETCH(QString, way);
+        QFETCH(bool, closesTheClass);
         const QString output = runProbe(way);
         if (QTest::currentTestFailed())
             return;
         QVERIFY2(output.contains(QStringLiteral("inside: ") + way), qPrintable(output));
+        // The answer came from inside the wait: a loop nested in the program's own.
+        const int outermost = numberAfter(output, QStringLiteral("outermost level: "));
+        QVERIFY2(outermost >= 1, qPrintable(output));
+        const int level = numberAfter(output, QStringLiteral("(loop level "));
+        QVERIFY2(level > outermost, qPrintable(output));
         QVERIFY2(output.contains(QLatin1String("loop ended: 0")), qPrintable(output));
         QVERIFY2(output.contains(QLatin1String("gone after the loop")), qPrintable(output));
+
+        // What the server received after the answer: nothing sent again, and
+        // the class that a left start may have opened closed again, and no
+        // other class opened or closed.
+        const QString received = lineAfter(output, QStringLiteral("after the answer: "));
+        const QStringList requests = received.isEmpty() ? QStringList() : received.split(QStringLiteral(", "));
+        const QString waitedFor = lineAfter(output, QStringLiteral("waited for: "));
+        // The hands are forbidden again as the class stops on the way out.
+        if (!waitedFor.isEmpty() && waitedFor != QLatin1String("1004 disable_all"))
+            QVERIFY2(!requests.contains(waitedFor), qPrintable(output));
+        QVERIFY2(!requests.contains(QStringLiteral("1100 open")), qPrintable(output));
+        QVERIFY2(requests.count(QStringLiteral("1100 close")) == (closesTheClass ? 1 : 0), qPrintable(output));
+        if (closesTheClass) {
+            const QString plans = lineAfter(output, QStringLiteral("closed plans: "));
+            const QString entered = plans.section(QStringLiteral("(entered "), 1).chopped(1);
+            QVERIFY2(plans.section(QLatin1Char(' '), 0, 0) == entered, qPrintable(output));
+        }
+        QVERIFY2(numberAfter(output, QStringLiteral("re-sent after the answer: ")) == 0, qPrintable(output));
+        // The sign-in comes back within the client's bound, also when the
+        // network has gone.
+        const int ms = numberAfter(output, QStringLiteral("ms from the answer to the end: "));
+        QVERIFY2(ms >= 0 && ms < LeaveBoundMs + EndMarginMs, qPrintable(output));
     }
 
     // Every connection hangs while a class runs: the question comes on its
@@ -78,6 +141,12 @@ private slots:
         QVERIFY2(output.contains(QLatin1String("hidden at once")), qPrintable(output));
         QVERIFY2(output.contains(QLatin1String("loop ended: 0")), qPrintable(output));
         QVERIFY2(output.contains(QLatin1String("gone after the loop")), qPrintable(output));
+        // The server gets the hands forbidden as the class stops, once, and
+        // its late answer is not waited for beyond the client's bound.
+        QCOMPARE(lineAfter(output, QStringLiteral("after the answer: ")), QStringLiteral("1004 disable_all"));
+        QCOMPARE(numberAfter(output, QStringLiteral("re-sent after the answer: ")), 0);
+        const int ms = numberAfter(output, QStringLiteral("ms from the answer to the end: "));
+        QVERIFY2(ms >= 0 && ms < LeaveBoundMs + EndMarginMs, qPrintable(output));
     }
 
     // The class's groups cannot be read while it is entered: the box that

@@ -862,53 +862,6 @@ private slots:
         QVERIFY(isBound(tileOf(Teacher)));
     }
 
-    // The window goes while the server is slow to start the class, as it
-    // does when the teacher goes back to sign-in from the reconnect
-    // question: nothing of the start runs on the gone window, and the class
-    // the server opened is closed again.
-    // clang-format off
-    void theWindowGoingWhileTheServerStartsTheClass_data()
-    {
-        QTest::addColumn<int>("slowRequests");
-        QTest::addColumn<QString>("closedDuring");
-        QTest::addColumn<QStringList>("requests");
-        QTest::newRow("open") << 1 << "1100 open" << QStringList{"play/IsHavePrice", "1100 open", "1100 close"};
-        QTest::newRow("hands") << 3 << "1004 disable_all"
-                               << QStringList{"play/IsHavePrice", "1100 open", "1009 start", "1004 disable_all", "1100 close"};
-    }
-    // clang-format on
-
-    void theWindowGoingWhileTheServerStartsTheClass()
-    {
-        QFETCH(int, slowRequests);
-        QFETCH(QString, closedDuring);
-        QFETCH(QStringList, requests);
-        LogLines log;
-        m_server.http().injectFault(QStringLiteral("message/add"), DevFault::delay(800), slowRequests);
-        QPointer<KvBasicFrame> frame = m_frame;
-        const QMetaObject::Connection closing = connect(&m_server.http(), &DevHttpServer::apiRequestReceived, this,
-                                                        [&] {
-                                                            if (frame && m_requests.last() == closedDuring) {
-                                                                QVERIFY(frame->testAttribute(Qt::WA_DeleteOnClose));
-                                                                frame->close();
-                                                            }
-                                                        });
-        start();
-        disconnect(closing);
-        QTRY_VERIFY_WITH_TIMEOUT(!frame, kWait);
-        QTRY_COMPARE_WITH_TIMEOUT(classRequests(), requests, kWait);
-        QCOMPARE(m_server.http().lastParams(QStringLiteral("message/add")).value("plan_id").toInt(), m_planId);
-        QVERIFY(!TzWebsocketMode::instance()->isClassBegined());
-        QVERIFY(!m_engine->isJoined());
-        QCOMPARE(log.count(QStringLiteral("[startWndShareExe]...")), 0);
-
-        // A new window for the tests after this one.
-        m_frame = new KvBasicFrame;
-        m_frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
-        enterClass();
-    }
-
     // The teacher leaves while the server is slow to open the class and
     // enters another class before the answer comes: the class left is
     // closed, the one entered stays as it was entered.

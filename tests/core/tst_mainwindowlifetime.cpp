@@ -1,11 +1,14 @@
 // The main window and the program's loop: the window closed inside a wait
 // goes only once the wait has returned, a box closed over the hidden window
-// does not end the program, and the program ends with its window.
+// does not end the program, the program ends with its window (also when a
+// wait starts before the end arrives), and a closed window shows nothing
+// again.
 
 #include "core/mainwindowlifetime.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QWindow>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
@@ -139,12 +142,85 @@ private slots:
         QVERIFY(goneAfterWait);
     }
 
-    // Closed outside any wait, the window goes at once.
+    // Closed outside any wait, in the program's loop, the window goes at
+    // once: before anything posted after its close.
     void closedOutsideWaitsGoesAtOnce()
     {
         const QPointer<QWidget> window = mainWindow();
-        window->close();
-        QTRY_VERIFY(window.isNull());
+        bool goneAtOnce = false;
+        QTimer::singleShot(0, [&] {
+            window->close();
+            QMetaObject::invokeMethod(
+                qApp, [&] { goneAtOnce = window.isNull(); }, Qt::QueuedConnection);
+        });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(goneAtOnce);
+        QVERIFY(window.isNull());
+    }
+
+    // The window closes inside a wait, and a new wait starts before the
+    // program's loop has heard that it may end (Qt drops the quit that was
+    // posted then): the program ends all the same.
+    void aWaitStartedBeforeTheEndDoesNotKeepTheProgram()
+    {
+        const QPointer<QWidget> window = mainWindow();
+        bool keptUp = false;
+        Wait wait;
+        QEventLoop later;
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [&] {
+                window->close();
+                // Comes right after the window's deletion is looked at, and
+                // before the quit that this posts.
+                QMetaObject::invokeMethod(
+                    qApp, [&] { later.exec(); }, Qt::QueuedConnection);
+            });
+            wait.run(window);
+        });
+        // A program kept up by a lost quit is ended here, as a failure.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, &watchdog, [&] {
+            keptUp = true;
+            QCoreApplication::exit(1);
+        });
+        watchdog.start(5000);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!keptUp);
+        QVERIFY(wait.returned);
+        QVERIFY(window.isNull());
+    }
+
+    // Another window keeps the program's loop going: the closed window,
+    // held while a wait runs, shows nothing again, and a box opened over it
+    // ends at once.
+    void aClosedWindowShowsNothingAgain()
+    {
+        QWidget other;
+        other.show();
+        const QPointer<QWidget> window = mainWindow();
+        Wait wait;
+        bool shownAgain = true;
+        int boxResult = -1;
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [&] {
+                window->close();
+                QTimer::singleShot(50, [&] {
+                    // As a repaint or a late box of the window would.
+                    window->show();
+                    shownAgain = window->windowHandle() && window->windowHandle()->isVisible();
+                    QDialog box(window);
+                    boxResult = box.exec();
+                    wait.loop.quit();
+                });
+            });
+            wait.run(window);
+            other.close();
+        });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!shownAgain);
+        QCOMPARE(boxResult, int(QDialog::Rejected));
+        QVERIFY(wait.windowThereAfter);
     }
 };
 

@@ -8,11 +8,15 @@
 
 #include "loglines.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 Q_DECLARE_METATYPE(DevFault)
 
@@ -324,6 +328,57 @@ private slots:
         TzHttpFnc::instance()->GetCopyUrlAsync(7001, recorder(outcome));
         QTRY_COMPARE(outcome.calls, 1);
         QCOMPARE(outcome.error, QString());
+    }
+
+    // The program leaves while a synchronous request waits: the wait ends
+    // at once, and its request is not sent again.
+    void leavingEndsAWaitWithoutSendingAgain()
+    {
+        m_server.http().injectFault(kCourseName, DevFault::noAnswer(), 1);
+        auto window = std::make_unique<QObject>();
+        QTimer leave;
+        connect(&leave, &QTimer::timeout, &leave, [&] {
+            if (m_server.http().hits(kCourseName) == 1) {
+                leave.stop();
+                TzHttpFnc::instance()->leave(window.get());
+            }
+        });
+        leave.start(10);
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        QVERIFY(TzHttpFnc::instance()->GetCourseInfo(7001, error).isEmpty());
+        QVERIFY(!error.isEmpty());
+        QVERIFY(clock.elapsed() < TzHttpFnc::AttemptTimeoutMs);
+        TestSupport::expectNothingFor(300);
+        QCOMPARE(m_server.http().hits(kCourseName), 1);
+        window.reset();
+    }
+
+    // On its way out the program sends a request once and waits for it
+    // within the bound; once that has run out it sends none. With the window
+    // that left gone, requests are as before.
+    void onTheWayOutRequestsAreBounded()
+    {
+        m_server.http().injectFault(kCourseName, DevFault::noAnswer(), 1);
+        auto window = std::make_unique<QObject>();
+        TzHttpFnc::instance()->leave(window.get());
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        QVERIFY(TzHttpFnc::instance()->GetCourseInfo(7001, error).isEmpty());
+        QVERIFY(!error.isEmpty());
+        QVERIFY(clock.elapsed() >= HttpTransport::LeaveBoundMs - 100);
+        QVERIFY(clock.elapsed() < HttpTransport::LeaveBoundMs + 2000);
+        QCOMPARE(m_server.http().hits(kCourseName), 1);
+        QVERIFY(TzHttpFnc::instance()->GetCourseInfo(7001, error).isEmpty());
+        QCOMPARE(error, TzHttpFnc::tr("Network request timed out"));
+        QCOMPARE(m_server.http().hits(kCourseName), 1);
+
+        window.reset();
+        TzHttpFnc::instance()->GetCourseInfo(7001, error);
+        QCOMPARE(error, QString());
+        QCOMPARE(m_server.http().hits(kCourseName), 2);
     }
 
 private:
