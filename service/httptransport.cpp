@@ -74,6 +74,9 @@ QNetworkReply *HttpTransport::resend(QNetworkAccessManager *manager, QNetworkRep
     return newReply;
 }
 
+// Each asynchronous attempt ends after the same time as a synchronous one:
+// without this a request the server never answers holds its busy name, and
+// leaves its caller waiting, for ever.
 void HttpTransport::armAttemptTimer(QNetworkReply *reply)
 {
     auto *timer = new QTimer(reply);
