@@ -421,7 +421,11 @@ bool Probe::run(const QString &way)
             say(QStringLiteral("no quick-test page"));
             return false;
         }
-        backToSignInWhen(way, [] { return shownMenu() != nullptr; });
+        // The page's own menu, the one with "Inspect".
+        backToSignInWhen(way, [] {
+            QMenu *menu = shownMenu();
+            return menu && menu->actions().size() == 1 && menu->actions().first()->text() == QLatin1String("Inspect");
+        });
         // The web engine takes the view's input through its focus proxy.
         QWidget *view = test->webPage()->view();
         QWidget *input = view->focusProxy() ? view->focusProxy() : view;
