@@ -14,6 +14,8 @@
 // Started with a folder as its one argument it is the program started
 // again: it writes $ORBEL_PROBE_RELAUNCHED and ends.
 
+#include "activities/quicktest.h"
+#include "activities/quicktestwebpage.h"
 #include "classroom/kvbasicframe.h"
 #include "classroom/studentinfolist.h"
 #include "core/videouids.h"
@@ -91,6 +93,28 @@ QMenu *shownMenu()
 {
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     return menu && menu->isVisible() ? menu : nullptr;
+}
+
+// Waits until the quick-test page has loaded and opened its web channel.
+bool waitForQuickTestPage(QuickTest *test)
+{
+    QuickTestWebPage *page = test->webPage();
+    if (!page)
+        return false;
+    auto ready = std::make_shared<bool>(false);
+    auto asking = std::make_shared<bool>(false);
+    return QTest::qWaitFor(
+        [page, ready, asking] {
+            if (!*asking) {
+                *asking = true;
+                page->evaluate(QStringLiteral("window.channelReady === true"), [ready, asking](const QVariant &value) {
+                    *ready = value.toBool();
+                    *asking = false;
+                });
+            }
+            return *ready;
+        },
+        WaitMs);
 }
 
 class Probe : public QObject
@@ -384,6 +408,28 @@ bool Probe::run(const QString &way)
         QContextMenuEvent event(QContextMenuEvent::Mouse, tile->rect().center(),
                                 tile->mapToGlobal(tile->rect().center()));
         QCoreApplication::sendEvent(tile, &event);
+    } else if (way == QLatin1String("quick-test menu")) {
+        // The quick-test window, opened by the test button, and its page's
+        // menu, opened by a right-click on the page.
+        QTest::mouseClick(child<QToolButton>(m_frame, "btnTest"), Qt::LeftButton);
+        QuickTest *test = m_frame->quickTest();
+        if (!test || !QTest::qWaitForWindowExposed(test, WaitMs)) {
+            say(QStringLiteral("no quick-test window"));
+            return false;
+        }
+        if (!waitForQuickTestPage(test)) {
+            say(QStringLiteral("no quick-test page"));
+            return false;
+        }
+        // The page's own menu, the one with "Inspect".
+        backToSignInWhen(way, [] {
+            QMenu *menu = shownMenu();
+            return menu && menu->actions().size() == 1 && menu->actions().first()->text() == QLatin1String("Inspect");
+        });
+        // The web engine takes the view's input through its focus proxy.
+        QWidget *view = test->webPage()->view();
+        QWidget *input = view->focusProxy() ? view->focusProxy() : view;
+        QTest::mouseClick(input, Qt::RightButton, {}, input->rect().center());
     } else if (way == QLatin1String("outage")) {
         // Every connection hangs: the channel's handshakes go unanswered and
         // the class's commands are answered late. The reconnect question
@@ -432,6 +478,8 @@ int main(int argc, char *argv[])
     if (argc != 2)
         return 2;
     qputenv("ORBEL_RTC_VIRTUAL_DEVICES", "1");
+    // As the program sets it: the quick-test page's web engine shares its GL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     s_logHandler = qInstallMessageHandler(countResends);
     DevServerFixture server;

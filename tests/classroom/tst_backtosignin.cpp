@@ -84,6 +84,8 @@ private slots:
         QTest::newRow("camera menu") << "camera menu" << false;
         QTest::newRow("microphone menu") << "microphone menu" << false;
         QTest::newRow("tile menu") << "tile menu" << false;
+        // The quick-test window's page menu.
+        QTest::newRow("quick-test menu") << "quick-test menu" << false;
         // The class being entered: its course, then its groups.
         QTest::newRow("class load course") << "class load course" << false;
         QTest::newRow("class load groups") << "class load groups" << false;
