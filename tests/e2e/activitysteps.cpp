@@ -105,17 +105,39 @@ void LessonScenario::studentTakesTheFloor()
     screenshot(QStringLiteral("09-hand-up"));
 
     // The raised hand sorts to the top of the roster: that row's menu gives the floor.
+    // A simulated student may leave the class on his own before he answers; the
+    // floor then goes to the next raised hand.
     const QRegularExpression floor(QStringLiteral("signal 1004 \"(asking|agree)\" from 10001 to (\\d+)"));
+    const QString answer = QStringLiteral("老师，我来回答：答案是 B。");
     QString student;
-    for (int attempt = 0; attempt < 2 && student.isEmpty(); ++attempt) {
-        pickFirstForTopStudent();
-        waitFor([&] { return !(student = floor.match(serverOutput().mid(before)).captured(2)).isEmpty(); }, 5000);
+    bool answered = false;
+    for (int round = 0; round < 3 && !answered; ++round) {
+        const int giving = serverMark();
+        student.clear();
+        for (int attempt = 0; attempt < 2 && student.isEmpty(); ++attempt) {
+            pickFirstForTopStudent();
+            waitFor([&] { return !(student = floor.match(serverOutput().mid(giving)).captured(2)).isEmpty(); }, 5000);
+        }
+        QVERIFY2(!student.isEmpty(), "the roster's menu did not give a student the floor");
+        QVERIFY2(sendersOf(serverOutput().mid(before), QStringLiteral("signal 1002 \"ask\"")).contains(student),
+                 qPrintable(QStringLiteral("the floor went to %1, who had not raised a hand").arg(student)));
+        const QString said = QStringLiteral("text 1 \"%1\" from %2").arg(answer, student);
+        const QString left = QStringLiteral("signal 1006 \"offline\" from %1").arg(student);
+        bool gone = false;
+        waitFor(
+            [&] {
+                const QString since = serverOutput().mid(giving);
+                answered = since.contains(said);
+                gone = since.contains(left);
+                return answered || gone;
+            },
+            10000);
+        if (!answered && gone)
+            qInfo().noquote() << "student" << student << "left the class before answering; the floor goes on";
+        else
+            break;
     }
-    QVERIFY2(!student.isEmpty(), "the roster's menu did not give a student the floor");
-    QVERIFY2(sendersOf(serverOutput().mid(before), QStringLiteral("signal 1002 \"ask\"")).contains(student),
-             qPrintable(QStringLiteral("the floor went to %1, who had not raised a hand").arg(student)));
-    QVERIFY2(serverSaw(before, QStringLiteral("text 1 \"老师，我来回答：答案是 B。\" from %1").arg(student), 1, 10000),
-             "the student given the floor did not answer");
+    QVERIFY2(answered, "the student given the floor did not answer");
     QTest::qWait(800);
     screenshot(QStringLiteral("10-floor"));
 

@@ -579,8 +579,11 @@ void LessonScenario::serverOutageLosesNothing()
     QVERIFY2(waitFor([&] { return clientLog().count(restored) > logBefore.count(restored); }, 15000),
              "the chat did not say its connection was back");
 
-    // What the students said while the teacher was away reaches the chat.
-    const QString away = serverOutput().mid(before, back - before);
+    // What the students said while the teacher was away reaches the chat. The
+    // window starts where the network went: a line said just before may have
+    // reached the chat before the log was first read.
+    const int down = serverOutput().indexOf(QLatin1String("devserver: network down"), before);
+    const QString away = serverOutput().mid(down, back - down);
     const QRegularExpression studentLine(QStringLiteral("plan 7002: text 1 \"([^\"]*)\" from (?!10001\\b)\\d+"));
     QHash<QString, int> said;
     for (auto it = studentLine.globalMatch(away); it.hasNext();)
