@@ -1,6 +1,7 @@
 #include "httpdownloader.h"
 
 #include <QAuthenticator>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -167,6 +168,16 @@ void HttpDownloader::httpReqFinished()
     httpReadyRead();
     if (!d->reply)
         return;
+    // The update's file list comes without a digest to check it against, and
+    // a connection closed early is not always reported as an error: a list
+    // cut short would lose its last entries, and the installed files they
+    // name would then count as removed. The announced length counts the
+    // bytes on the wire, which a compressed answer does not have on disk.
+    const QVariant length = d->reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && !d->reply->hasRawHeader("Content-Encoding") && length.toLongLong() != d->file->size()) {
+        fail(QCoreApplication::translate("QHttp", "Connection closed"));
+        return;
+    }
     d->file->flush();
     releaseReply();
     if (!digestMatches()) {

@@ -351,4 +351,11 @@
         <translation>YB</translation>
     </message>
 </context>
+<context>
+    <name>QHttp</name>
+    <message>
+        <source>Connection closed</source>
+        <translation>连接已关闭</translation>
+    </message>
+</context>
 </TS>
