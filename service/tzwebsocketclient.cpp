@@ -162,7 +162,8 @@ void TzWebsocketClient::ReLoad()
     m_connected = false;
     // A reconnect the old socket had scheduled would open the new one again:
     // QWebSocket drops its live connection for that without a disconnect, so
-    // what is sent until it is back goes to a closed socket and is lost.
+    // what is sent until it is back goes to a socket that is not open and is
+    // lost.
     if (m_reconnectTimer)
         m_reconnectTimer->stop();
     emit reLoad();
