@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTextCodec>
 #include <QWidget>
@@ -21,36 +22,39 @@ QString &configDirectoryOverride()
     return directory;
 }
 
-// True when the settings framework reads every line of the bytes as it
-// stands: no control or invalid bytes, and every line a group header, a
-// "key=value" (before the first header it belongs to the General group), a
-// comment or blank.
+// True when the settings framework reads every line of the bytes: they are
+// UTF-8, and every line (lines end at a line feed or a carriage return) is a
+// group header, a "key=value" (before the first header it belongs to the
+// General group), a comment or blank. A header may be followed by more text
+// ("[camera] ; note"), and a value may hold control bytes, which the
+// framework writes back escaped: both are read.
 bool isSettingsText(const QByteArray &bytes)
 {
     QTextCodec::ConverterState state;
     const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
     if (state.invalidChars > 0)
         return false;
-    for (const QString &rawLine : text.split(QLatin1Char('\n'))) {
-        for (const QChar c : rawLine) {
-            if ((c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r')) || c.unicode() == 0x7f)
-                return false;
-        }
-        const QString line = rawLine.trimmed();
+    static const QRegularExpression lineEnd(QStringLiteral("[\\r\\n]"));
+    for (const QString &rawLine : text.split(lineEnd)) {
+        // The blanks the framework skips, and no others.
+        int start = 0;
+        while (start < rawLine.size()
+               && (rawLine.at(start) == QLatin1Char(' ') || rawLine.at(start) == QLatin1Char('\t')))
+            ++start;
+        const QStringRef line = rawLine.midRef(start);
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
-            continue;
-        if (!line.contains(QLatin1Char('=')))
+        if (line.startsWith(QLatin1Char('[')) ? !line.contains(QLatin1Char(']')) : !line.contains(QLatin1Char('=')))
             return false;
     }
     return true;
 }
 
-// A file with lines the settings framework cannot read would be read in part,
-// and the next save would write it back without those lines or with their
-// bytes changed, losing what they held: it is kept aside as "config.ini.bad"
-// and the program starts on the defaults.
+// A file with lines the settings framework cannot read, or bytes that are not
+// UTF-8, would be read in part, and the next save would write it back without
+// those lines or with those bytes replaced, losing what they held: it is kept
+// aside as "config.ini.bad" and the program starts on the defaults. Anything
+// the framework reads stays, as setting the file aside loses more than that.
 void setAsideIfNotSettings(const QString &path)
 {
     QFile file(path);

@@ -57,7 +57,6 @@ QVBoxLayout *KvConfirmDialog::addContent(const QString &title, const QString &te
     auto *content = new QLabel(text, container());
     content->setObjectName(QStringLiteral("content_label"));
     content->setAlignment(Qt::AlignCenter);
-    content->setWordWrap(true);
     auto *layout = new QVBoxLayout(container());
     layout->addWidget(content);
     return layout;

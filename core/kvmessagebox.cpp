@@ -14,7 +14,6 @@ KvMessageBox::KvMessageBox(QWidget *parent)
     , m_buttonRow(new QHBoxLayout)
 {
     m_messageLabel->setAlignment(Qt::AlignCenter);
-    m_messageLabel->setWordWrap(true);
     auto *layout = new QVBoxLayout(container());
     layout->setContentsMargins(5, 20, 5, 2);
     layout->addWidget(m_messageLabel);
@@ -24,7 +23,7 @@ KvMessageBox::KvMessageBox(QWidget *parent)
 
 namespace {
 
-constexpr int MinTextWidth = 320;
+// A message wider than this wraps.
 constexpr int MaxTextWidth = 520;
 
 // Word wrapping only breaks at blanks: a long address or path would run out
@@ -75,17 +74,17 @@ QString withBreakOpportunities(const QString &text, const QFontMetrics &metrics,
 void KvMessageBox::setTexts(const QString &title, const QString &text)
 {
     m_titleLabel->setText(title);
+    m_messageLabel->setText(text);
     m_messageLabel->ensurePolished();
-    const QFontMetrics metrics = m_messageLabel->fontMetrics();
-    m_messageLabel->setText(withBreakOpportunities(text, metrics, MaxTextWidth));
-    // The whole text, wrapped: as wide as it needs up to a limit, and as
-    // high as the wrapped lines at that width.
-    const int natural =
-        metrics.boundingRect(QRect(0, 0, MaxTextWidth, 10000), Qt::TextWordWrap, m_messageLabel->text()).width();
-    const int width = qBound(MinTextWidth, natural + 2, MaxTextWidth);
-    m_messageLabel->setFixedWidth(width);
-    m_messageLabel->setMinimumHeight(m_messageLabel->heightForWidth(width));
-    adjustSize();
+    if (m_messageLabel->sizeHint().width() <= MaxTextWidth)
+        return;
+    // On one line, a long message (a server's error text, a failed download
+    // with its address) made the box wider than the screen, and the rest of
+    // it was cut off: it wraps at MaxTextWidth, also inside a long word.
+    m_messageLabel->setWordWrap(true);
+    m_messageLabel->setText(withBreakOpportunities(text, m_messageLabel->fontMetrics(), MaxTextWidth));
+    m_messageLabel->setFixedWidth(MaxTextWidth);
+    m_messageLabel->setMinimumHeight(m_messageLabel->heightForWidth(MaxTextWidth));
 }
 
 void KvMessageBox::addButtons(QMessageBox::StandardButtons buttons, const QString &okText)

@@ -120,7 +120,8 @@ bool KvTipMessageBox::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton)
+        // Only the row itself: a press on its title text reaches it too.
+        if (mouse->button() != Qt::LeftButton || ui->widgetTitle->childAt(mouse->pos()))
             break;
         // The window manager moves the window where it can; otherwise we follow the mouse.
         QWindow *window = windowHandle();

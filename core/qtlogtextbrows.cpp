@@ -58,8 +58,10 @@ QtLogTextBrows::QtLogTextBrows(QWidget *parent)
     layout->addWidget(clear);
     layout->addLayout(levels);
 
-    // Queued even from the GUI thread: appending must never run inside the
-    // handler, where a message logged by the browser would come back in.
+    // Queued even from the GUI thread: a direct append runs inside the
+    // handler, and a line logged during it (by the browser, or by a slot on
+    // its change) would arrive while the handler still runs. Qt hands such a
+    // line to no handler, so the log file and the viewer would lose it.
     connect(this, &QtLogTextBrows::msg, m_browser, &QTextBrowser::append, Qt::QueuedConnection);
 
     setAttribute(Qt::WA_DeleteOnClose);
@@ -82,8 +84,9 @@ QtLogTextBrows::~QtLogTextBrows()
 
 QtLogTextBrows *QtLogTextBrows::showLogWindow()
 {
-    // A viewer is opened only when none exists: the one already open is
-    // given back to be shown again.
+    // The one already open is given back: a second viewer would take the
+    // lines over, and the first would stay open showing a log that has
+    // silently stopped.
     ViewerRoute &r = route();
     QMutexLocker locker(&r.mutex);
     QPointer<QtLogTextBrows> current = r.viewer;

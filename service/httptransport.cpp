@@ -144,9 +144,15 @@ void HttpTransport::deliver(QNetworkReply *reply)
             m_pending.erase(entry);
             retry(reply, std::move(request));
             return;
+        } else if (timedOut(reply)) {
+            // The reply's own text after the timer's abort is that of a
+            // cancelled request: the sign-in form would say the user cancelled
+            // what the server never answered, and the course pages, which
+            // read "Operation canceled" as a request superseded by a newer
+            // one, would show an empty list as if it had been answered.
+            errorText = QCoreApplication::translate("TzHttpFnc", "网络请求超时");
         } else {
-            errorText = timedOut(reply) ? QCoreApplication::translate("TzHttpFnc", "Network request timed out")
-                                        : reply->errorString();
+            errorText = reply->errorString();
         }
     } else {
         const QByteArray bytes = reply->readAll();
@@ -230,14 +236,13 @@ QJsonObject HttpTransport::readSyncReply(QNetworkReply *current, QString &errorT
         qWarning().noquote() << QStringLiteral("网络请求出错：%1").arg(current->errorString());
         switch (current->error()) {
         case QNetworkReply::UnknownNetworkError:
-            errorText = QCoreApplication::translate("TzHttpFnc", "Network error");
+            errorText = QCoreApplication::translate("TzHttpFnc", "网络异常");
             break;
         case QNetworkReply::TimeoutError:
-            errorText = QCoreApplication::translate("TzHttpFnc", "Network request timed out");
+            errorText = QCoreApplication::translate("TzHttpFnc", "网络请求超时");
             break;
         default:
-            errorText = QCoreApplication::translate(
-                "TzHttpFnc", "Network connection failed, please check the network and reconnect");
+            errorText = QCoreApplication::translate("TzHttpFnc", "网络连接失败，请检查网络并退出重连");
             break;
         }
         return QJsonObject();
@@ -271,7 +276,7 @@ QJsonObject HttpTransport::postSync(const QString &url, const QString &token, co
 {
     if (m_leavingUntil && m_leaveDeadline.hasExpired()) {
         qWarning().noquote() << "[HttpTransport] not sent, the program is on its way out:" << url;
-        errorText = QCoreApplication::translate("TzHttpFnc", "Network request timed out");
+        errorText = QCoreApplication::translate("TzHttpFnc", "网络请求超时");
         return QJsonObject();
     }
     return waitFor(post(url, token, params), errorText);

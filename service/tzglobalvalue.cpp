@@ -14,7 +14,10 @@ namespace {
 struct ClassValues
 {
     // When the class started, null before. The live seconds come from a
-    // monotonic clock started with it: the wall clock may jump.
+    // monotonic clock started with it: counted on the time of day, they would
+    // jump when the system clock is set or daylight saving time begins or ends
+    // (by nearly a day when the time goes back), giving the students a wrong
+    // class time.
     QTime classTime;
     QElapsedTimer classClock;
     int userType = 0;

@@ -160,7 +160,10 @@ void TzWebsocketClient::ReLoad()
     dropHeld("the channel is opened anew");
     ++m_generation;
     m_connected = false;
-    // A reconnect of the old socket must not open the new one early.
+    // A reconnect the old socket had scheduled would open the new one again:
+    // QWebSocket drops its live connection for that without a disconnect, so
+    // what is sent until it is back goes to a socket that is not open and is
+    // lost.
     if (m_reconnectTimer)
         m_reconnectTimer->stop();
     emit reLoad();
@@ -304,10 +307,6 @@ void TzWebsocketClient::SendChannelMessage(const QByteArray &data)
         return;
     }
     m_held.append(data);
-    if (m_held.size() > MaxHeldMessages) {
-        qCWarning(lcTzChannel) << "[TzWebsocketClient] channel down too long, dropping held message:"
-                               << m_held.takeFirst();
-    }
     qCDebug(lcTzChannel) << "[TzWebsocketClient] channel not open, holding message:" << data;
 }
 
@@ -354,10 +353,8 @@ void TzWebsocketClient::handleArray(const QJsonArray &array)
     };
     for (int row = 0; row < array.size(); ++row) {
         const QJsonValue item = array.at(row);
-        if (!item.isObject()) {
-            qCWarning(lcTzChannel) << "[TzWebsocketClient] skipping an element that is no object:" << item;
+        if (!item.isObject())
             continue;
-        }
         const QJsonObject object = item.toObject();
         qCDebug(lcTzChannel) << "[TzWebsocketClient] object:" << object;
         const QString kind = object.value(TzKey::MessageKind).toString();
@@ -385,8 +382,6 @@ void TzWebsocketClient::handleArray(const QJsonArray &array)
         } else if (kind == TzKeyword::Good) {
             resumeAfter(m_startGoodId, object.value(TzKey::SeqGood));
             goods.append(row);
-        } else {
-            qCWarning(lcTzChannel) << "[TzWebsocketClient] ignoring a message of unknown kind:" << object;
         }
     }
 

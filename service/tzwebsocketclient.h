@@ -40,10 +40,6 @@ public:
     static constexpr int TextLimit = 200;
     static constexpr int BatchIntervalMs = 200;
     static constexpr int BatchSize = 50;
-    // Outgoing messages held while the channel is down; older ones go first.
-    // They belong to their class and connection attempt: a change of plan or
-    // a ReLoad() drops them.
-    static constexpr int MaxHeldMessages = 1000;
 
     // `planId` becomes the plan entered (ClassPlan), which the client reads
     // from there and follows: another plan starts its resume positions afresh.
@@ -67,7 +63,8 @@ public:
     int HeldMessageCount() const { return m_held.size(); }
 
     // Sends one outgoing classroom message as a binary frame, or holds it
-    // until the channel (re)opens.
+    // until the channel (re)opens. Held messages belong to their class and
+    // connection attempt: a change of plan or a ReLoad() drops them.
     void SendChannelMessage(const QByteArray &data);
 
     int GetRedPacketId() const { return m_redPacketId; }

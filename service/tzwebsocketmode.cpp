@@ -468,13 +468,7 @@ void TzWebsocketMode::rowUpdate(const UidToken &key)
 int TzWebsocketMode::ownToken()
 {
     if (!m_ownTokenKnown) {
-        const QString token = GetUserDataToken();
-        if (token.isEmpty())
-            return -1;
-        bool ok = false;
-        m_ownToken = token.left(5).toInt(&ok, 16);
-        if (!ok)
-            m_ownToken = -1;
+        m_ownToken = UidToken::tokenFromHex(GetUserDataToken().left(5));
         m_ownTokenKnown = true;
     }
     return m_ownToken;
@@ -516,10 +510,15 @@ void TzWebsocketMode::dispatchSignal(const QJsonObject &object, const UidToken &
                 return;
             OnOnline(uid, token, object);
             const int deviceType = object.value(TzKey::DeviceType).toInt();
-            if (ContainOnlineRecord(key))
+            if (ContainOnlineRecord(key)) {
                 m_onlines[key].deviceType = deviceType;
-            else if (m_pendingVisitors.contains(key))
+            } else if (m_pendingVisitors.contains(key)) {
+                // A visitor not known before gets his online record once his
+                // information arrives. Made afresh then, it would say device
+                // 0: added to the class, he would be the one student whose
+                // row shows no device.
                 m_pendingVisitors.insert(key, deviceType);
+            }
             rowUpdate(key);
             if (userType() == 2)
                 emit studentGroupInfoRefresh();
@@ -798,6 +797,9 @@ void TzWebsocketMode::onVisitorInfo(int uid, int token, const QJsonObject &reply
         TouristStudentUpdate(key);
         emit listChanged();
     } else {
+        // His keys are on the tourist list, where the online and offline
+        // updates find none of them: his row would go on showing the name and
+        // picture he came with instead of the ones just read.
         for (const UidToken &online : keys)
             TouristStudentUpdate(online);
     }

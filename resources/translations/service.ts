@@ -4,15 +4,15 @@
 <context>
     <name>TzHttpFnc</name>
     <message>
-        <source>Network request timed out</source>
+        <source>网络请求超时</source>
         <translation>网络请求超时</translation>
     </message>
     <message>
-        <source>Network error</source>
+        <source>网络异常</source>
         <translation>网络异常</translation>
     </message>
     <message>
-        <source>Network connection failed, please check the network and reconnect</source>
+        <source>网络连接失败，请检查网络并退出重连</source>
         <translation>网络连接失败，请检查网络并退出重连</translation>
     </message>
 </context>

@@ -111,7 +111,8 @@ private slots:
         random.replace(100, 1, "=").replace(200, 1, "=").replace(300, 1, "\n[camera]\nrate=5\n");
         QTest::newRow("random bytes with =") << random;
         QTest::newRow("a line that is no setting") << QByteArray("[camera]\nrate=6\nhello world\n");
-        QTest::newRow("a control byte") << QByteArray("[camera]\nrate=6\x01\n");
+        QTest::newRow("a header without its bracket") << QByteArray("[camera\nrate=6\n");
+        QTest::newRow("text that is not UTF-8") << QByteArray("[camera]\nrate=6\ndeviceName=\xc9\xe3\xcf\xf1\xcd\xb7\n");
     }
     // clang-format on
 
@@ -136,6 +137,43 @@ private slots:
         const QByteArray clean = written.readAll();
         QVERIFY2(!clean.contains('%') && clean.contains("rate=-1"), clean.constData());
         QCOMPARE(g_messages.filter("not settings").size(), 1);
+    }
+
+    // What the settings framework reads is kept and read, also where it is
+    // no plain line: a header followed by a comment, a control byte in a value
+    // (written back escaped). Kept aside, the file would start the program
+    // on the defaults.
+    // clang-format off
+    void readableFilesStay_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("cameraId");
+        QTest::newRow("a group header followed by a comment")
+            << QByteArray("[camera] ; note\ndeviceID=/dev/video2\nrate=6\n") << QStringLiteral("/dev/video2");
+        QTest::newRow("a control byte")
+            << QByteArray("[camera]\ndeviceID=cam\x01" "era\nrate=6\n") << QString::fromLatin1("cam\x01" "era");
+    }
+    // clang-format on
+
+    void readableFilesStay()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, cameraId);
+        QFile::remove(KvConfig::filePath() + ".bad");
+        writeFile(content);
+
+        KvConfig *config = KvConfig::instance();
+        config->load();
+        QCOMPARE(config->getCameraRate(), 6);
+        QCOMPARE(config->getCurCameraId(), cameraId);
+        QVERIFY(!QFile::exists(KvConfig::filePath() + ".bad"));
+
+        config->save();
+        config->load();
+        QCOMPARE(config->getCameraRate(), 6);
+        QCOMPARE(config->getCurCameraId(), cameraId);
+        QVERIFY(!QFile::exists(KvConfig::filePath() + ".bad"));
+        QVERIFY2(g_messages.filter("not settings").isEmpty(), qPrintable(g_messages.join(QLatin1Char('\n'))));
     }
 
     // A key before the first group is read as the General group: the file

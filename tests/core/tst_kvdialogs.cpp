@@ -200,6 +200,40 @@ private slots:
         QVERIFY2(fits, qPrintable(problem));
     }
 
+    // A message that fits on a line keeps the frame's size and is not wrapped.
+    void aShortMessageKeepsTheFrameSize()
+    {
+        QSize boxSize;
+        bool wrapped = true;
+        ModalAnswer::next([&](QWidget *box) {
+            boxSize = box->size();
+            for (QLabel *label : box->findChildren<QLabel *>()) {
+                if (label->text() == QStringLiteral("网络异常"))
+                    wrapped = label->wordWrap();
+            }
+            ModalAnswer::click(box, QStringLiteral("pushButton_OK"));
+        });
+        KvMessageBox::execMessage(nullptr, QStringLiteral("错误"), QStringLiteral("网络异常"));
+        QCOMPARE(boxSize, QSize(296, 144));
+        QVERIFY(!wrapped);
+    }
+
+    // A confirmation widens to its text instead of wrapping it.
+    void aConfirmationWidensToItsText()
+    {
+        const QString text = QStringLiteral("确定要结束本节课并退出课堂吗？结束后学生将不能再提交答题卡。");
+        KvConfirmDialog dialog(QStringLiteral("tip"), text);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *label = dialog.findChild<QLabel *>(QStringLiteral("content_label"));
+        QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(text),
+                 qPrintable(QStringLiteral("label %1 px for a text of %2 px")
+                                .arg(label->width())
+                                .arg(label->fontMetrics().horizontalAdvance(text))));
+        QVERIFY(dialog.width() > 296);
+        QVERIFY(!label->wordWrap());
+    }
+
     void onlyShowMessageLogsAndItLogsBeforeShowing()
     {
         const QtMessageHandler previous = qInstallMessageHandler(captureWarnings);
@@ -408,7 +442,7 @@ private slots:
         QTest::addColumn<QString>("pressOn");
         QTest::addColumn<bool>("moves");
         QTest::newRow("title row") << "widgetTitle" << true;
-        QTest::newRow("title text") << "labelTitle" << true;
+        QTest::newRow("title text") << "labelTitle" << false;
         QTest::newRow("message") << "labelMsg" << false;
     }
     // clang-format on

@@ -121,6 +121,27 @@ private slots:
         QCOMPARE(file.count(QLatin1String("with a second viewer")), 1);
     }
 
+    // A line logged while the viewer appends another (here by a slot on the
+    // browser's change) is shown and written to the log file like any other.
+    void aLineLoggedWhileAppendingIsShown()
+    {
+        QPointer<QtLogTextBrows> viewer = QtLogTextBrows::showLogWindow();
+        auto *browser = viewer->findChild<QTextBrowser *>();
+        bool logged = false;
+        connect(browser, &QTextBrowser::textChanged, browser, [&logged] {
+            if (!logged) {
+                logged = true;
+                qWarning("logged while appending");
+            }
+        });
+        qWarning("appended first");
+        QTRY_VERIFY(browser->toPlainText().contains(QLatin1String("Warning:logged while appending")));
+        QVERIFY(browser->toPlainText().contains(QLatin1String("Warning:appended first")));
+        QVERIFY(logFile().contains(QLatin1String("[Warning] Message:logged while appending")));
+        viewer->close();
+        QTRY_VERIFY(viewer.isNull());
+    }
+
     // Asking again while a viewer is open shows that viewer, which keeps
     // getting the lines; no second one is made.
     void anOpenViewerIsShownAgain()

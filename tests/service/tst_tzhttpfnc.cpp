@@ -102,7 +102,7 @@ private slots:
         QString error;
         const QJsonObject reply = TzHttpFnc::instance()->GetCourseInfo(7001, error);
         QVERIFY(reply.isEmpty());
-        QCOMPARE(error, TzHttpFnc::tr("Network connection failed, please check the network and reconnect"));
+        QCOMPARE(error, QStringLiteral("网络连接失败，请检查网络并退出重连"));
         QCOMPARE(m_server.http().hits(kCourseName), 4);
     }
 
@@ -372,7 +372,7 @@ private slots:
         QVERIFY(clock.elapsed() < HttpTransport::LeaveBoundMs + 2000);
         QCOMPARE(m_server.http().hits(kCourseName), 1);
         QVERIFY(TzHttpFnc::instance()->GetCourseInfo(7001, error).isEmpty());
-        QCOMPARE(error, TzHttpFnc::tr("Network request timed out"));
+        QCOMPARE(error, QStringLiteral("网络请求超时"));
         QCOMPARE(m_server.http().hits(kCourseName), 1);
 
         window.reset();

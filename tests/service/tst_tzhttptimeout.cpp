@@ -38,11 +38,11 @@ private slots:
         QString syncError;
         const QJsonObject reply = TzHttpFnc::instance()->GetCourseInfo(7001, syncError);
         QVERIFY(reply.isEmpty());
-        QCOMPARE(syncError, TzHttpFnc::tr("Network connection failed, please check the network and reconnect"));
+        QCOMPARE(syncError, QStringLiteral("网络连接失败，请检查网络并退出重连"));
         QCOMPARE(server.http().hits(QStringLiteral("course/getname")), 4);
 
         QTRY_VERIFY_WITH_TIMEOUT(loginDone, 15000);
-        QCOMPARE(loginError, TzHttpFnc::tr("Network request timed out"));
+        QCOMPARE(loginError, QStringLiteral("网络请求超时"));
         QCOMPARE(server.http().hits(QStringLiteral("login")), 4);
         QVERIFY(TzHttpFnc::LockIfUnlocked(QStringLiteral("LoginRequest")));
         qInfo("a server that never answers took %lld ms", clock.elapsed());

@@ -346,30 +346,33 @@ void TestTzIncomingMessages::malformedFrames_data()
     QTest::addColumn<QString>("forwardedBy");
     // Chat lines it makes: a text message is a line whatever its members hold.
     QTest::addColumn<int>("lines");
+    // Reported in the log as an invalid frame: text that is no array or object.
+    // Elements that are no objects and unknown kinds are skipped as usual.
+    QTest::addColumn<bool>("reported");
     const QString huge(100000, QLatin1Char('x'));
-    QTest::newRow("not JSON") << "{oops" << "" << 0;
-    QTest::newRow("cut short") << R"([{"mt":"text","st":1)" << "" << 0;
-    QTest::newRow("number") << "42" << "" << 0;
-    QTest::newRow("string") << R"("text")" << "" << 0;
-    QTest::newRow("null") << "null" << "" << 0;
-    QTest::newRow("control bytes") << QString::fromLatin1("\x01\x02\x7f") << "" << 0;
-    QTest::newRow("nested too deep") << QString(5000, '[') + QString(5000, ']') << "" << 0;
-    QTest::newRow("3 MB of garbage") << QString(3 * 1024 * 1024, QLatin1Char('<')) << "" << 0;
-    QTest::newRow("elements no objects") << R"([1,"x",null,[],true])" << "" << 0;
-    QTest::newRow("unknown kind") << R"([{"mt":"shout","st":1,"c":"x"}])" << "" << 0;
-    QTest::newRow("kind as number") << R"([{"mt":5,"st":1}])" << "" << 0;
-    QTest::newRow("text without text") << R"([{"mt":"text","st":9,"c":{"x":1},"uf":20001}])" << "receiveTextMsg" << 1;
-    QTest::newRow("text numbered by text") << R"([{"mt":"text","st":"9","c":"x","uf":20001}])" << "receiveTextMsg" << 1;
-    QTest::newRow("text sender as text") << R"([{"mt":"text","st":9,"c":"x","uf":"20001"}])" << "receiveTextMsg" << 1;
-    QTest::newRow("huge text") << frame({text(9, 20001, "1a2b3", huge)}) << "receiveTextMsg" << 1;
-    QTest::newRow("code as text") << R"([{"mt":"signal","ct":"1006","c":"online","uf":20003,"uff":"3c4d5","ss":3}])" << "receiveSignalMsg" << 0;
-    QTest::newRow("unknown code") << frame({signalWithContent(4711, "online")}) << "receiveSignalMsg" << 0;
-    QTest::newRow("negative user") << frame({signalFrom(-7, "3c4d5", 1006, "online")}) << "receiveSignalMsg" << 0;
-    QTest::newRow("user 0 online") << frame({signalFrom(0, "3c4d5", 1006, "online")}) << "receiveSignalMsg" << 0;
-    QTest::newRow("content as number") << R"([{"mt":"signal","ct":1006,"c":5,"uf":20003,"uff":"3c4d5","ss":3}])" << "receiveSignalMsg" << 0;
-    QTest::newRow("offline of a stranger") << frame({signalFrom(29999, "0dead", 1006, "offline")}) << "receiveSignalMsg" << 0;
-    QTest::newRow("hand of an offline device") << frame({signalFrom(20003, "3c4d5", 1002, "ask")}) << "receiveSignalMsg" << 0;
-    QTest::newRow("praise of a stranger") << frame({praise(3, 29999, "1")}) << "receiveGoodMsg" << 0;
+    QTest::newRow("not JSON") << "{oops" << "" << 0 << true;
+    QTest::newRow("cut short") << R"([{"mt":"text","st":1)" << "" << 0 << true;
+    QTest::newRow("number") << "42" << "" << 0 << true;
+    QTest::newRow("string") << R"("text")" << "" << 0 << true;
+    QTest::newRow("null") << "null" << "" << 0 << true;
+    QTest::newRow("control bytes") << QString::fromLatin1("\x01\x02\x7f") << "" << 0 << true;
+    QTest::newRow("nested too deep") << QString(5000, '[') + QString(5000, ']') << "" << 0 << true;
+    QTest::newRow("3 MB of garbage") << QString(3 * 1024 * 1024, QLatin1Char('<')) << "" << 0 << true;
+    QTest::newRow("elements no objects") << R"([1,"x",null,[],true])" << "" << 0 << false;
+    QTest::newRow("unknown kind") << R"([{"mt":"shout","st":1,"c":"x"}])" << "" << 0 << false;
+    QTest::newRow("kind as number") << R"([{"mt":5,"st":1}])" << "" << 0 << false;
+    QTest::newRow("text without text") << R"([{"mt":"text","st":9,"c":{"x":1},"uf":20001}])" << "receiveTextMsg" << 1 << false;
+    QTest::newRow("text numbered by text") << R"([{"mt":"text","st":"9","c":"x","uf":20001}])" << "receiveTextMsg" << 1 << false;
+    QTest::newRow("text sender as text") << R"([{"mt":"text","st":9,"c":"x","uf":"20001"}])" << "receiveTextMsg" << 1 << false;
+    QTest::newRow("huge text") << frame({text(9, 20001, "1a2b3", huge)}) << "receiveTextMsg" << 1 << false;
+    QTest::newRow("code as text") << R"([{"mt":"signal","ct":"1006","c":"online","uf":20003,"uff":"3c4d5","ss":3}])" << "receiveSignalMsg" << 0 << false;
+    QTest::newRow("unknown code") << frame({signalWithContent(4711, "online")}) << "receiveSignalMsg" << 0 << false;
+    QTest::newRow("negative user") << frame({signalFrom(-7, "3c4d5", 1006, "online")}) << "receiveSignalMsg" << 0 << false;
+    QTest::newRow("user 0 online") << frame({signalFrom(0, "3c4d5", 1006, "online")}) << "receiveSignalMsg" << 0 << false;
+    QTest::newRow("content as number") << R"([{"mt":"signal","ct":1006,"c":5,"uf":20003,"uff":"3c4d5","ss":3}])" << "receiveSignalMsg" << 0 << false;
+    QTest::newRow("offline of a stranger") << frame({signalFrom(29999, "0dead", 1006, "offline")}) << "receiveSignalMsg" << 0 << false;
+    QTest::newRow("hand of an offline device") << frame({signalFrom(20003, "3c4d5", 1002, "ask")}) << "receiveSignalMsg" << 0 << false;
+    QTest::newRow("praise of a stranger") << frame({praise(3, 29999, "1")}) << "receiveGoodMsg" << 0 << false;
 }
 // clang-format on
 
@@ -378,6 +381,7 @@ void TestTzIncomingMessages::malformedFrames()
     QFETCH(QString, frame);
     QFETCH(QString, forwardedBy);
     QFETCH(int, lines);
+    QFETCH(bool, reported);
     m_client->OnTextMessageReceived(ChannelMessages::frame({signalFrom(20001, "1a2b3", 1006, "online", 1)}));
     m_client->SingalRcvTextMsg();
     SignalRecorder model(m_mode);
@@ -391,8 +395,7 @@ void TestTzIncomingMessages::malformedFrames()
     QCOMPARE(emitted.filter(QRegularExpression("^receive|^messageDeleted|^redPacket")),
              forwardedBy.isEmpty() ? QStringList() : QStringList{forwardedBy + "(1 messages)"});
     QCOMPARE(emitted.filter("rcvTextMsg(").value(0), QStringLiteral("rcvTextMsg(%1 lines)").arg(lines));
-    if (forwardedBy.isEmpty())
-        QVERIFY(g_channelWarnings > 0);
+    QCOMPARE(g_channelWarnings > 0, reported);
     // The roster is as it was.
     QCOMPARE(model.take().filter(QRegularExpression("Online|Offline|Tourist")), QStringList());
     verifyRosterConsistent();

@@ -12,6 +12,7 @@
 
 #include "expectnothing.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSignalSpy>
@@ -91,9 +92,11 @@ private slots:
     void reconnectDelay();
     void reconnectResumesAndSendsWhatWasHeld();
     void heldMessagesStayInTheirClass();
+    void everythingHeldIsSent();
     void refusedOpenIsRetried();
     void malformedFramesOverTheSocket();
     void reloadLeavesOneSocket();
+    void reloadCancelsAPendingReconnect();
     void teardownClosesTheConnection();
     void commandsOverHttpReachTheChannel();
     void simulatedClassComesOnline();
@@ -310,6 +313,32 @@ void TestTzWebsocketClient::heldMessagesStayInTheirClass()
     TzGlobalValue::SetPlanId(Plan);
 }
 
+// However long the channel is away, every command given meanwhile follows
+// the opening request once it is back, in order.
+void TestTzWebsocketClient::everythingHeldIsSent()
+{
+    DevChannelServer &channel = m_server.channel();
+    TzWebsocketClient *client = newClient();
+    QVERIFY(connectClient(client));
+    QSignalSpy disconnected(client, &TzWebsocketClient::disconnected);
+    QSignalSpy reconnected(client, &TzWebsocketClient::reConnected);
+    channel.setHandshake(DevChannelServer::Handshake::Hold);
+    channel.dropConnections(Plan);
+    QVERIFY(disconnected.wait(10000));
+    const int count = 1500;
+    for (int i = 0; i < count; ++i)
+        TzHttpFnc::instance()->SendTestMicSignal(20001 + i, QStringLiteral("1a2b3"));
+    QCOMPARE(client->HeldMessageCount(), count);
+
+    channel.setHandshake(DevChannelServer::Handshake::Accept);
+    QVERIFY(reconnected.wait(10000));
+    QTRY_COMPARE(channel.openingRequests(Plan).size(), 2);
+    const int id = connectionOf(Plan);
+    QTRY_COMPARE(channel.frames(id).size(), 1 + count);
+    QVERIFY(channel.frames(id).at(1).data.contains(R"("user_to_id":20001)"));
+    QVERIFY(channel.frames(id).at(count).data.contains(R"("user_to_id":21500)"));
+}
+
 void TestTzWebsocketClient::refusedOpenIsRetried()
 {
     setReconnectSeconds("1");
@@ -366,6 +395,34 @@ void TestTzWebsocketClient::reloadLeavesOneSocket()
     QCOMPARE(firstReceive.size(), 1);
     QVERIFY(!chat.systemTexts().contains(TzWebsocketMode::tr("Chat link disconnected !")));
     QCOMPARE(client->findChildren<QThread *>().size(), 1);
+}
+
+// A reload while the old connection's reconnect is pending: the new
+// connection stays, and what is sent on it arrives.
+void TestTzWebsocketClient::reloadCancelsAPendingReconnect()
+{
+    DevChannelServer &channel = m_server.channel();
+    TzWebsocketClient *client = newClient();
+    QVERIFY(connectClient(client));
+    setReconnectSeconds("2");
+    QSignalSpy disconnected(client, &TzWebsocketClient::disconnected);
+    QElapsedTimer sinceDrop;
+    sinceDrop.start();
+    channel.dropConnections(Plan);
+    QVERIFY(disconnected.wait(10000));
+
+    QSignalSpy reconnected(client, &TzWebsocketClient::reConnected);
+    client->ReLoad();
+    QVERIFY(reconnected.wait(10000));
+    // Past the time the old connection's reconnect was set for.
+    TestSupport::expectNothingFor(int(qMax<qint64>(0, 2500 - sinceDrop.elapsed())));
+    QCOMPARE(reconnected.size(), 1);
+    QCOMPARE(channel.openingRequests(Plan).size(), 2);
+    QCOMPARE(channel.openConnectionCount(Plan), 1);
+    const int id = connectionOf(Plan);
+    TzHttpFnc::instance()->SendNotalkSignal();
+    QTRY_COMPARE(channel.frames(id).size(), 2);
+    QVERIFY(channel.frames(id).at(1).data.contains(R"("content":"notalk")"));
 }
 
 void TestTzWebsocketClient::teardownClosesTheConnection()

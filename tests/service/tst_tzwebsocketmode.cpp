@@ -69,6 +69,8 @@ private slots:
     void namesAreEscaped();
     void visitorComesAndGoes();
     void visitorGoneBeforeItsInformation();
+    void visitorAddedToTheClassKeepsHisDevice();
+    void visitorOnASecondDeviceGetsHisInformation();
     void addedStudentStaysOffline();
     void counselorClass();
     void linesInChinese();
@@ -548,6 +550,38 @@ void TestTzWebsocketMode::visitorGoneBeforeItsInformation()
     QTRY_COMPARE(m_mode->GetStudentRecord(20099).mobile, QStringLiteral("13800000002"));
     QCOMPARE(m_mode->GetTouristCount(), 0);
     QVERIFY(!m_mode->ContainOnlineRecord(20099, 0x5e0d1));
+}
+
+void TestTzWebsocketMode::visitorAddedToTheClassKeepsHisDevice()
+{
+    QJsonObject comes = signalFrom(20099, "5e0d1", 1006, "online");
+    comes.insert("dt", 3);
+    dispatch({comes});
+    QTRY_COMPARE(m_mode->GetTouristCount(), 1);
+    QCOMPARE(online(20099, 0x5e0d1).deviceType, 3);
+
+    dispatch({signalTo(20099, "5e0d1", 1200, "add")});
+    QCOMPARE(m_mode->GetTouristCount(), 0);
+    QCOMPARE(m_mode->GetOnlineUidTokenAt(2), UidToken(20099, 0x5e0d1));
+    QCOMPARE(online(20099, 0x5e0d1).deviceType, 3);
+}
+
+// A visitor who comes online on a second device before the information of
+// the first has arrived: that information updates the row he is listed in.
+void TestTzWebsocketMode::visitorOnASecondDeviceGetsHisInformation()
+{
+    m_server.http().injectFault(QStringLiteral("user/UserBasicInfo"), DevFault::delay(300));
+    QJsonObject first = signalFrom(20099, "5e0d1", 1006, "online");
+    first.insert("uf_n", QStringLiteral("访客"));
+    QJsonObject second = signalFrom(20099, "6f1e2", 1006, "online");
+    second.insert("uf_n", QStringLiteral("访客"));
+    SignalRecorder recorder(m_mode);
+    dispatch({first, second});
+    QCOMPARE(m_mode->GetTouristCount(), 1);
+    QCOMPARE(recorder.take().filter("Tourist"), (QStringList{"beginInsertTourist(0,0)", "endInsertTourist()"}));
+
+    QTRY_COMPARE(m_mode->GetStudentRecord(20099).name, QStringLiteral("访客学生"));
+    QCOMPARE(recorder.take().filter(QRegularExpression("Tourist|Online|Offline")), QStringList{"updateTourist(0,0)"});
 }
 
 void TestTzWebsocketMode::addedStudentStaysOffline()
