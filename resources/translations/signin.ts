@@ -169,10 +169,6 @@
 <context>
     <name>DownloadDialog</name>
     <message>
-        <source>The version &quot;%1&quot; is not a valid version.</source>
-        <translation>版本号“%1”无效。</translation>
-    </message>
-    <message>
         <source>Cannot create a temporary folder for the update: %1</source>
         <translation>无法创建升级用的临时文件夹：%1</translation>
     </message>
@@ -195,6 +191,10 @@
     <message>
         <source>下载中</source>
         <translation>下载中</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>错误</translation>
     </message>
     <message>
         <source>升级版本：V%1</source>
