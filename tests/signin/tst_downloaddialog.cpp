@@ -301,6 +301,19 @@ private slots:
         QCOMPARE(host().hits(QStringLiteral("data/1_3_5-rc1/OrbelClient.bin")), 1);
     }
 
+    // The download host's address is used as it is set, a last "/" and all.
+    void theHostIsUsedAsSet()
+    {
+        const QString hostUrl = GetVersionInfoDownloadHostUrl() + QLatin1Char('/');
+        KvConfig::setString("HttpUrl", "VersionInfoDownloadHostUrl", hostUrl);
+        host().addRelease(kVersion, m_installation->files());
+        LogLines log;
+        download();
+        const QStringList fetched = log.lines(QStringLiteral("FectchFile: "));
+        QVERIFY(!fetched.isEmpty());
+        QCOMPARE(fetched.first().section(QLatin1Char(' '), 1, 1), hostUrl + QStringLiteral("/hash/2_0_10.sha1"));
+    }
+
     // A colon, a "." segment or an empty one is part of a name inside the folder.
     void namesInsideTheFolderAreFetched()
     {
