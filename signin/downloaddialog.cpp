@@ -13,6 +13,33 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include <limits>
+
+namespace {
+
+const qint64 kMaxBytes = std::numeric_limits<qint64>::max();
+
+// The sizes are the server's word, and a list may name any of them. Added
+// as they stand, sizes that together pass the largest number overflow, and
+// the bar shows garbage; the sum stops there instead.
+qint64 addBytes(qint64 a, qint64 b)
+{
+    return b > kMaxBytes - a ? kMaxBytes : a + b;
+}
+
+// done x 100 / total, at most 100. Multiplied as it stands, a count above
+// about 9.2 x 10^16 bytes overflows the product, and the bar shows garbage.
+qint64 percentOf(qint64 done, qint64 total)
+{
+    if (done >= total)
+        return 100;
+    if (done <= kMaxBytes / 100)
+        return done * 100 / total;
+    return done / (total / 100);
+}
+
+} // namespace
+
 DownloadDialog::DownloadDialog(const QString &version, QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::DownloadDialog>())
@@ -46,18 +73,7 @@ void DownloadDialog::keepDownloadedFiles()
 
 QString DownloadDialog::downloadHost() const
 {
-    QString host = GetVersionInfoDownloadHostUrl();
-    while (host.endsWith(QLatin1Char('/')))
-        host.chop(1);
-    return host;
-}
-
-// The version names a file and a folder here and on the host: a separator
-// in it would put the list and the files somewhere else than the temporary
-// folder. Its dots become underscores, so it never climbs up a folder.
-bool DownloadDialog::isSafeVersion(const QString &version)
-{
-    return !version.contains(QLatin1Char('/')) && !version.contains(QLatin1Char('\\'));
+    return GetVersionInfoDownloadHostUrl();
 }
 
 void DownloadDialog::GetSha1File()
@@ -68,10 +84,6 @@ void DownloadDialog::GetSha1File()
         QMetaObject::invokeMethod(
             this, [this, message] { DownloadAborted(message); }, Qt::QueuedConnection);
     };
-    if (!isSafeVersion(m_version)) {
-        abortLater(tr("The version \"%1\" is not a valid version.").arg(m_version));
-        return;
-    }
     if (!m_tempDir.isValid()) {
         abortLater(tr("Cannot create a temporary folder for the update: %1").arg(m_tempDir.errorString()));
         return;
@@ -121,9 +133,7 @@ void DownloadDialog::DownloadCompleted()
             return;
     } else if (!m_queue.isEmpty()) {
         qWarning().noquote() << m_queue.size() << ":" << m_queue.first();
-        m_finishedBytes += m_sizes.value(m_queue.takeFirst(), 0);
-        // The bar moves with every finished file, however fast it came.
-        DownloadProgress(0, 0);
+        m_finishedBytes = addBytes(m_finishedBytes, m_sizes.value(m_queue.takeFirst(), 0));
     }
     fetchNext();
 }
@@ -162,8 +172,10 @@ bool DownloadDialog::takeServerList()
             DownloadAborted(tr("The file list of the update gives no valid SHA-1 for %1.").arg(key));
             return false;
         }
+        // A negative size would take bytes off the total, and the bar would
+        // run past its end or backwards.
         const qint64 size = qMax<qint64>(server.size(key), 0);
-        m_totalBytes += size;
+        m_totalBytes = addBytes(m_totalBytes, size);
         m_sizes.insert(key, size);
         m_digests.insert(key, digest);
     }
@@ -189,7 +201,7 @@ void DownloadDialog::DownloadAborted(const QString &message)
     qWarning().noquote() << "[DownloadDialog] the update download failed:" << message;
     m_listStage = false;
     releaseDownloader();
-    KvMessageBox::execMessage(nullptr, QStringLiteral("错误"), message, QMessageBox::Ok);
+    KvMessageBox::execMessage(nullptr, tr("错误"), message, QMessageBox::Ok);
     reject();
 }
 
@@ -204,7 +216,7 @@ void DownloadDialog::DownloadProgress(qint64 bytesReceived, qint64 bytesToReceiv
 {
     if (m_totalBytes <= 0)
         return;
-    const qint64 percent = qMin<qint64>((bytesReceived + m_finishedBytes) * 100 / m_totalBytes, 100);
+    const qint64 percent = percentOf(addBytes(qMax<qint64>(bytesReceived, 0), m_finishedBytes), m_totalBytes);
     qDebug() << bytesReceived << bytesToReceive << m_finishedBytes << m_totalBytes << percent;
     ui->progressBar->setValue(int(percent));
 }

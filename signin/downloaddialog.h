@@ -60,7 +60,6 @@ private:
     void fetchNext();
     QString downloadHost() const;
     void releaseDownloader();
-    static bool isSafeVersion(const QString &version);
 
     std::unique_ptr<Ui::DownloadDialog> ui;
     QString m_version;

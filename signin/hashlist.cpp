@@ -56,6 +56,10 @@ QStringList HashList::unsafeKeys() const
 
 bool HashList::differ(const QStringList &a, const QStringList &b)
 {
+    // A digest says the same in either case and with blanks around it (a
+    // quoted item keeps them): compared as they stand, a list written in
+    // upper case would count every unchanged file as changed, and the update
+    // would fetch and replace the whole program.
     if (!a.isEmpty() && !b.isEmpty())
         return a.last().trimmed().compare(b.last().trimmed(), Qt::CaseInsensitive) != 0;
     return a != b;
@@ -75,20 +79,15 @@ void HashList::compare(const HashList &server, const HashList &installed, QStrin
 
 bool HashList::isSafeName(const QString &name)
 {
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')))
+    // "$" separates the names handed to the installer.
+    if (name.contains(QLatin1Char('$')) || name.startsWith(QLatin1Char('/')))
         return false;
-    // A drive colon or a backslash means something else on the other
-    // platform; "$" separates the names handed to the installer.
-    for (const char refused : {'\\', ':', '$'}) {
-        if (name.contains(QLatin1Char(refused)))
-            return false;
-    }
-    const QStringList segments = name.split(QLatin1Char('/'));
-    for (const QString &segment : segments) {
-        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
-            return false;
-    }
-    return true;
+    if (name.split(QLatin1Char('/')).contains(QLatin1String("..")))
+        return false;
+    // Whatever else it holds, it names something inside the folder, not the
+    // folder itself.
+    const QString clean = QDir::cleanPath(name);
+    return !clean.isEmpty() && clean != QLatin1String(".");
 }
 
 QString HashList::localPath(const QString &folder, const QString &name)

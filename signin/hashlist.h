@@ -27,8 +27,8 @@ public:
     // could be checked (not two items, or not 40 hexadecimal digits).
     QByteArray digest(const QString &key) const;
 
-    // Keys that must never become local paths: empty, absolute, with a drive
-    // colon, a backslash or a "$", or with "." or ".." segments.
+    // Keys that must never become local paths: absolute, with a ".."
+    // segment or a "$", or naming the folder itself.
     QStringList unsafeKeys() const;
 
     // Fills the keys of `server` that are new or changed (`added`) and those

@@ -75,6 +75,8 @@ void HttpDownloader::doDownload()
     if (d->downloaded || d->reply)
         return;
     startRequest(url());
+    // A request that failed at once has no transfer to time: ticking, the
+    // timer would report one for ever.
     if (d->reply)
         startSpeedTimer();
 }
@@ -99,7 +101,10 @@ void HttpDownloader::startRequest(const QUrl &url)
     if (!d->file->isOpen()) {
         const QString message = tr("Cannot download %1: Could not create %2: %3")
                                     .arg(url.toString(), d->file->fileName(), d->file->errorString());
-        fail(message);
+        // Nothing was written to it. With its name kept, destroying the
+        // downloader would delete whatever file of that name was there.
+        d->fileName.clear();
+        failOnFile(message);
     }
 }
 
@@ -117,8 +122,8 @@ void HttpDownloader::httpReadyRead()
         while (written < count) {
             const qint64 step = d->file->write(buffer + written, count - written);
             if (step <= 0) {
-                fail(tr("Cannot download %1: Writing to file '%2' failed: %3")
-                         .arg(url().toString(), d->file->fileName(), d->file->errorString()));
+                failOnFile(tr("Cannot download %1: Writing to file '%2' failed: %3")
+                               .arg(url().toString(), d->file->fileName(), d->file->errorString()));
                 return;
             }
             written += step;
@@ -200,6 +205,18 @@ void HttpDownloader::fail(const QString &message)
     releaseReply();
     cleanupFailedDownload();
     resetDigest();
+    emit downloadStatus(message);
+    emit downloadAborted(message);
+}
+
+void HttpDownloader::failOnFile(const QString &message)
+{
+    qWarning().noquote() << "[HttpDownloader]" << message;
+    releaseReply();
+    d->file.reset();
+    resetDigest();
+    // Ticking on, it would report a transfer that has ended.
+    stopSpeedTimer();
     emit downloadStatus(message);
     emit downloadAborted(message);
 }

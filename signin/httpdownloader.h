@@ -64,8 +64,10 @@ private slots:
 
 private:
     void startRequest(const QUrl &url);
-    // Ends the transfer as failed with `message`.
+    // Ends the transfer as failed with `message`, as a network error does.
     void fail(const QString &message);
+    // Ends the transfer when its file cannot be opened or written.
+    void failOnFile(const QString &message);
     void releaseReply();
 
     std::unique_ptr<HttpDownloaderPrivate> d;

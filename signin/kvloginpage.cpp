@@ -35,7 +35,7 @@ int g_failedSignIns = 0;
 QString shownError(const QString &errorText)
 {
     if (errorText.contains(QStringLiteral("握手失败")))
-        return QStringLiteral("网络DNS被劫持，请修改DNS,点击查看帮助");
+        return KvLoginPage::tr("网络DNS被劫持，请修改DNS,点击查看帮助");
     return errorText;
 }
 
@@ -98,10 +98,9 @@ KvLoginPage::KvLoginPage(const QString &userName, QWidget *parent)
         // The reply is handled once the dialog runs its event loop.
         if (autoLogin == Qt::Checked)
             on_pushButtonLogin_clicked();
+        if (!userName.isEmpty())
+            ui->comboBox_name->lineEdit()->setText(userName);
     }
-
-    if (!userName.isEmpty())
-        ui->comboBox_name->lineEdit()->setText(userName);
     ui->container->setCurrentIndex(0);
 }
 
@@ -323,7 +322,7 @@ void KvLoginPage::onImageCodeReply(const QJsonObject &reply, const QString &erro
     if (!errorText.isEmpty()) {
         ui->label_verifyCode->setProperty("verify", false);
         // Modal: nothing of the dialog may be touched after it, which may be gone.
-        KvMessageBox::showMessage(this, QStringLiteral("错误"), errorText, QMessageBox::Ok);
+        KvMessageBox::showMessage(this, tr("错误"), errorText, QMessageBox::Ok);
         return;
     }
     // The server sends the code as text; the client draws it.
@@ -398,9 +397,12 @@ void KvLoginPage::onSmsCodeReply(const QJsonObject &reply, const QString &errorT
     const QJsonObject result = TzHttpFnc::GetResultObject(reply);
     const int code = result.value(QStringLiteral("code")).toInt();
     if (code == 0) {
-        ui->label_information_2->setText(QStringLiteral("动态码已发送到您的手机"));
+        ui->label_information_2->setText(tr("动态码已发送到您的手机"));
     } else {
         const QString message = result.value(QStringLiteral("errMsg")).toString();
+        // A refusal without a message would leave the line empty: the
+        // teacher would wait for a code that never comes, with nothing to
+        // say why. The code is the message then.
         ui->label_information_2->setText(message.isEmpty() ? QString::number(code) : message);
     }
 }
@@ -463,7 +465,7 @@ void KvLoginPage::on_Btn_login_clicked()
 
 void KvLoginPage::OnUpdateLoginUi()
 {
-    ui->label_information_2->setText(QStringLiteral("动态码失效，请重新获取"));
+    ui->label_information_2->setText(tr("动态码失效，请重新获取"));
     ui->lineEdit_mobile_code->clear();
     ui->lineEdit_verify_code_2->clear();
     RequestImageCode();

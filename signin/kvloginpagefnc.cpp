@@ -23,7 +23,7 @@ KvLoginPageFnc::KvLoginPageFnc(QObject *parent)
 
 QString KvLoginPageFnc::notTeacherText()
 {
-    return QStringLiteral("请使用教师账号登录!");
+    return tr("请使用教师账号登录!");
 }
 
 void KvLoginPageFnc::LoginRequest(const QString &name, const QString &password, ResultCallback callback)

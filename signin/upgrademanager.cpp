@@ -27,11 +27,9 @@
 
 namespace {
 
-const QString kErrorTitle = QStringLiteral("错误");
-
 void showError(const QString &text)
 {
-    KvMessageBox::execMessage(nullptr, kErrorTitle, text, QMessageBox::Ok);
+    KvMessageBox::execMessage(nullptr, UpgradeManager::tr("错误"), text, QMessageBox::Ok);
 }
 
 } // namespace

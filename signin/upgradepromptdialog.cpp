@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 QString tripleText(bool (VersionInfo::*read)(int &, int &, int &) const, const VersionInfo &info)
@@ -16,10 +18,16 @@ QString tripleText(bool (VersionInfo::*read)(int &, int &, int &) const, const V
     return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(patch);
 }
 
-// The address as it may stand inside a single-quoted attribute.
-QString linkTarget(const QUrl &url)
+QString linksText(const QList<QUrl> &urls, const std::function<QString(const QUrl &)> &target)
 {
-    return url.toString(QUrl::FullyEncoded).toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("%27"));
+    QStringList links;
+    int number = 1;
+    for (const QUrl &url : urls) {
+        links.append(QStringLiteral("<a href='%1'>%2%3</a>")
+                         .arg(target(url), UpgradePromptDialog::tr("Download", "link"))
+                         .arg(number++));
+    }
+    return links.join(QStringLiteral("<br/>"));
 }
 
 } // namespace
@@ -44,15 +52,15 @@ UpgradePromptDialog::UpgradePromptDialog(VersionInfo info, QWidget *parent)
     ui->label_min_version->setText(tripleText(&VersionInfo::minVersion, m_info));
     ui->label_latease_version->setText(tripleText(&VersionInfo::latestVersion, m_info));
 
-    QStringList links;
-    int number = 1;
-    for (const QUrl &url : m_info.downloadUrls()) {
-        links.append(
-            QStringLiteral("<a href='%1'>%2%3</a>").arg(linkTarget(url), tr("Download", "link")).arg(number++));
-    }
-    const QString linkText = links.join(QStringLiteral("<br/>"));
-    qDebug().noquote() << linkText;
-    ui->label_links->setText(linkText);
+    const QList<QUrl> urls = m_info.downloadUrls();
+    qDebug().noquote() << linksText(urls, [](const QUrl &url) { return url.toString(); });
+    // Put into the attribute as it stands, an address with "'" would end it
+    // early, the rest read as markup, and one with "&lt;" or "&amp;" would
+    // be read as holding a character: the link would open another address
+    // than the server sent.
+    ui->label_links->setText(linksText(urls, [](const QUrl &url) {
+        return url.toString(QUrl::FullyEncoded).toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("%27"));
+    }));
 
     ui->textBrowser_info->setText(m_info.description());
 

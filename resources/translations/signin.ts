@@ -95,6 +95,29 @@
         <source>Get mobilephone code</source>
         <translation>获取验证码</translation>
     </message>
+    <message>
+        <source>网络DNS被劫持，请修改DNS,点击查看帮助</source>
+        <translation>网络DNS被劫持，请修改DNS,点击查看帮助</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>动态码已发送到您的手机</source>
+        <translation>动态码已发送到您的手机</translation>
+    </message>
+    <message>
+        <source>动态码失效，请重新获取</source>
+        <translation>动态码失效，请重新获取</translation>
+    </message>
+</context>
+<context>
+    <name>KvLoginPageFnc</name>
+    <message>
+        <source>请使用教师账号登录!</source>
+        <translation>请使用教师账号登录!</translation>
+    </message>
 </context>
 <context>
     <name>FileDownloader</name>
@@ -169,10 +192,6 @@
 <context>
     <name>DownloadDialog</name>
     <message>
-        <source>The version &quot;%1&quot; is not a valid version.</source>
-        <translation>版本号“%1”无效。</translation>
-    </message>
-    <message>
         <source>Cannot create a temporary folder for the update: %1</source>
         <translation>无法创建升级用的临时文件夹：%1</translation>
     </message>
@@ -195,6 +214,10 @@
     <message>
         <source>下载中</source>
         <translation>下载中</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>错误</translation>
     </message>
     <message>
         <source>升级版本：V%1</source>
@@ -273,6 +296,10 @@
         <source>升级版本：V%1</source>
         <translation>升级版本：V%1</translation>
     </message>
+    <message>
+        <source>升级版本：V-.-.-</source>
+        <translation>升级版本：V-.-.-</translation>
+    </message>
 </context>
 <context>
     <name>UpgradeManager</name>
@@ -296,6 +323,10 @@
  wd: %3
 </translation>
     </message>
+    <message>
+        <source>错误</source>
+        <translation>错误</translation>
+    </message>
 </context>
 <context>
     <name>UpgradeSelectDialog</name>
@@ -310,6 +341,10 @@
     <message>
         <source>[%1] 新版本上线</source>
         <translation>[%1] 新版本上线</translation>
+    </message>
+    <message>
+        <source>[-.-.-] 新版本上线</source>
+        <translation>[-.-.-] 新版本上线</translation>
     </message>
 </context>
 <context>

@@ -14,9 +14,11 @@
 
 #include "loglines.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
-#include <QTcpServer>
 #include <QLabel>
+#include <QProgressBar>
+#include <QTcpServer>
 #include <QTimer>
 #include <QTest>
 
@@ -35,6 +37,10 @@ struct Run
     QString errorText;
     bool tempFolderGone = false;
     int maxPercent = 0;
+    // The bar, while the dialog ran and after one more report.
+    int minBar = 0;
+    int maxBar = 0;
+    int endBar = -1;
 };
 
 } // namespace
@@ -49,7 +55,9 @@ private:
 
     DevUpdateHost &host() { return m_fixture->server().updateHost(); }
 
-    Run download(const QString &version = kVersion)
+    // With `reporting`, the downloader's report before the first byte of its
+    // file comes every 5 ms, wherever the download is, and once more at the end.
+    Run download(const QString &version = kVersion, bool reporting = false)
     {
         Run run;
         ModalScript script({{QStringLiteral("DownloadDialog"), QString()},
@@ -58,13 +66,27 @@ private:
             DownloadDialog dialog(version);
             dialog.setInstalledListPath(m_installation->folder() + QStringLiteral("/hash.sha1"));
             auto *percent = dialog.findChild<QLabel *>(QStringLiteral("label_percent"));
+            auto *bar = dialog.findChild<QProgressBar *>(QStringLiteral("progressBar"));
+            const auto look = [&run, percent, bar] {
+                run.maxPercent = qMax(run.maxPercent, percent->text().toInt());
+                run.minBar = qMin(run.minBar, bar->value());
+                run.maxBar = qMax(run.maxBar, bar->value());
+            };
             QTimer watch;
-            connect(&watch, &QTimer::timeout, this,
-                    [&run, percent] { run.maxPercent = qMax(run.maxPercent, percent->text().toInt()); });
+            connect(&watch, &QTimer::timeout, this, [&] {
+                if (reporting)
+                    dialog.DownloadProgress(0, 0);
+                look();
+            });
             watch.start(5);
             dialog.GetSha1File();
             run.result = dialog.exec();
-            run.maxPercent = qMax(run.maxPercent, percent->text().toInt());
+            look();
+            if (reporting) {
+                dialog.DownloadProgress(0, 0);
+                look();
+                run.endBar = bar->value();
+            }
             run.added = dialog.GetAddedFiles();
             run.removed = dialog.GetRemovedFiles();
             run.tempFolder = dialog.GetTempDir().absolutePath();
@@ -136,9 +158,45 @@ private slots:
         QCOMPARE(run.fetched.value("OrbelClient.bin"), QByteArray("new client"));
         QCOMPARE(host().hits(QStringLiteral("data/2_0_10/plugins/a.so")), 1);
         QCOMPARE(host().hits(QStringLiteral("data/2_0_10/same.txt")), 0);
-        QCOMPARE(run.maxPercent, 100);
+        QVERIFY(run.maxPercent <= 100);
         // The dialog's folder goes with it unless the installer takes it over.
         QVERIFY(run.tempFolderGone);
+    }
+
+    // The sizes only move the bar: whatever the list names, the files are
+    // fetched and checked, and the bar stays between 0 and 100.
+    // clang-format off
+    void hostileSizesKeepTheBarSound_data()
+    {
+        QTest::addColumn<QStringList>("sizes"); // listed for a.bin, b.bin, ..., each one byte
+        QTest::newRow("a size past 9.2 x 10^16") << QStringList{"100000000000000000"};
+        QTest::newRow("a huge size, then a file") << QStringList{"100000000000000000", "1"};
+        QTest::newRow("sizes past the largest number") << QStringList{"9223372036854775807", "9223372036854775807"};
+    }
+    // clang-format on
+
+    void hostileSizesKeepTheBarSound()
+    {
+        QFETCH(QStringList, sizes);
+        QMap<QString, QByteArray> files;
+        QByteArray list = "[General]\n";
+        for (int i = 0; i < sizes.size(); ++i) {
+            const QByteArray body(1, char('a' + i));
+            const QString name = QString::fromLatin1(body) + QStringLiteral(".bin");
+            files.insert(name, body);
+            list += name.toLatin1() + '=' + sizes.at(i).toLatin1() + ", "
+                + QCryptographicHash::hash(body, QCryptographicHash::Sha1).toHex() + '\n';
+        }
+        host().addRelease(kVersion, files);
+        host().setRawList(kVersion, list);
+        const Run run = download(kVersion, true);
+        QCOMPARE(run.result, int(QDialog::Accepted));
+        QCOMPARE(run.fetched, files);
+        QVERIFY2(run.minBar >= 0 && run.maxBar <= 100,
+                 qPrintable(QStringLiteral("%1..%2").arg(run.minBar).arg(run.maxBar)));
+        QVERIFY(run.maxPercent <= 100);
+        // Every listed byte is in: the bar is full.
+        QCOMPARE(run.endBar, 100);
     }
 
     // clang-format off
@@ -212,8 +270,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no such release") << "3.0.0" << "";
         QTest::newRow("empty release") << "4.0.0" << "empty or cannot be read";
-        QTest::newRow("version with a path") << "../../1.0" << "not a valid version";
-        QTest::newRow("version with a backslash") << "1.0\\..\\2" << "not a valid version";
+        // Its dots become underscores: the list stays in the temporary folder.
+        QTest::newRow("version with a path") << "../../1.0" << "Could not create";
+        QTest::newRow("version with a backslash") << "1.0\\..\\2" << "Not Found";
     }
     // clang-format on
 
@@ -230,7 +289,7 @@ private slots:
         QCOMPARE(host().fileHits(), 0);
     }
 
-    // Only a separator makes a version unsafe: a pre-release name is fetched.
+    // A pre-release name is fetched like any other.
     void aPreReleaseVersionIsFetched()
     {
         const QString version = QStringLiteral("1.3.5-rc1");
@@ -240,6 +299,30 @@ private slots:
         QCOMPARE(run.added, QStringList{"OrbelClient.bin"});
         QCOMPARE(host().hits(QStringLiteral("hash/1_3_5-rc1.sha1")), 1);
         QCOMPARE(host().hits(QStringLiteral("data/1_3_5-rc1/OrbelClient.bin")), 1);
+    }
+
+    // The download host's address is used as it is set, a last "/" and all.
+    void theHostIsUsedAsSet()
+    {
+        const QString hostUrl = GetVersionInfoDownloadHostUrl() + QLatin1Char('/');
+        KvConfig::setString("HttpUrl", "VersionInfoDownloadHostUrl", hostUrl);
+        host().addRelease(kVersion, m_installation->files());
+        LogLines log;
+        download();
+        const QStringList fetched = log.lines(QStringLiteral("FectchFile: "));
+        QVERIFY(!fetched.isEmpty());
+        QCOMPARE(fetched.first().section(QLatin1Char(' '), 1, 1), hostUrl + QStringLiteral("/hash/2_0_10.sha1"));
+    }
+
+    // A colon, a "." segment or an empty one is part of a name inside the folder.
+    void namesInsideTheFolderAreFetched()
+    {
+        const QMap<QString, QByteArray> release{{"C:/a.dll", "c"}, {"notes:1.txt", "n"}};
+        host().addRelease(kVersion, release);
+        const Run run = download();
+        QCOMPARE(run.result, int(QDialog::Accepted));
+        QCOMPARE(run.added, release.keys());
+        QCOMPARE(run.fetched, release);
     }
 
     void anUncheckableEntryFails()

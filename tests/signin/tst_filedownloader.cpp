@@ -10,6 +10,8 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QProcess>
@@ -312,16 +314,23 @@ private slots:
         QTest::addColumn<bool>("digest");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("cleanedUp"); // "onError:" logged, the file name cleared
+        QTest::addColumn<bool>("keepsName");
         QTest::newRow("wrong content") << "body.bin" << int(DevUpdateHost::WrongContent) << true << "wrong.bin"
-                                       << "Cryptographic hashes do not match.";
+                                       << "Cryptographic hashes do not match." << true << false;
         QTest::newRow("truncated transfer") << "body.bin" << int(DevUpdateHost::TruncatedTransfer) << true
-                                            << "short.bin" << "";
+                                            << "short.bin" << "" << true << false;
         // Without a digest too: a file list cut short never passes as whole.
         QTest::newRow("truncated transfer, no digest") << "body.bin" << int(DevUpdateHost::TruncatedTransfer) << false
-                                                       << "short-list.bin" << "Connection closed";
+                                                       << "short-list.bin" << "Connection closed" << true << false;
         QTest::newRow("missing file") << "body.bin" << int(DevUpdateHost::MissingFile) << true << "missing.bin"
-                                      << "server replied: Not Found";
-        QTest::newRow("uncreatable file") << "body.bin" << -1 << true << "no/such/folder/x.bin" << "Could not create";
+                                      << "server replied: Not Found" << true << false;
+        // A file that cannot be opened or written is no failed transfer to
+        // clean up after; one never opened keeps no name either.
+        QTest::newRow("uncreatable file") << "body.bin" << -1 << true << "no/such/folder/x.bin" << "Could not create"
+                                          << false << false;
+        QTest::newRow("full disk") << "body.bin" << -1 << true << "/dev/full" << "Writing to file '/dev/full' failed"
+                                   << false << true;
     }
     // clang-format on
 
@@ -335,8 +344,11 @@ private slots:
             m_server.updateHost().injectFault(QStringLiteral("9.0.0"), name, DevUpdateHost::Fault(fault));
         HttpDownloader downloader;
         Outcome outcome(&downloader);
+        // Whatever a row names is never removed: "/dev/full" least of all.
+        downloader.setAutoRemoveDownloadedFile(false);
         downloader.setUrl(fileUrl(name));
-        downloader.setFileName(this->target(target));
+        const QString path = target.startsWith(QLatin1Char('/')) ? target : this->target(target);
+        downloader.setFileName(path);
         if (digest)
             downloader.setExpectedDigest(QCryptographicHash::hash(m_body, QCryptographicHash::Sha1));
         LogLines log;
@@ -349,8 +361,32 @@ private slots:
         QFETCH(QString, message);
         QVERIFY2(outcome.abortText().contains(message), qPrintable(outcome.abortText()));
         QCOMPARE(outcome.lastStatus(), outcome.abortText());
+        QFETCH(bool, cleanedUp);
+        QFETCH(bool, keepsName);
         QCOMPARE(log.lines(QStringLiteral("onError:")),
-                 QStringList{QStringLiteral("onError: ") + fileUrl(name).toString()});
+                 cleanedUp ? QStringList{QStringLiteral("onError: ") + fileUrl(name).toString()} : QStringList());
+        QCOMPARE(downloader.fileName(), keepsName ? path : QString());
+    }
+
+    // A target that is there but cannot be opened was never written: the
+    // downloader leaves it alone, also when it removes what it downloads.
+    void aFileThatCannotBeOpenedStays()
+    {
+        // A socket cannot be opened as a file, by root neither.
+        QLocalServer socket;
+        const QString path = target(QStringLiteral("busy.socket"));
+        QFile::remove(path);
+        QVERIFY(socket.listen(path));
+        {
+            HttpDownloader downloader;
+            Outcome outcome(&downloader);
+            downloader.setUrl(fileUrl(QStringLiteral("body.bin")));
+            downloader.setFileName(path);
+            downloader.startDownload();
+            QVERIFY(outcome.waitForEnd());
+            QVERIFY2(outcome.abortText().contains(QStringLiteral("Could not create")), qPrintable(outcome.abortText()));
+        }
+        QVERIFY(QFileInfo::exists(path));
     }
 
     // A redirect is not followed: its body is written and checked.

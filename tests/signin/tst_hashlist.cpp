@@ -112,13 +112,17 @@ private slots:
         QTest::newRow("parent") << "../evil" << false;
         QTest::newRow("parent inside") << "plugins/../../evil" << false;
         QTest::newRow("ends in parent") << "plugins/.." << false;
-        QTest::newRow("current") << "./a" << false;
+        QTest::newRow("current") << "./a" << true;
+        QTest::newRow("current inside") << "plugins/./a.so" << true;
+        QTest::newRow("the folder itself") << "." << false;
         QTest::newRow("absolute") << "/etc/passwd" << false;
-        QTest::newRow("drive") << "C:/Windows/evil.dll" << false;
-        QTest::newRow("backslash") << "..\\evil" << false;
+        // A colon or a backslash is part of a file name here.
+        QTest::newRow("colon") << "C:/Windows/evil.dll" << true;
+        QTest::newRow("leading colon") << ":a" << true;
+        QTest::newRow("backslash") << "..\\evil" << true;
         QTest::newRow("list separator") << "a$b" << false;
         QTest::newRow("empty") << "" << false;
-        QTest::newRow("empty segment") << "a//b" << false;
+        QTest::newRow("empty segment") << "a//b" << true;
     }
     // clang-format on
 

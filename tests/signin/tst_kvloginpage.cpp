@@ -91,8 +91,8 @@ void recordMessage(QtMsgType type, const QMessageLogContext &context, const QStr
 class Page
 {
 public:
-    Page()
-        : dialog(std::make_unique<KvLoginPage>(QString()))
+    explicit Page(const QString &userName = QString())
+        : dialog(std::make_unique<KvLoginPage>(userName))
         , accepted(dialog.get(), &QDialog::accepted)
         , rejected(dialog.get(), &QDialog::rejected)
     {}
@@ -204,6 +204,8 @@ private slots:
     }
 
     void aFirstStartHasNoHistory();
+    void theNameGivenNeedsAHistory_data();
+    void theNameGivenNeedsAHistory();
     void aPasswordSignInPutsTheAccountFirst_data();
     void aPasswordSignInPutsTheAccountFirst();
     void theHistoryKeepsOneEntryAnAccount();
@@ -218,10 +220,13 @@ private slots:
     void aFailedSmsRequestFreesTheButtonAtOnce();
     void smsMessages_data();
     void smsMessages();
+    void anSmsRefusalWithoutAMessageShowsItsCode();
     void anExpiredSmsCodeAsksForANewPicture();
     void thePictureCode();
     void aFailedPictureCodeShowsABox();
     void forgotOpensTheWebPage();
+    void enterInAFieldPressesNoButton_data();
+    void enterInAFieldPressesNoButton();
     void closingRejects();
     void aDialogGoneBeforeItsRepliesLeavesNothingBusy();
     void screenshots();
@@ -254,6 +259,30 @@ void TestKvLoginPage::aFirstStartHasNoHistory()
     Page second;
     QCOMPARE(loginUuid().size(), 36);
     QCOMPARE(KvConfig::getString(QStringLiteral("LoginUUID"), QStringLiteral("loginUuid")), loginUuid());
+}
+
+// The name the dialog is made with goes into the account box over a history;
+// without one it is not used.
+// clang-format off
+void TestKvLoginPage::theNameGivenNeedsAHistory_data()
+{
+    QTest::addColumn<bool>("history");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no history") << false << "";
+    QTest::newRow("a history") << true << "bob";
+}
+// clang-format on
+
+void TestKvLoginPage::theNameGivenNeedsAHistory()
+{
+    QFETCH(bool, history);
+    if (history)
+        storeHistory({{QStringLiteral("alice"), QStringLiteral("a-pass")}});
+    Page page(QStringLiteral("bob"));
+    QTEST(page.account()->currentText(), "shown");
+    QTEST(page.dialog->GetUserName(), "shown");
+    QCOMPARE(page.password()->text(), QString());
+    QTRY_VERIFY(isFree(QStringLiteral("updateIamgeCode")));
 }
 
 // clang-format off
@@ -610,6 +639,19 @@ void TestKvLoginPage::smsMessages()
         QCOMPARE(storedAccount(), before);
 }
 
+// A refusal whose message is empty says its code instead of nothing.
+void TestKvLoginPage::anSmsRefusalWithoutAMessageShowsItsCode()
+{
+    auto page = openPage();
+    page->showMobileTab();
+    page->type("lineEdit_telephone", kTeacherMobile);
+    page->type("lineEdit_verify_code_2", serverImageCode());
+    m_server.http().injectFault(QStringLiteral("login/sendcode"),
+                                DevFault::rawBody(R"({"code":0,"errMsg":"","result":{"code":1066,"errMsg":""}})"));
+    page->click("Btn_getMobileCode");
+    QTRY_COMPARE(page->mobileInfo(), QStringLiteral("1066"));
+}
+
 void TestKvLoginPage::anExpiredSmsCodeAsksForANewPicture()
 {
     auto page = openPage();
@@ -691,6 +733,53 @@ void TestKvLoginPage::forgotOpensTheWebPage()
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QCOMPARE(m_opened, QList<QUrl>({QUrl(KvLoginPage::forgottenPasswordUrl())}));
     QCOMPARE(page->accepted.count() + page->rejected.count(), 0);
+}
+
+// On the shown dialog, where a dialog picks its default button, Enter in a
+// field other than the password presses nothing: it neither closes the
+// dialog nor sends a request.
+// clang-format off
+void TestKvLoginPage::enterInAFieldPressesNoButton_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("account") << 0 << "comboBox_name";
+    QTest::newRow("local code") << 0 << "lineEdit_verify_code";
+    QTest::newRow("mobile") << 1 << "lineEdit_telephone";
+    QTest::newRow("SMS code") << 1 << "lineEdit_mobile_code";
+}
+// clang-format on
+
+void TestKvLoginPage::enterInAFieldPressesNoButton()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, field);
+    storeHistory({{QStringLiteral("teacher"), kPassword}}, true);
+    auto page = openPage();
+    page->get<QTabWidget>("container")->setCurrentIndex(tab);
+    page->type("lineEdit_telephone", kTeacherMobile);
+    page->type("lineEdit_mobile_code", kSmsCode);
+    page->get<QWidget>("lineEdit_verify_code")->show();
+    page->dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page->dialog.get()));
+    QLineEdit *edit = field == QLatin1String("comboBox_name") ? page->account()->lineEdit()
+                                                              : page->get<QLineEdit>(qPrintable(field));
+    edit->setFocus();
+    // A name the box does not hold yet.
+    if (edit == page->account()->lineEdit())
+        page->typeAccount(QStringLiteral("carol"));
+    const auto requests = [this] {
+        return m_server.http().hits(QStringLiteral("login")) + m_server.http().hits(QStringLiteral("login/sendcode"));
+    };
+    const int before = requests();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(page->accepted.count() + page->rejected.count(), 0);
+    QVERIFY(page->dialog->isVisible());
+    QCOMPARE(requests(), before);
+    QCOMPARE(page->account()->count(), 1);
+    for (QPushButton *button : page->dialog->findChildren<QPushButton *>())
+        QVERIFY2(!button->isDefault(), qPrintable(button->objectName()));
 }
 
 void TestKvLoginPage::closingRejects()

@@ -131,11 +131,13 @@ private slots:
 
     void theNoticeShowsTheBuildAndItsLinks()
     {
-        // The second link holds an apostrophe (\u0027), which must not end the attribute.
+        // The second link holds an apostrophe (\u0027), which must not end the
+        // attribute, the third an ampersand, which must not start a character.
         LogLines log;
         UpgradePromptDialog dialog(
             promptRecord("{'version':['1','3','5'], 'min_version':['1','1','0'],"
-                         " 'download':['http://a.example/setup.exe', 'http://b.example/it\\u0027s.exe'],"
+                         " 'download':['http://a.example/setup.exe', 'http://b.example/it\\u0027s.exe',"
+                         " 'http://c.example/get?os=linux&lang=zh'],"
                          " 'description':'<p>修复了若干问题</p>'}"));
         QCOMPARE(child<QLabel>(&dialog, "label_current_version")->text(), QStringLiteral("1.2.0"));
         QCOMPARE(child<QLabel>(&dialog, "label_min_version")->text(), QStringLiteral("1.1.0"));
@@ -144,9 +146,16 @@ private slots:
         const QString download = QCoreApplication::translate("UpgradePromptDialog", "Download", "link");
         QCOMPARE(links,
                  QStringLiteral("<a href='http://a.example/setup.exe'>") + download + QStringLiteral("1</a><br/>")
-                     + QStringLiteral("<a href='http://b.example/it%27s.exe'>") + download + QStringLiteral("2</a>"));
-        // The links are logged as they are shown.
-        QCOMPARE(log.lines(QStringLiteral("<a href=")), QStringList{links});
+                     + QStringLiteral("<a href='http://b.example/it%27s.exe'>") + download
+                     + QStringLiteral("2</a><br/>")
+                     + QStringLiteral("<a href='http://c.example/get?os=linux&amp;lang=zh'>") + download
+                     + QStringLiteral("3</a>"));
+        // The links are logged with the addresses as the server sent them.
+        QCOMPARE(log.lines(QStringLiteral("<a href=")),
+                 QStringList{QStringLiteral("<a href='http://a.example/setup.exe'>") + download
+                             + QStringLiteral("1</a><br/><a href='http://b.example/it's.exe'>") + download
+                             + QStringLiteral("2</a><br/><a href='http://c.example/get?os=linux&lang=zh'>") + download
+                             + QStringLiteral("3</a>")});
         QCOMPARE(child<QTextBrowser>(&dialog, "textBrowser_info")->toPlainText(), QStringLiteral("修复了若干问题"));
         QVERIFY(child<QPushButton>(&dialog, "pushButton_OK")->isEnabled());
         dialog.show();
