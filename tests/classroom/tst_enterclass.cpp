@@ -258,7 +258,8 @@ private slots:
         QCOMPARE(filter->sourceModel(), static_cast<QAbstractItemModel *>(SqlTreeModel::instance()));
         const QStringList rows = modelRows(tree->model());
         QCOMPARE(rows.size(), 4 + 6);
-        QVERIFY2(rows.contains(QStringLiteral("  (李明)")), qPrintable(rows.join('\n')));
+        // A remark that is the name shows the name alone.
+        QVERIFY2(rows.contains(QStringLiteral("  李明")), qPrintable(rows.join('\n')));
         QVERIFY2(rows.contains(QStringLiteral("  洋洋(刘洋)")), qPrintable(rows.join('\n')));
 
         // The channel opens for the plan; before the class starts nobody may
