@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 
 namespace {
 
@@ -120,6 +121,16 @@ bool KvImageHelper::gaveUp(const QUrl &url) const
 
 void KvImageHelper::download(const QUrl &url, const QUrl &firstUrl, int redirects)
 {
+    // One download per picture at a time. Without it every repaint of a row
+    // asks for the picture again while it is on its way: the student list
+    // repaints every 1.5 s and on each mouse move, so a class of 1,000
+    // students sends the server request after request for every picture
+    // until the first answer is in.
+    if (redirects == 0) {
+        if (m_pending.contains(firstUrl))
+            return;
+        m_pending.insert(firstUrl);
+    }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(kFirstUrlAttribute, firstUrl);
@@ -145,6 +156,12 @@ void KvImageHelper::LogoReplyFinished(QNetworkReply *reply)
     const QUrl url = reply->request().url();
     const QUrl firstUrl = reply->request().attribute(kFirstUrlAttribute).toUrl();
     const int redirects = reply->request().attribute(kRedirectsAttribute).toInt();
+    // The download ends here, whichever way, unless a redirect is followed.
+    bool following = false;
+    const auto ended = qScopeGuard([&] {
+        if (!following)
+            m_pending.remove(firstUrl);
+    });
 
     if (reply->error() != QNetworkReply::NoError) {
         qWarning() << "[KvImageHelper] download failed:" << url << reply->errorString();
@@ -154,6 +171,9 @@ void KvImageHelper::LogoReplyFinished(QNetworkReply *reply)
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (isRedirect(status)) {
+        // The target is resolved against the answering URL: a relative one
+        // ("/x.png", as servers often send) taken as it stands has no scheme
+        // and no host, so its request fails and the picture never arrives.
         const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         if (!location.isValid() || location.isEmpty()) {
             qWarning() << "[KvImageHelper] redirect without a target:" << url;
@@ -168,7 +188,8 @@ void KvImageHelper::LogoReplyFinished(QNetworkReply *reply)
             qWarning() << "[KvImageHelper] too many redirects, giving up:" << firstUrl;
             countFailure(url, firstUrl);
         } else {
-            download(url.resolved(location), firstUrl, redirects + 1);
+            following = true;
+            download(target, firstUrl, redirects + 1);
         }
         return;
     }

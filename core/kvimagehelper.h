@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPixmap>
+#include <QSet>
 #include <QUrl>
 
 class QColor;
@@ -61,4 +62,6 @@ private:
     QString m_cacheDir;
     QString m_defaultImagePath;
     QHash<QUrl, int> m_failures;
+    // First requested URLs whose download (or redirect chain) is under way.
+    QSet<QUrl> m_pending;
 };

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -53,6 +54,16 @@ public:
     }
 
     void set(const QByteArray &path, const Answer &answer) { m_answers.insert(path, answer); }
+    // A slow server: requests for `path` wait unanswered until release().
+    void hold(const QByteArray &path) { m_held.insert(path, {}); }
+    void release(const QByteArray &path)
+    {
+        const QList<QPointer<QTcpSocket>> waiting = m_held.take(path);
+        for (const QPointer<QTcpSocket> &socket : waiting) {
+            if (socket)
+                answer(socket, path);
+        }
+    }
     QUrl url(const QString &path) const
     {
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
@@ -69,7 +80,15 @@ private:
         const QByteArray path = request.split(' ').value(1);
         m_requests.remove(socket);
         ++m_hits[path];
+        const auto held = m_held.find(path);
+        if (held != m_held.end())
+            held->append(socket);
+        else
+            answer(socket, path);
+    }
 
+    void answer(QTcpSocket *socket, const QByteArray &path)
+    {
         const Answer answer = m_answers.value(path, Answer{404, "not found", {}});
         QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\n";
         if (!answer.location.isEmpty())
@@ -85,6 +104,7 @@ private:
     QHash<QByteArray, Answer> m_answers;
     QHash<QByteArray, int> m_hits;
     QHash<QTcpSocket *, QByteArray> m_requests;
+    QHash<QByteArray, QList<QPointer<QTcpSocket>>> m_held;
 };
 
 QColor centre(const QPixmap &pixmap)
@@ -250,6 +270,8 @@ private slots:
         m_replies->clear();
         for (int attempt = 1; attempt <= 4; ++attempt) {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("download failed")));
+            // Asking again while a download runs starts no second one.
+            QVERIFY(KvImageHelper::GetUrlPixmap(url).isNull());
             QVERIFY(KvImageHelper::GetUrlPixmap(url).isNull());
             QVERIFY(waitForReplies(attempt));
             QCOMPARE(m_server.hits("/missing.png"), attempt);
@@ -261,20 +283,52 @@ private slots:
         QCOMPARE(m_replies->count(), 4);
     }
 
-    // Every call that finds no picture asks the network, also while a
-    // download of the same URL is under way.
-    void askingAgainWhileDownloadingDownloadsAgain()
+    // One download per picture at a time: while a slow server holds the
+    // picture back, a list repainting its rows asks for it again and again,
+    // and the server gets one request, announced once when it is answered.
+    void askingAgainWhileDownloadingSendsOneRequest()
     {
-        m_server.set("/twice/avatar.png", {200, pictureBytes(Qt::magenta), {}});
-        const QUrl url = m_server.url(QStringLiteral("/twice/avatar.png"));
+        const QByteArray path = "/slow/avatar.png";
+        m_server.set(path, {200, pictureBytes(Qt::magenta), {}});
+        m_server.hold(path);
+        const QUrl url = m_server.url(QString::fromLatin1(path));
         QSignalSpy loaded(KvImageHelper::instance(), &KvImageHelper::UrlImageLoaded);
         m_replies->clear();
-        QVERIFY(KvImageHelper::GetUrlPixmap(url).isNull());
-        QVERIFY(KvImageHelper::GetUrlPixmap(url).isNull());
-        QVERIFY(waitForReplies(2));
-        QCOMPARE(m_server.hits("/twice/avatar.png"), 2);
-        QCOMPARE(loaded.count(), 2);
+        const auto repaint = [&] {
+            for (int ask = 0; ask < 10; ++ask) {
+                if (!KvImageHelper::GetUrlPixmap(url).isNull() || !KvImageHelper::GetCachedFilePath(url).isEmpty())
+                    return false;
+                QCoreApplication::processEvents();
+            }
+            return true;
+        };
+        QVERIFY(repaint());
+        QTRY_COMPARE(m_server.hits(path), 1);
+        QVERIFY(repaint());
+        TestSupport::expectNothingFor(200);
+        QVERIFY(repaint());
+        QCOMPARE(m_server.hits(path), 1);
+
+        m_server.release(path);
+        QVERIFY(waitForReplies(1));
+        QCOMPARE(loaded.count(), 1);
         QCOMPARE(centre(KvImageHelper::GetUrlPixmap(url)), QColor(Qt::magenta));
+        QCOMPARE(m_server.hits(path), 1);
+    }
+
+    // A download that ended, however it ended, no longer holds back the next
+    // one: after a failure the picture is asked for again.
+    void aFailedDownloadIsAskedForAgain()
+    {
+        const QByteArray path = "/flaky/avatar.png";
+        const QUrl url = m_server.url(QString::fromLatin1(path));
+        m_replies->clear();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("download failed")));
+        QVERIFY(KvImageHelper::GetUrlPixmap(url).isNull());
+        QVERIFY(waitForReplies(1));
+        m_server.set(path, {200, pictureBytes(Qt::darkCyan), {}});
+        QCOMPARE(centre(download(url)), QColor(Qt::darkCyan));
+        QCOMPARE(m_server.hits(path), 2);
     }
 
     // Only "moved" and "found" are followed; any other redirect answer is
