@@ -216,9 +216,14 @@ void KvImageHelper::LogoReplyFinished(QNetworkReply *reply)
 
 QPixmap KvImageHelper::GetRoundPixmap(const QPixmap &source, int ringWidth, int size, const QColor &ringColor)
 {
-    if (source.isNull() || size <= 0)
+    if (source.isNull())
         return QPixmap();
     const int side = size + 2 * ringWidth;
+    // A canvas of no pixels is the null pixmap; painting on it, or on a
+    // picture square of no pixels below, would only fill the log with Qt's
+    // painter warnings.
+    if (side <= 0)
+        return QPixmap();
     QPixmap canvas(side, side);
     canvas.fill(QColor(QStringLiteral("#00FFFFFF")));
 
@@ -228,25 +233,28 @@ QPixmap KvImageHelper::GetRoundPixmap(const QPixmap &source, int ringWidth, int 
     painter.setBrush(QColor(QStringLiteral("#ffffff")));
     painter.drawEllipse(canvas.rect());
 
-    const QPixmap scaled = source.width() <= source.height() ? source.scaledToWidth(size, Qt::SmoothTransformation)
-                                                             : source.scaledToHeight(size, Qt::SmoothTransformation);
-    QPixmap square = scaled.copy((scaled.width() - size) / 2, (scaled.height() - size) / 2, size, size);
+    if (size > 0) {
+        const QPixmap scaled = source.width() <= source.height()
+            ? source.scaledToWidth(size, Qt::SmoothTransformation)
+            : source.scaledToHeight(size, Qt::SmoothTransformation);
+        QPixmap square = scaled.copy((scaled.width() - size) / 2, (scaled.height() - size) / 2, size, size);
 
-    QBitmap mask(size, size);
-    mask.clear();
-    {
-        QPainter maskPainter(&mask);
-        maskPainter.setRenderHint(QPainter::Antialiasing);
-        maskPainter.setPen(Qt::NoPen);
-        maskPainter.setBrush(Qt::color1);
-        QPainterPath circle;
-        circle.addEllipse(0, 0, size, size);
-        QPainterPath bounds;
-        bounds.addRect(-1, -1, size + 1, size + 1);
-        maskPainter.drawPath(circle.intersected(bounds));
+        QBitmap mask(size, size);
+        mask.clear();
+        {
+            QPainter maskPainter(&mask);
+            maskPainter.setRenderHint(QPainter::Antialiasing);
+            maskPainter.setPen(Qt::NoPen);
+            maskPainter.setBrush(Qt::color1);
+            QPainterPath circle;
+            circle.addEllipse(0, 0, size, size);
+            QPainterPath bounds;
+            bounds.addRect(-1, -1, size + 1, size + 1);
+            maskPainter.drawPath(circle.intersected(bounds));
+        }
+        square.setMask(mask);
+        painter.drawPixmap(ringWidth, ringWidth, square);
     }
-    square.setMask(mask);
-    painter.drawPixmap(ringWidth, ringWidth, square);
 
     painter.setPen(QPen(ringColor, ringWidth));
     painter.setBrush(Qt::NoBrush);

@@ -39,7 +39,8 @@ public:
     static QString cacheFilePath(const QUrl &url);
 
     // A circular avatar: the source cut to a centred size x size circle on a
-    // white disc, framed by a ring, on a transparent square of size + 2 ring.
+    // white disc, framed by a ring, on a transparent square of size + 2 ring
+    // (null for a null source; a size of 0 or less leaves the disc and ring).
     static QPixmap GetRoundPixmap(const QPixmap &source, int ringWidth, int size, const QColor &ringColor);
     static void DrawPixmapFill(QPixmap &target, const QPixmap &source);
     // Paints the badge with its bottom-right corner at (target width, target height).

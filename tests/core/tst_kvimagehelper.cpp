@@ -6,6 +6,7 @@
 #include "core/kvnetworklabelimage.h"
 
 #include "expectnothing.h"
+#include "loglines.h"
 #include "testsupport.h"
 
 #include <QBuffer>
@@ -377,6 +378,40 @@ private slots:
         QCOMPARE(thin.size(), QSize(30, 30));
         const QColor edge = thin.pixelColor(15, 0);
         QVERIFY2(edge.red() > 100 && edge.green() < 60, qPrintable(edge.name(QColor::HexArgb)));
+    }
+
+    // A size of 0 or less leaves the white disc and its ring with no picture
+    // in it; only a canvas of no pixels is no picture. Nothing is logged.
+    // clang-format off
+    void roundAvatarOfNoSize_data()
+    {
+        QTest::addColumn<int>("ring");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QSize>("canvas");
+        QTest::newRow("size 0") << 3 << 0 << QSize(6, 6);
+        QTest::newRow("negative size") << 3 << -5 << QSize(1, 1);
+        QTest::newRow("no ring, size 0") << 0 << 0 << QSize();
+        QTest::newRow("ring eaten by the size") << 3 << -6 << QSize();
+        QTest::newRow("far below") << 3 << -1000 << QSize();
+    }
+    // clang-format on
+
+    void roundAvatarOfNoSize()
+    {
+        QFETCH(int, ring);
+        QFETCH(int, size);
+        QFETCH(QSize, canvas);
+        QPixmap source(40, 20);
+        source.fill(Qt::blue);
+        LogLines log;
+        const QPixmap round = KvImageHelper::GetRoundPixmap(source, ring, size, Qt::red);
+        QVERIFY2(log.lines().isEmpty(), qPrintable(log.lines().join(QLatin1Char('\n'))));
+        QCOMPARE(round.isNull(), canvas.isEmpty());
+        if (round.isNull())
+            return;
+        QCOMPARE(round.size(), canvas);
+        const QColor middle = round.toImage().pixelColor(canvas.width() / 2, canvas.height() / 2);
+        QVERIFY2(middle.blue() < 100 || middle.red() > 100, qPrintable(middle.name(QColor::HexArgb)));
     }
 
     void badgeSitsOnePixelPastTheCorner()
