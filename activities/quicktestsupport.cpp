@@ -5,6 +5,7 @@
 #include "quizroster.h"
 #include "sheetmode.h"
 
+#include "service/tzendpoints.h"
 #include "service/tzhttpfnc.h"
 #include "service/tzwebsocketmode.h"
 
@@ -662,7 +663,8 @@ QVariantList QuickTestSupport::getTopFiveInfo() const
         if (fastest.size() >= 5)
             break;
         const StudentRecord record = QuizRoster::studentRecord(uidOf(info));
-        fastest.append(QVariantMap{{QStringLiteral("icon"), record.thumb},
+        // The page shows the picture: a relative "thumb" as it stands would load nothing there.
+        fastest.append(QVariantMap{{QStringLiteral("icon"), GetStudentPictureUrl(record.thumb)},
                                    {QStringLiteral("group"), QuizRoster::groupNameOrUnknown(record.groupId.toInt())},
                                    {QStringLiteral("name"), info.name()},
                                    {QStringLiteral("time"), info.answerTime()},

@@ -224,7 +224,7 @@ QPixmap ChatWidget::ownAvatar()
 QPixmap ChatWidget::otherAvatar(const QString &thumb)
 {
     // Only a picture already in the cache: the chat starts no downloads.
-    const QString path = KvImageHelper::cacheFilePath(QUrl(QStringLiteral("%1/%2").arg(GetUserDataImageUrl(), thumb)));
+    const QString path = KvImageHelper::cacheFilePath(QUrl(GetStudentPictureUrl(thumb)));
     const bool cachedFile = QFile::exists(path);
     const QString key = cachedFile ? QStringLiteral("other:") + path : QStringLiteral("other:default");
     const auto cached = m_avatars.constFind(key);

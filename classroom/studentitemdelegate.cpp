@@ -7,6 +7,7 @@
 
 #include "core/kvimagehelper.h"
 #include "core/kvmessagebox.h"
+#include "service/tzendpoints.h"
 #include "service/tzglobalvalue.h"
 #include "service/tzwebsocketmode.h"
 
@@ -118,13 +119,14 @@ QPixmap StudentItemDelegate::avatar(const StudentRowData &row) const
     // the answer badge it was first built with after they change, and one
     // built from the default picture before the download came would stay the
     // default for good.
-    const QString key = QStringLiteral("%1|%2|%3").arg(row.thumb).arg(row.chatForbidden).arg(row.doneState);
+    const QString url = GetStudentPictureUrl(row.thumb);
+    const QString key = QStringLiteral("%1|%2|%3").arg(url).arg(row.chatForbidden).arg(row.doneState);
     auto &cache = row.present ? m_avatars : m_greyAvatars;
     const auto cached = cache.constFind(key);
     if (cached != cache.constEnd())
         return *cached;
 
-    QPixmap picture = row.thumb.isEmpty() ? QPixmap() : KvImageHelper::GetUrlPixmap(QUrl(row.thumb));
+    QPixmap picture = url.isEmpty() ? QPixmap() : KvImageHelper::GetUrlPixmap(QUrl(url));
     const bool final = !picture.isNull();
     // Until the picture arrives the default one is drawn, and the picture
     // asked for again; the rounded default is made once, not on every paint.

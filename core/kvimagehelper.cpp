@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 
 namespace {
 
@@ -120,6 +121,16 @@ bool KvImageHelper::gaveUp(const QUrl &url) const
 
 void KvImageHelper::download(const QUrl &url, const QUrl &firstUrl, int redirects)
 {
+    // One download per picture at a time. Without it every repaint of a row
+    // asks for the picture again while it is on its way: the student list
+    // repaints every 1.5 s and on each mouse move, so a class of 1,000
+    // students sends the server request after request for every picture
+    // until the first answer is in.
+    if (redirects == 0) {
+        if (m_pending.contains(firstUrl))
+            return;
+        m_pending.insert(firstUrl);
+    }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(kFirstUrlAttribute, firstUrl);
@@ -145,6 +156,12 @@ void KvImageHelper::LogoReplyFinished(QNetworkReply *reply)
     const QUrl url = reply->request().url();
     const QUrl firstUrl = reply->request().attribute(kFirstUrlAttribute).toUrl();
     const int redirects = reply->request().attribute(kRedirectsAttribute).toInt();
+    // The download ends here, whichever way, unless a redirect is followed.
+    bool following = false;
+    const auto ended = qScopeGuard([&] {
+        if (!following)
+            m_pending.remove(firstUrl);
+    });
 
     if (reply->error() != QNetworkReply::NoError) {
         qWarning() << "[KvImageHelper] download failed:" << url << reply->errorString();
@@ -154,6 +171,9 @@ void KvImageHelper::LogoReplyFinished(QNetworkReply *reply)
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (isRedirect(status)) {
+        // The target is resolved against the answering URL: a relative one
+        // ("/x.png", as servers often send) taken as it stands has no scheme
+        // and no host, so its request fails and the picture never arrives.
         const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         if (!location.isValid() || location.isEmpty()) {
             qWarning() << "[KvImageHelper] redirect without a target:" << url;
@@ -168,7 +188,8 @@ void KvImageHelper::LogoReplyFinished(QNetworkReply *reply)
             qWarning() << "[KvImageHelper] too many redirects, giving up:" << firstUrl;
             countFailure(url, firstUrl);
         } else {
-            download(url.resolved(location), firstUrl, redirects + 1);
+            following = true;
+            download(target, firstUrl, redirects + 1);
         }
         return;
     }
@@ -195,9 +216,14 @@ void KvImageHelper::LogoReplyFinished(QNetworkReply *reply)
 
 QPixmap KvImageHelper::GetRoundPixmap(const QPixmap &source, int ringWidth, int size, const QColor &ringColor)
 {
-    if (source.isNull() || size <= 0)
+    if (source.isNull())
         return QPixmap();
     const int side = size + 2 * ringWidth;
+    // A canvas of no pixels is the null pixmap; painting on it, or on a
+    // picture square of no pixels below, would only fill the log with Qt's
+    // painter warnings.
+    if (side <= 0)
+        return QPixmap();
     QPixmap canvas(side, side);
     canvas.fill(QColor(QStringLiteral("#00FFFFFF")));
 
@@ -207,25 +233,28 @@ QPixmap KvImageHelper::GetRoundPixmap(const QPixmap &source, int ringWidth, int 
     painter.setBrush(QColor(QStringLiteral("#ffffff")));
     painter.drawEllipse(canvas.rect());
 
-    const QPixmap scaled = source.width() <= source.height() ? source.scaledToWidth(size, Qt::SmoothTransformation)
-                                                             : source.scaledToHeight(size, Qt::SmoothTransformation);
-    QPixmap square = scaled.copy((scaled.width() - size) / 2, (scaled.height() - size) / 2, size, size);
+    if (size > 0) {
+        const QPixmap scaled = source.width() <= source.height()
+            ? source.scaledToWidth(size, Qt::SmoothTransformation)
+            : source.scaledToHeight(size, Qt::SmoothTransformation);
+        QPixmap square = scaled.copy((scaled.width() - size) / 2, (scaled.height() - size) / 2, size, size);
 
-    QBitmap mask(size, size);
-    mask.clear();
-    {
-        QPainter maskPainter(&mask);
-        maskPainter.setRenderHint(QPainter::Antialiasing);
-        maskPainter.setPen(Qt::NoPen);
-        maskPainter.setBrush(Qt::color1);
-        QPainterPath circle;
-        circle.addEllipse(0, 0, size, size);
-        QPainterPath bounds;
-        bounds.addRect(-1, -1, size + 1, size + 1);
-        maskPainter.drawPath(circle.intersected(bounds));
+        QBitmap mask(size, size);
+        mask.clear();
+        {
+            QPainter maskPainter(&mask);
+            maskPainter.setRenderHint(QPainter::Antialiasing);
+            maskPainter.setPen(Qt::NoPen);
+            maskPainter.setBrush(Qt::color1);
+            QPainterPath circle;
+            circle.addEllipse(0, 0, size, size);
+            QPainterPath bounds;
+            bounds.addRect(-1, -1, size + 1, size + 1);
+            maskPainter.drawPath(circle.intersected(bounds));
+        }
+        square.setMask(mask);
+        painter.drawPixmap(ringWidth, ringWidth, square);
     }
-    square.setMask(mask);
-    painter.drawPixmap(ringWidth, ringWidth, square);
 
     painter.setPen(QPen(ringColor, ringWidth));
     painter.setBrush(Qt::NoBrush);

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPixmap>
+#include <QSet>
 #include <QUrl>
 
 class QColor;
@@ -38,7 +39,8 @@ public:
     static QString cacheFilePath(const QUrl &url);
 
     // A circular avatar: the source cut to a centred size x size circle on a
-    // white disc, framed by a ring, on a transparent square of size + 2 ring.
+    // white disc, framed by a ring, on a transparent square of size + 2 ring
+    // (null for a null source; a size of 0 or less leaves the disc and ring).
     static QPixmap GetRoundPixmap(const QPixmap &source, int ringWidth, int size, const QColor &ringColor);
     static void DrawPixmapFill(QPixmap &target, const QPixmap &source);
     // Paints the badge with its bottom-right corner at (target width, target height).
@@ -61,4 +63,6 @@ private:
     QString m_cacheDir;
     QString m_defaultImagePath;
     QHash<QUrl, int> m_failures;
+    // First requested URLs whose download (or redirect chain) is under way.
+    QSet<QUrl> m_pending;
 };

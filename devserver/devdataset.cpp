@@ -121,10 +121,13 @@ void DevDataSet::growClasses(int size)
             const int uid = classId * 100000 + number;
             const QByteArray token = QCryptographicHash::hash(QByteArray::number(uid), QCryptographicHash::Md5).toHex();
             const QJsonObject group = groups.isEmpty() ? QJsonObject() : groups.at(number % groups.size()).toObject();
+            // The remark is the name, as a school's record holds it for a
+            // student without a nickname: the list shows the name alone.
+            const QString name = QStringLiteral("学生%1").arg(number, 4, 10, QLatin1Char('0'));
             students.append(
                 QJsonObject{{QStringLiteral("uid"), QString::number(uid)},
-                            {QStringLiteral("name"), QStringLiteral("学生%1").arg(number, 4, 10, QLatin1Char('0'))},
-                            {QStringLiteral("ramarkName"), QString()},
+                            {QStringLiteral("name"), name},
+                            {QStringLiteral("ramarkName"), name},
                             {QStringLiteral("thumb"), thumb},
                             {QStringLiteral("mobile"), QStringLiteral("139%1").arg(uid, 8, 10, QLatin1Char('0'))},
                             {QStringLiteral("groupId"), group.value(QStringLiteral("groupId")).toInt()},

@@ -289,11 +289,26 @@ QString GetUserDataImageUrl()
 // field as it stands show no picture (see the header).
 QString GetStudentPictureUrl(const QString &thumb)
 {
-    if (thumb.isEmpty() || !QUrl(thumb).isRelative() || thumb.startsWith(QLatin1Char('/'))
-        || thumb.startsWith(QLatin1Char(':')))
+    const QUrl picture(thumb);
+    if (thumb.isEmpty() || !picture.isRelative() || thumb.startsWith(QLatin1Char(':')))
         return thumb;
-    const QString base = GetUserDataImageUrl();
-    return base.isEmpty() ? thumb : base + QLatin1Char('/') + thumb;
+    QUrl base(GetUserDataImageUrl());
+    if (base.isEmpty() || base.isRelative())
+        return thumb;
+    // "imageUrl" names a folder, with or without its closing "/", and a path
+    // with a leading "/" lies inside it. Resolved as they stand, the folder's
+    // last segment would be dropped ("…/pictures" + "a.png" is "…/a.png") or
+    // replaced by the server's root ("/a.png").
+    if (!base.path().endsWith(QLatin1Char('/')))
+        base.setPath(base.path() + QLatin1Char('/'));
+    QUrl inside = picture;
+    if (picture.host().isEmpty()) {
+        QString path = picture.path(QUrl::FullyEncoded);
+        while (path.startsWith(QLatin1Char('/')))
+            path.remove(0, 1);
+        inside.setPath(path, QUrl::TolerantMode);
+    }
+    return base.resolved(inside).toString();
 }
 QString GetUserDataLarge()
 {

@@ -72,13 +72,15 @@ QString GetUserDataUid();
 QString GetUserDataName();
 QString GetUserDataMobile();
 QString GetUserDataImageUrl();
-// A roster picture ("thumb") as an address: a relative path is joined to the
-// account's picture address ("imageUrl"); an address, an absolute path or a
-// resource stays as it is. The roster's "thumb" is joined to "imageUrl" in
-// some places (chat, red-packet receivers) and used as it stands in others
-// (video tile, random pick, buzzer); one field cannot be both, so without
-// this helper one of the two kinds of place shows no picture, and joining an
-// absolute address to "imageUrl" makes a broken address.
+// A student's or sender's picture ("thumb", "uf_t") as an address: a
+// relative path, with or without a leading "/", lies in the account's
+// picture folder ("imageUrl"); an address with a scheme or a resource path
+// stays as it is. The server sends either form, and the roster's "thumb" is
+// joined to "imageUrl" in some places (chat, red-packet receivers) and used
+// as it stands in others (student list, video tile, random pick, buzzer);
+// one field cannot be both, so without this one rule for every place one of
+// the two kinds of place shows no picture, and joining an absolute address
+// to "imageUrl" makes a broken address.
 QString GetStudentPictureUrl(const QString &thumb);
 QString GetUserDataLarge();
 QString GetUserDataServer();

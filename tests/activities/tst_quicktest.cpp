@@ -11,6 +11,7 @@
 #include "activities/sheetmode.h"
 #include "quicktestdriver.h"
 
+#include "service/tzendpoints.h"
 #include "service/tzwebsocketmode.h"
 
 #include <QApplication>
@@ -339,7 +340,11 @@ void TestQuickTest::htmlIsShownAsText()
     QCOMPARE(js(QStringLiteral("$('#details b, #details i, #details img, #details script').length")).toInt(), 0);
     QVERIFY(js(QStringLiteral("$('#details').text()")).toString().contains(QStringLiteral("<b>李</b>")));
     QVERIFY(js(QStringLiteral("$('#rank-fast').text()")).toString().contains(QStringLiteral("<b>李</b>")));
-    QCOMPARE(js(QStringLiteral("$('#rank-fast img:not(.rank-mark)').length")).toInt(), 0);
+    // The one picture besides the marks is the student's own, from the server.
+    QVERIFY(waitJs(QStringLiteral("$('#rank-fast .avatar > img').length === 1")));
+    QCOMPARE(js(QStringLiteral("$('#rank-fast .avatar > img').attr('src')")).toString(),
+             GetUserDataImageUrl() + QStringLiteral("/student_20001.png"));
+    QCOMPARE(js(QStringLiteral("$('#rank-fast img:not(.rank-mark)').not('.avatar > img').length")).toInt(), 0);
     QCOMPARE(js(QStringLiteral("typeof window.injected")).toString(), QStringLiteral("undefined"));
     QVERIFY(!m_class.waitFor(100, 300));
 

@@ -6,6 +6,7 @@
 
 #include "activities/quicktestsupport.h"
 #include "activities/sheetmode.h"
+#include "service/tzendpoints.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -287,7 +288,9 @@ void TestQuickTestSupport::ranking()
     QCOMPARE(fastest.size(), 5);
     QCOMPARE(fastest.first().toMap().value("name").toString(), QStringLiteral("李明"));
     QCOMPARE(fastest.first().toMap().value("group").toString(), QStringLiteral("第一组"));
-    QCOMPARE(fastest.first().toMap().value("icon").toString(), QStringLiteral("student_20001.png"));
+    // The picture as the page can load it: in the account's picture folder.
+    QCOMPARE(fastest.first().toMap().value("icon").toString(), GetUserDataImageUrl() + "/student_20001.png");
+    QVERIFY(GetUserDataImageUrl().startsWith(QLatin1String("http://127.0.0.1:")));
     QCOMPARE(fastest.at(2).toMap().value("right").toBool(), false);
     const QJsonArray rank = m_support->getRankInfo();
     QCOMPARE(rank.size(), 2);

@@ -9,15 +9,21 @@
 #include "calendar/form.h"
 #include "calendar/kvcourselist.h"
 #include "calendar/widget.h"
+#include "classroom/chatrowdelegate.h"
 #include "classroom/chatwidget.h"
 #include "classroom/kvbasicframe.h"
+#include "classroom/kvchatmessage.h"
 #include "classroom/networktips.h"
 #include "classroom/sqltreemodel.h"
 #include "classroom/studentrole.h"
 #include "classroom/studentinfolist.h"
+#include "classroom/studentitemdelegate.h"
+#include "classroom/studentrowlayout.h"
 #include "classroom/studenttreeview.h"
 #include "core/kvanimationtip.h"
+#include "core/kvimagehelper.h"
 #include "core/videouids.h"
+#include "devserver/devpictures.h"
 #include "devserver/devserverfixture.h"
 #include "service/tzglobalvalue.h"
 #include "service/tzwebsocketclient.h"
@@ -43,6 +49,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -53,6 +60,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -95,6 +103,52 @@ QStringList modelRows(QAbstractItemModel *model)
             rows << QStringLiteral("  ") + model->index(row, 0, header).data(StudentRole::Name).toString();
     }
     return rows;
+}
+
+// The largest difference of a colour channel, alpha included, between two
+// pictures of one size over the middle half of each side: the rims of round
+// avatars blend with what lies under them.
+int middleDifference(const QImage &shown, const QImage &expected)
+{
+    if (shown.size() != expected.size())
+        return 255;
+    const QImage a = shown.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = expected.convertToFormat(QImage::Format_ARGB32);
+    const QRect middle(a.width() / 4, a.height() / 4, a.width() / 2, a.height() / 2);
+    int worst = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return worst;
+}
+
+// A picture drawn at `size` as a view draws a pixmap into a rectangle.
+QImage drawnAt(const QPixmap &pixmap, const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QRect(QPoint(0, 0), size), pixmap);
+    return image;
+}
+
+// The student list's grey for a student who is not in the class.
+QImage greyed(QImage image)
+{
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const int grey = (11 * qRed(p) + 16 * qGreen(p) + 5 * qBlue(p)) / 32;
+            image.setPixel(x, y, qRgba(grey, grey, grey, qAlpha(p)));
+        }
+    }
+    return image;
 }
 
 } // namespace
@@ -258,7 +312,8 @@ private slots:
         QCOMPARE(filter->sourceModel(), static_cast<QAbstractItemModel *>(SqlTreeModel::instance()));
         const QStringList rows = modelRows(tree->model());
         QCOMPARE(rows.size(), 4 + 6);
-        QVERIFY2(rows.contains(QStringLiteral("  (李明)")), qPrintable(rows.join('\n')));
+        // A remark that is the name shows the name alone.
+        QVERIFY2(rows.contains(QStringLiteral("  李明")), qPrintable(rows.join('\n')));
         QVERIFY2(rows.contains(QStringLiteral("  洋洋(刘洋)")), qPrintable(rows.join('\n')));
 
         // The channel opens for the plan; before the class starts nobody may
@@ -303,6 +358,97 @@ private slots:
         QCOMPARE(frame.classTitle(), QString());
         QVERIFY(busyNameFree());
         QCoreApplication::removeTranslator(&m_translator);
+    }
+
+    // What the teacher sees of the students: the list's avatar of a student
+    // who is in, the grey avatar of one who is not, and the avatar of a
+    // student's chat line are the pictures the server serves for them, not
+    // the default one. The class list names pictures by file name, the
+    // channel by address.
+    void studentPicturesAreTheServedOnes()
+    {
+        const int planId = m_lesson.value("plan_id").toInt();
+        KvBasicFrame frame;
+        frame.resize(1400, 860);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(enter(frame, m_lesson));
+        QCOMPARE(TzWebsocketMode::instance()->GetStudentRecord(20001).thumb, QStringLiteral("student_20001.png"));
+        m_server.sendStudentSignal(planId, 20001, 1006, QStringLiteral("online"));
+        QTRY_VERIFY_WITH_TIMEOUT(!TzWebsocketMode::instance()->GetUidTokens(20001).isEmpty(), kWait);
+
+        const auto served = [](const QString &file) {
+            return QPixmap::fromImage(QImage::fromData(DevPictures::picture(file)));
+        };
+        const QImage defaultRow =
+            KvImageHelper::GetRoundPixmap(KvImageHelper::GetDefaultPixmap(), 0, 30, Qt::white).toImage();
+        const QImage inRow = KvImageHelper::GetRoundPixmap(served("student_20001.png"), 0, 30, Qt::white).toImage();
+        const QImage outRow = greyed(
+            KvImageHelper::GetRoundPixmap(served("student_20002.png"), 0, 30, Qt::white).toImage());
+        QVERIFY(!defaultRow.isNull());
+        QVERIFY2(middleDifference(inRow, defaultRow) > 40, "the served picture looks like the default one");
+        QVERIFY2(middleDifference(outRow, greyed(defaultRow)) > 40, "the served picture looks like the default one");
+
+        StudentTreeView *tree = frame.studentInfoList()->studentTreeView();
+        const auto rowAvatar = [tree](int uid) {
+            QAbstractItemModel *model = tree->model();
+            for (int group = 0; group < model->rowCount(); ++group) {
+                const QModelIndex header = model->index(group, 0);
+                for (int row = 0; row < model->rowCount(header); ++row) {
+                    const QModelIndex index = model->index(row, 0, header);
+                    if (index.data(StudentRole::Uid).toInt() != uid)
+                        continue;
+                    const QRect avatar = tree->itemDelegate()
+                                             ->rowLayout(index, tree->visualRect(index),
+                                                         StudentRowData::fromIndex(index))
+                                             .avatar;
+                    return avatar.isEmpty() ? QImage() : tree->viewport()->grab(avatar).toImage();
+                }
+            }
+            return QImage();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(middleDifference(rowAvatar(20001), inRow) <= 8,
+                                  "the row of a student who is in does not show the served picture", kWait);
+        QTRY_VERIFY2_WITH_TIMEOUT(middleDifference(rowAvatar(20002), outRow) <= 8,
+                                  "the row of a student who is not in does not show the served picture, greyed", kWait);
+
+        // The list has the picture now; the chat shows it from there.
+        const QString text = QStringLiteral("老师，我的头像对吗？");
+        QVERIFY(
+            !m_server.channel()
+                 .acceptMessage(QJsonObject{{"plan_id", planId},
+                                            {"user_from_id", 20001},
+                                            {"user_from_token", m_server.data().studentByUid("20001").value("token")},
+                                            {"message_type", "text"},
+                                            {"type", 1},
+                                            {"content", text}},
+                                6)
+                 .isEmpty());
+        ChatWidget *chat = frame.chatWidget();
+        auto *list = child<QListWidget>(chat, "listWidget");
+        QListWidgetItem *line = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (int row = 0; row < list->count() && !line; ++row) {
+                    if (list->item(row)->data(ChatRowDelegate::TextRole).toString() == text)
+                        line = list->item(row);
+                }
+                return line != nullptr;
+            }(),
+            kWait);
+        QCOMPARE(line->data(ChatRowDelegate::KindRole).toInt(), int(KvChatMessage::OtherRow));
+        const QRect avatar = QRect(10, 5, 47, 47).translated(list->visualItemRect(line).topLeft());
+        QVERIFY(list->viewport()->rect().contains(avatar));
+        const QImage chatAvatar = list->viewport()->grab(avatar).toImage();
+        const QImage expected = drawnAt(KvChatMessage::roundAvatar(served("student_20001.png")), avatar.size());
+        const QImage chatDefault = drawnAt(QPixmap(QStringLiteral(":/img/chat/default.png")), avatar.size());
+        QVERIFY2(middleDifference(expected, chatDefault) > 40, "the served picture looks like the chat's default");
+        QVERIFY2(middleDifference(chatAvatar, expected) <= 8,
+                 qPrintable(QStringLiteral("the chat line does not show the served picture (off by %1)")
+                                .arg(middleDifference(chatAvatar, expected))));
+
+        QVERIFY(saveShot(&frame, QStringLiteral("student_pictures")));
+        QVERIFY(leave(frame));
     }
 
     // clang-format off

@@ -6,6 +6,7 @@
 #include "core/kvnetworklabelimage.h"
 
 #include "expectnothing.h"
+#include "loglines.h"
 #include "testsupport.h"
 
 #include <QBuffer>
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -53,6 +55,16 @@ public:
     }
 
     void set(const QByteArray &path, const Answer &answer) { m_answers.insert(path, answer); }
+    // A slow server: requests for `path` wait unanswered until release().
+    void hold(const QByteArray &path) { m_held.insert(path, {}); }
+    void release(const QByteArray &path)
+    {
+        const QList<QPointer<QTcpSocket>> waiting = m_held.take(path);
+        for (const QPointer<QTcpSocket> &socket : waiting) {
+            if (socket)
+                answer(socket, path);
+        }
+    }
     QUrl url(const QString &path) const
     {
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
@@ -69,7 +81,15 @@ private:
         const QByteArray path = request.split(' ').value(1);
         m_requests.remove(socket);
         ++m_hits[path];
+        const auto held = m_held.find(path);
+        if (held != m_held.end())
+            held->append(socket);
+        else
+            answer(socket, path);
+    }
 
+    void answer(QTcpSocket *socket, const QByteArray &path)
+    {
         const Answer answer = m_answers.value(path, Answer{404, "not found", {}});
         QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\n";
         if (!answer.location.isEmpty())
@@ -85,6 +105,7 @@ private:
     QHash<QByteArray, Answer> m_answers;
     QHash<QByteArray, int> m_hits;
     QHash<QTcpSocket *, QByteArray> m_requests;
+    QHash<QByteArray, QList<QPointer<QTcpSocket>>> m_held;
 };
 
 QColor centre(const QPixmap &pixmap)
@@ -250,6 +271,8 @@ private slots:
         m_replies->clear();
         for (int attempt = 1; attempt <= 4; ++attempt) {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("download failed")));
+            // Asking again while a download runs starts no second one.
+            QVERIFY(KvImageHelper::GetUrlPixmap(url).isNull());
             QVERIFY(KvImageHelper::GetUrlPixmap(url).isNull());
             QVERIFY(waitForReplies(attempt));
             QCOMPARE(m_server.hits("/missing.png"), attempt);
@@ -261,20 +284,52 @@ private slots:
         QCOMPARE(m_replies->count(), 4);
     }
 
-    // Every call that finds no picture asks the network, also while a
-    // download of the same URL is under way.
-    void askingAgainWhileDownloadingDownloadsAgain()
+    // One download per picture at a time: while a slow server holds the
+    // picture back, a list repainting its rows asks for it again and again,
+    // and the server gets one request, announced once when it is answered.
+    void askingAgainWhileDownloadingSendsOneRequest()
     {
-        m_server.set("/twice/avatar.png", {200, pictureBytes(Qt::magenta), {}});
-        const QUrl url = m_server.url(QStringLiteral("/twice/avatar.png"));
+        const QByteArray path = "/slow/avatar.png";
+        m_server.set(path, {200, pictureBytes(Qt::magenta), {}});
+        m_server.hold(path);
+        const QUrl url = m_server.url(QString::fromLatin1(path));
         QSignalSpy loaded(KvImageHelper::instance(), &KvImageHelper::UrlImageLoaded);
         m_replies->clear();
-        QVERIFY(KvImageHelper::GetUrlPixmap(url).isNull());
-        QVERIFY(KvImageHelper::GetUrlPixmap(url).isNull());
-        QVERIFY(waitForReplies(2));
-        QCOMPARE(m_server.hits("/twice/avatar.png"), 2);
-        QCOMPARE(loaded.count(), 2);
+        const auto repaint = [&] {
+            for (int ask = 0; ask < 10; ++ask) {
+                if (!KvImageHelper::GetUrlPixmap(url).isNull() || !KvImageHelper::GetCachedFilePath(url).isEmpty())
+                    return false;
+                QCoreApplication::processEvents();
+            }
+            return true;
+        };
+        QVERIFY(repaint());
+        QTRY_COMPARE(m_server.hits(path), 1);
+        QVERIFY(repaint());
+        TestSupport::expectNothingFor(200);
+        QVERIFY(repaint());
+        QCOMPARE(m_server.hits(path), 1);
+
+        m_server.release(path);
+        QVERIFY(waitForReplies(1));
+        QCOMPARE(loaded.count(), 1);
         QCOMPARE(centre(KvImageHelper::GetUrlPixmap(url)), QColor(Qt::magenta));
+        QCOMPARE(m_server.hits(path), 1);
+    }
+
+    // A download that ended, however it ended, no longer holds back the next
+    // one: after a failure the picture is asked for again.
+    void aFailedDownloadIsAskedForAgain()
+    {
+        const QByteArray path = "/flaky/avatar.png";
+        const QUrl url = m_server.url(QString::fromLatin1(path));
+        m_replies->clear();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("download failed")));
+        QVERIFY(KvImageHelper::GetUrlPixmap(url).isNull());
+        QVERIFY(waitForReplies(1));
+        m_server.set(path, {200, pictureBytes(Qt::darkCyan), {}});
+        QCOMPARE(centre(download(url)), QColor(Qt::darkCyan));
+        QCOMPARE(m_server.hits(path), 2);
     }
 
     // Only "moved" and "found" are followed; any other redirect answer is
@@ -323,6 +378,40 @@ private slots:
         QCOMPARE(thin.size(), QSize(30, 30));
         const QColor edge = thin.pixelColor(15, 0);
         QVERIFY2(edge.red() > 100 && edge.green() < 60, qPrintable(edge.name(QColor::HexArgb)));
+    }
+
+    // A size of 0 or less leaves the white disc and its ring with no picture
+    // in it; only a canvas of no pixels is no picture. Nothing is logged.
+    // clang-format off
+    void roundAvatarOfNoSize_data()
+    {
+        QTest::addColumn<int>("ring");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QSize>("canvas");
+        QTest::newRow("size 0") << 3 << 0 << QSize(6, 6);
+        QTest::newRow("negative size") << 3 << -5 << QSize(1, 1);
+        QTest::newRow("no ring, size 0") << 0 << 0 << QSize();
+        QTest::newRow("ring eaten by the size") << 3 << -6 << QSize();
+        QTest::newRow("far below") << 3 << -1000 << QSize();
+    }
+    // clang-format on
+
+    void roundAvatarOfNoSize()
+    {
+        QFETCH(int, ring);
+        QFETCH(int, size);
+        QFETCH(QSize, canvas);
+        QPixmap source(40, 20);
+        source.fill(Qt::blue);
+        LogLines log;
+        const QPixmap round = KvImageHelper::GetRoundPixmap(source, ring, size, Qt::red);
+        QVERIFY2(log.lines().isEmpty(), qPrintable(log.lines().join(QLatin1Char('\n'))));
+        QCOMPARE(round.isNull(), canvas.isEmpty());
+        if (round.isNull())
+            return;
+        QCOMPARE(round.size(), canvas);
+        const QColor middle = round.toImage().pixelColor(canvas.width() / 2, canvas.height() / 2);
+        QVERIFY2(middle.blue() < 100 || middle.red() > 100, qPrintable(middle.name(QColor::HexArgb)));
     }
 
     void badgeSitsOnePixelPastTheCorner()

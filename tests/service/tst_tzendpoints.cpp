@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTest>
+#include <QUrl>
 
 class TestTzEndpoints : public QObject
 {
@@ -166,6 +167,45 @@ private slots:
         QCOMPARE(GetUserDataName(), QStringLiteral("王老师"));
         QCOMPARE(GetWebsocketReconnectTime(), QStringLiteral("10"));
         QVERIFY(KvConfig::contains("UserData", "WebsocketReconnectTime"));
+    }
+
+    // One rule for every student's and sender's picture: a relative path lies
+    // in the account's picture folder, whichever way either is written; an
+    // address with a scheme or a resource stays as it is.
+    // clang-format off
+    void studentPictureUrl_data()
+    {
+        QTest::addColumn<QString>("imageUrl");
+        QTest::addColumn<QString>("thumb");
+        QTest::addColumn<QString>("url");
+        const QString folder = "http://img.example.org:8080/pictures";
+        const QString student = folder + "/student_20001.png";
+        QTest::newRow("file name") << folder << "student_20001.png" << student;
+        QTest::newRow("leading /") << folder << "/student_20001.png" << student;
+        QTest::newRow("folder with /") << folder + "/" << "student_20001.png" << student;
+        QTest::newRow("both /") << folder + "/" << "/student_20001.png" << student;
+        QTest::newRow("two levels") << folder << "2024/s.png" << folder + "/2024/s.png";
+        QTest::newRow("server root") << "http://img.example.org" << "/s.png" << "http://img.example.org/s.png";
+        QTest::newRow("query kept") << folder << "s.png?v=2" << folder + "/s.png?v=2";
+        QTest::newRow("chinese name") << folder << "/学生.png" << folder + "/学生.png";
+        QTest::newRow("absolute") << folder << "http://cdn.example.org/a/s.png" << "http://cdn.example.org/a/s.png";
+        QTest::newRow("absolute https") << folder << "https://cdn.example.org/s.png" << "https://cdn.example.org/s.png";
+        QTest::newRow("another host, no scheme") << folder << "//cdn.example.org/s.png" << "http://cdn.example.org/s.png";
+        QTest::newRow("resource") << folder << "qrc:/img/logo_default.jpg" << "qrc:/img/logo_default.jpg";
+        QTest::newRow("resource path") << folder << ":/img/chat/default.png" << ":/img/chat/default.png";
+        QTest::newRow("empty") << folder << "" << "";
+        QTest::newRow("no folder") << "" << "student_20001.png" << "student_20001.png";
+    }
+    // clang-format on
+
+    void studentPictureUrl()
+    {
+        QFETCH(QString, imageUrl);
+        QFETCH(QString, thumb);
+        QFETCH(QString, url);
+        KvConfig::setString("UserData", "imageUrl", imageUrl);
+        QCOMPARE(GetStudentPictureUrl(thumb), url);
+        QCOMPARE(QUrl(GetStudentPictureUrl(thumb)), QUrl(url));
     }
 };
 

@@ -67,6 +67,8 @@ private slots:
     void channelEvents();
     void praiseBatch();
     void namesAreEscaped();
+    void presenceLineNames_data();
+    void presenceLineNames();
     void visitorComesAndGoes();
     void visitorGoneBeforeItsInformation();
     void visitorAddedToTheClassKeepsHisDevice();
@@ -139,7 +141,7 @@ void TestTzWebsocketMode::signalCodes_data()
 
     QTest::newRow("1006 online") << QList<QJsonObject>{signalFrom(20003, Wang, 1006, "online")}
         << QStringList{"beginInsertOnline(2,2)", "endInsertOnline()", "beginRemoveOffline(0,0)", "endRemoveOffline()",
-                       line("Student %1 online !", QStringLiteral("王刚()")), "listChanged()", "updateOnline(2,2)"}
+                       line("Student %1 online !", QStringLiteral("王刚")), "listChanged()", "updateOnline(2,2)"}
         << Check([](TzWebsocketMode *m) { return m->GetOnlineUidTokenAt(2) == UidToken(20003, 0x3c4d5) && online(20003, 0x3c4d5).deviceType == 1; });
     QTest::newRow("1006 online again") << QList<QJsonObject>{signalFrom(20001, Li, 1006, "online")} << QStringList() << none;
     QTest::newRow("1006 offline") << QList<QJsonObject>{signalFrom(20002, Zhang, 1006, "offline")}
@@ -521,6 +523,35 @@ void TestTzWebsocketMode::namesAreEscaped()
                           line("Student %1 raise hand !", "&lt;i&gt;x&lt;/i&gt;")}));
 }
 
+// The name alone when the remark is the name (the demo's students), else
+// the name and the remark in brackets, empty ones too.
+// clang-format off
+void TestTzWebsocketMode::presenceLineNames_data()
+{
+    QTest::addColumn<QString>("remark");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("remark is the name") << "李明" << "李明";
+    QTest::newRow("a remark") << "小明" << "李明(小明)";
+    QTest::newRow("no remark") << "" << "李明()";
+}
+// clang-format on
+
+void TestTzWebsocketMode::presenceLineNames()
+{
+    QFETCH(QString, remark);
+    QFETCH(QString, shown);
+    QJsonArray students = classStudents(301);
+    QJsonObject first = students.at(0).toObject();
+    QCOMPARE(first.value("name").toString(), QStringLiteral("李明"));
+    first.insert("ramarkName", remark);
+    students.replace(0, first);
+    m_mode->LoadStudentsData(students);
+    SignalRecorder recorder(m_mode);
+    dispatch({signalFrom(20001, Li, 1006, "online"), signalFrom(20001, Li, 1006, "offline")});
+    QCOMPARE(recorder.take("systemTextMsg"),
+             (QStringList{line("Student %1 online !", shown), line("Student %1 offline !", shown)}));
+}
+
 void TestTzWebsocketMode::visitorComesAndGoes()
 {
     SignalRecorder recorder(m_mode);
@@ -620,7 +651,7 @@ void TestTzWebsocketMode::linesInChinese()
     const QString operateError = TzWebsocketClient::tr("operate error");
     QCoreApplication::removeTranslator(&translator);
     QCOMPARE(recorder.take("systemTextMsg"),
-             (QStringList{line(QStringLiteral("学生%1上线了！"), QStringLiteral("王刚()")),
+             (QStringList{line(QStringLiteral("学生%1上线了！"), QStringLiteral("王刚")),
                           QStringLiteral("systemTextMsg(聊天连接已恢复！)")}));
     QCOMPARE(operateError, QStringLiteral("操作失败"));
 }
