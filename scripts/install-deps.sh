@@ -13,6 +13,7 @@ packages=(
     qttools5-dev qttools5-dev-tools clang-format
     libxcb1-dev libxcb-ewmh-dev
     xvfb xauth xdotool x11-utils procps
+    openbox  # a window manager for the tests that need one
     fonts-wqy-microhei
     qttranslations5-l10n
     libbenchmark-dev

@@ -25,7 +25,12 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(QString::fromLatin1(CaptureCommand::serverName()));
     ui->menuBar->hide();
     ui->mainToolBar->hide();
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // Passing the window manager by: a window manager pulls a window it
+    // manages back onto the screen (openbox leaves a tenth of it there), so
+    // without it a blank 128 x 77 box of this window covers the top left
+    // corner of the classroom (its logo, its title, a strip of the video)
+    // for the whole class. Unmanaged, it stays where it is moved below.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
 
     m_videoView = new VedioView(ui->centralWidget);
     m_videoView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -124,8 +129,8 @@ CaptureCommand::Answer MainWindow::storeTarget(quint32 code, const char *logTag,
         return CaptureCommand::Refused;
     }
     m_targetWindow = *window;
-    qDebug().noquote() << logTag << QString::fromUtf8(payload)
-                       << " h:" << reinterpret_cast<void *>(quintptr(quint32(*window)));
+    qDebug().noquote().nospace() << logTag << ' ' << QString::fromUtf8(payload)
+                                 << " h: " << reinterpret_cast<void *>(quintptr(quint32(*window)));
     return CaptureCommand::Done;
 }
 
@@ -174,7 +179,7 @@ void MainWindow::onLeave()
 
 void MainWindow::onUserJoined(uid_t uid)
 {
-    qDebug() << "--onUserJoined--:" << uid << " bCanShare:" << m_bCanShare;
+    qDebug().nospace() << "--onUserJoined--: " << uid << " bCanShare: " << m_bCanShare;
     qDebug() << "rejoin after 2s...";
 }
 

@@ -271,7 +271,10 @@ bool AgoraEngineHolder::enableScreenCapture(WId window, int frameRate, const QRe
 void AgoraEngineHolder::setScreenShareClient(bool on)
 {
     m_screenShareClient = on;
-    // At once as well: the helper previews before it joins.
+    // At once as well, not only at the join: the helper starts its preview
+    // before it joins, and without the index that preview opens the
+    // machine's camera, the one the classroom shows the teacher with and
+    // that one program at a time can stream from.
     if (on)
         sendParameters("{\"che.video.local.camera_index\":1024}");
 }

@@ -37,8 +37,8 @@ void AgoraMainView::handleEngineEvent(const AgoraEngineEvent &event)
         break;
     case AgoraEngineEvent::RejoinChannelSuccess:
         if (auto *r = event.record<JoinChannelRecord>())
-            qWarning().noquote() << "[Agora Message] user rejoin success id:" << r->uid
-                                 << " channel:" << QString::fromUtf8(r->channel);
+            qWarning().noquote().nospace() << "[Agora Message] user rejoin success id: " << r->uid
+                                           << " channel: " << QString::fromUtf8(r->channel);
         break;
     case AgoraEngineEvent::Error:
         if (auto *r = event.record<ErrorRecord>()) {
@@ -85,7 +85,7 @@ void AgoraMainView::handleEngineEvent(const AgoraEngineEvent &event)
         break;
     case AgoraEngineEvent::UserMuteVideo:
         if (auto *r = event.record<UserMuteRecord>()) {
-            qDebug() << "[Agora Message] USER mute video! uid:" << r->uid << " mute:" << r->muted;
+            qDebug().nospace() << "[Agora Message] USER mute video! uid: " << r->uid << " mute: " << r->muted;
             emit userMuteVedio(r->uid, r->muted);
         }
         break;
@@ -95,7 +95,8 @@ void AgoraMainView::handleEngineEvent(const AgoraEngineEvent &event)
         break;
     case AgoraEngineEvent::RtmpStreamingStateChanged:
         if (auto *r = event.record<RtmpStateRecord>())
-            qDebug() << "[Agora Message] EID_RTMP_STATE_CHANGED state:" << r->state << " errCode:" << r->errorCode;
+            qDebug().nospace() << "[Agora Message] EID_RTMP_STATE_CHANGED state: " << r->state
+                               << " errCode: " << r->errorCode;
         break;
     case AgoraEngineEvent::TranscodingUpdated:
         qDebug() << "[Agora Message] TRANSOCDING_UPDATE...";
@@ -125,8 +126,8 @@ void AgoraMainView::handleDeviceState(const AgoraEngineEvent &event, const char 
     if (!record)
         return;
     const QString id = QString::fromUtf8(record->deviceId);
-    qWarning().noquote() << QStringLiteral("[Agora Message] %1 state:").arg(QLatin1String(callback))
-                         << record->deviceState << " device id:" << id;
+    qWarning().noquote().nospace() << QStringLiteral("[Agora Message] %1 state: ").arg(QLatin1String(callback))
+                                   << record->deviceState << " device id: " << id;
     // A microphone is gone when "not present", a camera when "unplugged".
     if (record->deviceState == goneState)
         emit(this->*plugOut)(id);

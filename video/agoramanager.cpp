@@ -220,22 +220,26 @@ QCameraViewfinderSettings AgoraManager::getCameraResolution()
         config->setCurCameraId(currentId);
     }
     for (const QCameraInfo &camera : cameras) {
-        qDebug().noquote() << "[AgoraManager] name:" << camera.deviceName() << " desctription:" << camera.description()
-                           << " isNull:" << camera.isNull();
+        qDebug().noquote().nospace() << "[AgoraManager] name: " << camera.deviceName()
+                                     << " desctription: " << camera.description() << " isNull: " << camera.isNull();
         if (camera.deviceName().contains(currentId))
             chosen = camera;
     }
 
     const QList<QCameraViewfinderSettings> modes = CameraProbe::supportedSettings(
         chosen, VideoTileServices::instance()->dialogParent(), QStringLiteral("[AgoraManager]"));
-    qDebug().noquote() << "[AgoraManager] " << chosen.description()
-                       << " viewfinderResolutions sizes.len = " << modes.size();
+    qDebug().noquote().nospace() << "[AgoraManager] " << chosen.description()
+                                 << " viewfinderResolutions sizes.len = " << modes.size();
     QCameraViewfinderSettings result = CameraProbe::preferredSetting(modes);
-    qDebug() << "[AgoraManager] defaultCamera maxResolutionSettings resolution:" << result.resolution()
-             << " rate:" << result.maximumFrameRate();
+    qDebug().nospace() << "[AgoraManager] defaultCamera maxResolutionSettings resolution: " << result.resolution()
+                       << " rate: " << result.maximumFrameRate();
 
-    // What was stored wins; what is missing is stored, as long as a camera
-    // told us something worth keeping.
+    // What was stored wins; what is missing is stored only from a camera that
+    // listed its modes. Without modes (a camera busy or gone just then) the
+    // result is empty, and stored it would take the place of "nothing stored"
+    // for good: every later class, with the camera working again, would keep
+    // that empty mode (no valid size, rate 0, so 15 frames per second)
+    // instead of the camera's best one.
     const bool probed = !modes.isEmpty();
     const QSize storedResolution = config->getCameraResolution();
     qDebug() << "[AgoraManager] historyResolution:" << storedResolution;
@@ -266,6 +270,9 @@ bool AgoraManager::storesCameraInUse(const QStringList &systemCameras, const QSt
 {
     // The camera the engine uses while the teacher remembers another one
     // (missing at start, or plugged in since) is no choice of the teacher's.
+    // Stored, it would overwrite the remembered camera at the next class
+    // start, and once the teacher's camera is back the program would start
+    // on the other one.
     return !systemCameras.isEmpty() && (remembered.isEmpty() || remembered == inUse);
 }
 
@@ -429,8 +436,9 @@ void AgoraManager::pushCameraLayout_webrtc(int layout)
         speaking << key.uid();
     QString errorText;
     const QJsonObject reply = TzHttpFnc::instance()->SendMessageCameraLayout(layout, cameraList(speaking), errorText);
-    qDebug().noquote() << "[AgoraManager] pushCameraLayout_webrtc code:" << reply.value(QStringLiteral("code")).toInt()
-                       << " message:" << reply.value(QStringLiteral("message")).toString();
+    qDebug().noquote().nospace() << "[AgoraManager] pushCameraLayout_webrtc code: "
+                                 << reply.value(QStringLiteral("code")).toInt()
+                                 << " message: " << reply.value(QStringLiteral("message")).toString();
 }
 
 // Engine events ------------------------------------------------------------------
@@ -470,7 +478,7 @@ void AgoraManager::onLastmileQualityBeforeJoin(int quality)
 
 void AgoraManager::onMuteVedio(rtc::uid_t uid, bool mute)
 {
-    qWarning() << "[AgoraManager] --onMuteVedio--uid:" << uid << " mute:" << mute;
+    qWarning().nospace() << "[AgoraManager] --onMuteVedio--uid: " << uid << " mute: " << mute;
     AgoraRenderView *tile = StudentViewManager::instance()->findView(int(uid));
     if (!tile)
         return;
@@ -484,7 +492,7 @@ void AgoraManager::onMuteVedio(rtc::uid_t uid, bool mute)
 
 void AgoraManager::onMuteAudio(rtc::uid_t uid, bool mute)
 {
-    qWarning() << "[AgoraManager] --onMuteAudio--uid:" << uid << " mute:" << mute;
+    qWarning().nospace() << "[AgoraManager] --onMuteAudio--uid: " << uid << " mute: " << mute;
     if (AgoraRenderView *tile = StudentViewManager::instance()->findView(int(uid))) {
         tile->muteMic(mute);
         refreshTile(tile);
@@ -516,7 +524,7 @@ void AgoraManager::onVolumeChanged(QList<rtc::AudioVolumeInfo> list)
 
 void AgoraManager::onFirstUserVideoFrame(rtc::uid_t uid)
 {
-    qDebug() << "[AgoraManager] --onFirstUserVideoFrame--uid:" << uid << " setUserLayout...";
+    qDebug().nospace() << "[AgoraManager] --onFirstUserVideoFrame--uid: " << uid << " setUserLayout...";
     setUserLayout();
 }
 

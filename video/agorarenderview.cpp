@@ -92,7 +92,7 @@ WId AgoraRenderView::videoWinId() const
 
 void AgoraRenderView::muteMic(bool mute)
 {
-    qDebug() << "[AgoraRenderView] muteMic:" << mute << " uid:" << m_uid;
+    qDebug().nospace() << "[AgoraRenderView] muteMic: " << mute << " uid: " << m_uid;
     m_audioMuted = mute;
     if (mute)
         m_volumeTimer.stop();
@@ -103,7 +103,7 @@ void AgoraRenderView::muteMic(bool mute)
 
 void AgoraRenderView::muteVideo(bool mute)
 {
-    qDebug() << "[AgoraRenderView] muteVideo:" << mute << " uid:" << m_uid;
+    qDebug().nospace() << "[AgoraRenderView] muteVideo: " << mute << " uid: " << m_uid;
     m_videoMuted = mute;
     ui->btnCamera->setProperty("mute", mute);
     refreshStyle(ui->btnCamera);
@@ -119,7 +119,7 @@ void AgoraRenderView::setLoading(bool loading)
 
 void AgoraRenderView::setBottomInfoVisible(bool visible)
 {
-    qDebug() << "--setBottomInfoVisible--uid:" << m_uid << " visible:" << visible;
+    qDebug().nospace() << "--setBottomInfoVisible--uid: " << m_uid << " visible: " << visible;
     ui->widgetBottomBar->setVisible(visible);
 }
 

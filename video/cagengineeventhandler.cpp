@@ -246,8 +246,8 @@ void CAGEngineEventHandler::onFirstRemoteAudioFrame(rtc::uid_t uid, int elapsed)
 
 void CAGEngineEventHandler::onRtmpStreamingStateChanged(const char *url, int state, int errCode)
 {
-    qDebug().noquote() << "[CAGEngineEventHandler] onRtmpStreamingStateChanged url:" << url << " errCode:" << errCode
-                       << " state:" << state;
+    qDebug().noquote().nospace() << "[CAGEngineEventHandler] onRtmpStreamingStateChanged url: " << url
+                                 << " errCode: " << errCode << " state: " << state;
     postRecord<RtmpStateRecord>(AgoraEngineEvent::RtmpStreamingStateChanged, [&](RtmpStateRecord &r) {
         r.state = state;
         r.errorCode = errCode;
@@ -256,7 +256,7 @@ void CAGEngineEventHandler::onRtmpStreamingStateChanged(const char *url, int sta
 
 void CAGEngineEventHandler::onStreamPublished(const char *url, int error)
 {
-    qDebug().noquote() << "[CAGEngineEventHandler] onStreamPublished url:" << url << " error:" << error;
+    qDebug().noquote().nospace() << "[CAGEngineEventHandler] onStreamPublished url: " << url << " error: " << error;
 }
 
 void CAGEngineEventHandler::onStreamUnpublished(const char *url)

@@ -54,8 +54,8 @@ QString CameraProbe::errorLine(const QString &logTag, QCamera::Error error, cons
     const char *key = camera.enumerator(camera.indexOfEnumerator("Error")).valueToKey(error);
     const QString name = key ? QString::fromLatin1(key) : QString::number(int(error));
     QString line;
-    QDebug(&line).noquote() << logTag + QStringLiteral(" ************camera error:")
-                            << QStringLiteral("QCamera::") + name << " msg:" << text << "**********";
+    QDebug(&line).noquote().nospace() << logTag + QStringLiteral(" ************camera error: ")
+                                      << QStringLiteral("QCamera::") + name << " msg: " << text << " **********";
     return line.trimmed();
 }
 

@@ -77,7 +77,7 @@ void KvCameraMenu::storeChoice(const QString &id, const QString &name) const
 
 void KvCameraMenu::logDeviceRow(const QString &name, const QString &id) const
 {
-    qWarning().noquote() << "camera name:" << name << " id:" << id;
+    qWarning().noquote().nospace() << "camera name: " << name << " id: " << id;
 }
 
 void KvCameraMenu::addLeadingEntries()

@@ -56,8 +56,8 @@ void KvDeviceMenu::reset()
     CAgoraDeviceManager *devices = manager();
     devices->Close();
     if (devices->Create(AgoraEngineHolder::getEngine())) {
-        qDebug().noquote() << logName() << "reset GetCurDeviceID:" << devices->GetCurDeviceID()
-                           << " iniconfig curdeviceid:" << configuredId();
+        qDebug().noquote().nospace() << logName() << " reset GetCurDeviceID: " << devices->GetCurDeviceID()
+                                     << " iniconfig curdeviceid: " << configuredId();
     } else {
         qCritical().noquote() << logName() << m_managerMember << "Create pRtcEngine failed!";
     }
@@ -120,7 +120,8 @@ void KvDeviceMenu::fallBackToFirst(const char *operation)
     } else {
         QString name;
         const QString id = firstDevice(&name);
-        qWarning().noquote() << logName() << operation << m_deviceWord << "name:" << name << " id:" << id;
+        qWarning().noquote().nospace() << logName() << ' ' << operation << ' ' << m_deviceWord << " name: " << name
+                                       << " id: " << id;
         devices->SetCurDevice(id);
         storeChoice(id, name);
     }
@@ -164,7 +165,7 @@ void KvDeviceMenu::rebuildEntries()
 
 void KvDeviceMenu::logDeviceRow(const QString &name, const QString &id) const
 {
-    qWarning().noquote() << logName() << m_deviceWord << "name:" << name << " id:" << id;
+    qWarning().noquote().nospace() << logName() << ' ' << m_deviceWord << " name: " << name << " id: " << id;
 }
 
 void KvDeviceMenu::addDeviceRows()
@@ -172,7 +173,9 @@ void KvDeviceMenu::addDeviceRows()
     CAgoraDeviceManager *devices = manager();
     // The device in use is ticked, and so saved again. But while the teacher
     // remembers another one (missing at start, or plugged in since), the
-    // device the engine uses meanwhile is only shown: it is no choice.
+    // device the engine uses meanwhile is only shown: saved, it would
+    // overwrite the remembered device when the menu merely opens, and once
+    // the teacher's device is back the program would start on the other one.
     const QString current = devices->GetCurDeviceID();
     const QString remembered = configuredId();
     const bool tickChooses = remembered.isEmpty() || remembered == current;

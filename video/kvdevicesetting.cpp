@@ -139,9 +139,9 @@ QList<QPair<QString, double>> KvDeviceSetting::captureModeItems(const QList<QCam
     QList<QPair<QString, double>> items;
     for (int i = 0; i < settings.size(); ++i) {
         const QCameraViewfinderSettings &setting = settings.at(i);
-        qDebug() << i << " max rate = " << setting.maximumFrameRate() << "min rate = " << setting.minimumFrameRate()
-                 << "resolution " << setting.resolution() << "Format=" << setting.pixelFormat()
-                 << setting.pixelAspectRatio();
+        qDebug().nospace() << i << " max rate = " << setting.maximumFrameRate()
+                           << " min rate = " << setting.minimumFrameRate() << " resolution " << setting.resolution()
+                           << " Format= " << setting.pixelFormat() << ' ' << setting.pixelAspectRatio();
         if (setting.pixelFormat() != QVideoFrame::Format_YUYV) {
             qDebug() << "skip not yuyv format...";
             continue;
@@ -156,7 +156,8 @@ void KvDeviceSetting::loadSelectCameraResolution()
 {
     ui->cbResolution->clear();
     const QString id = ui->cbCameraList->currentData().toString();
-    qDebug().noquote() << "loadSelectCameraResolution name:" << ui->cbCameraList->currentText() << " device id:" << id;
+    qDebug().noquote().nospace() << "loadSelectCameraResolution name: " << ui->cbCameraList->currentText()
+                                 << " device id: " << id;
 
     // The system camera behind the engine's id: the last whose name holds it.
     QCameraInfo chosen = QCameraInfo::defaultCamera();
@@ -168,8 +169,9 @@ void KvDeviceSetting::loadSelectCameraResolution()
     // Only the modes are read: no picture is shown.
     const QList<QCameraViewfinderSettings> settings = CameraProbe::supportedSettings(
         chosen, this, QStringLiteral("[KvDeviceSetting]"));
-    qDebug() << "[KvDeviceSetting] loadSelectCameraResolution defaultCamera viewfinderResolutions sizes.len = "
-             << settings.size();
+    qDebug().nospace()
+        << "[KvDeviceSetting] loadSelectCameraResolution defaultCamera viewfinderResolutions sizes.len = "
+        << settings.size();
     for (const auto &item : captureModeItems(settings))
         ui->cbResolution->addItem(item.first, item.second);
 
@@ -188,8 +190,8 @@ void KvDeviceSetting::on_cbCameraList_currentIndexChanged(int index)
 {
     if (index == -1)
         return;
-    qDebug().noquote() << "[KvDeviceSetting] change to device:" << ui->cbCameraList->itemText(index)
-                       << " id:" << ui->cbCameraList->itemData(index).toString();
+    qDebug().noquote().nospace() << "[KvDeviceSetting] change to device: " << ui->cbCameraList->itemText(index)
+                                 << " id: " << ui->cbCameraList->itemData(index).toString();
     loadSelectCameraResolution();
 }
 
@@ -200,12 +202,13 @@ void KvDeviceSetting::on_cbResolution_currentIndexChanged(int index)
     qDebug() << "--on_cbResolution_currentIndexChanged--index:" << index;
     const QString text = ui->cbResolution->itemText(index);
     const int rate = qRound(ui->cbResolution->itemData(index).toDouble());
-    qDebug().noquote() << "currentText:" << text << " frameRate:" << rate;
+    qDebug().noquote().nospace() << "currentText: " << text << " frameRate: " << rate;
     const QStringList size = text.split(QLatin1Char(',')).value(0).split(QLatin1Char('x'));
     const QSize resolution(size.value(0).toInt(), size.value(1).toInt());
     KvConfig::instance()->setCameraResolution(resolution);
     KvConfig::instance()->setCameraRate(rate);
-    qDebug().noquote() << "[KvDeviceSetting] change " << text << " resolution " << resolution << " frameRate:" << rate;
+    qDebug().noquote().nospace() << "[KvDeviceSetting] change " << text << " resolution " << resolution
+                                 << " frameRate: " << rate;
 }
 
 // Microphone page -----------------------------------------------------------------
@@ -247,9 +250,9 @@ void KvDeviceSetting::on_cbMicList_currentIndexChanged(int index)
 
 void KvDeviceSetting::scheduleMicTest()
 {
-    const int generation = ++m_micTestGeneration;
+    const int generation = m_micTestGeneration;
     QTimer::singleShot(MicTestDelayMs, this, [this, generation] {
-        // A page closed (or another microphone chosen) in the meantime wants no test.
+        // A page closed in the meantime wants no test.
         if (generation == m_micTestGeneration && isVisible())
             onStartTestMic();
     });
@@ -260,7 +263,7 @@ void KvDeviceSetting::onStartTestMic()
     const QString current = ui->cbMicList->currentText();
     QAudioDeviceInfo chosen;
     for (const QAudioDeviceInfo &info : QAudioDeviceInfo::availableDevices(QAudio::AudioInput)) {
-        qDebug().noquote() << "onStartTestMic info:" << info.deviceName() << " curMIC:" << current;
+        qDebug().noquote().nospace() << "onStartTestMic info: " << info.deviceName() << " curMIC: " << current;
         // The two sides may shorten names differently.
         if (!info.deviceName().isEmpty()
             && (current.contains(info.deviceName()) || info.deviceName().contains(current))) {
@@ -299,7 +302,7 @@ void KvDeviceSetting::refreshDisplay()
 {
     const double level = m_sink ? m_sink->level() : 0;
     const int value = int(level * 100);
-    qDebug() << "level:" << level << " value:" << value;
+    qDebug().nospace() << "level: " << level << " value: " << value;
     const QString step = meterLevel(level);
     if (!step.isEmpty())
         ui->labelMic->setProperty("level", step);

@@ -87,7 +87,8 @@ void KvProcessManage::startWndShareExe()
         [pid]() {
             qDebug() << "[startWndShareExe] finding Snapwell.exe after running...";
             const bool listening = CaptureCommandSender::isHelperListening(PollMs);
-            qDebug() << "[startWndShareExe] find Snapwell process ret:" << listening << " pid:" << pid;
+            qDebug().nospace() << "[startWndShareExe] find Snapwell process ret: " << listening
+                               << " pid: " << (listening ? pid : 0);
             // A started helper that has ended already will not come up.
             return listening || (pid > 0 && !platform::ProcessLookup::isAlive(pid));
         },
@@ -110,8 +111,8 @@ void KvProcessManage::closeWndShareExe()
         [pid, result]() {
             const bool running = pid ? platform::ProcessLookup::isAlive(pid)
                                      : CaptureCommandSender::isHelperListening(PollMs);
-            qDebug() << "[closeWndShareExe] find Snapwell process ret:" << CaptureCommandSender::resultName(result)
-                     << " pid:" << (running ? pid : 0);
+            qDebug().nospace() << "[closeWndShareExe] find Snapwell process ret: "
+                               << CaptureCommandSender::resultName(result) << " pid: " << (running ? pid : 0);
             return !running;
         },
         CloseWaitMs);

@@ -69,11 +69,11 @@ bool KvShareManage::enumWindowsProc(const platform::TopLevelWindow &window, QLis
     // Windows that fail the style test are dropped without a word.
     if (!window.visible || !window.decorated)
         return true;
-    qDebug().noquote() << "RefreashWndInfo strClassName:" << window.className << " strWindowText:" << window.title
-                       << " hWnd:" << Qt::hex << window.id;
+    qDebug().noquote().nospace() << "RefreashWndInfo strClassName: " << window.className
+                                 << " strWindowText: " << window.title << " hWnd: " << Qt::hex << window.id;
     if (!isShareable(window, tr("Orbel")))
         return true;
-    qDebug().noquote() << "RefreashWndInfo append " << window.title;
+    qDebug().noquote().nospace() << "RefreashWndInfo append " << window.title;
     list->append(window.id);
     return true;
 }
@@ -93,7 +93,7 @@ QString KvShareManage::getWndName(quint32 window) const
     }
     if (!found)
         described = platform::NativeWindows::window(window);
-    qDebug().noquote() << "strClassName:" << described.className << " strWindowText:" << described.title;
+    qDebug().noquote().nospace() << "strClassName: " << described.className << " strWindowText: " << described.title;
     if (described.className == QLatin1String("CabinetWClass"))
         return tr("file-%1").arg(described.title);
     return described.title;

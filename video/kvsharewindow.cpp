@@ -125,7 +125,9 @@ bool KvShareWindow::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (item->isSelected()) {
-            // Unselected means not shared: pressing "确定共享" then asks for a choice.
+            // Unchosen as well as unselected: left chosen, the item the teacher
+            // pressed again to take it back shows unselected, yet "确定共享"
+            // shares it, and a window he did not want shown goes to the class.
             item->setSelected(false);
             if (m_chosen == item)
                 m_chosen = nullptr;
@@ -299,8 +301,8 @@ void KvShareWindow::notifyReShareWnd(quint32 window)
 {
     const auto result = CaptureCommandSender::send(CaptureCommand::ResetShareWindow,
                                                    CaptureCommand::windowText(window));
-    qDebug() << "notifyWndShare hwnd:" << CaptureCommandSender::resultName(result) << " shareHandle:" << Qt::hex
-             << window;
+    qDebug().nospace() << "notifyWndShare hwnd: " << CaptureCommandSender::resultName(result)
+                       << " shareHandle: " << Qt::hex << window;
     if (result == CaptureCommandSender::Result::NoHelper)
         qCritical() << "This is a critical message at  KvShareWindow::notifyReShareWnd";
 }

@@ -66,6 +66,10 @@ void PageGallery::onAdjustViewSize()
 void PageGallery::addUser(int uid)
 {
     qDebug() << "[PageGallery] add user:" << uid;
+    // Without this check a second tile for the uid shows beside the first:
+    // the registry keeps only the first, so the second gets no video and its
+    // menu does nothing, and removing the student deletes one tile of the
+    // two, leaving a dead tile of him in the class.
     if (VideoTileFactory::tileOn(this, uid)) {
         qWarning() << "[PageGallery] uid" << uid << "has a tile here already";
         return;
@@ -82,7 +86,7 @@ void PageGallery::addUser(int uid)
 void PageGallery::removeStudent(int uid)
 {
     const QList<AgoraRenderView *> all = tiles();
-    qWarning() << "[PageGallery] removeStudent count:" << all.size() << " uid:" << uid;
+    qWarning().nospace() << "[PageGallery] removeStudent count: " << all.size() << " uid: " << uid;
     for (AgoraRenderView *tile : all) {
         if (tile->uid() == uid) {
             delete tile;

@@ -37,6 +37,10 @@ AgoraRenderView *PageSpeaker::teacherTile() const
 void PageSpeaker::addUser(int uid)
 {
     qDebug() << "[PageSpeaker] add user:" << uid;
+    // Without this check a second tile for the uid shows beside the first:
+    // the registry keeps only the first, so the second gets no video and its
+    // menu does nothing, and removing the student deletes one tile of the
+    // two, leaving a dead tile of him in the class.
     if (VideoTileFactory::tileOn(this, uid)) {
         qWarning() << "[PageSpeaker] uid" << uid << "has a tile here already";
         return;
@@ -56,7 +60,7 @@ void PageSpeaker::addUser(int uid)
 void PageSpeaker::removeStudent(int uid)
 {
     const QList<AgoraRenderView *> tiles = studentTiles();
-    qWarning() << "[PageSpeaker] removeStudent count:" << tiles.size() << " uid:" << uid;
+    qWarning().nospace() << "[PageSpeaker] removeStudent count: " << tiles.size() << " uid: " << uid;
     for (AgoraRenderView *tile : tiles) {
         if (tile->uid() == uid) {
             delete tile;

@@ -184,7 +184,7 @@ private slots:
         lines.remove(QRegularExpression(
             QStringLiteral(R"([^\n]*\[KvBasicFrame\] (GetCourseInfo error|GetStudentListAsync err):[^\n]*\n)")));
         lines.remove(QRegularExpression(
-            QStringLiteral(R"([^\n]*\[CAGEngineEventHandler\] onStreamPublished url: [^\n]*  error: -?\d+\r?\n)")));
+            QStringLiteral(R"([^\n]*\[CAGEngineEventHandler\] onStreamPublished url: [^\n]* error: -?\d+\r?\n)")));
         const QRegularExpression emptyError(QStringLiteral(R"((?i)\berr(or)?\b[^\r\n]*:\s*(\\?"\\?"|0)?\s*\r\n)"));
         const QRegularExpressionMatch found = emptyError.match(lines);
         QVERIFY2(!found.hasMatch(), qPrintable(found.captured()));

@@ -257,8 +257,8 @@ private slots:
         m_window->handleCommand(CaptureCommand::StopShareWindow, "1a2b");
         QCOMPARE(log.withLevels(),
                  (QStringList{
-                     "debug [CUSTOM_TYPE_ENTER] wnd: ff  h: 0xff",
-                     "debug [CUSTOM_TYPE_RESET_SHAREHWND] wnd: 1a2b  h: 0x1a2b",
+                     "debug [CUSTOM_TYPE_ENTER] wnd: ff h: 0xff",
+                     "debug [CUSTOM_TYPE_RESET_SHAREHWND] wnd: 1a2b h: 0x1a2b",
                      "debug CUSTOM_TYPE_CHANNEL  channel ID: 12340000",
                      "debug DRV __channelID  joinChannelById: 12340000",
                      "debug join success!",
@@ -266,7 +266,7 @@ private slots:
                      "debug --pushShareWnd--targetHwnd: 6699",
                      "debug USER_JOINED!",
                      "debug uid: 900000",
-                     "debug --onUserJoined--: 900000  bCanShare: false",
+                     "debug --onUserJoined--: 900000 bCanShare: false",
                      "debug rejoin after 2s...",
                      "debug [CUSTOM_TYPE_STOP_SHAREWND] ...",
                  }));

@@ -670,11 +670,11 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("line");
         QTest::newRow("service missing") << int(QCamera::ServiceMissingError)
-            << "[AgoraManager] ************camera error: QCamera::ServiceMissingError  msg: no service **********";
+            << "[AgoraManager] ************camera error: QCamera::ServiceMissingError msg: no service **********";
         QTest::newRow("camera error") << int(QCamera::CameraError)
-            << "[AgoraManager] ************camera error: QCamera::CameraError  msg: no service **********";
+            << "[AgoraManager] ************camera error: QCamera::CameraError msg: no service **********";
         QTest::newRow("unknown") << 99
-            << "[AgoraManager] ************camera error: QCamera::99  msg: no service **********";
+            << "[AgoraManager] ************camera error: QCamera::99 msg: no service **********";
     }
     // clang-format on
 
@@ -696,7 +696,7 @@ private slots:
         KvConfig::instance()->setCameraResolution(QSize(0, 0));
         KvConfig::instance()->setCameraRate(-1);
         // What the camera offered is counted, none here.
-        QTest::ignoreMessage(QtDebugMsg, "[AgoraManager]    viewfinderResolutions sizes.len =  0");
+        QTest::ignoreMessage(QtDebugMsg, "[AgoraManager]  viewfinderResolutions sizes.len = 0");
         const QCameraViewfinderSettings settings = m_manager->getCameraResolution();
         QCOMPARE(KvConfig::instance()->getCameraResolution(), QSize(0, 0));
         QCOMPARE(KvConfig::instance()->getCameraRate(), -1);

@@ -300,11 +300,11 @@ private slots:
     {
         QTest::addColumn<bool>("camera");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("camera") << true << QStringList{"camera name: Front Camera  id: /dev/video0",
-                                                       "camera name: USB Camera  id: /dev/video2"};
+        QTest::newRow("camera") << true << QStringList{"camera name: Front Camera id: /dev/video0",
+                                                       "camera name: USB Camera id: /dev/video2"};
         QTest::newRow("microphone") << false
-            << QStringList{"[KvAudioMenu] micphone name: Headset  id: alsa_input.headset",
-                           "[KvAudioMenu] micphone name: Built-in Microphone  id: alsa_input.builtin"};
+            << QStringList{"[KvAudioMenu] micphone name: Headset id: alsa_input.headset",
+                           "[KvAudioMenu] micphone name: Built-in Microphone id: alsa_input.builtin"};
     }
     // clang-format on
 

@@ -358,6 +358,34 @@ private slots:
         }
     }
 
+    // Each change of the list starts a test a second later, also when the
+    // next change comes before it.
+    void twoMicrophoneChangesWithinASecondStartTwoTests()
+    {
+        rtc::RecordingRtcEngine engine;
+        engine.setDevices(
+            false,
+            {{QStringLiteral("one"), QStringLiteral("First")}, {QStringLiteral("two"), QStringLiteral("Second")}});
+        engine.setCurrentDevice(false, "one");
+        CAgoraAudInputManager microphones;
+        QVERIFY(microphones.Create(&engine));
+        KvDeviceSetting testPage(m_window.get());
+        testPage.setAudioManager(&microphones);
+        const LogLines log;
+        const QString started = QStringLiteral("start to test device [");
+        testPage.showTestPage(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&testPage));
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(started), 1, kWait);
+
+        auto *list = child<QComboBox>(&testPage, "cbMicList");
+        list->setCurrentIndex(1);
+        list->setCurrentIndex(0);
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(started), 3, kWait);
+        TestSupport::expectNothingFor(1200); // past the delay once more
+        QCOMPARE(log.count(started), 3);
+        close(&testPage);
+    }
+
     void aTestThatIsStillPendingIsDropped()
     {
         m_page->showTestPage(1);

@@ -172,9 +172,9 @@ private slots:
         });
         QCoreApplication::sendPostedEvents(&view);
         const QString line = camera
-            ? QStringLiteral("[Agora Message] onVideoDeviceStateChanged state: %1  device id: "
+            ? QStringLiteral("[Agora Message] onVideoDeviceStateChanged state: %1 device id: "
                              "/dev/video0 摄像头")
-            : QStringLiteral("[Agora Message] onAudioDeviceStateChanged state: %1  device id: 麦克风");
+            : QStringLiteral("[Agora Message] onAudioDeviceStateChanged state: %1 device id: 麦克风");
         QVERIFY2(g_messages.contains(line.arg(state)), qPrintable(g_messages.join(QLatin1Char('\n'))));
         if (expected.isEmpty()) {
             QVERIFY(seen.isEmpty());
@@ -259,8 +259,8 @@ private slots:
         QCOMPARE(EngineEventRecord::liveCount(), 0);
         // One debug line each, with the engine's code whatever it is.
         QCOMPARE(g_debugMessages.filter(QStringLiteral("onStream")),
-                 (QStringList{"[CAGEngineEventHandler] onStreamPublished url: rtmp://s/x  error: 0",
-                              "[CAGEngineEventHandler] onStreamPublished url: rtmp://s/y  error: 5",
+                 (QStringList{"[CAGEngineEventHandler] onStreamPublished url: rtmp://s/x error: 0",
+                              "[CAGEngineEventHandler] onStreamPublished url: rtmp://s/y error: 5",
                               "[CAGEngineEventHandler] onStreamUnpublished url: rtmp://s/x"}));
         QCOMPARE(g_messages.filter(QStringLiteral("onStream")).size(), 3);
     }

@@ -206,7 +206,7 @@ private slots:
         QTest::addColumn<int>("sender");
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("reshare") << 0 << "1005 2c" << QStringList{"notifyWndShare hwnd: done  shareHandle: 2c"};
+        QTest::newRow("reshare") << 0 << "1005 2c" << QStringList{"notifyWndShare hwnd: done shareHandle: 2c"};
         QTest::newRow("join") << 1 << "1003 420000"
                               << QStringList{"notifyWndShare hwnd: done", "KvShareWindow::notifyToJoin  ret: done"};
         QTest::newRow("leave") << 2 << "1006 0"
@@ -339,6 +339,23 @@ private slots:
         QVERIFY(button(&bar, "Btn_transcribe")->isHidden());
         QTest::mouseClick(button(bar.titleBar(), "btnStop"), Qt::LeftButton);
         QCOMPARE(hideDocks.count(), 1);
+    }
+
+    // The picker's two buttons show the cursor of the picker itself; the
+    // bars' buttons point.
+    void onlyTheBarsButtonsPoint()
+    {
+        QWidget main;
+        auto *picker = new KvShareWindow(&main);
+        for (const char *name : {"Btn_close", "Btn_share"}) {
+            auto *pickerButton = picker->findChild<QPushButton *>(QLatin1String(name));
+            QVERIFY2(!pickerButton->testAttribute(Qt::WA_SetCursor), name);
+        }
+        KvShareWindowTopBar *bar = picker->toolBar();
+        QCOMPARE(button(bar, "Btn_mic")->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(bar->findChild<QPushButton *>(QStringLiteral("Btn_exitClass"))->cursor().shape(),
+                 Qt::PointingHandCursor);
+        delete picker;
     }
 
     void escapeAndAltF4AreSwallowed()

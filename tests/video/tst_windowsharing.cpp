@@ -242,7 +242,7 @@ private slots:
         LogLines log;
         KvProcessManage::instance()->startWndShareExe();
         QVERIFY(log.count(QStringLiteral("[startWndShareExe] finding Snapwell.exe after running...")) > 1);
-        QVERIFY(log.count(QStringLiteral("[startWndShareExe] find Snapwell process ret: false  pid: 0")) > 1);
+        QVERIFY(log.count(QStringLiteral("[startWndShareExe] find Snapwell process ret: false pid: 0")) > 1);
         QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("[startWndShareExe]")).size(), 1);
         QCOMPARE(log.count(QStringLiteral("[startWndShareExe]...end")), 0);
         QCOMPARE(KvProcessManage::instance()->startedPid(), 0);
@@ -265,10 +265,17 @@ private slots:
         });
         QVERIFY(KvProcessManage::findProcessByName("Snapwell.exe", nullptr));
 
+        LogLines startLog;
         KvProcessManage::instance()->startWndShareExe();
         QVERIFY(CaptureCommandSender::isHelperListening());
         const qint64 helper = KvProcessManage::instance()->startedPid();
         QVERIFY(platform::ProcessLookup::isAlive(helper));
+        // Each pass names the process it found: none until the helper answers.
+        const QString pass = QStringLiteral("[startWndShareExe] find Snapwell process ret: ");
+        const QStringList passes = startLog.lines(pass);
+        QCOMPARE(passes.last(), pass + QStringLiteral("true pid: %1").arg(helper));
+        QCOMPARE(passes.filter(QStringLiteral("true")).size(), 1);
+        QCOMPARE(passes.filter(QStringLiteral("ret: false pid: 0")).size(), passes.size() - 1);
         // Started once only.
         KvProcessManage::instance()->startWndShareExe();
         QCOMPARE(KvProcessManage::instance()->startedPid(), helper);

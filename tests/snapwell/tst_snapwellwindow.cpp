@@ -1,0 +1,225 @@
+// The helper's window under a real window manager (openbox): placed off the
+// screen, it stays there while the helper shares, and the window it would
+// cover (the classroom, at the top left of the screen) shows whole.
+
+#include "platform/capturecommand.h"
+#include "platform/capturecommandsender.h"
+#include "platform/nativewindowgeometry.h"
+
+#include "expectnothing.h"
+#include "helperfiles.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWidget>
+#include <QX11Info>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+using platform::CaptureCommand;
+using platform::CaptureCommandSender;
+
+namespace {
+
+// Generous: the helper and the window manager are processes of their own.
+constexpr int Wait = 20000;
+// The part of the screen the helper's window would cover if a window
+// manager pulled it back on screen (openbox leaves a tenth of it there).
+const QRect Corner(0, 0, 200, 120);
+
+bool windowManagerRuns()
+{
+    xcb_connection_t *connection = QX11Info::connection();
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, uint16_t(std::strlen(name)), name), nullptr);
+    if (!atom)
+        return false;
+    const xcb_atom_t check = atom->atom;
+    std::free(atom);
+    if (check == XCB_ATOM_NONE)
+        return false;
+    xcb_get_property_reply_t *property = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, xcb_window_t(QX11Info::appRootWindow()), check, XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    const bool runs = property && xcb_get_property_value_length(property) >= 4;
+    std::free(property);
+    return runs;
+}
+
+bool isViewable(quint32 window)
+{
+    xcb_connection_t *connection = QX11Info::connection();
+    xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, window), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return viewable;
+}
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000))
+        return QString();
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+QImage screenArea(const QRect &area)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+class TestSnapwellWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QProcess> m_windowManager;
+    std::unique_ptr<QProcess> m_helper;
+    std::unique_ptr<QWidget> m_classroom;
+
+    // The helper's window as the main program and the tools find it: by its
+    // title alone.
+    quint32 helperWindow() const
+    {
+        const QString pid = QString::number(m_helper->processId());
+        const QStringList found = run(QStringLiteral("xdotool"), {"search", "--name", "^SnapwellWnd$"})
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &window : found) {
+            if (run(QStringLiteral("xdotool"), {"getwindowpid", window}) == pid)
+                return window.toUInt();
+        }
+        return 0;
+    }
+
+    // How many of the helper's pixels lie on the screen.
+    static qint64 pixelsOnScreen(quint32 window)
+    {
+        const QRect shown = platform::nativeWindowGeometry(window) & platform::nativeWindowGeometry(0);
+        return shown.isEmpty() ? 0 : qint64(shown.width()) * shown.height();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        QVERIFY2(!openbox.isEmpty(), "openbox is missing: scripts/install-deps.sh installs it");
+        m_windowManager = std::make_unique<QProcess>();
+        m_windowManager->setStandardOutputFile(QProcess::nullDevice());
+        m_windowManager->setStandardErrorFile(QProcess::nullDevice());
+        const QString started = TestSupport::sandbox() + QStringLiteral("/openbox-started");
+        // Its check window comes early in its start: windows shown before
+        // the start ends may stay unmapped. The start command comes last.
+        m_windowManager->start(
+            openbox,
+            {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("touch '%1'").arg(started)});
+        QVERIFY(m_windowManager->waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns() && QFile::exists(started), Wait);
+
+        // The classroom in the corner, as the class shows it: frameless, at
+        // the top left of the screen.
+        m_classroom = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
+        m_classroom->setWindowTitle(QStringLiteral("Classroom"));
+        QPalette palette = m_classroom->palette();
+        palette.setColor(QPalette::Window, QColor(30, 120, 200));
+        m_classroom->setPalette(palette);
+        m_classroom->setAutoFillBackground(true);
+        auto *title = new QLabel(QStringLiteral("Classroom: its logo and title sit in this corner"), m_classroom.get());
+        title->setStyleSheet(QStringLiteral("color: white; font-size: 18px;"));
+        title->move(10, 10);
+        m_classroom->setGeometry(0, 0, 800, 500);
+        m_classroom->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_classroom.get(), Wait));
+        QTRY_COMPARE_WITH_TIMEOUT(screenArea(Corner).pixelColor(Corner.bottomRight()), QColor(30, 120, 200), Wait);
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_helper && m_helper->state() != QProcess::NotRunning) {
+            CaptureCommandSender::send(CaptureCommand::Close, "close");
+            if (!m_helper->waitForFinished(5000)) {
+                m_helper->kill();
+                m_helper->waitForFinished(2000);
+            }
+        }
+        m_classroom.reset();
+        if (m_windowManager) {
+            m_windowManager->terminate();
+            if (!m_windowManager->waitForFinished(5000))
+                m_windowManager->kill();
+        }
+    }
+
+    void helperWindowStaysOffTheScreenWhileSharing()
+    {
+        const QImage before = screenArea(Corner);
+
+        m_helper = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ORBEL_WATCHED_CLIENT"),
+                           QCoreApplication::applicationFilePath().section(QLatin1Char('/'), -1));
+        m_helper->setProcessEnvironment(environment);
+        m_helper->setProcessChannelMode(QProcess::ForwardedChannels);
+        m_helper->start(TestSupport::programFolder() + QStringLiteral("/Snapwell"), {QStringLiteral("agora")});
+        QVERIFY(m_helper->waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(CaptureCommandSender::isHelperListening(), Wait);
+
+        // Sharing the classroom, as the picker asks: the helper joins the
+        // class's channel and captures.
+        const QByteArray classroom = QByteArray::number(quint32(m_classroom->winId()), 16);
+        QCOMPARE(CaptureCommandSender::send(CaptureCommand::ResetShareWindow, classroom),
+                 CaptureCommandSender::Result::Done);
+        QCOMPARE(CaptureCommandSender::send(CaptureCommand::Channel, "12340000"), CaptureCommandSender::Result::Done);
+        QTRY_VERIFY_WITH_TIMEOUT(HelperFiles::shareLog().contains(QLatin1String("--pushShareWnd--targetHwnd:")), Wait);
+
+        quint32 window = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((window = helperWindow()) != 0 && isViewable(window), Wait);
+        // Time for a window manager to move it, should it try.
+        TestSupport::expectNothingFor(1000);
+        const QImage after = screenArea(Corner);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(TestSupport::outputFolder()
+                                                             + QStringLiteral("/snapwellwindow-corner.png"));
+        // The classroom's corner looks as it did before the helper came.
+        QVERIFY2(differingPixels(before, after) <= 1,
+                 qPrintable(QStringLiteral("%1 pixels of the corner changed").arg(differingPixels(before, after))));
+        // The helper's window is where the helper put it: only its
+        // bottom-right pixel could reach the screen.
+        QVERIFY2(pixelsOnScreen(window) <= 1,
+                 qPrintable(QStringLiteral("%1 pixels of the helper's window show").arg(pixelsOnScreen(window))));
+        QCOMPARE(platform::nativeWindowGeometry(window), QRect(-1279, -767, 1280, 768));
+        QCOMPARE(m_helper->state(), QProcess::Running);
+    }
+};
+
+QTEST_MAIN(TestSnapwellWindow)
+#include "tst_snapwellwindow.moc"
