@@ -45,7 +45,7 @@ QString SqlBaseModel::getGroupNameById(qint64 id) const
         if (ok && groupId == id)
             return group.groupName;
     }
-    return QStringLiteral("未知分组");
+    return tr("未知分组");
 }
 
 QString SqlBaseModel::tokenText(int token)
@@ -104,7 +104,7 @@ void SqlBaseModel::ThumbUpAll()
 
 void SqlBaseModel::ThumbUpGroup(const QString &groupName)
 {
-    systemLine(QStringLiteral("老师给全组同学点赞"));
+    systemLine(tr("老师给全组同学点赞"));
     const QList<StudentRecord> students = m_roster->GetStudentsByGroup(groupName, false);
     for (const StudentRecord &student : students)
         TzHttpFnc::instance()->SendThumbUpMessage(student.uid);
