@@ -169,9 +169,9 @@ void KvCourseList::ShowUpgradeInfoPage()
 
     // The server addresses are written anew from their defaults on the next read.
     QSettings config(KvConfig::filePath(), QSettings::IniFormat);
-    qDebug() << config.allKeys();
+    qDebug().noquote() << config.allKeys().join(QStringLiteral(", "));
     config.remove(QStringLiteral("HttpUrl"));
-    qDebug() << config.allKeys();
+    qDebug().noquote() << config.allKeys().join(QStringLiteral(", "));
 }
 
 void KvCourseList::LanguageSet(const QString &language)
