@@ -255,8 +255,8 @@ void ChatWidget::AddMessage(const QVector<MessageRecord> &messages)
 
 ChatWidget::Line ChatWidget::readRecord(const MessageRecord &record)
 {
-    qDebug().noquote() << "[ChatWidget] AddMessage msg:" << record.text << " type:" << record.kind
-                       << " thumb:" << record.picture;
+    qDebug().noquote().nospace() << "[ChatWidget] AddMessage msg:" << ' ' << record.text << " type:" << ' '
+                                 << record.kind << " thumb:" << ' ' << record.picture;
     Line read;
     read.timeText = QDateTime::fromSecsSinceEpoch(record.time).toString(QStringLiteral("hh:mm:ss"));
     switch (record.kind) {
