@@ -87,6 +87,8 @@ void SqlBaseModel::CheckStudentAttendance(int uid, int token, bool withLine)
     emit resetStudentStatus();
     TzHttpFnc::instance()->SendCheckAttendanceSignal(uid, tokenText(token));
     if (withLine) {
+        // The chat shows the line as rich text: unescaped, a "<" in the name
+        // would start a tag and the rest of the line would not show.
         const QString name = QStringLiteral("<font color='#ff6705'>%1</font>").arg(getStudentName(uid).toHtmlEscaped());
         systemLine(tr("Teacher call the %1 !").arg(name));
     }
