@@ -284,7 +284,7 @@ void KvBasicFrame::GoToCourseList()
     emit toLivingTable();
     qDebug() << "[KvBasicFrame] --toLivingTable end--";
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        qWarning() << "[KvBasicFrame] " << screen->availableGeometry() << screen->geometry();
+        qWarning().nospace() << "[KvBasicFrame] " << screen->availableGeometry() << ' ' << screen->geometry();
         if (screen->geometry().height() <= DefaultHeight)
             on_btnMax_clicked();
     }
