@@ -46,7 +46,9 @@ QString CoursePan::classLines(const QJsonObject &course, const QString &schedule
     const QList<QJsonObject> classes = CourseFields::GetClassList(course);
     for (int i = 0; i < std::min(int(classes.size()), ShownClasses); ++i) {
         const QJsonObject &schoolClass = classes.at(i);
-        // The words are markup of our own; the server's names are text.
+        // The server's names are escaped (the words between them are our own
+        // markup): unescaped, a "<" in a name starts a tag, and the rest of
+        // the name does not show.
         const QString line = CourseFields::GetClassName(schoolClass).toHtmlEscaped() + tr("&nbsp;&nbsp;SectionNum:")
             + CourseFields::GetSectionNum(schoolClass) + scheduleWord
             + CourseFields::GetSectionName(schoolClass).toHtmlEscaped();
@@ -84,7 +86,8 @@ void CoursePan::SetData(const QJsonObject &course)
 
     showSubname(ui->labelOstrel10, CourseFields::GetSubname(course));
 
-    // One pass, so a "%2" inside a course name stays text.
+    // One pass, so a "%2" inside a course name stays text; escaped, as the
+    // class lines: a "<" in it would hide the rest of the name.
     ui->labelCourseInfo->setText(titleTemplate().arg(CourseFields::GetCourseName(course).toHtmlEscaped(),
                                                      classLines(course, tr("&nbsp;&nbsp;schedule:"))));
 }

@@ -47,7 +47,6 @@ void CustomPortlets::ClickPushButtonPre()
     if (m_page > 1)
         --m_page;
     FreshGroupButton();
-    emit clickpre();
     emit requestandshowdata();
 }
 
@@ -56,7 +55,6 @@ void CustomPortlets::ClickPushButtonNext()
     if (m_page < m_totalPage)
         ++m_page;
     FreshGroupButton();
-    emit clicknext();
     emit requestandshowdata();
 }
 

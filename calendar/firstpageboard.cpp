@@ -135,10 +135,10 @@ void FirstPageBoard::finishRefresh(const QJsonObject &reply, const QString &erro
 
 void FirstPageBoard::fillBlocks(int waitPlan, int endPlan, int needReply, int needCommit)
 {
-    m_blocks.at(0)->SetData(kPictures[0], QStringLiteral("今日待上课次"), QString::number(waitPlan),
-                            QStringLiteral("今日已完成(%1)").arg(endPlan), 1);
-    m_blocks.at(1)->SetData(kPictures[1], QStringLiteral("待批改作业人数"), QString::number(needReply), QString(), 2);
-    m_blocks.at(2)->SetData(kPictures[2], QStringLiteral("待提交作业人数"), QString::number(needCommit), QString(), 3);
+    m_blocks.at(0)->SetData(kPictures[0], tr("今日待上课次"), QString::number(waitPlan),
+                            tr("今日已完成(%1)").arg(endPlan), 1);
+    m_blocks.at(1)->SetData(kPictures[1], tr("待批改作业人数"), QString::number(needReply), QString(), 2);
+    m_blocks.at(2)->SetData(kPictures[2], tr("待提交作业人数"), QString::number(needCommit), QString(), 3);
 }
 
 void FirstPageBoard::on_pushButton_1_clicked()

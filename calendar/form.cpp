@@ -59,7 +59,7 @@ void Form::SetLesson(LessonRecord &record)
     if (record.multiPlay) {
         ui->labelPicture->setMode(KvLabel::MultiPlayMode);
         ui->labelPicture->setShowBadge(true);
-        ui->labelPicture->setBadgeText(QStringLiteral("多人互动"));
+        ui->labelPicture->setBadgeText(tr("多人互动"));
     } else {
         ui->labelPicture->setMode(KvLabel::SectionMode);
         ui->labelPicture->setShowBadge(false);

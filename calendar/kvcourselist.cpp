@@ -169,9 +169,9 @@ void KvCourseList::ShowUpgradeInfoPage()
 
     // The server addresses are written anew from their defaults on the next read.
     QSettings config(KvConfig::filePath(), QSettings::IniFormat);
-    qDebug() << config.allKeys();
+    qDebug().noquote() << config.allKeys().join(QStringLiteral(", "));
     config.remove(QStringLiteral("HttpUrl"));
-    qDebug() << config.allKeys();
+    qDebug().noquote() << config.allKeys().join(QStringLiteral(", "));
 }
 
 void KvCourseList::LanguageSet(const QString &language)
@@ -186,8 +186,8 @@ void KvCourseList::LanguageSet(const QString &language)
 void KvCourseList::WentToClassRoom(double courseId, double classId, double planId)
 {
     if (courseId <= 0 || classId <= 0 || planId <= 0)
-        KvMessageBox::showMessage(CalendarServices::instance()->dialogParent(), QStringLiteral("错误"),
-                                  QStringLiteral("课程id错误！"), QMessageBox::Ok);
+        KvMessageBox::showMessage(CalendarServices::instance()->dialogParent(), tr("错误"), tr("课程id错误！"),
+                                  QMessageBox::Ok);
 }
 
 void KvCourseList::GetCurrent()

@@ -72,7 +72,7 @@ void PaintTableWidgetItem::paint(QPainter *painter, const QStyleOptionViewItem &
         painter->setRenderHint(QPainter::Antialiasing);
         setPixelSize(painter, today ? 14 : 16);
         if (today) {
-            text = QStringLiteral("今天");
+            text = tr("今天");
             painter->drawEllipse(centre, 14, 14);
         } else {
             painter->drawEllipse(QRect(centre.x() - 12, centre.y() - 12, 24, 24));

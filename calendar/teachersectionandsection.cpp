@@ -51,14 +51,23 @@ QString greyLineTitle()
 }
 
 template<typename Item = QTableWidgetItem>
-Item *centredItem(const QString &text, const QColor &color = QColor(QStringLiteral("#333333")))
+Item *centredItem(const QString &text)
 {
     auto *item = new Item(text);
     item->setTextAlignment(Qt::AlignCenter);
-    item->setForeground(color);
     item->setFlags(Qt::ItemIsEnabled);
     return item;
 }
+
+template<typename Item = QTableWidgetItem>
+Item *centredItem(const QString &text, const QColor &color)
+{
+    Item *item = centredItem<Item>(text);
+    item->setForeground(color);
+    return item;
+}
+
+const QColor kDarkGrey(0x33, 0x33, 0x33);
 
 void setUpTable(QTableWidget *table)
 {
@@ -241,6 +250,7 @@ void TeacherSectionAndSection::ResetCoursePan()
     } else {
         m_pictureLabel->setPixmap(m_picture.scaled(kPictureSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
+    // Escaped as on the card: a "<" in the course name would hide the rest of it.
     m_infoLabel->setText(greyLineTitle().arg(CourseFields::GetCourseName(m_course).toHtmlEscaped(),
                                              CoursePan::classLines(m_course, tr("&nbsp;&nbsp;schedule"))));
 
@@ -384,8 +394,8 @@ void TeacherSectionAndSection::finishSections(bool stored)
 
 void TeacherSectionAndSection::AddSectionRow(const QJsonObject &section, int row, const QDate &today)
 {
-    m_sectionTable->setItem(row, 0, centredItem(CourseFields::GetSectionName(section)));
-    m_sectionTable->setItem(row, 1, centredItem(CourseFields::GetSectionDesc(section)));
+    m_sectionTable->setItem(row, 0, centredItem(CourseFields::GetSectionName(section), kDarkGrey));
+    m_sectionTable->setItem(row, 1, centredItem(CourseFields::GetSectionDesc(section), kDarkGrey));
     const QString start = CourseFields::GetStartTime(section).isEmpty() ? tr("notime")
                                                                         : CourseFields::GetStartTime(section);
     auto *state = centredItem<LivingCourseTableWidgetItem>(start);
@@ -396,13 +406,11 @@ void TeacherSectionAndSection::AddSectionRow(const QJsonObject &section, int row
         const int status = CourseFields::GetStatus(section);
         if (status == 1) {
             state->setText(tr("Entry"));
-            state->setForeground(QColor(QStringLiteral("#fe8135")));
             state->setData(LivingCourseTableWidgetItem::EnterableRole, true);
             state->setData(LivingCourseTableWidgetItem::PlanIdRole, CourseFields::GetPlanId(section));
         } else if (status == 2 || status == 3) {
             // A class under way is taken up again; an ended one is looked back on.
             state->setText(status == 2 ? tr("Continue") : tr("Review"));
-            state->setForeground(QColor(QStringLiteral("#26ac3d")));
             state->setData(LivingCourseTableWidgetItem::ContinuableRole, true);
             state->setData(LivingCourseTableWidgetItem::PlanIdRole, CourseFields::GetPlanId(section));
         } else {
@@ -486,7 +494,7 @@ void TeacherSectionAndSection::AddStudentRow(const QJsonObject &student, int row
                             CourseFields::GetMobile(student), CourseFields::GetAddress(student),
                             CourseFields::GetStartTime(student)};
     for (int column = 0; column < cells.size(); ++column)
-        m_studentTable->setItem(row, column, centredItem(cells.at(column)));
+        m_studentTable->setItem(row, column, centredItem(cells.at(column), kDarkGrey));
 }
 
 void TeacherSectionAndSection::WentToClassRoom(int planId)

@@ -114,7 +114,6 @@ void Widget::InitCalendar()
     const QList<QPair<QPushButton *, int>> arrows{{m_pushButtonLeft, 40}, {m_pushButtonRight, 215}};
     for (const auto &arrow : arrows) {
         arrow.first->setFlat(true);
-        arrow.first->setFocusPolicy(Qt::NoFocus);
         arrow.first->setGeometry(arrow.second, 10, 5, 10);
     }
     connect(m_pushButtonLeft, &QPushButton::clicked, this, &Widget::SetComboBoxPreTextAndUpdateData);

@@ -255,8 +255,8 @@ void ChatWidget::AddMessage(const QVector<MessageRecord> &messages)
 
 ChatWidget::Line ChatWidget::readRecord(const MessageRecord &record)
 {
-    qDebug().noquote() << "[ChatWidget] AddMessage msg:" << record.text << " type:" << record.kind
-                       << " thumb:" << record.picture;
+    qDebug().noquote().nospace() << "[ChatWidget] AddMessage msg:" << ' ' << record.text << " type:" << ' '
+                                 << record.kind << " thumb:" << ' ' << record.picture;
     Line read;
     read.timeText = QDateTime::fromSecsSinceEpoch(record.time).toString(QStringLiteral("hh:mm:ss"));
     switch (record.kind) {
@@ -347,10 +347,10 @@ bool ChatWidget::handleDebugCommand(const QString &text)
     } else if (command == QLatin1String("cmd-qt")) {
         emit cmdOpenQtLogWnd();
     } else if (command == QLatin1String("cmd-help")) {
-        AddSysMessage(QStringLiteral("*********cmd说明************"));
-        AddSysMessage(QStringLiteral("cmd-http:显示websocket返回值"));
-        AddSysMessage(QStringLiteral("cmd-qt:显示常规日志和请求等"));
-        AddSysMessage(QStringLiteral("****以上说明不显示在学生端****"));
+        AddSysMessage(tr("*********cmd说明************"));
+        AddSysMessage(tr("cmd-http:显示websocket返回值"));
+        AddSysMessage(tr("cmd-qt:显示常规日志和请求等"));
+        AddSysMessage(tr("****以上说明不显示在学生端****"));
     } else {
         return false;
     }

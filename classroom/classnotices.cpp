@@ -6,6 +6,8 @@
 
 QString ClassNotices::studentLine(const QString &before, const QString &after, int uid)
 {
+    // Escaped: the chat shows the line as rich text, where a "<" in a
+    // student's name would start a tag and the rest of the line would not show.
     const QString name = TzWebsocketMode::instance()->GetStudentRecord(uid).name.toHtmlEscaped();
     return QStringLiteral("%1 <font color='#ff6705'>%2</font> %3").arg(before, name, after);
 }

@@ -4,6 +4,7 @@
 #include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
@@ -35,12 +36,16 @@ void FlowerCounter::load(int planId, int userId)
     QPointer<FlowerCounter> self(this);
     TzHttpFnc::instance()->GetGiftListAsync(
         planId, userId, [self, planId](const QJsonObject &reply, const QString &errorText) {
-            // A reply for a class the teacher has left since counts for nothing.
+            // A reply that comes after the teacher left its class for another
+            // would put the old class's sum (or its error box) over the class
+            // now shown.
             if (!self || planId != TzGlobalValue::GetPlanId())
                 return;
             if (!errorText.isEmpty()) {
-                KvMessageBox::showMessage(self->m_dialogParent, QStringLiteral("错误"),
-                                          QStringLiteral("获取鲜花总数错误[%1]").arg(errorText), QMessageBox::Ok);
+                KvMessageBox::showMessage(
+                    self->m_dialogParent, QCoreApplication::translate("KvBasicFrame", "错误"),
+                    QCoreApplication::translate("KvBasicFrame", "获取鲜花总数错误[%1]").arg(errorText),
+                    QMessageBox::Ok);
                 return;
             }
             self->m_count = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("giftSum")).toString().toInt();
@@ -59,6 +64,7 @@ void FlowerCounter::add(const QList<QPair<QString, int>> &flowers)
 
 void FlowerCounter::show()
 {
-    m_label->setText(
-        QStringLiteral("本节收到<img src=':/img/flower.png'/>：<font color='#fe8135'>%1</font>").arg(m_count));
+    m_label->setText(QCoreApplication::translate(
+                         "KvBasicFrame", "本节收到<img src=':/img/flower.png'/>：<font color='#fe8135'>%1</font>")
+                         .arg(m_count));
 }

@@ -284,7 +284,7 @@ void KvBasicFrame::GoToCourseList()
     emit toLivingTable();
     qDebug() << "[KvBasicFrame] --toLivingTable end--";
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        qWarning() << "[KvBasicFrame] " << screen->availableGeometry() << screen->geometry();
+        qWarning().nospace() << "[KvBasicFrame] " << screen->availableGeometry() << ' ' << screen->geometry();
         if (screen->geometry().height() <= DefaultHeight)
             on_btnMax_clicked();
     }
@@ -460,14 +460,14 @@ bool KvBasicFrame::GoToClassRoom(LessonRecord record)
     m_lastLesson = record;
     const bool anyId = record.courseId > 0 || record.classId > 0 || record.planId > 0;
     if (record.courseId <= 0 || record.classId <= 0 || record.planId <= 0) {
-        // Without all three ids there is no class to load: the teacher stays
-        // on the calendar.
-        KvMessageBox::showMessage(this, QStringLiteral("错误"), QStringLiteral("Id错误"), QMessageBox::Ok);
+        // Also when only some id is missing: the window would hide for a
+        // class that never loads, and nothing would show it again.
+        KvMessageBox::showMessage(this, tr("错误"), tr("Id错误"), QMessageBox::Ok);
         return anyId;
     }
     if (!record.multiPlay)
-        qDebug() << "[KvBasicFrame] class is not multi play...classId:" << record.classId
-                 << " planId:" << record.planId;
+        qDebug().nospace() << "[KvBasicFrame] class is not multi play...classId:" << ' ' << record.classId
+                           << " planId:" << ' ' << record.planId;
 
     hide();
     TzGlobalValue::SetUserType(4);
@@ -792,7 +792,7 @@ void KvBasicFrame::galleryClicked(bool needSpeakers)
 {
     const int speakers = TzWebsocketMode::instance()->GetSpeakingUids().size();
     if (speakers == 0 && needSpeakers) {
-        KvAnimationTip::ShowTip(QStringLiteral("暂无学生连麦，无法切换视图"), 3000, this);
+        KvAnimationTip::ShowTip(tr("暂无学生连麦，无法切换视图"), 3000, this);
         return;
     }
     ui->btnGallery->setEnabled(false);

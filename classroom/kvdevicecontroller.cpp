@@ -59,17 +59,14 @@ void KvDeviceController::initDeviceMenus()
     connect(m_cameraMenu, &QMenu::aboutToHide, this, &KvDeviceController::cameraMenuHide);
     // A camera chosen in the menu shows in the preview at once.
     connect(m_cameraMenu, &QMenu::aboutToHide, media, &AgoraManager::updateLocalPreview);
-    // Queued: the page opens once the menu is gone (and has restored the preview).
-    connect(m_cameraMenu, &KvCameraMenu::openCameraSetting, this, &KvDeviceController::onShowDeviceSetting,
-            Qt::QueuedConnection);
+    connect(m_cameraMenu, &KvCameraMenu::openCameraSetting, this, &KvDeviceController::onShowDeviceSetting);
     connect(m_cameraMenu, &KvCameraMenu::openCloseCamera, this, &KvDeviceController::onOpenCloseCamera);
     connect(m_cameraMenu, &KvCameraMenu::initDeviceError, this, &KvDeviceController::initCameraError);
     m_cameraMenu->initDafaultCamera();
 
     m_audioMenu = new KvAudioMenu(m_window);
     connect(m_audioMenu, &QMenu::aboutToHide, this, &KvDeviceController::micMenuHide);
-    connect(m_audioMenu, &KvAudioMenu::openAudioSetting, this, &KvDeviceController::onShowDeviceSetting,
-            Qt::QueuedConnection);
+    connect(m_audioMenu, &KvAudioMenu::openAudioSetting, this, &KvDeviceController::onShowDeviceSetting);
     connect(m_audioMenu, &KvAudioMenu::openCloseAudio, this, &KvDeviceController::onOpenCloseAudio);
     connect(m_audioMenu, &KvAudioMenu::initDeviceError, this, &KvDeviceController::initAudioError);
     m_audioMenu->initDafaultMic();

@@ -44,8 +44,8 @@ void LiveTileLayouts::classStarted()
 
 void LiveTileLayouts::toggle(bool classStarted, int speakers)
 {
-    qDebug() << "[KvBasicFrame] --galleryClicked--nLayoutType:" << m_layoutType
-             << " isClassBegin_webrtc:" << classStarted;
+    qDebug().nospace() << "[KvBasicFrame] --galleryClicked--nLayoutType:" << ' ' << m_layoutType
+                       << " isClassBegin_webrtc:" << ' ' << classStarted;
     const QStringList states = classStarted ? StudentViewManager::instance()->getViewStates() : QStringList();
     if (m_layoutType == Speaker) {
         m_layoutType = Gallery;
@@ -87,9 +87,9 @@ void LiveTileLayouts::restoreTiles(const QStringList &states, const std::functio
         const bool videoMuted = fields.value(1).toInt() != 0;
         const bool audioMuted = fields.value(2).toInt() != 0;
         const bool loading = fields.value(3).toInt() != 0;
-        qDebug().noquote() << "[KvBasicFrame] ---galleryClicked userInfo:" << state << " uid:" << uid
-                           << " muteVedio:" << videoMuted << " muteAudio:" << audioMuted
-                           << " bPaintLoading:" << loading;
+        qDebug().noquote().nospace() << "[KvBasicFrame] ---galleryClicked userInfo:" << ' ' << state << " uid:" << ' '
+                                     << uid << " muteVedio:" << ' ' << videoMuted << " muteAudio:" << ' ' << audioMuted
+                                     << " bPaintLoading:" << ' ' << loading;
         addUser(uid);
         if (AgoraRenderView *tile = StudentViewManager::instance()->findView(uid)) {
             tile->muteMic(audioMuted);

@@ -36,8 +36,9 @@ void NetWorkTips::on_btnClose_clicked()
 
 void NetWorkTips::closeEvent(QCloseEvent *event)
 {
-    // Made once with the main window: a window manager's close hides the
-    // strip as its close button does, and the next poor report shows it.
+    // The strip is a window of its own that deletes itself on close: a
+    // window manager's close would delete it, and no later poor or bad
+    // network report could show a tip again. Hidden, as by its close button.
     if (event->spontaneous()) {
         event->ignore();
         hide();

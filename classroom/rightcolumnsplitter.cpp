@@ -33,8 +33,8 @@ int RightColumnSplitter::usableHeight() const
 
 void RightColumnSplitter::initDefault()
 {
-    qDebug() << "[KvBasicFrame] initDefaultSplitter splitter:" << m_splitter->geometry()
-             << " sizes:" << m_splitter->sizes();
+    qDebug().nospace() << "[KvBasicFrame] initDefaultSplitter splitter:" << ' ' << m_splitter->geometry()
+                       << " sizes:" << ' ' << m_splitter->sizes();
     m_splitterHeight = usableHeight();
     m_studentStretchFactor = 8.0;
     m_chatStretchFactor = 8.0;
@@ -49,8 +49,8 @@ void RightColumnSplitter::initDefault()
 
 void RightColumnSplitter::calcChildrenHeight()
 {
-    qDebug() << "[KvBasicFrame] calcSplitterChildrenHeight mStudentStretchFacer:" << m_studentStretchFactor
-             << " mChatStretchFacer:" << m_chatStretchFactor;
+    qDebug().nospace() << "[KvBasicFrame] calcSplitterChildrenHeight mStudentStretchFacer:" << ' '
+                       << m_studentStretchFactor << " mChatStretchFacer:" << ' ' << m_chatStretchFactor;
     const int total = m_splitterHeight;
     int student = isFolded(m_studentStretchFactor) ? m_collapsedHeight : int(m_studentStretchFactor * 0.0625 * total);
     int chat = total - student;

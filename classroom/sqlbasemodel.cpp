@@ -45,7 +45,7 @@ QString SqlBaseModel::getGroupNameById(qint64 id) const
         if (ok && groupId == id)
             return group.groupName;
     }
-    return QStringLiteral("未知分组");
+    return tr("未知分组");
 }
 
 QString SqlBaseModel::tokenText(int token)
@@ -87,6 +87,8 @@ void SqlBaseModel::CheckStudentAttendance(int uid, int token, bool withLine)
     emit resetStudentStatus();
     TzHttpFnc::instance()->SendCheckAttendanceSignal(uid, tokenText(token));
     if (withLine) {
+        // The chat shows the line as rich text: unescaped, a "<" in the name
+        // would start a tag and the rest of the line would not show.
         const QString name = QStringLiteral("<font color='#ff6705'>%1</font>").arg(getStudentName(uid).toHtmlEscaped());
         systemLine(tr("Teacher call the %1 !").arg(name));
     }
@@ -104,7 +106,7 @@ void SqlBaseModel::ThumbUpAll()
 
 void SqlBaseModel::ThumbUpGroup(const QString &groupName)
 {
-    systemLine(QStringLiteral("老师给全组同学点赞"));
+    systemLine(tr("老师给全组同学点赞"));
     const QList<StudentRecord> students = m_roster->GetStudentsByGroup(groupName, false);
     for (const StudentRecord &student : students)
         TzHttpFnc::instance()->SendThumbUpMessage(student.uid);

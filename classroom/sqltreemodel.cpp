@@ -54,6 +54,9 @@ SqlTreeModel::SqlTreeModel(QObject *parent)
 
 void SqlTreeModel::ConnectRoster()
 {
+    // Connected again at the next class entry, every roster change would
+    // reach the model once per class entered so far, and the views would be
+    // told of each row that many times.
     if (m_connected)
         return;
     m_connected = true;
@@ -92,6 +95,9 @@ void SqlTreeModel::ConnectRoster()
         connect(mode, from.endMove, this, to.end);
         connect(mode, from.update, this, to.update);
     }
+    // Nothing followed the roster before: without this the views keep the
+    // rows counted when the model was made (none, or another class's) until
+    // a later change finds the difference.
     ResetAll();
 }
 
@@ -118,6 +124,9 @@ int SqlTreeModel::actualCount(List list) const
 
 void SqlTreeModel::ResetAll()
 {
+    // The rows the views are told of are counted afresh, and a change still
+    // open is dropped with the old rows: its end, coming after the reset,
+    // would tell the views again of rows the reset already showed them.
     beginResetModel();
     for (int list = 0; list < ListCount; ++list) {
         m_counts[list] = actualCount(List(list));
@@ -265,15 +274,24 @@ void SqlTreeModel::OnUpdateTourist(int first, int last)
 
 QModelIndex SqlTreeModel::index(int row, int column, const QModelIndex &parent) const
 {
+    // Only a place the tree has gets an index, as Qt's views and proxies
+    // expect: past a group's rows an index would read a roster row the views
+    // were not told of (inside a change), a fifth top-level row would be a
+    // group header of no group, and under a student row it would name a
+    // child whose parent is the group, not that row.
     if (!parent.isValid()) {
         if (row < 0 || row >= GroupCount || column != 0)
             return QModelIndex();
         return createIndex(row, column, quintptr((row + 1) * 0x100));
     }
-    if (row >= 0 && column == 0 && !isStudentId(parent.internalId()) && row < rowCount(parent))
-        return createIndex(row, column, parent.internalId() + 1);
-    qDebug() << "SqlTreeModel index -1 -1, parent:" << parent << " isvalid:" << parent.isValid();
-    return QModelIndex();
+    if (row < 0 || column < 0) {
+        qDebug().nospace() << "SqlTreeModel index -1 -1, parent:" << ' ' << parent << " isvalid:" << ' '
+                           << parent.isValid();
+        return QModelIndex();
+    }
+    if (column != 0 || isStudentId(parent.internalId()) || row >= rowCount(parent))
+        return QModelIndex();
+    return createIndex(row, column, parent.internalId() + 1);
 }
 
 QModelIndex SqlTreeModel::parent(const QModelIndex &child) const
@@ -394,7 +412,7 @@ QVariant SqlTreeModel::studentData(int group, int row, int role) const
         if (group == Tourist)
             qDebug() << "no data! TouristQuery row:" << row;
         else
-            qDebug() << "no data! QueryType = " << group << " row:" << row;
+            qDebug().nospace() << "no data! QueryType = " << group << " row:" << ' ' << row;
         return QVariant();
     }
     const OnlineRecord &online = *onlineRecord;

@@ -21,6 +21,8 @@ void StudentFilterGroupModel::setKeyword(const QString &currentGroup)
         setFilterRegularExpression(QRegularExpression());
         return;
     }
+    // The whole group id, as written: found anywhere in the id, group "1"
+    // would also show the students of groups 12, 21 and 100.
     setFilterRegularExpression(
         QRegularExpression(QStringLiteral("^(?:%1|%2)$")
                                .arg(QString::fromLatin1(StudentFilterMarker), QRegularExpression::escape(group))));

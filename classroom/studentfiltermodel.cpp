@@ -48,6 +48,9 @@ StudentFilterModel::StudentFilterModel(QObject *parent)
 QString StudentFilterModel::keywordPattern(const QString &keyword)
 {
     QStringList words = keyword.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // Each word is looked for as written: read as a pattern, a "(" or "["
+    // typed into the search makes it invalid and the list shows no student
+    // (nor group) at all, and a "." matches any character.
     for (QString &word : words)
         word = QRegularExpression::escape(word);
     return QString::fromLatin1(StudentFilterMarker) + QLatin1Char('|') + words.join(QLatin1Char('|'));
@@ -89,11 +92,11 @@ bool StudentFilterModel::lessThan(const QModelIndex &left, const QModelIndex &ri
         const QList<UidToken> speaking = TzWebsocketMode::instance()->GetSpeakingUids();
         const int leftPosition = speakingPosition(speaking, l.uid);
         const int rightPosition = speakingPosition(speaking, r.uid);
-        qDebug().noquote() << "left :" << left.data(StudentRole::Name).toString()
-                           << " time:" << left.data(StudentRole::HandUpTime).toInt();
-        qDebug().noquote() << "right :" << right.data(StudentRole::Name).toString()
-                           << " time:" << right.data(StudentRole::HandUpTime).toInt();
-        qDebug() << "indexleft :" << leftPosition << " indexright:" << rightPosition;
+        qDebug().noquote().nospace() << "left :" << ' ' << left.data(StudentRole::Name).toString() << " time:" << ' '
+                                     << left.data(StudentRole::HandUpTime).toInt();
+        qDebug().noquote().nospace() << "right :" << ' ' << right.data(StudentRole::Name).toString() << " time:" << ' '
+                                     << right.data(StudentRole::HandUpTime).toInt();
+        qDebug().nospace() << "indexleft :" << ' ' << leftPosition << " indexright:" << ' ' << rightPosition;
         return leftPosition > rightPosition;
     }
     if (l.goodCount != r.goodCount)

@@ -261,8 +261,8 @@ void StudentInfoList::openRedPacketDialog(QPoint pos)
             if (!panel)
                 return;
             if (!errorText.isEmpty()) {
-                KvMessageBox::showMessage(nullptr, QStringLiteral("错误"),
-                                          QStringLiteral("积分总数获取失败[%1]").arg(errorText), QMessageBox::Ok);
+                KvMessageBox::showMessage(nullptr, StudentInfoList::tr("错误"),
+                                          StudentInfoList::tr("积分总数获取失败[%1]").arg(errorText), QMessageBox::Ok);
                 return;
             }
             RedPacketDialog dialog(RedPacketDialog::pointsOf(reply), panel);

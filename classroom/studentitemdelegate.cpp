@@ -292,8 +292,8 @@ void StudentItemDelegate::sendSMStoOffline()
     for (const StudentRecord &student : offline)
         mobiles << student.mobile;
     KvMessageBox::execMessage(
-        m_view, QStringLiteral("短信提醒"),
-        QStringLiteral("系统将给下线列表中的学生发送短信提醒及时到课，\n共计%1条，确认发送？").arg(mobiles.size()),
+        m_view, tr("短信提醒"),
+        tr("系统将给下线列表中的学生发送短信提醒及时到课，\n共计%1条，确认发送？").arg(mobiles.size()),
         QMessageBox::Ok | QMessageBox::Cancel);
 }
 

@@ -35,6 +35,10 @@
         <source>Current section: %1     </source>
         <translation>当前课时：%1     </translation>
     </message>
+    <message>
+        <source>多人互动</source>
+        <translation>多人互动</translation>
+    </message>
 </context>
 <context>
     <name>KvLabel</name>
@@ -197,6 +201,38 @@
     <message>
         <source>      Settings    </source>
         <translation>设置</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>版本信息</source>
+        <translation>版本信息</translation>
+    </message>
+    <message>
+        <source>版本:V1.3.3 发布时间:2016-08-25&lt;br/&gt;1. 测试内容一&lt;br/&gt;2. 测试内容二</source>
+        <translation>版本:V1.3.3 发布时间:2016-08-25&lt;br/&gt;1. 测试内容一&lt;br/&gt;2. 测试内容二</translation>
+    </message>
+    <message>
+        <source>版本:V1.3.4 发布时间:2016-09-01&lt;br/&gt;1. 测试内容一</source>
+        <translation>版本:V1.3.4 发布时间:2016-09-01&lt;br/&gt;1. 测试内容一</translation>
+    </message>
+    <message>
+        <source>您的当前版本为旧版本：1.3.3&lt;br/&gt;最新版本：V1.3.4</source>
+        <translation>您的当前版本为旧版本：1.3.3&lt;br/&gt;最新版本：V1.3.4</translation>
+    </message>
+    <message>
+        <source>立即升级</source>
+        <translation>立即升级</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>课程id错误！</source>
+        <translation>课程id错误！</translation>
     </message>
 </context>
 <context>
@@ -383,6 +419,29 @@
     <message>
         <source>View homework</source>
         <translation>查看作业</translation>
+    </message>
+    <message>
+        <source>今日待上课次</source>
+        <translation>今日待上课次</translation>
+    </message>
+    <message>
+        <source>今日已完成(%1)</source>
+        <translation>今日已完成(%1)</translation>
+    </message>
+    <message>
+        <source>待批改作业人数</source>
+        <translation>待批改作业人数</translation>
+    </message>
+    <message>
+        <source>待提交作业人数</source>
+        <translation>待提交作业人数</translation>
+    </message>
+</context>
+<context>
+    <name>PaintTableWidgetItem</name>
+    <message>
+        <source>今天</source>
+        <translation>今天</translation>
     </message>
 </context>
 </TS>

@@ -15,6 +15,22 @@
         <source>Class Chat</source>
         <translation>课堂聊天</translation>
     </message>
+    <message>
+        <source>*********cmd说明************</source>
+        <translation>*********cmd说明************</translation>
+    </message>
+    <message>
+        <source>cmd-http:显示websocket返回值</source>
+        <translation>cmd-http:显示websocket返回值</translation>
+    </message>
+    <message>
+        <source>cmd-qt:显示常规日志和请求等</source>
+        <translation>cmd-qt:显示常规日志和请求等</translation>
+    </message>
+    <message>
+        <source>****以上说明不显示在学生端****</source>
+        <translation>****以上说明不显示在学生端****</translation>
+    </message>
 </context>
 <context>
     <name>KvBasicFrame</name>
@@ -178,6 +194,26 @@
         <source>speaker mode</source>
         <translation>主讲模式</translation>
     </message>
+    <message>
+        <source>错误</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>获取鲜花总数错误[%1]</source>
+        <translation>获取鲜花总数错误[%1]</translation>
+    </message>
+    <message>
+        <source>本节收到&lt;img src=&apos;:/img/flower.png&apos;/&gt;：&lt;font color=&apos;#fe8135&apos;&gt;%1&lt;/font&gt;</source>
+        <translation>本节收到&lt;img src=&apos;:/img/flower.png&apos;/&gt;：&lt;font color=&apos;#fe8135&apos;&gt;%1&lt;/font&gt;</translation>
+    </message>
+    <message>
+        <source>Id错误</source>
+        <translation>Id错误</translation>
+    </message>
+    <message>
+        <source>暂无学生连麦，无法切换视图</source>
+        <translation>暂无学生连麦，无法切换视图</translation>
+    </message>
 </context>
 <context>
     <name>NetWorkTips</name>
@@ -263,6 +299,30 @@
         <source>all disconnect</source>
         <translation>全部下麦</translation>
     </message>
+    <message>
+        <source>在线集体测麦</source>
+        <translation>在线集体测麦</translation>
+    </message>
+    <message>
+        <source>在线集体答到</source>
+        <translation>在线集体答到</translation>
+    </message>
+    <message>
+        <source>在线集体点赞</source>
+        <translation>在线集体点赞</translation>
+    </message>
+    <message>
+        <source>排行榜</source>
+        <translation>排行榜</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>积分总数获取失败[%1]</source>
+        <translation>积分总数获取失败[%1]</translation>
+    </message>
 </context>
 <context>
     <name>SqlBaseModel</name>
@@ -281,6 +341,14 @@
     <message>
         <source>Teacher gives all students thumbs up !</source>
         <translation>老师给全体学生点赞！</translation>
+    </message>
+    <message>
+        <source>未知分组</source>
+        <translation>未知分组</translation>
+    </message>
+    <message>
+        <source>老师给全组同学点赞</source>
+        <translation>老师给全组同学点赞</translation>
     </message>
 </context>
 <context>
@@ -332,6 +400,16 @@
     <message>
         <source>Allowed to speak, speaking was allowed after button clicked.</source>
         <translation>申请发言，点击按钮允许其上麦。</translation>
+    </message>
+    <message>
+        <source>短信提醒</source>
+        <translation>短信提醒</translation>
+    </message>
+    <message>
+        <source>系统将给下线列表中的学生发送短信提醒及时到课，
+共计%1条，确认发送？</source>
+        <translation>系统将给下线列表中的学生发送短信提醒及时到课，
+共计%1条，确认发送？</translation>
     </message>
 </context>
 <context>

@@ -289,6 +289,24 @@ private slots:
         QCOMPARE(m_server.http().lastParams(kTeacherTable).value("year").toInt(), 2015);
     }
 
+    // The card list is a plain list at least 850 wide that takes no focus;
+    // the arrows are plain flat buttons.
+    void cardListAndArrows()
+    {
+        QCOMPARE(list()->minimumWidth(), 850);
+        QCOMPARE(list()->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(list()->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(list()->verticalScrollMode(), QAbstractItemView::ScrollPerItem);
+        QCOMPARE(list()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        for (const char *name : {"pushButtonLeft", "pushButtonRight"}) {
+            QVERIFY(arrow(name)->isFlat());
+            QCOMPARE(arrow(name)->focusPolicy(), Qt::StrongFocus);
+            QCOMPARE(arrow(name)->parentWidget(), combo());
+        }
+        QCOMPARE(arrow("pushButtonLeft")->geometry(), QRect(40, 10, 5, 10));
+        QCOMPARE(arrow("pushButtonRight")->geometry(), QRect(215, 10, 5, 10));
+    }
+
     // clang-format off
     void cardsOfTheDay_data()
     {

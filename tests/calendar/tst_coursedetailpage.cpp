@@ -255,6 +255,10 @@ private slots:
         const int pages = (students.size() + 9) / 10;
         QCOMPARE(detail()->studentBar()->totalPage(), pages);
 
+        // The arrows ask for their page; the bar says nothing else.
+        QSignalSpy asked(detail()->studentBar(), &CustomPortlets::requestandshowdata);
+        QSignalSpy previous(detail()->studentBar(), &CustomPortlets::clickpre);
+        QSignalSpy next(detail()->studentBar(), &CustomPortlets::clicknext);
         detail()->studentBar()->pageButtons()->next()->click();
         QVERIFY(settleDetail());
         QCOMPARE(m_server.http().lastParams(kStudents).value("page").toInt(), 2);
@@ -262,6 +266,9 @@ private slots:
         detail()->studentBar()->pageButtons()->previous()->click();
         QVERIFY(settleDetail());
         QCOMPARE(m_server.http().lastParams(kStudents).value("page").toInt(), 1);
+        QCOMPARE(asked.count(), 2);
+        QCOMPARE(previous.count(), 0);
+        QCOMPARE(next.count(), 0);
 
         // A student without a sex set says so.
         for (int row = 1; row < studentTable()->rowCount(); ++row) {
@@ -363,6 +370,10 @@ private slots:
         QCOMPARE(state->data(LivingCourseTableWidgetItem::ContinuableRole).toBool(), role == 552);
         QCOMPARE(state->data(LivingCourseTableWidgetItem::PlanIdRole).toInt(), role ? 7123 : 0);
         QCOMPARE(sectionTable()->item(0, 0)->text(), QStringLiteral("第1课时"));
+        // Name and content are dark grey; the state column keeps the table's own colour.
+        QCOMPARE(sectionTable()->item(0, 0)->foreground().color().name(), QStringLiteral("#333333"));
+        QCOMPARE(sectionTable()->item(0, 1)->foreground().color().name(), QStringLiteral("#333333"));
+        QVERIFY(!state->data(Qt::ForegroundRole).isValid());
     }
 
     void anEnterableSectionEntersItsClass()

@@ -13,6 +13,7 @@
 #include "core/kvnetworklabelimage.h"
 #include "core/kvpushbutton.h"
 #include "devserver/devserverfixture.h"
+#include "loglines.h"
 #include "platform/install/installrecord.h"
 #include "modalanswer.h"
 #include "widgetlookup.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -213,7 +215,9 @@ private slots:
         }
         const QString serverUrl = KvConfig::getString(QStringLiteral("HttpUrl"), QStringLiteral("http"));
         QVERIFY(!serverUrl.isEmpty());
+        const QStringList keys = QSettings(KvConfig::filePath(), QSettings::IniFormat).allKeys();
         UpgradeNote note(askForVersions);
+        LogLines log;
         page.ShowUpgradeInfoPage();
 
         QCOMPARE(note.parents, upgraded ? QList<QWidget *>{&page} : QList<QWidget *>());
@@ -222,6 +226,15 @@ private slots:
         QVERIFY(!InstallRecord().upgraded());
         // After an upgrade the server addresses go, to be written anew from their defaults.
         QCOMPARE(KvConfig::contains(QStringLiteral("HttpUrl"), QStringLiteral("http")), !upgraded);
+        // The keys before and after, as they are written.
+        QStringList kept = keys;
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [](const QString &key) { return key.startsWith(QLatin1String("HttpUrl/")); }),
+                   kept.end());
+        QVERIFY(kept.size() < keys.size());
+        const QStringList lines = log.lines(QtDebugMsg);
+        QCOMPARE(lines.contains(keys.join(QStringLiteral(", "))), upgraded);
+        QCOMPARE(lines.contains(kept.join(QStringLiteral(", "))), upgraded);
         m_server.pointClientAt();
     }
 

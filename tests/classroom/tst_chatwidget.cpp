@@ -16,7 +16,10 @@
 #include "testsupport.h"
 #include "widgetlookup.h"
 
+#include <QClipboard>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QFontMetricsF>
 #include <QListWidget>
 #include <QPainter>
@@ -25,6 +28,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QtMath>
 
@@ -98,6 +102,7 @@ private slots:
     void cleanup();
     void cleanupTestCase();
     void aSentLineComesBackOnce();
+    void pastedRichTextIsSentAsText();
     void enterAndBlanks_data();
     void enterAndBlanks();
     void debugCommands_data();
@@ -189,6 +194,23 @@ void TestChatWidget::aSentLineComesBackOnce()
     TestSupport::expectNothingFor(500);
     QCOMPARE(ownLines(QStringLiteral("同学们好")).size(), 1);
     QCOMPARE(ownLines(QStringLiteral("again")).size(), 1);
+}
+
+// The input box takes what is pasted as it looks; the class gets its text.
+void TestChatWidget::pastedRichTextIsSentAsText()
+{
+    auto *input = child<QTextEdit>(m_chat, "textEdit");
+    auto *pasted = new QMimeData;
+    pasted->setHtml(QStringLiteral("<b>bold</b> words"));
+    pasted->setText(QStringLiteral("bold words"));
+    QGuiApplication::clipboard()->setMimeData(pasted);
+    input->paste();
+    QTextCursor cursor(input->document());
+    cursor.setPosition(1);
+    QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
+    const int first = sentCount();
+    QTest::keyClick(input, Qt::Key_Return);
+    QTRY_COMPARE(sentSince(first), QStringList{"text bold words"});
 }
 
 // clang-format off
@@ -294,9 +316,9 @@ void TestChatWidget::aHiddenChatShowsWhatCameMeanwhile()
     QCOMPARE(list->count(), 0);
     // What came is written to the log as it comes, shown or not.
     QCOMPARE(log.lines(QStringLiteral("[ChatWidget] AddMessage msg:")),
-             (QStringList{"[ChatWidget] AddMessage msg: <b>first</b>  type: 2  thumb: ",
-                          "[ChatWidget] AddMessage msg: second  type: 1  thumb: ",
-                          "[ChatWidget] AddMessage msg: third  type: 2  thumb: "}));
+             (QStringList{"[ChatWidget] AddMessage msg: <b>first</b> type: 2 thumb: ",
+                          "[ChatWidget] AddMessage msg: second type: 1 thumb: ",
+                          "[ChatWidget] AddMessage msg: third type: 2 thumb: "}));
     QCOMPARE(log.lines(QStringLiteral("toPlainText msg:")),
              (QStringList{"toPlainText msg: first", "toPlainText msg: third"}));
 

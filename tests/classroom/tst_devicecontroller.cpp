@@ -212,13 +212,14 @@ private slots:
                     action->trigger();
             }
         };
+        // The page opens on the menu's own click.
         openFrom(m_devices->cameraMenu());
-        QTRY_VERIFY(page->isVisible());
+        QVERIFY(page->isVisible());
         auto *pages = page->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
         QCOMPARE(pages->currentIndex(), 0);
         QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
         openFrom(m_devices->audioMenu());
-        QTRY_VERIFY(page->isVisible());
+        QVERIFY(page->isVisible());
         QCOMPARE(pages->currentIndex(), 1);
         QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
         QVERIFY(page->isHidden());

@@ -3,6 +3,7 @@
 #include "devserver/devfault.h"
 #include "devserver/devserverfixture.h"
 #include "service/tzglobalvalue.h"
+#include "expectnothing.h"
 
 #include <QLabel>
 #include <QTest>
@@ -53,6 +54,29 @@ private slots:
         counter.add({{QStringLiteral("20001"), 2}, {QStringLiteral("20002"), 1}});
         QCOMPARE(counter.count(), 10);
         QVERIFY(label.text().contains(QStringLiteral(">10</font>")));
+    }
+
+    // The sum of a class the teacher has left by the time it comes is not
+    // the count of the class now shown.
+    void aSumForAClassLeftMeanwhileCountsForNothing()
+    {
+        QWidget window;
+        QLabel label(&window);
+        FlowerCounter counter(&label, &window);
+        const QString path = QStringLiteral("gift/getGiftList");
+        m_server.http().injectFault(path, DevFault::delay(300), 1);
+        counter.load(m_planId, 1);
+        TzGlobalValue::SetPlanId(m_planId + 1);
+        QTRY_COMPARE(m_server.http().hits(path), 1);
+        TestSupport::expectNothingFor(800);
+        TzGlobalValue::SetPlanId(m_planId);
+        QCOMPARE(counter.count(), 0);
+        QVERIFY(label.text().contains(QStringLiteral(">0</font>")));
+        // The same class's sum is taken.
+        counter.load(m_planId, 1);
+        const int sum = m_server.data().text(QStringLiteral("giftSum")).toInt();
+        QVERIFY(sum > 0);
+        QTRY_COMPARE(counter.count(), sum);
     }
 
     // clang-format off

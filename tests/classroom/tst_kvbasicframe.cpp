@@ -31,6 +31,7 @@
 #include <QMetaMethod>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -327,6 +328,45 @@ private slots:
         test->close();
     }
 
+    // The page's tool buttons draw no panel of their own, raised or not,
+    // under the mouse or not.
+    void toolButtonsDrawNoPanel()
+    {
+        KvBasicFrame frame;
+        frame.resize(1280, 800);
+        showLivePage(frame);
+        for (const char *name : {"btnRefreshCamera", "btnGallery", "btnChat", "btnStudentList"}) {
+            auto *button = child<QToolButton>(&frame, name);
+            for (bool under : {false, true}) {
+                button->setAttribute(Qt::WA_UnderMouse, under);
+                const QImage image = frame.grab(QRect(button->mapTo(&frame, QPoint()), button->size())).toImage();
+                const QColor corner = image.pixelColor(3, 3);
+                QVERIFY2(corner.lightness() > 160,
+                         qPrintable(QStringLiteral("%1%2: %3")
+                                        .arg(QLatin1String(name))
+                                        .arg(under ? " under the mouse" : "")
+                                        .arg(corner.name())));
+            }
+        }
+    }
+
+    // The course list's screen line: one blank after the tag, one between
+    // the two rectangles.
+    void theCourseListLogsTheScreen()
+    {
+        KvBasicFrame frame;
+        LogLines log;
+        frame.GoToCourseList();
+        QScreen *screen = QGuiApplication::primaryScreen();
+        QVERIFY(screen);
+        const auto rect = [](const QRect &r) {
+            return QStringLiteral("QRect(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        const QString expected =
+            QStringLiteral("[KvBasicFrame] %1 %2").arg(rect(screen->availableGeometry()), rect(screen->geometry()));
+        QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("[KvBasicFrame] QRect(")), QStringList{expected});
+    }
+
     void theExitQuestion()
     {
         QPointer<KvBasicFrame> frame = new KvBasicFrame;
@@ -348,10 +388,21 @@ private slots:
         showLivePage(frame);
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         auto *splitter = child<QSplitter>(&frame, "splitter");
+        LogLines log;
         frame.initDefaultSplitter();
         const int usable = splitter->height() - 2;
         QVERIFY(usable > 100);
         QCOMPARE(splitter->sizes(), QList<int>({usable / 2, usable - usable / 2}));
+        // One blank between the items of a line.
+        const QStringList sizing = log.lines(QStringLiteral("initDefaultSplitter splitter:"));
+        QCOMPARE(sizing.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral(R"(^\[KvBasicFrame\] initDefaultSplitter splitter: )"
+                                                   R"(QRect\(\d+,\d+ \d+x\d+\) sizes: \(\d+, \d+\)$)"))
+                     .match(sizing.first())
+                     .hasMatch(),
+                 qPrintable(sizing.first()));
+        QCOMPARE(log.lines(QStringLiteral("calcSplitterChildrenHeight mStudentStretchFacer:")),
+                 QStringList{"[KvBasicFrame] calcSplitterChildrenHeight mStudentStretchFacer: 8 mChatStretchFacer: 8"});
 
         QTest::mouseClick(child<QPushButton>(frame.chatWidget(), "btnExpandCollapse"), Qt::LeftButton);
         QTRY_COMPARE(splitter->sizes(), QList<int>({splitter->height() - 2 - 25, 25}));

@@ -7,6 +7,8 @@
 #include "service/tzglobalvalue.h"
 #include "service/tzwebsocketmode.h"
 
+#include "loglines.h"
+
 #include <QAbstractItemModelTester>
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -34,6 +36,8 @@ private slots:
     void signalsInAnyOrder_data();
     void signalsInAnyOrder();
     void headerRows();
+    void indexOutsideTheTree_data();
+    void indexOutsideTheTree();
     void offlineRowDefaults();
     void onlineRow();
     void displayNames_data();
@@ -259,6 +263,47 @@ void TestSqlTreeModel::headerRows()
     QVERIFY(!m_model->index(4, 0).isValid());
     QVERIFY(!m_model->index(-1, 0, header(1)).isValid());
     QVERIFY(!m_model->index(0, 1, header(1)).isValid());
+}
+
+// clang-format off
+void TestSqlTreeModel::indexOutsideTheTree_data()
+{
+    QTest::addColumn<int>("parent"); // -1 the root, 0 a group header, 1 a student row
+    QTest::addColumn<int>("row");    // -2 one past the parent's rows
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("logged");
+    QTest::newRow("negative row") << 0 << -1 << 0 << true;
+    QTest::newRow("negative column") << 0 << 0 << -1 << true;
+    QTest::newRow("past the rows") << 0 << -2 << 0 << false;
+    QTest::newRow("second column") << 0 << 0 << 1 << false;
+    QTest::newRow("under a student row") << 1 << 0 << 0 << false;
+    QTest::newRow("fifth group") << -1 << 4 << 0 << false;
+    QTest::newRow("negative top-level row") << -1 << -1 << 0 << false;
+}
+// clang-format on
+
+// A place the tree does not have gets no index; the log names only a
+// negative row or column under a row.
+void TestSqlTreeModel::indexOutsideTheTree()
+{
+    QFETCH(int, parent);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, logged);
+    loadClass301();
+    const QModelIndex under = parent < 0 ? QModelIndex() : parent == 0 ? header(1) : student(1, 0);
+    QVERIFY(parent < 0 || under.isValid());
+    if (row == -2)
+        row = m_model->rowCount(under);
+    LogLines log;
+    QVERIFY(!m_model->index(row, column, under).isValid());
+    const QStringList lines = log.lines(QStringLiteral("SqlTreeModel index -1 -1"));
+    QCOMPARE(lines.size(), logged ? 1 : 0);
+    if (logged) {
+        QVERIFY2(lines.first().startsWith(QStringLiteral("SqlTreeModel index -1 -1, parent: QModelIndex(1,0,0x200,")),
+                 qPrintable(lines.first()));
+        QVERIFY2(lines.first().endsWith(QStringLiteral(")) isvalid: true")), qPrintable(lines.first()));
+    }
 }
 
 void TestSqlTreeModel::offlineRowDefaults()

@@ -278,9 +278,9 @@ void TestStudentPanel::twoRaisedHandsAreLogged()
     const QString names = QStringLiteral("(%1|%2)").arg(zhang, wang);
     // Ordering two raised hands tells which two and where they are in the
     // speaking list (nowhere: 0).
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(R"(^left : %1  time: \d+$)").arg(names)));
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(R"(^right : %1  time: \d+$)").arg(names)));
-    QTest::ignoreMessage(QtDebugMsg, "indexleft : 0  indexright: 0");
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(R"(^left : %1 time: \d+$)").arg(names)));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(R"(^right : %1 time: \d+$)").arg(names)));
+    QTest::ignoreMessage(QtDebugMsg, "indexleft : 0 indexright: 0");
     dispatch({signalFrom(20002, Zhang, 1002, "ask"), signalFrom(20003, Wang, 1002, "ask")});
     QTRY_VERIFY(rowOf(20003).data(StudentRole::HandUp).toBool());
 }
