@@ -478,7 +478,7 @@ bool KvBasicFrame::GoToClassRoom(LessonRecord record)
     hide();
     TzGlobalValue::SetUserType(4);
     if (!loadClassInfo(record))
-        qWarning() << "[KvBasicFrame] a class is being loaded, plan" << record.planId << "waits";
+        qWarning() << "[KvBasicFrame] a class is being loaded, plan" << record.planId << "is not entered";
     fadeIn(2000);
     // A media start already on its way serves this entry as well.
     if (!m_mediaTimer->isActive())
@@ -1000,11 +1000,10 @@ void KvBasicFrame::onShowReconnectDialog()
 {
     qDebug() << "[KvBasicFrame] onShowReconnectDialog...";
     if (m_reconnect->ask()) {
-        // The answer ends the class page at once: the steps below may wait on
-        // a network that has gone, and the waits of the page end, so that
-        // the sign-in comes back within a bound.
+        // The steps below may wait on a network that has gone: they, and
+        // the waits of the page that the answer came from inside, end
+        // within one bound, so that the sign-in comes back.
         TzHttpFnc::instance()->leave(this);
-        hide();
         if (isClassStarted()) {
             TzWebsocketMode::instance()->ClearSpeakingUids();
             removeAllStudentViews();
