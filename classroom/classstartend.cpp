@@ -16,6 +16,8 @@
 #include <QDebug>
 #include <QScopeGuard>
 
+#include <utility>
+
 ClassStartEnd::ClassStartEnd(const Parts &parts, QObject *parent)
     : QObject(parent)
     , m_parts(parts)
@@ -29,11 +31,17 @@ void ClassStartEnd::startClicked()
     if (!startButton->isEnabled())
         return;
     startButton->setEnabled(false);
-    const auto enableAgain = qScopeGuard([startButton] { startButton->setEnabled(true); });
+    m_starting = true;
     // The teacher may leave the page while a request waits; the start then
-    // goes no further.
+    // goes no further, and the buttons are the next page's.
     const int pagesLeft = m_pagesLeft;
     const auto pageWasLeft = [this, pagesLeft] { return m_pagesLeft != pagesLeft; };
+    const auto enableAgain = qScopeGuard([this, startButton, pageWasLeft] {
+        if (pageWasLeft())
+            return;
+        m_starting = false;
+        startButton->setEnabled(true);
+    });
 
     const bool hasBalance = ClassSession::hasBalance();
     if (pageWasLeft())
@@ -65,7 +73,6 @@ void ClassStartEnd::startClicked()
     const auto giveUp = [this, planId](const char *during) {
         qWarning() << "[ClassStartEnd] the class page was left while" << during << "plan" << planId;
         closeUnattended(planId);
-        showNotStarted();
     };
     QString errorText;
     const bool opened = ClassSession::open(errorText);
@@ -76,7 +83,10 @@ void ClassStartEnd::startClicked()
         giveUp("the class opened,");
         return;
     }
-    // A class the server did not open does not start here either.
+    // Without this return the video channel would be joined, the helper
+    // program started and the clock run for a class the server has not
+    // opened: the students would never see it, and the next click on the
+    // start button would close a class that never began.
     if (!opened) {
         showOpenFailed(errorText);
         return;
@@ -101,6 +111,14 @@ void ClassStartEnd::startClicked()
 void ClassStartEnd::pageLeft()
 {
     ++m_pagesLeft;
+    // A start still waiting for the server belongs to the page left. Without
+    // this the next class entered would show that start's buttons, its
+    // start button disabled until the old wait ends (up to four attempts of
+    // 10 s).
+    if (std::exchange(m_starting, false)) {
+        showNotStarted();
+        m_parts.startButton->setEnabled(true);
+    }
 }
 
 void ClassStartEnd::closeUnattended(int planId)
@@ -109,8 +127,10 @@ void ClassStartEnd::closeUnattended(int planId)
     QString errorText;
     if (!ClassSession::close(planId, errorText))
         qWarning() << "[ClassStartEnd] the class left while it started could not be closed:" << errorText;
-    // The server's word that the class began may have come before the page was left.
-    TzWebsocketMode::instance()->setClassBeginFlagManual(false);
+    // The server's word that the class began may have come before the page
+    // was left; a class started since on the next page keeps its own.
+    if (!m_started)
+        TzWebsocketMode::instance()->setClassBeginFlagManual(false);
 }
 
 void ClassStartEnd::showNotStarted()
@@ -139,7 +159,11 @@ void ClassStartEnd::showOpenFailed(const QString &errorText)
 
 void ClassStartEnd::showStarted()
 {
+    const int pagesLeft = m_pagesLeft;
     ClassSession::start();
+    // The page may be left while the server is told: the buttons are the next page's.
+    if (m_pagesLeft != pagesLeft)
+        return;
     m_parts.startButton->hide();
     m_parts.exitButton->show();
 }
@@ -181,6 +205,11 @@ void ClassStartEnd::exitClicked()
     QAbstractButton *exitButton = m_parts.exitButton;
     if (!exitButton->isEnabled() || !m_parts.activities->canFinishClass())
         return;
+    // Disabled while its question and the close request are open. Without
+    // it a second click while the close request waits would ask again and
+    // end the class inside the first end: the server would get "close" (and
+    // "finishAll") twice, and a first request failing late would report
+    // "visiting ending_class interface failed" for a class already ended.
     exitButton->setEnabled(false);
     const auto enableAgain = qScopeGuard([exitButton] { exitButton->setEnabled(true); });
     // A class that goes on keeps its clock and its quick test.
@@ -206,6 +235,12 @@ bool ClassStartEnd::exit(bool ask)
         return false;
     }
     ClassSession::finishAllSpeaking();
+    // The class may have been stopped from inside these waits (back to
+    // sign-in stops it). Stopped again, the server would be told once more
+    // to forbid the hands of a class that has ended, on the program's way
+    // out.
+    if (!m_started)
+        return true;
     AgoraManager::instance()->exitClass();
     classStopped();
     return true;

@@ -57,13 +57,15 @@ public:
 private:
     // A start whose page (or window) was left once the server had opened
     // the class: the class closes again.
-    static void closeUnattended(int planId);
+    void closeUnattended(int planId);
     // The buttons as before the start.
     void showNotStarted();
     void showOpenFailed(const QString &errorText);
 
     Parts m_parts;
     bool m_started = false;
+    // A start of the page shown waits for the server.
+    bool m_starting = false;
     // How often the class page was left, to tell a start that its page is gone.
     int m_pagesLeft = 0;
 };

@@ -93,7 +93,7 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     // Closed inside one of its own waits, the window goes once the wait has
     // returned; and the program runs as long as the window is open.
-    new MainWindowLifetime(this);
+    m_lifetime = new MainWindowLifetime(this);
     s_instance = this;
     m_tileServices = std::make_unique<ClassroomTileServices>();
     VideoTileServices::setInstance(m_tileServices.get());
@@ -366,10 +366,16 @@ void KvBasicFrame::closeEvent(QCloseEvent *event)
     // about a lost channel comes to a closed window.
     m_startEnd->pageLeft();
     m_reconnect->pageLeft();
-    // The program ends with its window, however it closes: what waits for
-    // the server ends with it, and what is still sent is bounded.
+    // The program ends with its window, however it closes (the window
+    // manager's close included). Without this the requests still waiting
+    // would keep the program up for up to four attempts of 10 s each, with
+    // the sign-in not back, and would be sent again when the end of its
+    // loop cut them short; and the code that resumes after them (a class
+    // stopped, a start left) would wait as long again.
     TzHttpFnc::instance()->leave(this);
     QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        m_lifetime->windowClosed();
 }
 
 void KvBasicFrame::on_btnMin_clicked()
@@ -472,7 +478,7 @@ bool KvBasicFrame::GoToClassRoom(LessonRecord record)
     hide();
     TzGlobalValue::SetUserType(4);
     if (!loadClassInfo(record))
-        qWarning() << "[KvBasicFrame] a class is being loaded, plan" << record.planId << "waits";
+        qWarning() << "[KvBasicFrame] a class is being loaded, plan" << record.planId << "is not entered";
     fadeIn(2000);
     // A media start already on its way serves this entry as well.
     if (!m_mediaTimer->isActive())
@@ -994,11 +1000,10 @@ void KvBasicFrame::onShowReconnectDialog()
 {
     qDebug() << "[KvBasicFrame] onShowReconnectDialog...";
     if (m_reconnect->ask()) {
-        // The answer ends the class page at once: the steps below may wait on
-        // a network that has gone, and the waits of the page end, so that
-        // the sign-in comes back within a bound.
+        // The steps below may wait on a network that has gone: they, and
+        // the waits of the page that the answer came from inside, end
+        // within one bound, so that the sign-in comes back.
         TzHttpFnc::instance()->leave(this);
-        hide();
         if (isClassStarted()) {
             TzWebsocketMode::instance()->ClearSpeakingUids();
             removeAllStudentViews();

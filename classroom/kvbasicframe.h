@@ -29,6 +29,7 @@ class ShareDocks;
 class SpeakingStudents;
 class KvShareWindow;
 class LiveTileLayouts;
+class MainWindowLifetime;
 class NetWorkTips;
 class NetworkQualityMeter;
 class QuickTest;
@@ -301,4 +302,6 @@ private:
     KvDeviceController *m_devices = nullptr;
     // The floating student and chat panels of the share bars.
     ShareDocks *m_shareDocks = nullptr;
+    // The program's loop and this window: told when the window has closed.
+    MainWindowLifetime *m_lifetime = nullptr;
 };

@@ -5,7 +5,6 @@
 #include <QDebug>
 #include <QDialog>
 #include <QEventLoopLocker>
-#include <QPointer>
 #include <QThread>
 #include <QWidget>
 
@@ -16,40 +15,8 @@ namespace {
 // A held deletion looks this often whether the nested loops have returned,
 // for the rare case that the program's loop goes on without its window.
 constexpr int RetryMs = 100;
-// How often a closed window asks again whether the program's loop may end.
-constexpr int QuitCheckMs = 200;
 
 int s_waits = 0;
-
-// Asks the application again and again, until its loop has ended, whether
-// it may end now, as Qt asks when the last lock on the loop goes. The quit
-// that such a question posts is dropped when a nested loop starts before
-// it arrives; without asking again the program would then stay up with no
-// window, no restart and its single-instance guard held.
-class QuitCheck : public QObject
-{
-public:
-    explicit QuitCheck(QCoreApplication *application)
-        : QObject(application)
-    {
-        connect(&m_timer, &QTimer::timeout, this, [] { QEventLoopLocker ask; });
-        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
-            m_timer.stop();
-            deleteLater();
-        });
-        m_timer.start(QuitCheckMs);
-    }
-
-    static void start()
-    {
-        static QPointer<QuitCheck> running;
-        if (QCoreApplication *application = QCoreApplication::instance(); application && !running)
-            running = new QuitCheck(application);
-    }
-
-private:
-    QTimer m_timer;
-};
 
 } // namespace
 
@@ -93,17 +60,31 @@ bool MainWindowLifetime::insideNestedLoop() const
     return s_waits > 0 || QThread::currentThread()->loopLevel() > m_outermostLevel;
 }
 
-void MainWindowLifetime::closed()
+bool MainWindowLifetime::insideProgramLoop() const
+{
+    // A window whose events came first outside any loop (driven step by
+    // step) has no program's loop to end.
+    return m_outermostLevel > 0 && QThread::currentThread()->loopLevel() >= m_outermostLevel;
+}
+
+void MainWindowLifetime::windowClosed()
 {
     if (std::exchange(m_closed, true))
         return;
-    // Timers of the window still run until it is deleted: a closed window
-    // that showed itself again (a repaint, a late box) would stand alone
-    // on the screen, unconnected to anything.
+    // Timers of the window, and code that resumes after a wait the close
+    // ended, still run until it is deleted: a closed window that showed
+    // itself again (a repaint, a late box) would stand alone on the
+    // screen, unconnected to anything, and a modal box would wait there.
     m_window->setAttribute(Qt::WA_DontShowOnScreen);
-    // The program's loop may end now, which also ends every wait nested in it.
     m_loopRuns.reset();
-    QuitCheck::start();
+    // The program ends with its window. A quit that Qt is asked for is
+    // refused while any window shows (the log viewer, or this one shown
+    // again by its own timers) and can be dropped by a loop that starts
+    // before it arrives; the program would then stay up with no window, no
+    // restart and its single-instance guard held. Ended here, every loop
+    // running ends, and one started later returns at once.
+    if (insideProgramLoop())
+        QCoreApplication::exit(0);
 }
 
 bool MainWindowLifetime::eventFilter(QObject *watched, QEvent *event)
@@ -111,17 +92,18 @@ bool MainWindowLifetime::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_window)
         return QObject::eventFilter(watched, event);
     if (m_closed && event->type() == QEvent::ChildPolished) {
-        // A box that something still running opens over the closed window
-        // shows nothing and ends at once.
-        if (auto *box = qobject_cast<QDialog *>(static_cast<QChildEvent *>(event)->child())) {
-            box->setAttribute(Qt::WA_DontShowOnScreen);
+        // What something still running opens over the closed window (a box,
+        // a tip) shows nothing, and a box ends at once.
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        if (child->isWidgetType() && static_cast<QWidget *>(child)->isWindow())
+            static_cast<QWidget *>(child)->setAttribute(Qt::WA_DontShowOnScreen);
+        if (auto *box = qobject_cast<QDialog *>(child))
             QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
-        }
         return QObject::eventFilter(watched, event);
     }
     if (event->type() != QEvent::DeferredDelete)
         return QObject::eventFilter(watched, event);
-    closed();
+    windowClosed();
     if (!insideNestedLoop()) {
         m_retry.stop();
         m_deletionHeld = false;

@@ -9,16 +9,17 @@ class QEventLoopLocker;
 class QWidget;
 
 // Ties the program's event loop to its main window, a window that deletes
-// itself when it closes:
+// itself when it closes and tells this when it has closed:
 // - the loop goes on while the window is open, also while the window is
 //   hidden (a class loading, a window shared) and the last box shown over it
 //   closes;
-// - once the window has closed, the loop ends unless another window keeps
-//   it, and the window is deleted only when control is back in the
-//   outermost loop. Code that waits in a nested loop (a modal dialog, a
-//   menu, a synchronous request) finds its window still there when that
-//   loop returns, also when the window closed inside it;
-// - a closed window shows nothing again, whatever still runs on it.
+// - once the window has closed, the program's loop ends, whatever other
+//   window is still shown, and the window is deleted only when control is
+//   back in the outermost loop. Code that waits in a nested loop (a modal
+//   dialog, a menu, a synchronous request) finds its window still there
+//   when that loop returns, also when the window closed inside it;
+// - from its close on, the window shows nothing again, nor any box opened
+//   over it, whatever still runs on it.
 class MainWindowLifetime : public QObject
 {
     Q_OBJECT
@@ -26,6 +27,9 @@ class MainWindowLifetime : public QObject
 public:
     explicit MainWindowLifetime(QWidget *window);
     ~MainWindowLifetime() override;
+
+    // The window's close was accepted: called from its close event.
+    void windowClosed();
 
     // A wait that runs the events itself instead of in an event loop of its
     // own (one that must go on while the program's loop ends) counts as a
@@ -44,8 +48,8 @@ protected:
 
 private:
     bool insideNestedLoop() const;
+    bool insideProgramLoop() const;
     void deleteOnceOutermost();
-    void closed();
 
     QWidget *m_window;
     std::unique_ptr<QEventLoopLocker> m_loopRuns;

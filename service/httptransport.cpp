@@ -274,6 +274,10 @@ void HttpTransport::postAsync(const QString &url, const QString &token, const Tz
 QJsonObject HttpTransport::postSync(const QString &url, const QString &token, const TzRequestParams &params,
                                     QString &errorText)
 {
+    // Past the bound of a program on its way out, a request is not sent at
+    // all: code that resumes after the waits it ended (a class stop, a start
+    // left) would otherwise reach the server after the sign-in is back, and
+    // each request would hold the program's end for another wait.
     if (m_leavingUntil && m_leaveDeadline.hasExpired()) {
         qWarning().noquote() << "[HttpTransport] not sent, the program is on its way out:" << url;
         errorText = QCoreApplication::translate("TzHttpFnc", "网络请求超时");
@@ -287,8 +291,13 @@ void HttpTransport::leave(QObject *until)
     // Without the bound a program on its way out would wait up to four
     // attempts of 10 s for each request, with the sign-in not back meanwhile,
     // and the waits that the end of its loop cut short would be re-sent.
+    // The bound counts from the first call: the window's close calls this
+    // again after the steps of the way out (the helper program alone may
+    // take 5 s), and a bound restarted there would let requests go out, and
+    // the program wait, that much longer.
+    if (m_leavingUntil != until)
+        m_leaveDeadline.setRemainingTime(LeaveBoundMs);
     m_leavingUntil = until;
-    m_leaveDeadline.setRemainingTime(LeaveBoundMs);
     for (TzEventLoopWrap *wait : qAsConst(m_waits))
         wait->cancel();
 }

@@ -66,8 +66,8 @@ public:
     // The program is on its way out while `until` lives. The synchronous
     // requests waited for now end at once, and are not sent again. One made
     // since is sent once, if the time has not run out, and waited for until
-    // LeaveBoundMs after this call at the most, also while the program's loop
-    // ends.
+    // LeaveBoundMs after the first call for `until` at the most, also while
+    // the program's loop ends.
     void leave(QObject *until);
 
 signals:

@@ -18,16 +18,20 @@
 #include "activities/quicktestwebpage.h"
 #include "classroom/kvbasicframe.h"
 #include "classroom/studentinfolist.h"
+#include "core/qtlogtextbrows.h"
 #include "core/videouids.h"
 #include "devserver/devserverfixture.h"
 #include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
 #include "service/tzwebsocketmode.h"
 #include "video/agorarenderview.h"
+#include "platform/capturecommandsender.h"
+#include "video/kvprocessmanage.h"
 #include "video/kvsharewindowtopbar.h"
 #include "video/studentviewmanager.h"
 
 #include "modalanswer.h"
+#include "widgetlookup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,6 +50,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -57,19 +62,62 @@ namespace {
 
 constexpr int WaitMs = 20000;
 
-// Set once the reconnect question is answered: what the client re-sends
-// from then on is counted.
+// Set once the reconnect question is answered: what the client sends and
+// re-sends from then on is counted.
 bool s_answered = false;
+QElapsedTimer s_sinceAnswer;
 int s_resent = 0;
+qint64 s_lastSentMs = -1;
+// Set once the main window has closed: the windows mapped from then on.
+bool s_closed = false;
+QStringList s_mappedAfterClose;
 QtMessageHandler s_logHandler = nullptr;
 
-void countResends(QtMsgType type, const QMessageLogContext &context, const QString &message)
+void countRequests(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (s_answered
-        && (message.startsWith(QLatin1String("warning post times")) || message.startsWith(QLatin1String("POST Retry"))))
-        ++s_resent;
+    if (s_answered) {
+        if (message.startsWith(QLatin1String("warning post times")) || message.startsWith(QLatin1String("POST Retry")))
+            ++s_resent;
+        // Written as each request is posted.
+        if (message.startsWith(QLatin1String("Http url = ")))
+            s_lastSentMs = s_sinceAnswer.elapsed();
+    }
     s_logHandler(type, context, message);
 }
+
+void answered()
+{
+    s_answered = true;
+    s_sinceAnswer.start();
+}
+
+// Notes the main window's close, and every window put on the screen after
+// it: a window's own show event comes as it is mapped, and never for a
+// widget kept off the screen.
+class MapWatch : public QObject
+{
+public:
+    QPointer<QWidget> mainWindow;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == mainWindow && event->type() == QEvent::Close)
+            s_closed = true;
+        if (s_closed && event->type() == QEvent::Show) {
+            if (auto *window = qobject_cast<QWindow *>(watched)) {
+                QString name = window->title();
+                for (QWidget *widget : QApplication::topLevelWidgets()) {
+                    if (widget->windowHandle() == window)
+                        name = QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ')
+                            + WidgetLookup::texts(widget);
+                }
+                s_mappedAfterClose << name;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 void say(const QString &line)
 {
@@ -130,6 +178,12 @@ public:
                 ? QStringLiteral("%1 %2").arg(params.value("type").toInt()).arg(params.value("content").toString())
                 : path;
             m_requests << request;
+            // Held from its arrival on: this request and no other.
+            if (request == m_holdOnArrival) {
+                m_holdOnArrival.clear();
+                m_server.http().injectFault(path, DevFault::delay(60000), 1);
+                say(QStringLiteral("held: ") + request);
+            }
             if (!s_answered)
                 return;
             m_after << request;
@@ -144,7 +198,6 @@ public:
     QStringList after() const { return m_after; }
     QList<int> closedPlans() const { return m_closedPlans; }
     int planId() const { return m_planId; }
-    qint64 msSinceAnswer() const { return m_sinceAnswer.isValid() ? m_sinceAnswer.elapsed() : -1; }
 
 private:
     using Condition = std::function<bool()>;
@@ -168,7 +221,8 @@ private:
     QStringList m_requests;
     QStringList m_after;
     QList<int> m_closedPlans;
-    QElapsedTimer m_sinceAnswer;
+    // The request that the server holds once it arrives.
+    QString m_holdOnArrival;
 };
 
 void Probe::when(Condition ready, std::function<void()> then)
@@ -191,9 +245,14 @@ void Probe::backToSignInWhen(const QString &wait, Condition inside, const QStrin
         if (!request.isEmpty())
             say(QStringLiteral("waited for: ") + request);
         // The reconnect question, answered with its "back to login" button.
-        ModalAnswer::clickButton(QStringLiteral("pushButton_OK"), WaitMs);
-        s_answered = true;
-        m_sinceAnswer.start();
+        ModalAnswer::next(
+            [](QWidget *question) {
+                say(QStringLiteral("helper running at the answer: %1")
+                        .arg(platform::CaptureCommandSender::isHelperListening() ? "yes" : "no"));
+                answered();
+                ModalAnswer::click(question, QStringLiteral("pushButton_OK"));
+            },
+            WaitMs);
         m_frame->onShowReconnectDialog();
         say(QStringLiteral("answered"));
     });
@@ -275,10 +334,20 @@ bool Probe::run(const QString &way)
         const QString path = way == QLatin1String("class load course") ? QStringLiteral("course/getname")
                                                                        : QStringLiteral("group/classlist");
         m_server.http().injectFault(path, DevFault::delay(60000), 1);
+        // With the log viewer open: a window that shows on, whose program
+        // must end all the same.
+        if (way == QLatin1String("class load groups"))
+            QtLogTextBrows::showLogWindow();
         backToSignInWhen(
             way, [this, path] { return sawRequest(path); }, path);
         startEntering();
         return true;
+    }
+    if (way.endsWith(QLatin1String("helper running"))) {
+        // The window-capture helper starts with the class, and stays while
+        // the probe runs.
+        KvProcessManage::setHelperFolder(qEnvironmentVariable("ORBEL_BIN_DIR"));
+        qputenv("ORBEL_WATCHED_CLIENT", QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLocal8Bit());
     }
     if (!enterClass()) {
         say(QStringLiteral("the class was not entered"));
@@ -315,19 +384,21 @@ bool Probe::run(const QString &way)
         backToSignInWhen(way, modalIs("KvMessageBox"));
         QTest::mouseClick(child<QPushButton>(m_frame, "btnExitClass"), Qt::LeftButton);
     } else if (way == QLatin1String("exit close request")) {
-        http.injectFault(QStringLiteral("message/add"), held, 1);
+        // Other class commands (the join's layout) may come first.
+        m_holdOnArrival = QStringLiteral("1100 close");
         ModalAnswer::clickButton(QStringLiteral("pushButton_OK"), WaitMs);
         backToSignInWhen(
             way, [this] { return sawRequest(QStringLiteral("1100 close")); }, QStringLiteral("1100 close"));
         QTest::mouseClick(child<QPushButton>(m_frame, "btnExitClass"), Qt::LeftButton);
-    } else if (way == QLatin1String("exit finishAll")) {
+    } else if (way.startsWith(QLatin1String("exit finishAll"))) {
         // A student speaks: the class closes, then every speaker is stopped.
         if (!giveTheFloor(20001)) {
             say(QStringLiteral("nobody speaks"));
             return false;
         }
         http.injectFault(QStringLiteral("message/add"), DevFault::delay(0), 1);
-        http.injectFault(QStringLiteral("message/add"), held, 1);
+        // "network gone": no class command after the close is answered any more.
+        http.injectFault(QStringLiteral("message/add"), held, way.contains(QLatin1String("network gone")) ? 100 : 1);
         ModalAnswer::clickButton(QStringLiteral("pushButton_OK"), WaitMs);
         m_requests.clear();
         backToSignInWhen(
@@ -454,8 +525,8 @@ bool Probe::run(const QString &way)
                                                        : QStringLiteral("still shown"));
                 });
             }
-            if (!std::exchange(s_answered, true))
-                m_sinceAnswer.start();
+            if (!s_answered)
+                answered();
             ModalAnswer::click(modal, QStringLiteral("pushButton_OK"));
         });
         watch->start(20);
@@ -481,7 +552,9 @@ int main(int argc, char *argv[])
     // As the program sets it: the quick-test page's web engine shares its GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    s_logHandler = qInstallMessageHandler(countResends);
+    s_logHandler = qInstallMessageHandler(countRequests);
+    MapWatch mapWatch;
+    app.installEventFilter(&mapWatch);
     DevServerFixture server;
     if (!server.isRunning()) {
         say(QStringLiteral("no server: %1").arg(server.errorString()));
@@ -491,6 +564,7 @@ int main(int argc, char *argv[])
 
     // As the program opens it: built, shown, and its loop run.
     auto *frame = new KvBasicFrame;
+    mapWatch.mainWindow = frame;
     frame->show();
     const QPointer<KvBasicFrame> window(frame);
     Probe probe(server, frame);
@@ -503,7 +577,7 @@ int main(int argc, char *argv[])
     });
     const int code = QApplication::exec();
     say(QStringLiteral("loop ended: %1").arg(code));
-    say(QStringLiteral("ms from the answer to the end: %1").arg(probe.msSinceAnswer()));
+    say(QStringLiteral("ms from the answer to the end: %1").arg(s_answered ? s_sinceAnswer.elapsed() : -1));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!window)
         say(QStringLiteral("gone after the loop"));
@@ -520,5 +594,7 @@ int main(int argc, char *argv[])
         closed << QString::number(plan);
     say(QStringLiteral("closed plans: %1 (entered %2)").arg(closed.join(QLatin1Char(' '))).arg(probe.planId()));
     say(QStringLiteral("re-sent after the answer: %1").arg(s_resent));
+    say(QStringLiteral("ms from the answer to the last request sent: %1").arg(s_lastSentMs));
+    say(QStringLiteral("mapped after the close: ") + s_mappedAfterClose.join(QStringLiteral(", ")));
     return code;
 }

@@ -7,8 +7,11 @@
 // going back to sign-in ends (its loop ends, exit status 0, the window gone
 // and the program started again), with nothing run on freed memory (the
 // sanitizer build says so on its own) and nothing aborted. What the server
-// receives after the answer is checked too: no request sent again, and a
-// start that the teacher left closes the class it opened.
+// receives after the answer is checked too: no request sent again, the
+// hands forbidden as often as the steps say, a start that the teacher left
+// closes the class it opened, and nothing sent later than the client's
+// bound after the answer. Nothing comes on the screen once the window has
+// closed.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,39 +59,51 @@ private slots:
         QTest::addColumn<QString>("way");
         // A start was under way: the server gets the close of its class.
         QTest::addColumn<bool>("closesTheClass");
+        // How often the server is told to forbid the hands after the answer:
+        // once as a started class stops, never for a class not started. (The
+        // box ticked again from inside its own click tells the class no
+        // second time.)
+        QTest::addColumn<int>("forbids");
+        // The request the server holds, where the way waits for that one.
+        QTest::addColumn<QString>("held");
         // The student panel's "More" menu and what it opens.
-        QTest::newRow("more menu") << "more menu" << false;
-        QTest::newRow("random pick") << "random pick" << false;
-        QTest::newRow("buzzer") << "buzzer" << false;
-        QTest::newRow("red packet") << "red packet" << false;
+        QTest::newRow("more menu") << "more menu" << false << 1 << "";
+        QTest::newRow("random pick") << "random pick" << false << 1 << "";
+        QTest::newRow("buzzer") << "buzzer" << false << 1 << "";
+        QTest::newRow("red packet") << "red packet" << false << 1 << "";
         // Ending the class: its question, its close request, every speaker
         // stopped; the share bar's own question.
-        QTest::newRow("exit question") << "exit question" << false;
-        QTest::newRow("exit close request") << "exit close request" << false;
-        QTest::newRow("exit finishAll") << "exit finishAll" << false;
-        QTest::newRow("share bar exit question") << "share bar exit question" << false;
+        QTest::newRow("exit question") << "exit question" << false << 1 << "";
+        QTest::newRow("exit close request") << "exit close request" << false << 1 << "1100 close";
+        QTest::newRow("exit finishAll") << "exit finishAll" << false << 1 << "";
+        // The slowest way out: nothing after the close is answered, and the
+        // window-capture helper runs and is closed on the way.
+        QTest::newRow("exit finishAll, network gone, helper running")
+            << "exit finishAll, network gone, helper running" << false << 1 << "";
+        QTest::newRow("share bar exit question") << "share bar exit question" << false << 1 << "";
         // Starting the class: balance, its box, and the three commands.
-        QTest::newRow("start balance") << "start balance" << false;
-        QTest::newRow("start no balance") << "start no balance" << false;
-        QTest::newRow("start open") << "start open" << true;
-        QTest::newRow("start start") << "start start" << true;
-        QTest::newRow("start hands forbid") << "start hands forbid" << true;
+        QTest::newRow("start balance") << "start balance" << false << 0 << "";
+        QTest::newRow("start no balance") << "start no balance" << false << 0 << "";
+        QTest::newRow("start open") << "start open" << true << 0 << "";
+        QTest::newRow("start start") << "start start" << true << 0 << "";
+        QTest::newRow("start hands forbid") << "start hands forbid" << true << 0 << "";
         // The network has gone: the server gets the close, and never answers.
-        QTest::newRow("start open, network gone") << "start open, network gone" << true;
+        QTest::newRow("start open, network gone") << "start open, network gone" << true << 0 << "";
         // The class opened again after the channel came back.
-        QTest::newRow("resend start") << "resend start" << false;
+        QTest::newRow("resend start") << "resend start" << false << 1 << "";
         // The forbid box of the student panel, the layout switch, the menus of
         // the camera and microphone buttons and of a video tile.
-        QTest::newRow("hands forbid box") << "hands forbid box" << false;
-        QTest::newRow("gallery") << "gallery" << false;
-        QTest::newRow("camera menu") << "camera menu" << false;
-        QTest::newRow("microphone menu") << "microphone menu" << false;
-        QTest::newRow("tile menu") << "tile menu" << false;
+        QTest::newRow("hands forbid box") << "hands forbid box" << false << 1 << "";
+        QTest::newRow("gallery") << "gallery" << false << 1 << "";
+        QTest::newRow("camera menu") << "camera menu" << false << 1 << "";
+        QTest::newRow("microphone menu") << "microphone menu" << false << 1 << "";
+        QTest::newRow("tile menu") << "tile menu" << false << 1 << "";
         // The quick-test window's page menu.
-        QTest::newRow("quick-test menu") << "quick-test menu" << false;
-        // The class being entered: its course, then its groups.
-        QTest::newRow("class load course") << "class load course" << false;
-        QTest::newRow("class load groups") << "class load groups" << false;
+        QTest::newRow("quick-test menu") << "quick-test menu" << false << 1 << "";
+        // The class being entered: its course, then its groups (with the log
+        // viewer open).
+        QTest::newRow("class load course") << "class load course" << false << 0 << "";
+        QTest::newRow("class load groups") << "class load groups" << false << 0 << "";
     }
     // clang-format on
 
@@ -96,6 +111,8 @@ private slots:
     {
         QFETCH(QString, way);
         QFETCH(bool, closesTheClass);
+        QFETCH(int, forbids);
+        QFETCH(QString, held);
         const QString output = runProbe(way);
         if (QTest::currentTestFailed())
             return;
@@ -107,16 +124,24 @@ private slots:
         QVERIFY2(level > outermost, qPrintable(output));
         QVERIFY2(output.contains(QLatin1String("loop ended: 0")), qPrintable(output));
         QVERIFY2(output.contains(QLatin1String("gone after the loop")), qPrintable(output));
+        // The way waited for the request the server held, and no other.
+        if (!held.isEmpty()) {
+            QCOMPARE(lineAfter(output, QStringLiteral("held: ")), held);
+            QCOMPARE(lineAfter(output, QStringLiteral("waited for: ")), held);
+        }
+        if (way.endsWith(QLatin1String("helper running")))
+            QCOMPARE(lineAfter(output, QStringLiteral("helper running at the answer: ")), QStringLiteral("yes"));
 
-        // What the server received after the answer: nothing sent again, and
-        // the class that a left start may have opened closed again, and no
-        // other class opened or closed.
+        // What the server received after the answer: nothing sent again, the
+        // hands forbidden as often as the steps say, and the class that a
+        // left start may have opened closed again, and no other class opened
+        // or closed.
         const QString received = lineAfter(output, QStringLiteral("after the answer: "));
         const QStringList requests = received.isEmpty() ? QStringList() : received.split(QStringLiteral(", "));
         const QString waitedFor = lineAfter(output, QStringLiteral("waited for: "));
-        // The hands are forbidden again as the class stops on the way out.
-        if (!waitedFor.isEmpty() && waitedFor != QLatin1String("1004 disable_all"))
+        if (!waitedFor.isEmpty())
             QVERIFY2(!requests.contains(waitedFor), qPrintable(output));
+        QVERIFY2(requests.count(QStringLiteral("1004 disable_all")) == forbids, qPrintable(output));
         QVERIFY2(!requests.contains(QStringLiteral("1100 open")), qPrintable(output));
         QVERIFY2(requests.count(QStringLiteral("1100 close")) == (closesTheClass ? 1 : 0), qPrintable(output));
         if (closesTheClass) {
@@ -125,22 +150,31 @@ private slots:
             QVERIFY2(plans.section(QLatin1Char(' '), 0, 0) == entered, qPrintable(output));
         }
         QVERIFY2(numberAfter(output, QStringLiteral("re-sent after the answer: ")) == 0, qPrintable(output));
-        // The sign-in comes back within the client's bound, also when the
-        // network has gone.
+        // Nothing is sent later than the client's bound after the answer, and
+        // the sign-in comes back within it and the program's end, also when
+        // the network has gone.
+        const int lastSent = numberAfter(output, QStringLiteral("ms from the answer to the last request sent: "));
+        QVERIFY2(lastSent <= LeaveBoundMs, qPrintable(output));
         const int ms = numberAfter(output, QStringLiteral("ms from the answer to the end: "));
         QVERIFY2(ms >= 0 && ms < LeaveBoundMs + EndMarginMs, qPrintable(output));
+        // Nothing comes on the screen once the window has closed: no box
+        // that code resuming after the waits opens over it.
+        QVERIFY2(output.contains(QLatin1String("mapped after the close: ")), qPrintable(output));
+        QVERIFY2(lineAfter(output, QStringLiteral("mapped after the close: ")).isEmpty(), qPrintable(output));
+        qInfo().noquote() << way << "- last request sent" << lastSent << "ms after the answer, end after" << ms << "ms";
     }
 
     // Every connection hangs while a class runs: the question comes on its
-    // own, the answer hides the class page at once, nothing asks again
-    // while the class is taken down, and the program ends as above.
+    // own, the class page stays as it is until the window closes, nothing
+    // asks again while the class is taken down, and the program ends as
+    // above.
     void anOutageEndsAsBackToSignInEnds()
     {
         const QString output = runProbe(QStringLiteral("outage"));
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(output.count(QLatin1String("asked")), 1);
-        QVERIFY2(output.contains(QLatin1String("hidden at once")), qPrintable(output));
+        QVERIFY2(output.contains(QLatin1String("still shown")), qPrintable(output));
         QVERIFY2(output.contains(QLatin1String("loop ended: 0")), qPrintable(output));
         QVERIFY2(output.contains(QLatin1String("gone after the loop")), qPrintable(output));
         // The server gets the hands forbidden as the class stops, once, and

@@ -43,6 +43,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QTime>
@@ -908,6 +909,70 @@ private slots:
         QVERIFY(!m_engine->isJoined());
 
         // Back to the class of this test.
+        QTest::mouseClick(child<QPushButton>(m_frame, "btnClose"), Qt::LeftButton);
+        enterClass();
+    }
+
+    // The teacher leaves while the server is slow to open the class and
+    // enters another one: its start button is its own, enabled, and its
+    // class starts while the first start still waits. Once that answer
+    // comes, the class left is closed and the one started goes on.
+    void aStartLeftLeavesTheNextClassItsOwnStart()
+    {
+        QJsonObject other;
+        for (const QJsonObject &lesson : m_server.data().lessons()) {
+            if (lesson.value("class_id").toInt() == 301 && lesson.value("plan_id").toInt() != m_planId)
+                other = lesson;
+        }
+        QVERIFY(!other.isEmpty());
+        const int otherPlan = other.value("plan_id").toInt();
+        LessonRecord record;
+        record.planId = otherPlan;
+        record.classId = 301;
+        record.courseId = other.value("course_id").toInt();
+        record.multiPlay = true;
+
+        m_server.http().injectFault(QStringLiteral("message/add"), DevFault::delay(3000), 1);
+        bool entered = false;
+        bool startEnabled = false;
+        bool startedThere = false;
+        int startedAt = -1;
+        const QMetaObject::Connection closing = connect(
+            &m_server.http(), &DevHttpServer::apiRequestReceived, this, [&] {
+                if (entered || m_requests.last() != QLatin1String("1100 open"))
+                    return;
+                entered = true;
+                QTest::mouseClick(child<QPushButton>(m_frame, "btnClose"), Qt::LeftButton);
+                m_frame->GoToClassRoom(record);
+                QTRY_VERIFY_WITH_TIMEOUT(m_frame->isVisible() && TzGlobalValue::GetPlanId() == otherPlan
+                                             && child<QStackedWidget>(m_frame, "stackedWidget")->currentIndex() == 1,
+                                         kWait);
+                startEnabled = startButton()->isEnabled() && !startButton()->isHidden() && exitButton()->isHidden();
+                startedAt = m_requests.size();
+                start();
+                startedThere = m_frame->isClassStarted();
+            });
+        start();
+        disconnect(closing);
+        QVERIFY(entered);
+        QVERIFY(startEnabled);
+        QVERIFY(startedThere);
+        QCOMPARE(commandsSince(startedAt).filter(
+                     QRegularExpression(QStringLiteral("^(play/IsHavePrice|1100 |1009 |1004 )"))),
+                 (QStringList{"play/IsHavePrice", "1100 open", "1009 start", "1004 disable_all", "1100 close"}));
+        const QJsonObject closed = m_server.http().lastParams(QStringLiteral("message/add"));
+        QCOMPARE(closed.value("content").toString(), QStringLiteral("close"));
+        QCOMPARE(closed.value("plan_id").toInt(), m_planId);
+        QCOMPARE(TzGlobalValue::GetPlanId(), otherPlan);
+        QVERIFY(m_frame->isClassStarted());
+        QVERIFY(TzWebsocketMode::instance()->isClassBegined());
+        QVERIFY(startButton()->isHidden());
+        QVERIFY(!exitButton()->isHidden());
+        QVERIFY(startButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->isJoined(), kWait);
+
+        // Back to the class of this test.
+        QVERIFY(endClass());
         QTest::mouseClick(child<QPushButton>(m_frame, "btnClose"), Qt::LeftButton);
         enterClass();
     }

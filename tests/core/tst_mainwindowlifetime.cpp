@@ -1,12 +1,13 @@
 // The main window and the program's loop: the window closed inside a wait
 // goes only once the wait has returned, a box closed over the hidden window
 // does not end the program, the program ends with its window (also when a
-// wait starts before the end arrives), and a closed window shows nothing
-// again.
+// wait starts before the end arrives, and while another window shows), and
+// from its close on the window, and any box opened over it, shows nothing.
 
 #include "core/mainwindowlifetime.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QWindow>
 #include <QElapsedTimer>
@@ -21,13 +22,38 @@
 
 namespace {
 
+// A window that deletes itself when it closes, and says so, as the
+// program's main window does.
+class MainWindow : public QWidget
+{
+public:
+    MainWindow()
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        m_lifetime = new MainWindowLifetime(this);
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        QWidget::closeEvent(event);
+        m_lifetime->windowClosed();
+    }
+
+private:
+    MainWindowLifetime *m_lifetime;
+};
+
 QWidget *mainWindow()
 {
-    auto *window = new QWidget;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    new MainWindowLifetime(window);
+    auto *window = new MainWindow;
     window->show();
     return window;
+}
+
+bool isMapped(QWidget *widget)
+{
+    return widget->windowHandle() && widget->windowHandle()->isVisible();
 }
 
 // Runs a nested loop until the program's loop ends or `quit` is called.
@@ -43,6 +69,26 @@ struct Wait
         returned = true;
         windowThereAfter = !window.isNull();
     }
+};
+
+// Ends a program that its closed window did not end, as a failure.
+class Watchdog
+{
+public:
+    Watchdog()
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_fired = true;
+            QCoreApplication::exit(1);
+        });
+        m_timer.start(5000);
+    }
+    bool fired() const { return m_fired; }
+
+private:
+    QTimer m_timer;
+    bool m_fired = false;
 };
 
 } // namespace
@@ -110,52 +156,62 @@ private slots:
         QVERIFY(window.isNull());
     }
 
-    // Another window keeps the program's loop going: the closed window goes
-    // as soon as the wait it closed in has returned.
-    void withTheLoopGoingOnTheWindowGoesAfterTheWait()
+    // Another window still shows (the log viewer): the program ends with
+    // its main window all the same, and the window goes after the wait it
+    // closed in.
+    void anotherWindowShownDoesNotKeepTheProgram()
     {
         QWidget other;
         other.show();
         const QPointer<QWidget> window = mainWindow();
         Wait wait;
-        bool goneAfterWait = false;
         QTimer::singleShot(0, [&] {
-            QTimer::singleShot(0, [&] {
-                window->close();
-                QTimer::singleShot(300, &wait.loop, &QEventLoop::quit);
-            });
+            QTimer::singleShot(0, [&] { window->close(); });
             wait.run(window);
-            auto *look = new QTimer(&other);
-            QElapsedTimer since;
-            since.start();
-            connect(look, &QTimer::timeout, look, [&, look, since] {
-                goneAfterWait = window.isNull();
-                if (goneAfterWait || since.hasExpired(5000)) {
-                    look->stop();
-                    other.close();
-                }
-            });
-            look->start(20);
         });
-        QCOMPARE(QApplication::exec(), 0);
+        Watchdog watchdog;
+        const int code = QApplication::exec();
+        QVERIFY(!watchdog.fired());
+        QCOMPARE(code, 0);
+        QVERIFY(other.isVisible());
+        QVERIFY(wait.returned);
         QVERIFY(wait.windowThereAfter);
-        QVERIFY(goneAfterWait);
+        QVERIFY(window.isNull());
     }
 
-    // Closed outside any wait, in the program's loop, the window goes at
-    // once: before anything posted after its close.
-    void closedOutsideWaitsGoesAtOnce()
+    // A window driven step by step, outside any loop of the program's own
+    // (nothing to end): closed inside a wait, it goes once the wait has
+    // returned.
+    void withoutTheProgramsLoopTheWindowGoesAfterTheWait()
     {
         const QPointer<QWidget> window = mainWindow();
-        bool goneAtOnce = false;
+        QCoreApplication::processEvents();
+        Wait wait;
         QTimer::singleShot(0, [&] {
             window->close();
-            QMetaObject::invokeMethod(
-                qApp, [&] { goneAtOnce = window.isNull(); }, Qt::QueuedConnection);
+            QTimer::singleShot(300, &wait.loop, &QEventLoop::quit);
         });
-        QCOMPARE(QApplication::exec(), 0);
-        QVERIFY(goneAtOnce);
+        wait.run(window);
+        QVERIFY(wait.windowThereAfter);
+        QTRY_VERIFY(window.isNull());
+    }
+
+    // Closed outside any wait, in the program's loop, the window ends the
+    // loop and is gone when it returns, its deletion not held.
+    void closedOutsideWaitsEndsTheProgram()
+    {
+        static QStringList messages;
+        messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { messages << message; });
+        const QPointer<QWidget> window = mainWindow();
+        QTimer::singleShot(0, [&] { window->close(); });
+        Watchdog watchdog;
+        const int code = QApplication::exec();
+        qInstallMessageHandler(previous);
+        QCOMPARE(code, 0);
         QVERIFY(window.isNull());
+        QVERIFY2(messages.filter(QStringLiteral("[MainWindowLifetime]")).isEmpty(), qPrintable(messages.join('\n')));
     }
 
     // The window closes inside a wait, and a new wait starts before the
@@ -171,9 +227,10 @@ private slots:
             QTimer::singleShot(0, [&] {
                 window->close();
                 // Comes right after the window's deletion is looked at, and
-                // before the quit that this posts.
+                // before a quit that this posts (dropped with `later` when
+                // the program has ended before it).
                 QMetaObject::invokeMethod(
-                    qApp, [&] { later.exec(); }, Qt::QueuedConnection);
+                    &later, [&] { later.exec(); }, Qt::QueuedConnection);
             });
             wait.run(window);
         });
@@ -191,36 +248,54 @@ private slots:
         QVERIFY(window.isNull());
     }
 
-    // Another window keeps the program's loop going: the closed window,
-    // held while a wait runs, shows nothing again, and a box opened over it
-    // ends at once.
+    // The window closes inside a wait: from its close on, the window shown
+    // again by its own timers stays off the screen, as does a tip, and a box
+    // opened over it before it is deleted (by code still running on it, or
+    // resuming after the wait the close ended) never maps and ends at once.
     void aClosedWindowShowsNothingAgain()
     {
-        QWidget other;
-        other.show();
         const QPointer<QWidget> window = mainWindow();
         Wait wait;
         bool shownAgain = true;
-        int boxResult = -1;
+        bool tipShown = true;
+        QList<bool> boxesMapped;
+        QList<int> boxResults;
+        const auto openBox = [&] {
+            QDialog box(window);
+            bool mapped = false;
+            // A box that did map waits for an answer: looked at, and ended.
+            QTimer look;
+            connect(&look, &QTimer::timeout, &box, [&] {
+                mapped = mapped || isMapped(&box);
+                box.reject();
+            });
+            look.start(300);
+            boxResults << box.exec();
+            boxesMapped << (mapped || isMapped(&box));
+        };
         QTimer::singleShot(0, [&] {
             QTimer::singleShot(0, [&] {
                 window->close();
-                QTimer::singleShot(50, [&] {
-                    // As a repaint or a late box of the window would.
-                    window->show();
-                    shownAgain = window->windowHandle() && window->windowHandle()->isVisible();
-                    QDialog box(window);
-                    boxResult = box.exec();
-                    wait.loop.quit();
-                });
+                openBox();
+                // As a repaint or a timer of the window would, and a tip.
+                window->show();
+                shownAgain = isMapped(window);
+                QWidget tip(window, Qt::Tool);
+                tip.show();
+                tipShown = isMapped(&tip);
             });
             wait.run(window);
-            other.close();
+            openBox();
         });
-        QCOMPARE(QApplication::exec(), 0);
+        Watchdog watchdog;
+        const int code = QApplication::exec();
+        QCOMPARE(boxesMapped, (QList<bool>{false, false}));
+        QCOMPARE(boxResults, (QList<int>{QDialog::Rejected, QDialog::Rejected}));
         QVERIFY(!shownAgain);
-        QCOMPARE(boxResult, int(QDialog::Rejected));
+        QVERIFY(!tipShown);
+        QCOMPARE(code, 0);
         QVERIFY(wait.windowThereAfter);
+        QVERIFY(window.isNull());
     }
 };
 

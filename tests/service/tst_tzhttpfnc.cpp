@@ -381,6 +381,27 @@ private slots:
         QCOMPARE(m_server.http().hits(kCourseName), 2);
     }
 
+    // The bound counts from the first leave: the window's close leaves
+    // again after the steps of the way out, and gets no new time.
+    void leavingAgainKeepsTheBound()
+    {
+        m_server.http().injectFault(kCourseName, DevFault::noAnswer(), 2);
+        auto window = std::make_unique<QObject>();
+        TzHttpFnc::instance()->leave(window.get());
+        QString error;
+        QVERIFY(TzHttpFnc::instance()->GetCourseInfo(7001, error).isEmpty());
+        QCOMPARE(m_server.http().hits(kCourseName), 1);
+        TzHttpFnc::instance()->leave(window.get());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(TzHttpFnc::instance()->GetCourseInfo(7001, error).isEmpty());
+        QVERIFY(!error.isEmpty());
+        QVERIFY(clock.elapsed() < HttpTransport::LeaveBoundMs / 2);
+        TestSupport::expectNothingFor(300);
+        QCOMPARE(m_server.http().hits(kCourseName), 1);
+        window.reset();
+    }
+
 private:
     DevServerFixture m_server;
 };
