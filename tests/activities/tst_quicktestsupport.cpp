@@ -6,6 +6,7 @@
 
 #include "activities/quicktestsupport.h"
 #include "activities/sheetmode.h"
+#include "service/tzendpoints.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -287,7 +288,10 @@ void TestQuickTestSupport::ranking()
     QCOMPARE(fastest.size(), 5);
     QCOMPARE(fastest.first().toMap().value("name").toString(), QStringLiteral("李明"));
     QCOMPARE(fastest.first().toMap().value("group").toString(), QStringLiteral("第一组"));
-    QCOMPARE(fastest.first().toMap().value("icon").toString(), QStringLiteral("student_20001.png"));
+    // The roster's relative picture as the page can load it.
+    QCOMPARE(fastest.first().toMap().value("icon").toString(),
+             GetStudentPictureUrl(QStringLiteral("student_20001.png")));
+    QVERIFY(fastest.first().toMap().value("icon").toString().startsWith(QStringLiteral("http://")));
     QCOMPARE(fastest.at(2).toMap().value("right").toBool(), false);
     const QJsonArray rank = m_support->getRankInfo();
     QCOMPARE(rank.size(), 2);
