@@ -95,7 +95,7 @@ void answerdlg::readyGo()
     ui->lineEdit_num->hide();
     ui->label_go->hide();
     TzHttpFnc::instance()->SendResponderSignal(Start);
-    ui->label_onLineNum->setText(QStringLiteral("%1人").arg(TzWebsocketMode::instance()->GetOnlineCount()));
+    ui->label_onLineNum->setText(tr("%1人").arg(TzWebsocketMode::instance()->GetOnlineCount()));
     m_raceClock.start();
     if (m_arrivals.isEmpty()) {
         ui->label_noStdAnswer->show();
@@ -134,15 +134,13 @@ void answerdlg::updateTable()
     // is the same as after a rebuild, the selection cleared too.
     QTableWidget *table = ui->tableWidgetInfo;
     table->clearSelection();
-    ui->label_grab->setText(QStringLiteral("已抢答%1人").arg(m_arrivals.size()));
+    ui->label_grab->setText(tr("已抢答%1人").arg(m_arrivals.size()));
     const int shown = table->rowCount();
     table->setColumnCount(6);
     table->setRowCount(m_arrivals.size());
     for (int row = shown; row < m_arrivals.size(); ++row) {
         const RaceEntry &entry = m_arrivals.at(row);
-        auto *place = new QTableWidgetItem(QString::number(row + 1));
-        place->setTextAlignment(Qt::AlignCenter);
-        table->setItem(row, 0, place);
+        table->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
 
         auto *picture = new KvNetworkLabelImage();
         picture->setFixedSize(35, 35);

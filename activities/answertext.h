@@ -4,6 +4,8 @@
 
 // How answers are compared: the wire form may be percent-encoded (the page
 // encodes blank answers and multiple choices), the judging uses the text.
+// Compared as sent, every right multiple answer would be judged wrong: the
+// right answer goes out as "A%2CC" and the students answer "A,C".
 namespace AnswerText {
 
 // Full-width U+FF01..U+FF5D become ASCII, the ideographic space a space.

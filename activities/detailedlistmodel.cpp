@@ -46,11 +46,13 @@ QVariant DetailedListModel::rowData(const RedPacketReceiver &receiver, int colum
         case 0:
             return QString();
         case 1:
+            // The row is laid out as HTML: unescaped, a name holding "<" or "&"
+            // would lose part of itself or change how the row is drawn.
             return QStringLiteral("%1<font color=#999999>(%2)</font><br/><font color=#888888>%3</font>")
                 .arg(receiver.name.toHtmlEscaped(), receiver.groupName.toHtmlEscaped(),
                      receiver.receiveTime.toHtmlEscaped());
         case 2:
-            return QStringLiteral("%1积分").arg(receiver.value);
+            return tr("%1积分").arg(receiver.value);
         }
         break;
     case Qt::DecorationRole:

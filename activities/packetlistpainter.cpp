@@ -16,8 +16,6 @@ void setUpView(QTableView *view, std::initializer_list<int> columnWidths)
     view->verticalHeader()->hide();
     view->verticalHeader()->setDefaultSectionSize(45);
     view->setShowGrid(false);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     int column = 0;
     for (int width : columnWidths)

@@ -8,9 +8,9 @@ ProgressLine::ProgressLine(QWidget *parent)
     , ui(std::make_unique<Ui::ProgressLine>())
 {
     ui->setupUi(this);
-    ui->widget_status1->setStep(QStringLiteral("老师出题"), 1);
-    ui->widget_status2->setStep(QStringLiteral("学生答题"), 2);
-    ui->widget_status3->setStep(QStringLiteral("公布答案"), 3);
+    ui->widget_status1->setStep(tr("老师出题"), 1);
+    ui->widget_status2->setStep(tr("学生答题"), 2);
+    ui->widget_status3->setStep(tr("公布答案"), 3);
     setStep(0);
 }
 

@@ -122,8 +122,7 @@ void QuickTest::ensurePage()
         ui->verticalLayout_web->addWidget(view);
         m_page->load(PageUrl);
     } else {
-        auto *note = new QLabel(QStringLiteral("快速出题页面无法加载：%1").arg(QuickTestWebLoader::errorString()),
-                                ui->page_web);
+        auto *note = new QLabel(tr("快速出题页面无法加载：%1").arg(QuickTestWebLoader::errorString()), ui->page_web);
         note->setObjectName(QStringLiteral("label_web_error"));
         note->setWordWrap(true);
         note->setAlignment(Qt::AlignCenter);
@@ -232,8 +231,6 @@ void QuickTest::ChangeStatus(int status)
         ui->widget_progress->setStep(2);
         m_rankInfoParam = indented(m_support.getRankInfo());
         qDebug().noquote() << "dorvane__RankInfoParam:" << m_rankInfoParam;
-        // The page waits for this before leaving its answering view; see publish().
-        runScript(QStringLiteral("published()"));
         runScript(QStringLiteral("updateRank()"));
         break;
     default:
@@ -367,9 +364,8 @@ void QuickTest::cmdLinkClicked(const QString &url)
     }
 }
 
-// A refused publication (too soon after sending, or nothing running) is told
-// to the page, which otherwise would show the published view although no
-// answers went out.
+// The page leaves its answering view as it sends "publish". A refused
+// publication is told to the page (publishRefused() there says why).
 void QuickTest::publish()
 {
     if (!m_support.publishQuickTestAnswer())

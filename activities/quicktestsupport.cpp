@@ -56,6 +56,8 @@ QString timeText(const StudentAnswerInfo &info)
 }
 
 // The names and answers of a fill-in question reach the page as HTML.
+// Unescaped, markup in a name or an answer would run in the teacher's page,
+// which holds the web channel: a student could publish, take back or praise.
 QString htmlName(const StudentAnswerInfo &info)
 {
     return info.name().toHtmlEscaped();
@@ -103,6 +105,7 @@ QString commaList(const QStringList &texts)
     return list;
 }
 
+// The names not answered go into the page as HTML as well (see htmlName).
 QStringList escaped(const QStringList &names)
 {
     QStringList result;
@@ -265,7 +268,15 @@ void QuickTestSupport::takebackQuickTest()
 
 bool QuickTestSupport::publishAnswer()
 {
-    return sheetMode && sheetMode->PublishedAnswer(correctedRight, correctedWrong, classRank);
+    if (!sheetMode)
+        return false;
+    // The tally of a quick test waits a second after the last answer. Counted
+    // only then, a student who answered right within that second would go out
+    // as wrong: missing from the group's share in the class ranking, and
+    // marked wrong in the ranking the page shows once the answer is out.
+    if (sheetMode->flushAnswerUpdate())
+        getRankInfo();
+    return sheetMode->PublishedAnswer(correctedRight, correctedWrong, classRank);
 }
 
 bool QuickTestSupport::publishQuickTestAnswer()
@@ -345,7 +356,7 @@ void QuickTestSupport::AutoThumbUp()
 void QuickTestSupport::zanToQuetionRight()
 {
     sendThumbUps();
-    TzWebsocketMode::instance()->InserResponseMessage(QStringLiteral("老师对答对学生点赞"), true);
+    TzWebsocketMode::instance()->InserResponseMessage(tr("老师对答对学生点赞"), true);
 }
 
 void QuickTestSupport::zanToQuickTestRight()
@@ -416,10 +427,8 @@ void QuickTestSupport::emitRightWrongMissing(const QString &groupId, int right, 
 void QuickTestSupport::emitSummary(int right, Working &w)
 {
     const int answered = answerSnapshot.size();
-    emit updateStatisticInfo(QStringLiteral("答对：%1 答错：%2 未答：%3")
-                                 .arg(right)
-                                 .arg(qMax(0, answered - right))
-                                 .arg(qMax(0, w.total - answered)));
+    emit updateStatisticInfo(
+        tr("答对：%1 答错：%2 未答：%3").arg(right).arg(qMax(0, answered - right)).arg(qMax(0, w.total - answered)));
 }
 
 void QuickTestSupport::tallyFillBlank(int type, StudentAnswerInfo *stdInfo, Working &w)

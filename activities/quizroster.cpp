@@ -2,6 +2,8 @@
 
 #include "service/tzwebsocketmode.h"
 
+#include <QCoreApplication>
+
 namespace QuizRoster {
 
 int studentCount()
@@ -41,7 +43,7 @@ QString groupNameOrUnknown(int groupId)
         if (group.groupId.toInt(&ok) == groupId && ok)
             return group.groupName;
     }
-    return QStringLiteral("未知分组");
+    return QCoreApplication::translate("QuizRoster", "未知分组");
 }
 
 } // namespace QuizRoster

@@ -20,8 +20,6 @@
 #include <QTimer>
 #include <QUrl>
 
-const QString RandDialog::AllGroups = QStringLiteral("全部分组");
-
 namespace {
 
 void sendRandomCall(int status, const StudentRecord &student = StudentRecord(), const QString &group = QString(),
@@ -59,9 +57,9 @@ RandDialog::RandDialog(QWidget *parent)
 
     TzWebsocketMode *mode = TzWebsocketMode::instance();
     ui->comboBox->clear();
-    ui->comboBox->addItem(AllGroups);
+    ui->comboBox->addItem(allGroups());
     for (const StudentGroupRecord &group : mode->GetStudentGroups()) {
-        if (group.groupName != AllGroups)
+        if (group.groupName != allGroups())
             ui->comboBox->addItem(group.groupName);
     }
     ui->label_stdnum->setText(QString::number(mode->GetOnlineUidTokens().size()));
@@ -89,13 +87,13 @@ bool RandDialog::isRolling() const
 void RandDialog::startBtn()
 {
     const QString text = ui->startButton->text();
-    if (text == QStringLiteral("开始") || text == QStringLiteral("重新提问")) {
+    if (text == tr("开始") || text == tr("重新提问")) {
         ui->pushButton_nice->hide();
-        ui->startButton->setText(QStringLiteral("停止"));
+        ui->startButton->setText(tr("停止"));
         ui->comboBox->setEnabled(false);
         emit question_start();
-    } else if (text == QStringLiteral("停止")) {
-        ui->startButton->setText(QStringLiteral("重新提问"));
+    } else if (text == tr("停止")) {
+        ui->startButton->setText(tr("重新提问"));
         ui->comboBox->setEnabled(true);
         ui->pushButton_nice->show();
         ui->pushButton_nice->setProperty("uid", m_drawn.uid);
@@ -108,7 +106,7 @@ QList<StudentRecord> RandDialog::studentsInRange() const
     const QString range = ui->comboBox->currentText();
     QList<StudentRecord> students;
     for (const StudentRecord &student : TzWebsocketMode::instance()->GetOnlineStudents()) {
-        if (range == AllGroups || groupNameOf(student) == range)
+        if (range == allGroups() || groupNameOf(student) == range)
             students << student;
     }
     return students;
@@ -127,9 +125,8 @@ bool RandDialog::PickStudent()
     ui->label_school->clear();
     m_candidates = studentsInRange();
     if (m_candidates.isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("提示"), QStringLiteral("当前分组没有在线人员，不可点名"),
-                              QMessageBox::Ok);
-        ui->startButton->setText(QStringLiteral("重新提问"));
+        QMessageBox::critical(this, tr("提示"), tr("当前分组没有在线人员，不可点名"), QMessageBox::Ok);
+        ui->startButton->setText(tr("重新提问"));
         ui->comboBox->setEnabled(true);
         return false;
     }

@@ -26,7 +26,7 @@ class RandDialog : public QDialog
 
 public:
     // The range entry that takes every group.
-    static const QString AllGroups;
+    static QString allGroups() { return tr("全部分组"); }
     static constexpr int RollIntervalMs = 200;
 
     explicit RandDialog(QWidget *parent = nullptr);

@@ -15,11 +15,11 @@ QVariant RecordModel::rowData(const RedPacketRecord &record, int column, int rol
         case 0:
             return QString();
         case 1:
-            return QStringLiteral("红包<br/><font color=#888888>%1</font>").arg(record.createTime);
+            return tr("红包<br/><font color=#888888>%1</font>").arg(record.createTime);
         case 2:
-            return QStringLiteral("-%1积分").arg(record.value);
+            return tr("-%1积分").arg(record.value);
         case 3:
-            return QStringLiteral("查看");
+            return tr("查看");
         }
         break;
     case Qt::DecorationRole:

@@ -21,7 +21,7 @@ RedPacketDetailedList::RedPacketDetailedList(QWidget *parent)
     , m_model(new DetailedListModel(this))
     , m_delegate(new DetailListItemDelegate(this))
 {
-    title = QStringLiteral("红包记录");
+    title = tr("红包记录");
     showBackButton = true;
     showCountBar = true;
     setModel(m_model);
@@ -32,7 +32,7 @@ RedPacketDetailedList::RedPacketDetailedList(QWidget *parent)
 
     m_emptyOverlay = new RedPacketSendEmptyPage(viewport());
     m_emptyOverlay->setObjectName(QStringLiteral("emptyOverlay"));
-    m_emptyOverlay->setMessage(QStringLiteral("还没有学生领取~"));
+    m_emptyOverlay->setMessage(tr("还没有学生领取~"));
     m_emptyOverlay->setButtonVisible(false);
     m_emptyOverlay->resize(viewport()->size());
     checkEmpty();
@@ -46,8 +46,8 @@ void RedPacketDetailedList::load(int redPacketId, const QString &dateStr)
     TzHttpFnc::instance()->getRedPacketReceiveListAsync(
         redPacketId, [self, request, dateStr](const QJsonObject &reply, const QString &errorText) {
             if (!errorText.isEmpty()) {
-                KvMessageBox::showMessage(nullptr, QStringLiteral("错误"),
-                                          QStringLiteral("红包详细列表获取失败[%1]").arg(errorText), QMessageBox::Ok);
+                KvMessageBox::showMessage(nullptr, tr("错误"), tr("红包详细列表获取失败[%1]").arg(errorText),
+                                          QMessageBox::Ok);
                 return;
             }
             // A reply for a packet opened earlier that comes in after the newer
@@ -78,8 +78,7 @@ void RedPacketDetailedList::load(int redPacketId, const QString &dateStr)
             if (auto *model = qobject_cast<DetailedListModel *>(self->model()))
                 model->setReceivers(receivers);
             if (auto *frame = qobject_cast<RedPacketBaseDialg *>(self->window())) {
-                frame->showSummary(
-                    QStringLiteral("%1个红包 共%2积分 %3人领取").arg(data.size()).arg(total).arg(grabbed), dateStr);
+                frame->showSummary(tr("%1个红包 共%2积分 %3人领取").arg(data.size()).arg(total).arg(grabbed), dateStr);
             }
             qDebug().noquote() << QJsonDocument(reply).toJson(QJsonDocument::Compact);
         });

@@ -22,7 +22,7 @@ RedPacketRecordPage::RedPacketRecordPage(QWidget *parent)
     , m_model(new RecordModel(this))
     , m_delegate(new RecordItemDelegate(this))
 {
-    title = QStringLiteral("红包记录");
+    title = tr("红包记录");
     showBackButton = true;
     setModel(m_model);
     setItemDelegate(m_delegate);
@@ -33,6 +33,9 @@ RedPacketRecordPage::RedPacketRecordPage(QWidget *parent)
 
 void RedPacketRecordPage::refresh()
 {
+    // The class's channel client goes when the class is left, also while this
+    // dialog is still open; asked for the user id then, a gone client would
+    // crash the program. It is the signed-in teacher's id.
     const TzWebsocketClient *client = TzGlobalValue::GetWebsocketClient();
     const int userId = client ? client->GetUserIdFrom() : GetUserDataUid().toInt();
     const int request = ++m_request;
@@ -40,8 +43,8 @@ void RedPacketRecordPage::refresh()
     TzHttpFnc::instance()->getRedPacketListAsync(
         userId, TzGlobalValue::GetPlanId(), [self, request](const QJsonObject &reply, const QString &errorText) {
             if (!errorText.isEmpty()) {
-                KvMessageBox::showMessage(nullptr, QStringLiteral("错误"),
-                                          QStringLiteral("红包列表获取失败[%1]").arg(errorText), QMessageBox::Ok);
+                KvMessageBox::showMessage(nullptr, tr("错误"), tr("红包列表获取失败[%1]").arg(errorText),
+                                          QMessageBox::Ok);
                 return;
             }
             // The list is asked for again on every showing; a reply that comes

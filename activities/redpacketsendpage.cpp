@@ -35,12 +35,12 @@ RedPacketSendPage::RedPacketSendPage(QWidget *parent)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_StyledBackground);
-    title = QStringLiteral("  红包游戏");
+    title = tr("  红包游戏");
     showInfoPanel = true;
     showRecordsButton = true;
 
     onlineCount = TzWebsocketMode::instance()->GetOnlineCount();
-    ui->lineEdit_count->setPlaceholderText(QStringLiteral("共%1人").arg(onlineCount));
+    ui->lineEdit_count->setPlaceholderText(tr("共%1人").arg(onlineCount));
     auto *validator = new QIntValidator(1, MaxInput, this);
     ui->lineEdit_points->setValidator(validator);
     ui->lineEdit_count->setValidator(validator);
@@ -136,8 +136,7 @@ void RedPacketSendPage::on_pushButton_count_div_4_clicked()
 
 void RedPacketSendPage::sendFailed(const QString &errorText)
 {
-    KvMessageBox::showMessage(nullptr, QStringLiteral("错误"), QStringLiteral("发送红包失败[%1]").arg(errorText),
-                              QMessageBox::Ok);
+    KvMessageBox::showMessage(nullptr, tr("错误"), tr("发送红包失败[%1]").arg(errorText), QMessageBox::Ok);
 }
 
 void RedPacketSendPage::on_pushButton_ok_clicked()

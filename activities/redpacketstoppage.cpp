@@ -14,7 +14,7 @@ RedPacketStopPage::RedPacketStopPage(QWidget *parent)
     , ui(new Ui::RedPacketStopPage)
 {
     ui->setupUi(this);
-    title = QStringLiteral("  红包游戏");
+    title = tr("  红包游戏");
     updatePacketInfo();
     updatePacketTopInfo();
     // The client of the class as it is now; one made later is not followed.
@@ -29,6 +29,10 @@ RedPacketStopPage::~RedPacketStopPage()
     delete ui;
 }
 
+// The class's channel client goes when the class is left, also while this
+// dialog is still open; read without the checks below, a gone client would
+// crash the program.
+
 void RedPacketStopPage::updatePacketInfo()
 {
     const TzWebsocketClient *client = TzGlobalValue::GetWebsocketClient();
@@ -40,27 +44,24 @@ void RedPacketStopPage::updatePacketInfo()
     const int pointsLeft = total - top.totalPoints;
     const int packetsLeft = count - top.receipts;
     if (pointsLeft > 0 && packetsLeft > 0) {
-        ui->label_info->setText(QStringLiteral("剩余 %1/%2 积分   |   剩余 %3/%4 红包")
-                                    .arg(pointsLeft)
-                                    .arg(total)
-                                    .arg(packetsLeft)
-                                    .arg(count));
+        ui->label_info->setText(
+            tr("剩余 %1/%2 积分   |   剩余 %3/%4 红包").arg(pointsLeft).arg(total).arg(packetsLeft).arg(count));
     } else {
-        ui->label_info->setText(QStringLiteral("剩余 0/%1 积分   |   剩余 0/%2 红包").arg(total).arg(count));
+        ui->label_info->setText(tr("剩余 0/%1 积分   |   剩余 0/%2 红包").arg(total).arg(count));
     }
 }
 
 void RedPacketStopPage::updatePacketTopInfo()
 {
     const TzWebsocketClient *client = TzGlobalValue::GetWebsocketClient();
-    const RedPacketTopInfo top = client ? client->GetRedPacketTopInfo() : RedPacketTopInfo();
+    const RedPacketTopInfo top = client ? client->GetRedPacketTopInfo() : RedPacketTopInfo(); // see updatePacketInfo
     if (top.topPoints > 0) {
         TzWebsocketMode *mode = TzWebsocketMode::instance();
         const StudentRecord student = mode->GetStudentRecord(top.topUid);
         ui->label_tips->hide();
         ui->label_name->setText(student.name);
         ui->label_group->setText(mode->GetGroupNameById(student.groupId.toInt()));
-        ui->label_get_points->setText(QStringLiteral("%1积分").arg(top.topPoints));
+        ui->label_get_points->setText(tr("%1积分").arg(top.topPoints));
         ui->label_time->setText(QStringLiteral("%1s").arg(top.topSeconds));
     } else {
         ui->label_tips->show();
@@ -74,14 +75,14 @@ void RedPacketStopPage::updatePacketTopInfo()
 void RedPacketStopPage::on_pushButton_records_clicked()
 {
     const TzWebsocketClient *client = TzGlobalValue::GetWebsocketClient();
-    if (client)
+    if (client) // see updatePacketInfo
         emit showDetail(client->GetRedPacketId(), client->GetRedPacketTime());
 }
 
 void RedPacketStopPage::on_pushButton_finish_clicked()
 {
     const TzWebsocketClient *client = TzGlobalValue::GetWebsocketClient();
-    if (!client)
+    if (!client) // see updatePacketInfo
         return;
     ui->pushButton_finish->setEnabled(false);
     QPointer<RedPacketStopPage> self(this);
@@ -92,8 +93,7 @@ void RedPacketStopPage::on_pushButton_finish_clicked()
             if (errorText.isEmpty() || reply.value(QStringLiteral("code")).toVariant().toInt() == AlreadyEndedCode) {
                 TzHttpFnc::instance()->SendStopRedPacketSignal();
             } else {
-                KvMessageBox::showMessage(nullptr, QStringLiteral("错误"),
-                                          QStringLiteral("停止红包失败[%1]").arg(errorText), QMessageBox::Ok);
+                KvMessageBox::showMessage(nullptr, tr("错误"), tr("停止红包失败[%1]").arg(errorText), QMessageBox::Ok);
                 stopped = false;
             }
             if (!self)

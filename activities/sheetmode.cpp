@@ -117,7 +117,7 @@ QString SheetMode::studentName(const QString &uid) const
 
 void SheetMode::showError(const QString &text)
 {
-    KvMessageBox::showMessageBox(nullptr, QStringLiteral("错误"), text, QMessageBox::Ok);
+    KvMessageBox::showMessageBox(nullptr, tr("错误"), text, QMessageBox::Ok);
 }
 
 bool SheetMode::reportFailure(const QString &what, const QString &error, const ResultFunc &func)
@@ -144,13 +144,13 @@ void SheetMode::requestTemplates()
     };
     static const TemplateKind kinds[] = {
         {1, &SheetMode::choiceTemplates, &SheetMode::ChoiceTPLPrepared,
-         "array_template_choose:", "选择题模板获取失败!\n"},
+         "array_template_choose:", QT_TRANSLATE_NOOP("SheetMode", "选择题模板获取失败!\n")},
         {2, &SheetMode::interactiveTemplates, &SheetMode::InteractiveTPLPrepared,
-         "array_template_interaction:", "互动问答模板获取失败!\n"},
+         "array_template_interaction:", QT_TRANSLATE_NOOP("SheetMode", "互动问答模板获取失败!\n")},
         {3, &SheetMode::trueFalseTemplates, &SheetMode::TrueOrFalseTPLPrepared,
-         "array_template_TFNG:", "判断题模板获取失败!\n"},
+         "array_template_TFNG:", QT_TRANSLATE_NOOP("SheetMode", "判断题模板获取失败!\n")},
         {4, &SheetMode::fillTemplates, &SheetMode::FillBlankTPLPrepared,
-         "array_template_fill:", "填空题模板获取失败!\n"},
+         "array_template_fill:", QT_TRANSLATE_NOOP("SheetMode", "填空题模板获取失败!\n")},
     };
     for (const TemplateKind &kind : kinds) {
         QPointer<SheetMode> self(this);
@@ -160,7 +160,7 @@ void SheetMode::requestTemplates()
                     return;
                 if (!error.isEmpty()) {
                     self->templatesLoaded = false;
-                    self->showError(QString::fromUtf8(kind.error) + error);
+                    self->showError(tr(kind.error) + error);
                     return;
                 }
                 self->templatesLoaded = true;
@@ -331,7 +331,7 @@ void SheetMode::PostQuickTest(TEMPLATE_QUESTION type, int phraseId, QString answ
             if (!self)
                 return;
             if (!error.isEmpty()) {
-                self->showError(QStringLiteral("获取题目id失败!\n") + error);
+                self->showError(tr("获取题目id失败!\n") + error);
                 return;
             }
             // Read as 0, a missing or garbled "questId" would post question 0 to
@@ -340,7 +340,7 @@ void SheetMode::PostQuickTest(TEMPLATE_QUESTION type, int phraseId, QString answ
             int questId = 0;
             if (!readNumber(TzHttpFnc::GetResultObject(reply).value(QStringLiteral("questId")), &questId)) {
                 qWarning() << "[SheetMode] question id reply without a usable questId:" << compact(reply);
-                self->showError(QStringLiteral("获取题目id失败!\n") + compact(reply));
+                self->showError(tr("获取题目id失败!\n") + compact(reply));
                 return;
             }
             content.insert(QStringLiteral("id"), QString::number(questId));
@@ -379,7 +379,7 @@ void SheetMode::PostQuickTest(QuestionJsonDataInfo info)
             if (!self)
                 return;
             if (!error.isEmpty()) {
-                self->showError(QStringLiteral("获取题目id失败!\n") + error);
+                self->showError(tr("获取题目id失败!\n") + error);
                 return;
             }
             const QJsonValue questId = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("questId"));
@@ -396,7 +396,7 @@ void SheetMode::Timeout()
 {
     const qint64 seconds = secondsSinceQuestionStart();
     const QString lapsed = QTime(0, 0).addSecs(int(seconds % 86400)).toString(QStringLiteral("m分ss秒"));
-    emit timeElapsed(QStringLiteral("已答题 %1").arg(lapsed));
+    emit timeElapsed(tr("已答题 %1").arg(lapsed));
 }
 
 void SheetMode::PostQuestionTimerOut() {}
@@ -404,6 +404,15 @@ void SheetMode::PostQuestionTimerOut() {}
 void SheetMode::UpdateQustionTimerOut()
 {
     emit UpdateQuickTestInfo(1, pendingAnswer.get());
+}
+
+bool SheetMode::flushAnswerUpdate()
+{
+    if (!updateTimer->isActive())
+        return false;
+    updateTimer->stop();
+    UpdateQustionTimerOut();
+    return true;
 }
 
 // Incoming ------------------------------------------------------------------
@@ -620,7 +629,7 @@ bool SheetMode::PublishedAnswer(QList<StudentAnswerInfo> right, QList<StudentAns
         QPointer<SheetMode> self(this);
         TzHttpFnc::instance()->SendAnswerSheetAsync(sheetQuestionId, [self](const QJsonObject &, const QString &error) {
             if (self && !error.isEmpty())
-                self->showError(QStringLiteral("题目发送标记失败!\n") + error);
+                self->showError(tr("题目发送标记失败!\n") + error);
         });
     }
     return true;
@@ -634,7 +643,7 @@ bool SheetMode::PublishedAnswer(QList<StudentAnswerInfo> right, QList<StudentAns
 void SheetMode::TakebackAnswer()
 {
     if (quickKind == -1 || quickQuestionId == -1) {
-        showError(QStringLiteral("当前题目信息已经被清除！"));
+        showError(tr("当前题目信息已经被清除！"));
         return;
     }
     QJsonObject content;
@@ -653,13 +662,13 @@ void SheetMode::TakebackAnswer()
     if (quickKind >= 3 && quickKind <= 5) {
         requestType = 1;
         questionId = sheetQuestionId;
-        errorText = QStringLiteral("收回备课答题卡接口访问失败!\n");
+        errorText = tr("收回备课答题卡接口访问失败!\n");
     } else if (quickKind >= 10 && quickKind <= 13) {
         requestType = 2;
-        errorText = QStringLiteral("收回快速出题答题卡接口访问失败!\n");
+        errorText = tr("收回快速出题答题卡接口访问失败!\n");
     } else if (quickKind == QuizKind::Interactive) {
         requestType = 3;
-        errorText = QStringLiteral("收回互动问答出题答题卡接口访问失败!\n");
+        errorText = tr("收回互动问答出题答题卡接口访问失败!\n");
     } else {
         return;
     }
@@ -723,24 +732,26 @@ void SheetMode::TakebackAnswerSheetById(QList<StudentAnswerInfo> infos, QString 
                               {QStringLiteral("rank"), QString()},
                               {QStringLiteral("unanswer"), QJsonArray()}};
     if (!TzHttpFnc::LockIfUnlocked(QStringLiteral("TakebackAnswerSheetById"))) {
-        // A caller waiting for the result hears of the refusal.
+        // Left unanswered, a batched take-back would wait for this piece for
+        // ever: its own busy name would never be freed, and every later
+        // batched take-back of the class would be refused.
         if (func)
             func(false);
         return;
     }
     QPointer<SheetMode> self(this);
-    TzHttpFnc::instance()->PublishTakebackAsync(
-        planId, compact(records), compact(content), [self, func](const QJsonObject &, const QString &error) {
-            TzHttpFnc::Unlock(QStringLiteral("TakebackAnswerSheetById"));
-            // The caller hears of the result also when the engine went meanwhile:
-            // a batched take-back waits for it to free its own busy name.
-            if (reportFailure(QStringLiteral("收回答题卡接口访问失败!\n"), error, func))
-                return;
-            if (self)
-                self->resetRunningQuestion(true);
-            if (func)
-                func(true);
-        });
+    TzHttpFnc::instance()->PublishTakebackAsync(planId, compact(records), compact(content),
+                                                [self, func](const QJsonObject &, const QString &error) {
+                                                    TzHttpFnc::Unlock(QStringLiteral("TakebackAnswerSheetById"));
+                                                    // The caller hears of the result also when the engine went meanwhile:
+                                                    // a batched take-back waits for it to free its own busy name.
+                                                    if (reportFailure(tr("收回答题卡接口访问失败!\n"), error, func))
+                                                        return;
+                                                    if (self)
+                                                        self->resetRunningQuestion(true);
+                                                    if (func)
+                                                        func(true);
+                                                });
 }
 
 void SheetMode::TakebackAnswerSheetByIdPiece(QList<StudentAnswerInfo> infos, QString answer, QString id,
@@ -753,7 +764,9 @@ void SheetMode::TakebackAnswerSheetByIdPiece(QList<StudentAnswerInfo> infos, QSt
     QPointer<SheetMode> self(this);
     TakebackAnswerSheetById(piece, answer, id, [self, rest, answer, id, func](bool ok) {
         TzHttpFnc::Unlock(QStringLiteral("TakebackAnswerSheetByIdPiece"));
-        // A failed piece ends the take-back: the caller hears of it once.
+        // Going on after a failed piece, the caller would hear the last
+        // piece's success although the sheets of up to a hundred students
+        // were not taken back.
         if (!ok || rest.isEmpty() || !self) {
             if (func)
                 func(ok && rest.isEmpty());
@@ -785,7 +798,7 @@ void SheetMode::PostSurvey(int index, ResultFunc func)
             TzHttpFnc::Unlock(QStringLiteral("PostSurvey"));
             if (!self)
                 return;
-            if (self->reportFailure(QStringLiteral("发放互动问答接口访问失败!\n"), error, func))
+            if (self->reportFailure(tr("发放互动问答接口访问失败!\n"), error, func))
                 return;
             self->resetRunningQuestion(true);
             self->quickQuestionId =

@@ -54,6 +54,9 @@ public:
     QString currentRightAnswer() const { return rightAnswer; }
     QString lastErrorText() const { return lastError; }
     bool isPostBlocked() const { return postTimer->isActive(); }
+    // Sends the answer update that waits for more answers at once; false
+    // when none was waiting.
+    bool flushAnswerUpdate();
     bool areTemplatesLoaded() const { return templatesLoaded; }
     bool isBankLoaded() const { return bankLoaded; }
 

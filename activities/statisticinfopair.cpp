@@ -37,7 +37,7 @@ void StatisticInfoPair::on_pushButton_zan_clicked()
     QTimer::singleShot(10, this, &StatisticInfoPair::enableThumbupBtn);
     emit ZanButtonClicked(m_option);
     auto *tip = new ToolTips;
-    tip->SetText(QStringLiteral("点赞成功"));
+    tip->SetText(tr("点赞成功"));
     const QPoint corner = ui->pushButton_zan->mapToGlobal(ui->pushButton_zan->rect().bottomRight());
     tip->move(corner + QPoint(5, -(2 + tip->height())));
     tip->showFor(3000);

@@ -4,10 +4,15 @@
 #include "service/tzmessagekeywords.h"
 #include "service/tzwebsocketmode.h"
 
+#include <QCoreApplication>
+
 void PraiseStudent(int uid)
 {
     TzHttpFnc::instance()->SendThumbUpMessage(uid);
     TzWebsocketMode *mode = TzWebsocketMode::instance();
+    // The chat shows the line as HTML: unescaped, markup in a name would show
+    // as a link, a picture or a cut name in the class chat.
     const QString name = mode->GetStudentRecord(uid).name.toHtmlEscaped();
-    mode->InserResponseMessage(QStringLiteral("学生%1获得点赞").arg(TzKeyword::ChatNameColor.arg(name)), true);
+    mode->InserResponseMessage(
+        QCoreApplication::translate("PraiseStudent", "学生%1获得点赞").arg(TzKeyword::ChatNameColor.arg(name)), true);
 }

@@ -9,6 +9,8 @@
 #include <QWebSocket>
 #include <QWebSocketCorsAuthenticator>
 
+#include <utility>
+
 namespace {
 
 const QStringList MessageKinds = {QStringLiteral("text"), QStringLiteral("signal"), QStringLiteral("good")};
@@ -321,8 +323,22 @@ void DevChannelServer::acceptCommand(const QJsonObject &command)
                               {QStringLiteral("content"), state}});
 }
 
+void DevChannelServer::holdBroadcasts(bool hold)
+{
+    m_holdBroadcasts = hold;
+    if (hold)
+        return;
+    const QList<QPair<int, QByteArray>> held = std::exchange(m_heldBroadcasts, {});
+    for (const auto &frame : held)
+        send(frame.first, frame.second);
+}
+
 void DevChannelServer::send(int planId, const QByteArray &frame)
 {
+    if (m_holdBroadcasts) {
+        m_heldBroadcasts.append({planId, frame});
+        return;
+    }
     const QString text = QString::fromUtf8(frame);
     for (const Connection &connection : qAsConst(m_connections)) {
         if (connection.socket && connection.planId == planId)

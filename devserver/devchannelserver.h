@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QObject>
 #include <QWebSocketServer>
 
@@ -79,6 +80,10 @@ public:
     void dropConnection(int connectionId);
     void dropConnections(int planId);
     void setHandshake(Handshake mode);
+    // While held, what the plans' connections are sent waits, as on a slow
+    // channel (messages are still accepted, numbered and recorded); released,
+    // it goes out in order.
+    void holdBroadcasts(bool hold);
     // Upgrade requests seen, accepted or refused.
     int handshakeCount() const { return m_handshakes; }
     // An empty one for a plan nobody used.
@@ -122,5 +127,7 @@ private:
     int m_handshakes = 0;
     int m_verbosity = 0;
     bool m_announcePresence = false;
+    bool m_holdBroadcasts = false;
+    QList<QPair<int, QByteArray>> m_heldBroadcasts;
     Handshake m_handshake = Handshake::Accept;
 };

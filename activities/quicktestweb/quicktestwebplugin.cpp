@@ -8,7 +8,10 @@
 
 namespace {
 
-// The engine's sandbox refuses to run as root; the page is our own.
+// As root the web engine refuses to start a sandboxed renderer: the quick-test
+// page would stay blank and no quick test could be given. Only then the
+// renderer runs without its sandbox; every other user keeps it, as the page
+// loads students' picture addresses from the network.
 void allowRootWithoutSandbox()
 {
     if (geteuid() != 0)

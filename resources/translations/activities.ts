@@ -2,6 +2,276 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>DetailedListModel</name>
+    <message>
+        <source>%1积分</source>
+        <translation>%1积分</translation>
+    </message>
+</context>
+<context>
+    <name>KvWebInspector</name>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>PraiseStudent</name>
+    <message>
+        <source>学生%1获得点赞</source>
+        <translation>学生%1获得点赞</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressItem</name>
+    <message>
+        <source>老师出题</source>
+        <translation>老师出题</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressLine</name>
+    <message>
+        <source>老师出题</source>
+        <translation>老师出题</translation>
+    </message>
+    <message>
+        <source>学生答题</source>
+        <translation>学生答题</translation>
+    </message>
+    <message>
+        <source>公布答案</source>
+        <translation>公布答案</translation>
+    </message>
+</context>
+<context>
+    <name>QuickTest</name>
+    <message>
+        <source>快速出题</source>
+        <translation>快速出题</translation>
+    </message>
+    <message>
+        <source>请选择题型:</source>
+        <translation>请选择题型:</translation>
+    </message>
+    <message>
+        <source>选择题</source>
+        <translation>选择题</translation>
+    </message>
+    <message>
+        <source>判断题</source>
+        <translation>判断题</translation>
+    </message>
+    <message>
+        <source>填空题</source>
+        <translation>填空题</translation>
+    </message>
+    <message>
+        <source>请选出正确答案</source>
+        <translation>请选出正确答案</translation>
+    </message>
+    <message>
+        <source>选项：</source>
+        <translation>选项：</translation>
+    </message>
+    <message>
+        <source>对</source>
+        <translation>对</translation>
+    </message>
+    <message>
+        <source>错</source>
+        <translation>错</translation>
+    </message>
+    <message>
+        <source>请填写正确答案</source>
+        <translation>请填写正确答案</translation>
+    </message>
+    <message>
+        <source>(请填写不超过12个字符长度)</source>
+        <translation>(请填写不超过12个字符长度)</translation>
+    </message>
+    <message>
+        <source>发送答题卡</source>
+        <translation>发送答题卡</translation>
+    </message>
+    <message>
+        <source>本应用只提供答题卡，题干部分建议在PPT中或语言描述</source>
+        <translation>本应用只提供答题卡，题干部分建议在PPT中或语言描述</translation>
+    </message>
+    <message>
+        <source>等待学生提交答案...</source>
+        <translation>等待学生提交答案...</translation>
+    </message>
+    <message>
+        <source>强制结束</source>
+        <translation>强制结束</translation>
+    </message>
+    <message>
+        <source>公布答案</source>
+        <translation>公布答案</translation>
+    </message>
+    <message>
+        <source>+ 继续出题</source>
+        <translation>+ 继续出题</translation>
+    </message>
+    <message>
+        <source>快速出题页面无法加载：%1</source>
+        <translation>快速出题页面无法加载：%1</translation>
+    </message>
+</context>
+<context>
+    <name>QuickTestSupport</name>
+    <message>
+        <source>unAnswered</source>
+        <translation>未答</translation>
+    </message>
+    <message>
+        <source>老师对答对学生点赞</source>
+        <translation>老师对答对学生点赞</translation>
+    </message>
+    <message>
+        <source>答对：%1 答错：%2 未答：%3</source>
+        <translation>答对：%1 答错：%2 未答：%3</translation>
+    </message>
+</context>
+<context>
+    <name>QuizRoster</name>
+    <message>
+        <source>未知分组</source>
+        <translation>未知分组</translation>
+    </message>
+</context>
+<context>
+    <name>RandDialog</name>
+    <message>
+        <source>随机提问</source>
+        <translation>随机提问</translation>
+    </message>
+    <message>
+        <source>在线学生：</source>
+        <translation>在线学生：</translation>
+    </message>
+    <message>
+        <source>选择范围 </source>
+        <translation>选择范围 </translation>
+    </message>
+    <message>
+        <source>全部分组</source>
+        <translation>全部分组</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>重新提问</source>
+        <translation>重新提问</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>当前分组没有在线人员，不可点名</source>
+        <translation>当前分组没有在线人员，不可点名</translation>
+    </message>
+</context>
+<context>
+    <name>RecordModel</name>
+    <message>
+        <source>红包&lt;br/&gt;&lt;font color=#888888&gt;%1&lt;/font&gt;</source>
+        <translation>红包&lt;br/&gt;&lt;font color=#888888&gt;%1&lt;/font&gt;</translation>
+    </message>
+    <message>
+        <source>-%1积分</source>
+        <translation>-%1积分</translation>
+    </message>
+    <message>
+        <source>查看</source>
+        <translation>查看</translation>
+    </message>
+</context>
+<context>
+    <name>RedPacketBaseDialg</name>
+    <message>
+        <source>红包</source>
+        <translation>红包</translation>
+    </message>
+    <message>
+        <source>发红包</source>
+        <translation>发红包</translation>
+    </message>
+    <message>
+        <source>积分数:</source>
+        <translation>积分数:</translation>
+    </message>
+    <message>
+        <source>当前在线人数:</source>
+        <translation>当前在线人数:</translation>
+    </message>
+    <message>
+        <source>红包记录</source>
+        <translation>红包记录</translation>
+    </message>
+    <message>
+        <source>-个红包 共-积分 -人领取</source>
+        <translation>-个红包 共-积分 -人领取</translation>
+    </message>
+</context>
+<context>
+    <name>RedPacketDetailedList</name>
+    <message>
+        <source>红包记录</source>
+        <translation>红包记录</translation>
+    </message>
+    <message>
+        <source>还没有学生领取~</source>
+        <translation>还没有学生领取~</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>红包详细列表获取失败[%1]</source>
+        <translation>红包详细列表获取失败[%1]</translation>
+    </message>
+    <message>
+        <source>%1个红包 共%2积分 %3人领取</source>
+        <translation>%1个红包 共%2积分 %3人领取</translation>
+    </message>
+</context>
+<context>
+    <name>RedPacketRecordEmptyPage</name>
+    <message>
+        <source>Red packet record</source>
+        <translation>红包记录</translation>
+    </message>
+    <message>
+        <source>还没有发送过红包~</source>
+        <translation>还没有发送过红包~</translation>
+    </message>
+</context>
+<context>
+    <name>RedPacketRecordPage</name>
+    <message>
+        <source>红包记录</source>
+        <translation>红包记录</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>红包列表获取失败[%1]</source>
+        <translation>红包列表获取失败[%1]</translation>
+    </message>
+</context>
+<context>
     <name>RedPacketSendEmptyPage</name>
     <message>
         <source>Red packet record</source>
@@ -14,17 +284,6 @@
     <message>
         <source>查看我的历史记录</source>
         <translation>查看我的历史记录</translation>
-    </message>
-</context>
-<context>
-    <name>RedPacketRecordEmptyPage</name>
-    <message>
-        <source>Red packet record</source>
-        <translation>红包记录</translation>
-    </message>
-    <message>
-        <source>还没有发送过红包~</source>
-        <translation>还没有发送过红包~</translation>
     </message>
 </context>
 <context>
@@ -61,58 +320,21 @@
         <source>开始游戏</source>
         <translation>开始游戏</translation>
     </message>
-</context>
-<context>
-    <name>QuickTestSupport</name>
     <message>
-        <source>unAnswered</source>
-        <translation>未答</translation>
-    </message>
-</context>
-<context>
-    <name>RandDialog</name>
-    <message>
-        <source>随机提问</source>
-        <translation>随机提问</translation>
+        <source>  红包游戏</source>
+        <translation>  红包游戏</translation>
     </message>
     <message>
-        <source>在线学生：</source>
-        <translation>在线学生：</translation>
+        <source>共%1人</source>
+        <translation>共%1人</translation>
     </message>
     <message>
-        <source>选择范围 </source>
-        <translation>选择范围 </translation>
+        <source>错误</source>
+        <translation>错误</translation>
     </message>
     <message>
-        <source>全部分组</source>
-        <translation>全部分组</translation>
-    </message>
-    <message>
-        <source>开始</source>
-        <translation>开始</translation>
-    </message>
-</context>
-<context>
-    <name>RedPacketBaseDialg</name>
-    <message>
-        <source>红包</source>
-        <translation>红包</translation>
-    </message>
-    <message>
-        <source>发红包</source>
-        <translation>发红包</translation>
-    </message>
-    <message>
-        <source>积分数:</source>
-        <translation>积分数:</translation>
-    </message>
-    <message>
-        <source>当前在线人数:</source>
-        <translation>当前在线人数:</translation>
-    </message>
-    <message>
-        <source>红包记录</source>
-        <translation>红包记录</translation>
+        <source>发送红包失败[%1]</source>
+        <translation>发送红包失败[%1]</translation>
     </message>
 </context>
 <context>
@@ -137,6 +359,137 @@
         <source>结束游戏</source>
         <translation>结束游戏</translation>
     </message>
+    <message>
+        <source>剩余 -/- 积分   |   剩余 -/- 红包</source>
+        <translation>剩余 -/- 积分   |   剩余 -/- 红包</translation>
+    </message>
+    <message>
+        <source>  红包游戏</source>
+        <translation>  红包游戏</translation>
+    </message>
+    <message>
+        <source>剩余 %1/%2 积分   |   剩余 %3/%4 红包</source>
+        <translation>剩余 %1/%2 积分   |   剩余 %3/%4 红包</translation>
+    </message>
+    <message>
+        <source>剩余 0/%1 积分   |   剩余 0/%2 红包</source>
+        <translation>剩余 0/%1 积分   |   剩余 0/%2 红包</translation>
+    </message>
+    <message>
+        <source>%1积分</source>
+        <translation>%1积分</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>停止红包失败[%1]</source>
+        <translation>停止红包失败[%1]</translation>
+    </message>
+</context>
+<context>
+    <name>SheetMode</name>
+    <message>
+        <source>错误</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>选择题模板获取失败!
+</source>
+        <translation>选择题模板获取失败!
+</translation>
+    </message>
+    <message>
+        <source>互动问答模板获取失败!
+</source>
+        <translation>互动问答模板获取失败!
+</translation>
+    </message>
+    <message>
+        <source>判断题模板获取失败!
+</source>
+        <translation>判断题模板获取失败!
+</translation>
+    </message>
+    <message>
+        <source>填空题模板获取失败!
+</source>
+        <translation>填空题模板获取失败!
+</translation>
+    </message>
+    <message>
+        <source>获取题目id失败!
+</source>
+        <translation>获取题目id失败!
+</translation>
+    </message>
+    <message>
+        <source>已答题 %1</source>
+        <translation>已答题 %1</translation>
+    </message>
+    <message>
+        <source>题目发送标记失败!
+</source>
+        <translation>题目发送标记失败!
+</translation>
+    </message>
+    <message>
+        <source>当前题目信息已经被清除！</source>
+        <translation>当前题目信息已经被清除！</translation>
+    </message>
+    <message>
+        <source>收回备课答题卡接口访问失败!
+</source>
+        <translation>收回备课答题卡接口访问失败!
+</translation>
+    </message>
+    <message>
+        <source>收回快速出题答题卡接口访问失败!
+</source>
+        <translation>收回快速出题答题卡接口访问失败!
+</translation>
+    </message>
+    <message>
+        <source>收回互动问答出题答题卡接口访问失败!
+</source>
+        <translation>收回互动问答出题答题卡接口访问失败!
+</translation>
+    </message>
+    <message>
+        <source>收回答题卡接口访问失败!
+</source>
+        <translation>收回答题卡接口访问失败!
+</translation>
+    </message>
+    <message>
+        <source>发放互动问答接口访问失败!
+</source>
+        <translation>发放互动问答接口访问失败!
+</translation>
+    </message>
+</context>
+<context>
+    <name>StatisticInfoPair</name>
+    <message>
+        <source>点赞</source>
+        <translation>点赞</translation>
+    </message>
+    <message>
+        <source>详情</source>
+        <translation>详情</translation>
+    </message>
+    <message>
+        <source>点赞成功</source>
+        <translation>点赞成功</translation>
+    </message>
+</context>
+<context>
+    <name>TestFrame</name>
+    <message>
+        <source>收起</source>
+        <translation>收起</translation>
+    </message>
 </context>
 <context>
     <name>answerdlg</name>
@@ -159,6 +512,14 @@
     <message>
         <source>还没有学生抢答～</source>
         <translation>还没有学生抢答～</translation>
+    </message>
+    <message>
+        <source>%1人</source>
+        <translation>%1人</translation>
+    </message>
+    <message>
+        <source>已抢答%1人</source>
+        <translation>已抢答%1人</translation>
     </message>
 </context>
 </TS>

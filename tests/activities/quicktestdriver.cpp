@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QWidget>
 
 #include <memory>
 
@@ -61,4 +62,27 @@ bool QuickTestDriver::shot(const QString &name) const
     QDir().mkpath(folder);
     const QPixmap picture = m_window->screen()->grabWindow(m_window->winId());
     return picture.save(folder + QStringLiteral("/quicktest_") + name + QStringLiteral(".png"));
+}
+
+QPoint QuickTestDriver::centreOf(const QString &selector) const
+{
+    const QVariantList box =
+        js(QStringLiteral(
+               "(function () { var e = document.querySelector('%1'); if (!e) return []; "
+               "var r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+               .arg(selector))
+            .toList();
+    if (box.size() != 2)
+        return QPoint();
+    return QPoint(qRound(box.at(0).toDouble()), qRound(box.at(1).toDouble()));
+}
+
+void QuickTestDriver::click(const QPoint &at) const
+{
+    if (!m_window->webPage())
+        return;
+    // The web engine takes the mouse on the widget it draws into.
+    QWidget *view = m_window->webPage()->view();
+    QWidget *target = view->focusProxy() ? view->focusProxy() : view;
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
 }

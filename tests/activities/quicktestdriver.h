@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QVariant>
 
@@ -24,6 +25,12 @@ public:
     bool compose(int type, const QString &answer) const;
     // The window as the screen shows it, into the test output's "activities" folder.
     bool shot(const QString &name) const;
+    // The middle of the first element the CSS selector finds, in the view's
+    // coordinates; a null point when there is none.
+    QPoint centreOf(const QString &selector) const;
+    // A left click of the mouse at that point of the view, as a teacher clicks:
+    // it reaches whatever the page shows there.
+    void click(const QPoint &at) const;
 
 private:
     QuickTest *m_window;

@@ -213,6 +213,47 @@ private slots:
         QVERIFY(saveActivityShot(&dialog, QStringLiteral("buzzer_no_answer")));
     }
 
+    // The online count is what the teacher opens the dialog to see: it shows
+    // whole beside its caption, clear of the arrivals count, also for a class
+    // of a thousand.
+    void onlineCountShows()
+    {
+        const int planId = TzGlobalValue::GetPlanId();
+        TzGlobalValue::SetPlanId(0); // nobody hears the start, nobody buzzes
+        answerdlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.readyGo();
+        TzGlobalValue::SetPlanId(planId);
+        auto *caption = child<QLabel>(&dialog, "label_online");
+        auto *count = child<QLabel>(&dialog, "label_onLineNum");
+        auto *grabbed = child<QLabel>(&dialog, "label_grab");
+        grabbed->setText(QStringLiteral("已抢答1000人"));
+        QCOMPARE(caption->text(), QStringLiteral("在线学生："));
+        const QString online = QStringLiteral("%1人").arg(TzWebsocketMode::instance()->GetOnlineCount());
+        QCOMPARE(count->text(), online);
+        const auto shownWhole = [&](QLabel *label) {
+            const QRect at(label->mapTo(&dialog, QPoint(0, 0)), label->size());
+            return label->isVisible() && label->width() >= label->fontMetrics().horizontalAdvance(label->text())
+                && at.right() < grabbed->geometry().left();
+        };
+        for (const QString &text : {online, QStringLiteral("12人"), QStringLiteral("1000人")}) {
+            count->setText(text);
+            QVERIFY2(QTest::qWaitFor([&] { return shownWhole(caption) && shownWhole(count); }, 2000),
+                     qPrintable(QStringLiteral("\"%1\" %2 px and \"%3\" %4 px wide at %5 px, the arrivals at %6 px")
+                                    .arg(caption->text())
+                                    .arg(caption->width())
+                                    .arg(text)
+                                    .arg(count->width())
+                                    .arg(count->mapTo(&dialog, QPoint(0, 0)).x())
+                                    .arg(grabbed->geometry().left())));
+        }
+        QVERIFY(saveActivityShot(&dialog, QStringLiteral("buzzer_online_count_1000")));
+        count->setText(online);
+        grabbed->clear();
+        QVERIFY(saveActivityShot(&dialog, QStringLiteral("buzzer_online_count")));
+    }
+
     // clang-format off
     void closingTellsTheClass_data()
     {

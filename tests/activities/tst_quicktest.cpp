@@ -15,10 +15,12 @@
 #include "service/tzwebsocketmode.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -47,6 +49,9 @@ private slots:
     void quickTest_data();
     void quickTest();
     void publishTooSoonIsRefused();
+    void publishedOnceWhileTheEchoIsHeld_data();
+    void publishedOnceWhileTheEchoIsHeld();
+    void rightAnswerJustBeforePublishingCounts();
     void takeBack();
     void wrongChoiceListsAStudentOnce();
     void correction();
@@ -100,7 +105,10 @@ void TestQuickTest::cleanup()
     // Back to composing, whatever a test left.
     if (m_engine->isAnswerInProgress()) {
         waitOutPostGuard();
-        m_engine->TakebackAnswer();
+        // An echo that came meanwhile may have ended the question; a take-back
+        // then would wait on its error box.
+        if (m_engine->isAnswerInProgress())
+            m_engine->TakebackAnswer();
         QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isAnswerInProgress(), kWait);
     }
     js(QStringLiteral("takebacked()"));
@@ -220,6 +228,11 @@ void TestQuickTest::quickTest()
                                "$('#rank-fast li').first().find('.rank-mark').attr('src')"))
                  .toString(),
              QStringLiteral("李明|qrc:/img/answer-sheet/ok.png"));
+    // Each of the fastest with the picture the server serves for the student.
+    QVERIFY2(waitJs(QStringLiteral("$('#rank-fast li img.avatar').length === 4 && "
+                                   "$('#rank-fast li img.avatar').toArray().every(function (i) { "
+                                   "return i.complete && i.naturalWidth > 0; })")),
+             qPrintable(js(QStringLiteral("$('#rank-fast').html()")).toString()));
     QVERIFY(js(QStringLiteral("$('#timer').text()")).toString().endsWith(QStringLiteral("秒")));
     QCOMPARE(js(QStringLiteral("$('#timer-caption').text()")).toString(), QStringLiteral("等待学生提交答案..."));
     QVERIFY(js(QStringLiteral("$('#details').text()")).toString().contains(QStringLiteral("未答(2人)：")));
@@ -258,10 +271,111 @@ void TestQuickTest::publishTooSoonIsRefused()
     QTRY_COMPARE_WITH_TIMEOUT(m_window->status(), int(QuickTest::Answering), kWait);
     if (!m_engine->isPostBlocked())
         QSKIP("the question came back too late to publish within its first second");
-    QMetaObject::invokeMethod(m_window, "cmdLinkClicked", Q_ARG(QString, QStringLiteral("orbel://?command=publish")));
-    QVERIFY(waitJs(QStringLiteral("$('#toast').is(':visible') && $('#btn-publish').is(':visible')")));
+    // Refused, the click leaves the page as it was before it.
+    js(QStringLiteral("$('#btn-publish').click()"));
+    QVERIFY(waitJs(QStringLiteral("$('#toast').is(':visible') && $('#btn-publish').is(':visible') && "
+                                  "$('#btn-finish').is(':visible') && !$('#btn-zan').is(':visible') && "
+                                  "!$('#btn-next').is(':visible')")));
+    QCOMPARE(js(QStringLiteral("$('#timer-caption').text()")).toString(), QStringLiteral("等待学生提交答案..."));
     QCOMPARE(m_window->status(), int(QuickTest::Answering));
     QVERIFY(!m_class.waitFor(1017, 300));
+    // and the answer can still go out.
+    waitOutPostGuard();
+    js(QStringLiteral("$('#btn-publish').click()"));
+    QVERIFY(m_class.waitFor(1017));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->status(), int(QuickTest::Published), kWait);
+}
+
+// clang-format off
+void TestQuickTest::publishedOnceWhileTheEchoIsHeld_data()
+{
+    QTest::addColumn<int>("afterMs");
+    // Past the second in which the engine refuses, and within it.
+    QTest::newRow("1.5 s later") << 1500;
+    QTest::newRow("0.5 s later") << 500;
+}
+// clang-format on
+
+// A slow channel: the class has the answer, its echo has not come back yet,
+// and the teacher clicks 公布答案 again.
+void TestQuickTest::publishedOnceWhileTheEchoIsHeld()
+{
+    QFETCH(int, afterMs);
+    compose(2, QStringLiteral("A"));
+    js(QStringLiteral("$('#btn-send').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->status(), int(QuickTest::Answering), kWait);
+    m_class.answer(20001, runningQuestion(), 12, QStringLiteral("A"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_engine->answeredStudents().size(), 1, kWait);
+    waitOutPostGuard();
+    QVERIFY(waitJs(QStringLiteral("$('#btn-publish').is(':visible')")));
+    const QPoint publish = m_driver->centreOf(QStringLiteral("#btn-publish"));
+    QVERIFY(!publish.isNull());
+
+    DevChannelServer &channel = m_class.server().channel();
+    channel.holdBroadcasts(true);
+    auto release = qScopeGuard([&channel] { channel.holdBroadcasts(false); });
+    QElapsedTimer sinceFirst;
+    m_driver->click(publish);
+    sinceFirst.start();
+    QTRY_COMPARE_WITH_TIMEOUT(m_class.count(1017), 1, kWait);
+    QCOMPARE(m_window->status(), int(QuickTest::Answering));
+
+    QTest::qWait(int(qMax<qint64>(0, afterMs - sinceFirst.elapsed())));
+    QCOMPARE(m_engine->isPostBlocked(), afterMs < 1000);
+    m_driver->click(publish);
+    QVERIFY2(!QTest::qWaitFor([this] { return m_class.count(1017) > 1; }, 1500), "a second 1017 went to the class");
+    QVERIFY2(!js(QStringLiteral("$('#toast').is(':visible')")).toBool(),
+             "the page said to publish later although the answer went out");
+    // The page showed the answer as out from the first click on, before the echo.
+    QVERIFY(!js(QStringLiteral("$('#btn-publish').is(':visible') || $('#btn-finish').is(':visible')")).toBool());
+
+    release.dismiss();
+    channel.holdBroadcasts(false);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->status(), int(QuickTest::Published), kWait);
+    QCOMPARE(m_class.count(1017), 1);
+    QVERIFY(!m_engine->isAnswerInProgress());
+}
+
+// The tally waits a second after the last answer; a publication within that
+// second still counts the answer.
+void TestQuickTest::rightAnswerJustBeforePublishingCounts()
+{
+    compose(1, QStringLiteral("A,C"));
+    js(QStringLiteral("$('#btn-send').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->status(), int(QuickTest::Answering), kWait);
+    waitOutPostGuard();
+    // What the page is given to show as the answer goes out.
+    QString rankShown;
+    QObject context;
+    connect(m_window->support(), &QuickTestSupport::quickTestPublished, &context,
+            [&] { rankShown = m_window->getRankInfoParam(); });
+
+    m_class.answer(20001, runningQuestion(), 11, QStringLiteral("A,C"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_engine->answeredStudents().size(), 1, kWait);
+    QElapsedTimer sinceAnswer;
+    sinceAnswer.start();
+    QTest::qWait(int(qMax<qint64>(0, 500 - sinceAnswer.elapsed())));
+    if (js(QStringLiteral("$('#dadui .bar-count').text()")).toString() != QStringLiteral("0人"))
+        QSKIP("the answer was counted before the publication could go out");
+    js(QStringLiteral("$('#btn-publish').click()"));
+    QVERIFY(m_class.waitFor(1017));
+    const QJsonObject published = contentOf(m_class.take(1017).first());
+    const QJsonArray rank = published.value("rank").toArray();
+    QCOMPARE(rank.size(), 1);
+    QCOMPARE(rank.first().toObject().value("id").toString(), QStringLiteral("20001"));
+    // 20001 is one of the three students of group 1.
+    QJsonObject group;
+    for (const QJsonValue &entry : published.value("class_rank").toArray()) {
+        if (entry.toObject().value("id").toInt() == 1)
+            group = entry.toObject();
+    }
+    QCOMPARE(group.value("perc").toDouble(), 33.0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->status(), int(QuickTest::Published), kWait);
+    const QJsonArray fastest = QJsonDocument::fromJson(rankShown.toUtf8()).array().at(0).toArray();
+    QCOMPARE(fastest.size(), 1);
+    QCOMPARE(fastest.first().toObject().value("right").toBool(), true);
+    QVERIFY(waitJs(QStringLiteral("$('#rank-fast li .rank-mark').attr('src') === 'qrc:/img/answer-sheet/ok.png'")));
 }
 
 void TestQuickTest::takeBack()
@@ -341,10 +455,10 @@ void TestQuickTest::htmlIsShownAsText()
     QVERIFY(js(QStringLiteral("$('#details').text()")).toString().contains(QStringLiteral("<b>李</b>")));
     QVERIFY(js(QStringLiteral("$('#rank-fast').text()")).toString().contains(QStringLiteral("<b>李</b>")));
     // The one picture besides the marks is the student's own, from the server.
-    QVERIFY(waitJs(QStringLiteral("$('#rank-fast .avatar > img').length === 1")));
-    QCOMPARE(js(QStringLiteral("$('#rank-fast .avatar > img').attr('src')")).toString(),
+    QVERIFY(waitJs(QStringLiteral("$('#rank-fast img.avatar').length === 1")));
+    QCOMPARE(js(QStringLiteral("$('#rank-fast img.avatar').attr('src')")).toString(),
              GetUserDataImageUrl() + QStringLiteral("/student_20001.png"));
-    QCOMPARE(js(QStringLiteral("$('#rank-fast img:not(.rank-mark)').not('.avatar > img').length")).toInt(), 0);
+    QCOMPARE(js(QStringLiteral("$('#rank-fast img:not(.rank-mark):not(.avatar)').length")).toInt(), 0);
     QCOMPARE(js(QStringLiteral("typeof window.injected")).toString(), QStringLiteral("undefined"));
     QVERIFY(!m_class.waitFor(100, 300));
 

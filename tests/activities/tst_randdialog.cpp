@@ -53,7 +53,7 @@ QSet<QString> onlineNames(const QString &group)
 {
     QSet<QString> names;
     for (const StudentRecord &student : TzWebsocketMode::instance()->GetOnlineStudents()) {
-        if (group == RandDialog::AllGroups || groupOf(student) == group)
+        if (group == RandDialog::allGroups() || groupOf(student) == group)
             names << student.name;
     }
     return names;
@@ -120,7 +120,7 @@ private slots:
         QVERIFY(praise->isHidden());
 
         const int sent = calls().size();
-        const QSet<QString> online = onlineNames(RandDialog::AllGroups);
+        const QSet<QString> online = onlineNames(RandDialog::allGroups());
         QTest::mouseClick(start, Qt::LeftButton);
         QCOMPARE(start->text(), QStringLiteral("停止"));
         QVERIFY(!range->isEnabled());
@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(started.value("user").toObject(), (QJsonObject{{"name", ""}, {"thumb", ""}, {"group", ""}}));
         // Students come and go while the test runs: the candidates are the
         // students online when the roll started.
-        const QSet<QString> onlineAfter = onlineNames(RandDialog::AllGroups);
+        const QSet<QString> onlineAfter = onlineNames(RandDialog::allGroups());
         const QSet<QString> candidates = candidateNames(started);
         QVERIFY((online + onlineAfter).contains(candidates));
         QVERIFY(candidates.contains(QSet<QString>(online).intersect(onlineAfter)));
@@ -216,6 +216,31 @@ private slots:
     }
 
     // clang-format off
+    // The online count shows whole beside its caption, also for a class of a thousand.
+    void onlineCountShows()
+    {
+        RandDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *caption = child<QLabel>(&dialog, "label_std");
+        auto *count = child<QLabel>(&dialog, "label_stdnum");
+        const auto shownWhole = [](QLabel *label) {
+            return label->isVisible() && label->width() >= label->fontMetrics().horizontalAdvance(label->text());
+        };
+        for (const QString &text : {count->text(), QStringLiteral("100"), QStringLiteral("1000")}) {
+            count->setText(text);
+            QVERIFY2(QTest::qWaitFor([&] { return shownWhole(caption) && shownWhole(count); }, 2000),
+                     qPrintable(QStringLiteral("\"%1\" %2 of %3 px and \"%4\" %5 of %6 px shown")
+                                    .arg(caption->text())
+                                    .arg(caption->width())
+                                    .arg(caption->fontMetrics().horizontalAdvance(caption->text()))
+                                    .arg(text)
+                                    .arg(count->width())
+                                    .arg(count->fontMetrics().horizontalAdvance(text))));
+        }
+        QVERIFY(saveActivityShot(&dialog, QStringLiteral("random_online_count_1000")));
+    }
+
     void onlyTheChosenGroup_data()
     {
         QTest::addColumn<QString>("group");

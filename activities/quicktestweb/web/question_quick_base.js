@@ -18,6 +18,10 @@ var studentStatus = [
 var pieData = { legend: [], series: [], colours: [] };
 var timer = { seconds: 0, handle: null };
 var pieChart = null;
+// Set from the click on publish until the next question: the details keep no
+// correction links once the answer is out.
+var answerPublished = false;
+var shownTotal = 0;
 
 function rowOfStatus(status) {
     return status === 1 ? studentStatus[0] : status === 0 ? studentStatus[1] : studentStatus[2];
@@ -151,6 +155,12 @@ function startTimer() {
     tick();
 }
 
+function resumeTimer() {
+    stopTimer();
+    $('#timer-caption').text('等待学生提交答案...');
+    timer.handle = setTimeout(tick, 1000);
+}
+
 function stopTimer() {
     if (timer.handle !== null) {
         clearTimeout(timer.handle);
@@ -160,6 +170,7 @@ function stopTimer() {
 }
 
 function questionSended() {
+    answerPublished = false;
     $('#compose, #btn-send').addClass('hidden');
     $('#answering, #btn-finish, #btn-publish').removeClass('hidden');
     $('#btn-zan, #btn-next').addClass('hidden');
@@ -349,6 +360,7 @@ function detailBlock(head, count, names, asHtml) {
 }
 
 function renderBars(total) {
+    shownTotal = total;
     studentStatus.forEach(function (row) {
         var width = total > 0 ? row.count / total * 100 : 0;
         $('#' + row.el + ' .bar-fill').css('width', width + '%');
@@ -378,15 +390,8 @@ function renderBars(total) {
         details.append(detailBlock('未答', missing.count, missing.list, true));
     else
         details.append(detailBlock('未答', missing.count, missing.list, false));
-}
-
-function avatar(icon, name) {
-    var holder = $('<span class="avatar">').text(String(name || '').charAt(0));
-    if (/^(https?:|qrc:|data:image\/)/.test(String(icon || ''))) {
-        var img = $('<img alt="">').attr('src', icon);
-        img.on('load', function () { holder.text('').append(img); });
-    }
-    return holder;
+    if (answerPublished)
+        removeCorrectionLinks();
 }
 
 function updateRank() {
@@ -397,7 +402,7 @@ function updateRank() {
         var ranking = rank[1] || [];
         fastest.forEach(function (student) {
             var row = $('<li>');
-            row.append(avatar(student.icon, student.name));
+            row.append($('<img class="avatar" alt="">').attr('src', student.icon));
             row.append($('<span class="rank-name">').text(student.name));
             row.append($('<span class="rank-group">').text(student.group));
             row.append($('<span class="rank-time">').text(student.time + 's'));
@@ -411,7 +416,8 @@ function updateRank() {
             row.append($('<span class="rank-perc">').text(group.perc + '%'));
             groups.append(row);
         });
-        $('#tab-group').toggleClass('hidden', ranking.length === 0);
+        if (ranking.length)
+            $('#tab-group').removeClass('hidden');
     });
 }
 
@@ -419,16 +425,26 @@ function removeCorrectionLinks() {
     $('.btn-recorrect').remove();
 }
 
-// The program confirmed the publication.
-function published() {
+function publish() {
+    command('publish');
+    answerPublished = true;
     removeCorrectionLinks();
     $('#btn-zan, #btn-next').removeClass('hidden');
-    $('#btn-publish, #btn-finish').addClass('hidden');
     stopTimer();
+    $('#btn-publish, #btn-finish').addClass('hidden');
 }
 
-// The program refused the publication (too soon after sending).
+// The program refused the publication (within a second of sending the
+// question, or with no question running). Without this the page would stay
+// published with publish and finish hidden although no answer went out: the
+// students would never get the answer, and the teacher would have no way
+// left to publish it.
 function publishRefused() {
+    answerPublished = false;
+    $('#btn-zan, #btn-next').addClass('hidden');
+    $('#btn-publish, #btn-finish').removeClass('hidden');
+    renderBars(shownTotal);
+    resumeTimer();
     showToast('请稍后再公布答案');
 }
 
@@ -468,12 +484,7 @@ function init() {
         command('tackback');
         takebacked();
     });
-    // The page switches to the published view only when the program confirms
-    // (published()): the program refuses a publication within a second of
-    // sending, and switching at once would hide publish and finish as if the
-    // answers had gone out, leaving the students without them and the teacher
-    // without a way to publish.
-    $('#btn-publish').on('click', function () { command('publish'); });
+    $('#btn-publish').on('click', publish);
     $('#btn-zan').on('click', function () {
         command('zan');
         $('#btn-next').removeClass('hidden');
