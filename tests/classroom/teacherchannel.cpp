@@ -8,6 +8,8 @@
 
 #include <QLoggingCategory>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 
 TeacherChannel::TeacherChannel(DevServerFixture &server, int planId)
     : m_server(server)
@@ -27,7 +29,13 @@ bool TeacherChannel::open()
     TzWebsocketMode::instance()->ConnectWebsocketClient(m_client);
     QSignalSpy first(m_client, &TzWebsocketClient::firstReceive);
     m_client->ReLoad();
-    return first.wait(10000);
+    if (!first.wait(10000))
+        return false;
+    // The client's own lines about connecting ("Chat link connected !") go
+    // out in its next batch of lines: delivered now, they land in no test's
+    // chat, whichever test runs first.
+    const auto *batch = m_client->findChild<QTimer *>(QStringLiteral("batchTimer"));
+    return QTest::qWaitFor([batch] { return !batch || !batch->isActive(); }, 5000);
 }
 
 int TeacherChannel::sentCount() const

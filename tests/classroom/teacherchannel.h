@@ -15,7 +15,8 @@ public:
 
     // Signs the client in as the teacher (user type 4), makes the channel
     // client the current one, follows it with the roster and waits for its
-    // first batch; false when the server does not run or the batch never came.
+    // first batch and for its own lines about connecting to be passed on;
+    // false when the server does not run or the batch never came.
     bool open();
     TzWebsocketClient *client() const { return m_client; }
 

@@ -21,6 +21,8 @@
 
 #include <functional>
 
+#include "storysteps.h"
+
 namespace Scenario {
 // The client's windows carry its translated title; the sign-in dialog and the
 // main window share it and differ in size.
@@ -41,6 +43,7 @@ public:
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void cleanup();
 
     // Signing in and entering the class (tst_lessonscenario.cpp).
@@ -143,4 +146,7 @@ private:
     // The client the sign-out started again, not a child of the test.
     qint64 m_relaunchedPid = 0;
     bool m_broken = false;
+    // A step run alone plays the lesson up to it first. The idle measurement
+    // skips itself in a class of the demo's size.
+    StorySteps m_steps{classSize() < 100 ? QSet<QByteArray>{"largeClassRunsIdle"} : QSet<QByteArray>{}};
 };

@@ -274,8 +274,16 @@ void LessonScenario::initTestCase()
     QTest::qWait(500);
 }
 
+void LessonScenario::init()
+{
+    // An earlier step that fails leaves its screenshot under this step's name.
+    if (!m_broken && !m_steps.playEarlier(this))
+        cleanup();
+}
+
 void LessonScenario::cleanup()
 {
+    m_steps.played();
     if (QTest::currentTestFailed()) {
         screenshot(QStringLiteral("FAILED-%1").arg(QString::fromLatin1(QTest::currentTestFunction())));
         m_broken = true;
@@ -677,4 +685,12 @@ void LessonScenario::programClosesWithoutOrphans()
     }
 }
 
-QTEST_MAIN(LessonScenario)
+int main(int argc, char *argv[])
+{
+    // A step run alone plays the lesson before it inside its own init(), up
+    // to a whole lesson: past Qt Test's five minutes per function, which
+    // would end the run with a fatal timeout. CTest's timeout still bounds it.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(15 * 60 * 1000));
+    QTEST_MAIN_IMPL(LessonScenario)
+}

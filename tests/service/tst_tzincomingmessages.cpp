@@ -325,6 +325,9 @@ void TestTzIncomingMessages::connectedOnce()
     // The classroom connects the model again at every class it enters.
     m_mode->ConnectWebsocketClient(m_client.get());
     m_mode->ConnectWebsocketClient(m_client.get());
+    // Past the history replayed on connecting, where a student coming online
+    // writes a line.
+    m_client->OnTextMessageReceived("[]");
     SignalRecorder model(m_mode);
     QSignalSpy lines(m_client.get(), &TzWebsocketClient::rcvTextMsg);
     feed({signalFrom(0, "", 1008, "start"), signalFrom(20001, "1a2b3", 1006, "online")});

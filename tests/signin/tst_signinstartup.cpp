@@ -16,6 +16,7 @@
 #include "modalanswer.h"
 #include "widgetlookup.h"
 #include "signintestsupport.h"
+#include "storysteps.h"
 #include "testsupport.h"
 #include "x11windows.h"
 
@@ -80,6 +81,9 @@ class TestSignInStartup : public QObject
 private:
     DevServerFixture m_server;
     std::unique_ptr<X11Windows> m_x11;
+    // The next start needs the account the sign-ins remembered, and the
+    // logs are those of every sign-in.
+    StorySteps m_steps;
 
     // Runs the start as main does, with the real dialog driven by `drive`
     // once it shows; returns the stages the start went through.
@@ -144,6 +148,9 @@ private slots:
         settings->endArray();
         settings->sync();
     }
+
+    void init() { m_steps.playEarlier(this); }
+    void cleanup() { m_steps.played(); }
 
     void aPasswordSignInLeadsToTheNextStage()
     {

@@ -483,6 +483,11 @@ private slots:
     // Only the users change; the rest of the record stays as publishing left it.
     void setUserLayoutFollowsTheTiles()
     {
+        // Joined and publishing, as the class is when its tiles change.
+        m_engine->fire([](rtc::IRtcEngineEventHandler &h) { h.onJoinChannelSuccess("70010000", Teacher, 10); });
+        QTRY_VERIFY(m_engine->callNames().contains(QStringLiteral("addPublishStreamUrl")));
+        QTRY_COMPARE(m_server.http().hits(CameraLayout), 1);
+        m_server.http().clearRecords();
         m_page->addUser(20003);
         m_page->addUser(20004);
         m_engine->clearCalls();

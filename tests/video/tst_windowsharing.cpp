@@ -139,6 +139,15 @@ private:
         return nullptr;
     }
 
+    // The picker filled with the windows open now and shown, as the class's
+    // share button opens it.
+    void openPicker()
+    {
+        m_picker->loadWindowList(QStringLiteral("Class 7"));
+        m_picker->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_picker));
+    }
+
     void choose(KvShareWindowItem *item)
     {
         QTest::mouseClick(item, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
@@ -176,9 +185,7 @@ private slots:
 
     void pickerShowsTheWindowsWithTheirPictures()
     {
-        m_picker->loadWindowList(QStringLiteral("Class 7"));
-        m_picker->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_picker));
+        openPicker();
         const QList<KvShareWindowItem *> items = m_picker->items();
         QVERIFY(items.size() >= 3);
         QCOMPARE(items.first()->getHwnd(), 0u);
@@ -218,7 +225,9 @@ private slots:
 
     void pressingTheChosenItemAgainUnchoosesIt()
     {
+        openPicker();
         KvShareWindowItem *item = itemOf(m_notes.id);
+        QVERIFY(item);
         choose(item);
         QTest::mouseClick(item, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
         QVERIFY(!item->isSelected());
@@ -280,8 +289,7 @@ private slots:
         KvProcessManage::instance()->startWndShareExe();
         QCOMPARE(KvProcessManage::instance()->startedPid(), helper);
 
-        m_picker->loadWindowList(QStringLiteral("Class 7"));
-        m_picker->show();
+        openPicker();
         choose(itemOf(m_notes.id));
         m_picker->on_Btn_share_clicked();
 
