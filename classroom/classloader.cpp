@@ -6,6 +6,7 @@
 #include "service/tzjsonfields.h"
 #include "service/tzwebsocketmode.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -63,7 +64,8 @@ bool ClassLoader::load(const LessonRecord &record)
         TzWebsocketMode::instance()->LoadStudentGroups(TzHttpFnc::GetResultArray(groups));
     } else {
         qDebug().noquote() << "[KvBasicFrame] getStudentGroupInfoSync is error:" + errorText;
-        KvMessageBox::showMessage(m_dialogParent, QStringLiteral("错误"), QStringLiteral("学生分组信息初始化失败。"),
+        KvMessageBox::showMessage(m_dialogParent, QCoreApplication::translate("KvBasicFrame", "错误"),
+                                  QCoreApplication::translate("KvBasicFrame", "学生分组信息初始化失败。"),
                                   QMessageBox::Ok);
     }
 

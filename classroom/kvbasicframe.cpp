@@ -511,8 +511,7 @@ void KvBasicFrame::buildClassLoader()
     connect(m_loader, &ClassLoader::studentsFailed, this, [this] {
         // The media may have started while the list was on its way.
         stopClassMedia();
-        KvMessageBox::showMessage(this, QStringLiteral("错误"), QStringLiteral("学生信息初始化失败。"),
-                                  QMessageBox::Ok);
+        KvMessageBox::showMessage(this, tr("错误"), tr("学生信息初始化失败。"), QMessageBox::Ok);
         // No class without its students: back to the calendar.
         m_classTitle.clear();
         ui->labelTitle->hide();

@@ -211,6 +211,14 @@
         <translation>Id错误</translation>
     </message>
     <message>
+        <source>学生分组信息初始化失败。</source>
+        <translation>学生分组信息初始化失败。</translation>
+    </message>
+    <message>
+        <source>学生信息初始化失败。</source>
+        <translation>学生信息初始化失败。</translation>
+    </message>
+    <message>
         <source>暂无学生连麦，无法切换视图</source>
         <translation>暂无学生连麦，无法切换视图</translation>
     </message>

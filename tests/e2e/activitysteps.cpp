@@ -222,11 +222,12 @@ void LessonScenario::redPacketIsGrabbed()
     QTest::qWait(500);
     screenshot(QStringLiteral("16-red-packet"));
 
-    // 50 points in 3 packets: the points box, then the count box after it.
+    // 50 points in 3 packets: the points box, then the count box below it
+    // (Tab from the points goes on to their quick-fill buttons).
     clickIn(dialog, QPoint(140, 122));
     key(QStringLiteral("ctrl+a"));
     typeText(QStringLiteral("50"));
-    key(QStringLiteral("Tab"));
+    clickIn(dialog, QPoint(140, 180));
     key(QStringLiteral("ctrl+a"));
     typeText(QStringLiteral("3"));
     QVERIFY2(
