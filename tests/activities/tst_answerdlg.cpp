@@ -64,6 +64,19 @@ private:
         return uids;
     }
 
+    // Shows the dialog and starts the round where nobody hears the start,
+    // so nobody buzzes.
+    static bool startHeardByNobody(answerdlg &dialog)
+    {
+        const int planId = TzGlobalValue::GetPlanId();
+        TzGlobalValue::SetPlanId(0);
+        dialog.show();
+        const bool shown = QTest::qWaitForWindowExposed(&dialog);
+        dialog.readyGo();
+        TzGlobalValue::SetPlanId(planId);
+        return shown;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -196,13 +209,8 @@ private slots:
 
     void noAnswerYet()
     {
-        const int planId = TzGlobalValue::GetPlanId();
-        TzGlobalValue::SetPlanId(0); // nobody hears the start, nobody buzzes
         answerdlg dialog;
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        dialog.readyGo();
-        TzGlobalValue::SetPlanId(planId);
+        QVERIFY(startHeardByNobody(dialog));
         QVERIFY(!child<QLabel>(&dialog, "label_noStdAnswer")->isHidden());
         QCOMPARE(child<QLabel>(&dialog, "label_noStdAnswer")->text(), QStringLiteral("还没有学生抢答～"));
         auto *picture = child<QLabel>(&dialog, "label_noStdImage");
@@ -218,13 +226,8 @@ private slots:
     // of a thousand.
     void onlineCountShows()
     {
-        const int planId = TzGlobalValue::GetPlanId();
-        TzGlobalValue::SetPlanId(0); // nobody hears the start, nobody buzzes
         answerdlg dialog;
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        dialog.readyGo();
-        TzGlobalValue::SetPlanId(planId);
+        QVERIFY(startHeardByNobody(dialog));
         auto *caption = child<QLabel>(&dialog, "label_online");
         auto *count = child<QLabel>(&dialog, "label_onLineNum");
         auto *grabbed = child<QLabel>(&dialog, "label_grab");

@@ -240,6 +240,21 @@ private:
         QVERIFY(!child<QToolButton>(m_frame, "btnGallery")->isEnabled());
     }
 
+    // A lesson of the same class other than the one of this test.
+    LessonRecord otherLessonOfTheClass()
+    {
+        LessonRecord record;
+        for (const QJsonObject &lesson : m_server.data().lessons()) {
+            if (lesson.value("class_id").toInt() != 301 || lesson.value("plan_id").toInt() == m_planId)
+                continue;
+            record.planId = lesson.value("plan_id").toInt();
+            record.classId = 301;
+            record.courseId = lesson.value("course_id").toInt();
+            record.multiPlay = true;
+        }
+        return record;
+    }
+
     // The balance check and the class's commands, without what the
     // calendar asks meanwhile.
     QStringList classRequests() const
@@ -868,18 +883,9 @@ private slots:
     // closed, the one entered stays as it was entered.
     void aClassEnteredMeanwhileIsNotClosed()
     {
-        QJsonObject other;
-        for (const QJsonObject &lesson : m_server.data().lessons()) {
-            if (lesson.value("class_id").toInt() == 301 && lesson.value("plan_id").toInt() != m_planId)
-                other = lesson;
-        }
-        QVERIFY(!other.isEmpty());
-        const int otherPlan = other.value("plan_id").toInt();
-        LessonRecord record;
-        record.planId = otherPlan;
-        record.classId = 301;
-        record.courseId = other.value("course_id").toInt();
-        record.multiPlay = true;
+        const LessonRecord record = otherLessonOfTheClass();
+        QVERIFY(record.planId > 0);
+        const int otherPlan = record.planId;
 
         m_server.http().injectFault(QStringLiteral("message/add"), DevFault::delay(3000), 1);
         bool entered = false;
@@ -919,18 +925,9 @@ private slots:
     // comes, the class left is closed and the one started goes on.
     void aStartLeftLeavesTheNextClassItsOwnStart()
     {
-        QJsonObject other;
-        for (const QJsonObject &lesson : m_server.data().lessons()) {
-            if (lesson.value("class_id").toInt() == 301 && lesson.value("plan_id").toInt() != m_planId)
-                other = lesson;
-        }
-        QVERIFY(!other.isEmpty());
-        const int otherPlan = other.value("plan_id").toInt();
-        LessonRecord record;
-        record.planId = otherPlan;
-        record.classId = 301;
-        record.courseId = other.value("course_id").toInt();
-        record.multiPlay = true;
+        const LessonRecord record = otherLessonOfTheClass();
+        QVERIFY(record.planId > 0);
+        const int otherPlan = record.planId;
 
         m_server.http().injectFault(QStringLiteral("message/add"), DevFault::delay(3000), 1);
         bool entered = false;

@@ -4,9 +4,11 @@
 // frames written byte by byte, sound or not.
 
 #include "platform/capturecommand.h"
+#include "platform/capturecommandsender.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QtEndian>
 
 namespace HelperFiles {
@@ -36,6 +38,18 @@ inline QByteArray header(quint32 code, quint32 length)
 inline QByteArray frame(quint32 code, const QByteArray &payload)
 {
     return header(code, quint32(payload.size())) + payload;
+}
+
+// Asks a helper started by the test to close, and kills it when it does not.
+inline void closeHelper(QProcess *helper)
+{
+    if (!helper || helper->state() == QProcess::NotRunning)
+        return;
+    platform::CaptureCommandSender::send(platform::CaptureCommand::Close, "close");
+    if (!helper->waitForFinished(5000)) {
+        helper->kill();
+        helper->waitForFinished(2000);
+    }
 }
 
 } // namespace HelperFiles

@@ -83,13 +83,7 @@ private slots:
 
     void cleanup()
     {
-        if (m_helper && m_helper->state() != QProcess::NotRunning) {
-            CaptureCommandSender::send(CaptureCommand::Close, "close");
-            if (!m_helper->waitForFinished(5000)) {
-                m_helper->kill();
-                m_helper->waitForFinished(2000);
-            }
-        }
+        HelperFiles::closeHelper(m_helper.get());
         m_helper.reset();
     }
 
