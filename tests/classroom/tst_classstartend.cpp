@@ -255,6 +255,17 @@ private:
         return record;
     }
 
+    // The teacher leaves the class page with the title bar's close and
+    // enters `record`, whose page then shows.
+    void leaveAndEnter(const LessonRecord &record)
+    {
+        QTest::mouseClick(child<QPushButton>(m_frame, "btnClose"), Qt::LeftButton);
+        m_frame->GoToClassRoom(record);
+        QTRY_VERIFY_WITH_TIMEOUT(m_frame->isVisible() && TzGlobalValue::GetPlanId() == record.planId
+                                     && child<QStackedWidget>(m_frame, "stackedWidget")->currentIndex() == 1,
+                                 kWait);
+    }
+
     // The balance check and the class's commands, without what the
     // calendar asks meanwhile.
     QStringList classRequests() const
@@ -885,7 +896,6 @@ private slots:
     {
         const LessonRecord record = otherLessonOfTheClass();
         QVERIFY(record.planId > 0);
-        const int otherPlan = record.planId;
 
         m_server.http().injectFault(QStringLiteral("message/add"), DevFault::delay(3000), 1);
         bool entered = false;
@@ -894,11 +904,7 @@ private slots:
                 if (entered || m_requests.last() != QLatin1String("1100 open"))
                     return;
                 entered = true;
-                QTest::mouseClick(child<QPushButton>(m_frame, "btnClose"), Qt::LeftButton);
-                m_frame->GoToClassRoom(record);
-                QTRY_VERIFY_WITH_TIMEOUT(m_frame->isVisible() && TzGlobalValue::GetPlanId() == otherPlan
-                                             && child<QStackedWidget>(m_frame, "stackedWidget")->currentIndex() == 1,
-                                         kWait);
+                leaveAndEnter(record);
             });
         start();
         disconnect(closing);
@@ -908,7 +914,7 @@ private slots:
         const QJsonObject closed = m_server.http().lastParams(QStringLiteral("message/add"));
         QCOMPARE(closed.value("content").toString(), QStringLiteral("close"));
         QCOMPARE(closed.value("plan_id").toInt(), m_planId);
-        QCOMPARE(TzGlobalValue::GetPlanId(), otherPlan);
+        QCOMPARE(TzGlobalValue::GetPlanId(), record.planId);
         QVERIFY(!m_frame->isClassStarted());
         QVERIFY(!startButton()->isHidden());
         QVERIFY(exitButton()->isHidden());
@@ -927,7 +933,6 @@ private slots:
     {
         const LessonRecord record = otherLessonOfTheClass();
         QVERIFY(record.planId > 0);
-        const int otherPlan = record.planId;
 
         m_server.http().injectFault(QStringLiteral("message/add"), DevFault::delay(3000), 1);
         bool entered = false;
@@ -939,11 +944,7 @@ private slots:
                 if (entered || m_requests.last() != QLatin1String("1100 open"))
                     return;
                 entered = true;
-                QTest::mouseClick(child<QPushButton>(m_frame, "btnClose"), Qt::LeftButton);
-                m_frame->GoToClassRoom(record);
-                QTRY_VERIFY_WITH_TIMEOUT(m_frame->isVisible() && TzGlobalValue::GetPlanId() == otherPlan
-                                             && child<QStackedWidget>(m_frame, "stackedWidget")->currentIndex() == 1,
-                                         kWait);
+                leaveAndEnter(record);
                 startEnabled = startButton()->isEnabled() && !startButton()->isHidden() && exitButton()->isHidden();
                 startedAt = m_requests.size();
                 start();
@@ -960,7 +961,7 @@ private slots:
         const QJsonObject closed = m_server.http().lastParams(QStringLiteral("message/add"));
         QCOMPARE(closed.value("content").toString(), QStringLiteral("close"));
         QCOMPARE(closed.value("plan_id").toInt(), m_planId);
-        QCOMPARE(TzGlobalValue::GetPlanId(), otherPlan);
+        QCOMPARE(TzGlobalValue::GetPlanId(), record.planId);
         QVERIFY(m_frame->isClassStarted());
         QVERIFY(TzWebsocketMode::instance()->isClassBegined());
         QVERIFY(startButton()->isHidden());
