@@ -789,7 +789,7 @@ private slots:
     void theSharedWindowsExitEndsTheClassWithoutAsking()
     {
         QVERIFY(startJoined());
-        QTRY_COMPARE_WITH_TIMEOUT(clock(), QStringLiteral("00:00:01"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(clockRuns(), kWait);
         const int ending = m_requests.size();
         QMetaObject::invokeMethod(m_frame, "onExitRoom");
         QCOMPARE(commandsSince(ending), (QStringList{"1100 close", "1004 disable_all"}));
