@@ -418,9 +418,12 @@ void KvBasicFrame::on_btnChat_clicked()
 void KvBasicFrame::on_btnClose_clicked()
 {
     if (ui->stackedWidget->currentWidget() == ui->pageCourseList) {
-        // Leaves the event loop, so that the program ends through its
-        // destructors and lets go of its single-instance guard.
-        QCoreApplication::exit(0);
+        // The program ends with its window's close, as on every other way
+        // out: the loop ends, and the window and all it holds go before the
+        // application. Leaving the loop alone left the window alive to the
+        // end, and with it the quick-test page of a class held before,
+        // whose web engine then crashed the program on its way out.
+        close();
         return;
     }
     if (isClassStarted()) {

@@ -3,14 +3,29 @@
 #include "kvwebengineview.h"
 #include "kvwebinspector.h"
 
+#include <QCoreApplication>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
+
+namespace {
+
+// The web engine lets go of its profile when the application goes, and a web
+// view still alive then crashes the program on its way out. Whatever still
+// holds a view when the program's loop ends (a window that is never deleted),
+// the view goes with the loop.
+void endWithTheLoop(QWidget *view)
+{
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, view, &QObject::deleteLater);
+}
+
+} // namespace
 
 QuickTestEnginePage::QuickTestEnginePage(QWidget *parent, QObject *base)
     : m_parent(parent)
 {
     m_view = new KvWebEngineView(parent);
+    endWithTheLoop(m_view);
     m_view->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     m_channel = new QWebChannel(base);
     m_channel->registerObject(QStringLiteral("base"), base);
@@ -60,10 +75,12 @@ void QuickTestEnginePage::setZoomFactor(double factor)
 
 void QuickTestEnginePage::showInspector()
 {
-    if (!m_inspector)
+    if (!m_inspector) {
         m_inspector = new KvWebInspector(m_parent);
-    else
+        endWithTheLoop(m_inspector);
+    } else {
         m_inspector->reopen();
+    }
 }
 
 QWidget *QuickTestEnginePage::inspector() const
