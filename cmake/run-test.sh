@@ -78,4 +78,21 @@ export ASAN_OPTIONS="handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=
 # Undefined behaviour fails the test, as a sanitizer's other findings do.
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 mkdir -p "${ORBEL_TEST_OUTPUT:-$sandbox/output}"
-"$@"
+status=0
+"$@" || status=$?
+# A program of the test that crashed, the client above all, leaves its dump
+# in its data folder (".../vesta/OrbelClient/crash/"), also where the test
+# itself saw nothing wrong: the crash came after its last look, at the
+# program's end, or in a process it does not watch. Tests that crash a program
+# on purpose remove the dumps they expected once they have read them.
+dumps=$(find "$sandbox/data" -path '*/vesta/OrbelClient/crash/*' -type f 2>/dev/null)
+if [ -n "$dumps" ]; then
+    echo "run-test.sh: a program crashed during the test and left its dump:" >&2
+    for dump in $dumps; do
+        echo "--- $dump" >&2
+        head -c 4000 "$dump" >&2
+        echo >&2
+    done
+    [ "$status" -ne 0 ] || status=1
+fi
+exit $status
