@@ -3,31 +3,14 @@
 // simulated students of the stand-in server.
 #include "lessonscenario.h"
 
+#include "classroomplaces.h"
+
 #include <QRegularExpression>
 #include <QtTest>
 
+using namespace ClassroomPlaces;
+
 namespace {
-
-// The dialogs of the class's games; the title alone may match other windows.
-const QString RedPacketTitle = QStringLiteral("^红包$");
-constexpr QSize RedPacketSize(425, 295);
-const QString RandomPickTitle = QStringLiteral("^随机提问$");
-constexpr QSize RandomPickSize(430, 330);
-const QString BuzzerTitle = QStringLiteral("^Dialog$");
-constexpr QSize BuzzerSize(430, 330);
-
-// Where things are in the classroom, relative to the main window.
-const QPoint HandsForbiddenBox(1025, 404);
-const QPoint MoreButton(1244, 404);
-const QPoint ChatInput(1104, 752);
-const QPoint NoTalkButton(1026, 679);
-const QPoint RepliesOnlyButton(1061, 679);
-// The avatar of the roster's first student row.
-const QPoint TopStudentAvatar(1055, 130);
-const QPoint Aside(700, 300);
-
-// The entries of the 更多 menu.
-enum MoreEntry { RedPacketEntry = 0, BuzzerEntry = 2, RandomPickEntry = 3 };
 
 // What a simulated student says when the teacher talks to the class.
 const QStringList ChatAnswers = {QStringLiteral("收到，老师！"), QStringLiteral("老师说得对"),
@@ -57,16 +40,6 @@ QString chatAnswerIn(const QString &output)
 
 } // namespace
 
-bool LessonScenario::clickUntilServerSees(const QString &window, const QPoint &at, int since, const QString &line)
-{
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        clickIn(window, at);
-        if (serverSaw(since, line, 1, 6000))
-            return true;
-    }
-    return false;
-}
-
 void LessonScenario::pickFirstForTopStudent()
 {
     // The menu opens on hovering the avatar; any later move of the pointer
@@ -79,13 +52,6 @@ void LessonScenario::pickFirstForTopStudent()
     QTest::qWait(700);
     key(QStringLiteral("Down"));
     key(QStringLiteral("Return"));
-}
-
-QString LessonScenario::waitForWindow(const QString &title, const QSize &size, int timeoutMs)
-{
-    QString window;
-    waitFor([&] { return !(window = findWindow(title, size)).isEmpty(); }, timeoutMs);
-    return window;
 }
 
 void LessonScenario::studentTakesTheFloor()
@@ -213,102 +179,19 @@ void LessonScenario::redPacketIsGrabbed()
 {
     if (m_broken)
         QSKIP("an earlier step failed");
-    const int before = serverMark();
-    pickFromMenu(MoreButton, RedPacketEntry);
-    const QString dialog = waitForWindow(RedPacketTitle, RedPacketSize);
-    QVERIFY2(!dialog.isEmpty(), "更多 → 红包 opened no dialog");
-    QVERIFY2(serverSaw(before, QStringLiteral("POST redPacket/getPlanPoint -> ok"), 1, 10000),
-             "the red packet dialog did not fetch the plan's points");
-    QTest::qWait(500);
-    screenshot(QStringLiteral("16-red-packet"));
-
-    // 50 points in 3 packets: the points box, then the count box below it
-    // (Tab from the points goes on to their quick-fill buttons).
-    clickIn(dialog, QPoint(140, 122));
-    key(QStringLiteral("ctrl+a"));
-    typeText(QStringLiteral("50"));
-    clickIn(dialog, QPoint(140, 180));
-    key(QStringLiteral("ctrl+a"));
-    typeText(QStringLiteral("3"));
-    QVERIFY2(
-        clickUntilServerSees(dialog, QPoint(212, 259), before, QStringLiteral("POST redPacket/addRedPacket -> ok")),
-        "开始游戏 did not create a red packet");
-    QVERIFY2(serverSaw(before, QStringLiteral("signal 1500 \"{\"redPacketId\":"), 1, 10000),
-             "the class was not told about the red packet");
-    QVERIFY2(serverSaw(before, QStringLiteral("signal 1502 \"{\"points\":"), 1, 15000), "no student grabbed a share");
-    // The shares arrive within a few seconds; the dialog then tells them.
-    QTest::qWait(3500);
-    const int grabs = serverOutput().mid(before).count(QLatin1String("signal 1502 "));
-    QVERIFY2(grabs <= 3, qPrintable(QStringLiteral("%1 shares of a packet of 3").arg(grabs)));
-    screenshot(QStringLiteral("17-red-packet-grabbed"));
-
-    clickIn(dialog, QPoint(405, 20));
-    QVERIFY2(waitFor([&] { return findWindow(RedPacketTitle, RedPacketSize).isEmpty(); }, 5000),
-             "the red packet dialog did not close");
+    playRedPacket();
 }
 
 void LessonScenario::studentIsPickedAtRandom()
 {
     if (m_broken)
         QSKIP("an earlier step failed");
-    const int before = serverMark();
-    pickFromMenu(MoreButton, RandomPickEntry);
-    const QString dialog = waitForWindow(RandomPickTitle, RandomPickSize);
-    QVERIFY2(!dialog.isEmpty(), "更多 → 随机点名 opened no dialog");
-    QTest::qWait(300);
-    // 开始, then 停止 once the names have rolled a while.
-    QVERIFY2(clickUntilServerSees(dialog, QPoint(195, 270), before, QStringLiteral("signal 1900 ")),
-             "开始 did not start the random pick");
-    QTest::qWait(1500);
-    // The pick's content is indented JSON: its frame, as printed, holds it escaped.
-    QVERIFY2(clickUntilServerSees(dialog, QPoint(195, 270), before, QStringLiteral("\\\"status\\\": \\\"finish\\\"")),
-             "停止 did not tell the class who was picked");
-    QVERIFY2(serverOutput().mid(before).count(QLatin1String("signal 1900 ")) == 2,
-             "the pick's start and end were not two 1900s");
-    // A student picked just as he left the class cannot answer: the teacher
-    // asks again (重新提问, then 停止), as a teacher would.
-    const QString answer = QStringLiteral("text 1 \"到！我来回答。\" from ");
-    bool answered = serverSaw(before, answer, 1, 8000);
-    for (int again = 0; again < 2 && !answered; ++again) {
-        const int asked = serverMark();
-        QVERIFY2(clickUntilServerSees(dialog, QPoint(195, 270), asked, QStringLiteral("signal 1900 ")),
-                 "重新提问 did not start the random pick again");
-        QTest::qWait(1500);
-        QVERIFY2(
-            clickUntilServerSees(dialog, QPoint(195, 270), asked, QStringLiteral("\\\"status\\\": \\\"finish\\\"")),
-            "停止 did not tell the class who was picked again");
-        answered = serverSaw(asked, answer, 1, 8000);
-    }
-    QVERIFY2(answered, "no picked student answered");
-    QTest::qWait(1000);
-    screenshot(QStringLiteral("18-random-pick"));
-
-    clickIn(dialog, QPoint(415, 15));
-    QVERIFY2(waitFor([&] { return findWindow(RandomPickTitle, RandomPickSize).isEmpty(); }, 5000),
-             "the random pick dialog did not close");
+    playRandomPick();
 }
 
 void LessonScenario::buzzerRound()
 {
     if (m_broken)
         QSKIP("an earlier step failed");
-    const int before = serverMark();
-    pickFromMenu(MoreButton, BuzzerEntry);
-    QVERIFY2(serverSaw(before, QStringLiteral("signal 1800 \"prepare\" from 10001"), 1, 10000),
-             "更多 → 抢答器 did not prepare a round");
-    const QString dialog = waitForWindow(BuzzerTitle, BuzzerSize);
-    QVERIFY2(!dialog.isEmpty(), "the buzzer dialog did not show");
-    screenshot(QStringLiteral("19-buzzer-countdown"));
-    // A countdown, then the round starts and the students buzz.
-    QVERIFY2(serverSaw(before, QStringLiteral("signal 1800 \"start\" from 10001"), 1, 15000),
-             "the round did not start");
-    QVERIFY2(serverSaw(before, QStringLiteral("signal 1801 \"\" from "), 1, 10000), "no student buzzed");
-    QTest::qWait(3000);
-    screenshot(QStringLiteral("20-buzzer"));
-
-    const int ending = serverMark();
-    QVERIFY2(clickUntilServerSees(dialog, QPoint(380, 35), ending, QStringLiteral("signal 1800 \"end\" from 10001")),
-             "结束抢答 did not end the round");
-    QVERIFY2(waitFor([&] { return findWindow(BuzzerTitle, BuzzerSize).isEmpty(); }, 5000),
-             "the buzzer dialog did not close");
+    playBuzzer();
 }

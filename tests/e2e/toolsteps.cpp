@@ -3,6 +3,9 @@
 // device test page.
 #include "lessonscenario.h"
 
+#include "classroomplaces.h"
+#include "pixelchecks.h"
+
 #include <QtTest>
 #include <QColor>
 #include <QDir>
@@ -16,70 +19,10 @@
 
 #include <algorithm>
 
+using namespace PixelChecks;
+using namespace ToolPlaces;
+
 namespace {
-
-// Positions in the quick-test window's page, from its top left corner.
-namespace QuickTestPage {
-constexpr QPoint SendButton(609, 25);
-constexpr QPoint PublishButton(521, 25);
-constexpr QPoint NextButton(463, 25);
-constexpr QPoint Collapse(337, 637);
-constexpr QPoint FirstOption(138, 140); // A, or 对
-constexpr QPoint ThirdOption(250, 140); // C
-constexpr QPoint BlankAnswer(285, 144);
-constexpr QPoint ChoiceKind(119, 88);
-constexpr QPoint TrueOrFalseKind(207, 88);
-constexpr QPoint BlankKind(293, 88);
-const QRect Pie(108, 125, 104, 104);
-const QRect Bars(408, 140, 195, 75);
-} // namespace QuickTestPage
-
-// The classroom's tool bar and the windows it opens, from their top left corner.
-constexpr QPoint MicButton(178, 764);
-constexpr QPoint CameraButton(264, 764);
-constexpr QPoint ShareButton(510, 764);
-constexpr QPoint QuickTestButton(596, 764);
-constexpr QPoint ShareConfirm(403, 399);
-constexpr QPoint ShareStop(565, 19);
-constexpr QPoint DevicePageClose(381, 17);
-const QSize PickerSize(807, 446);
-const QSize ShareTitleBarSize(645, 39);
-const QSize ShareToolBarSize(800, 74);
-const QSize DevicePageSize(400, 300);
-const QSize QuickTestSize(675, 654);
-
-// The window of our own that is shared: its left half red, its right half yellow.
-const QColor SharedLeft(220, 30, 30);
-const QColor SharedRight(250, 220, 40);
-
-bool near(const QColor &a, const QColor &b, int tolerance = 40)
-{
-    return qAbs(a.red() - b.red()) < tolerance && qAbs(a.green() - b.green()) < tolerance
-        && qAbs(a.blue() - b.blue()) < tolerance;
-}
-
-// Pixels of `area` that show a colour rather than white or grey.
-int colouredPixels(const QImage &picture, const QRect &area)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom() && y < picture.height(); ++y) {
-        for (int x = area.left(); x <= area.right() && x < picture.width(); ++x) {
-            const QColor c = picture.pixelColor(x, y);
-            n += qMax(c.red(), qMax(c.green(), c.blue())) - qMin(c.red(), qMin(c.green(), c.blue())) > 80;
-        }
-    }
-    return n;
-}
-
-int pixelsNear(const QImage &picture, const QRect &area, const QColor &colour)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom() && y < picture.height(); ++y) {
-        for (int x = area.left(); x <= area.right() && x < picture.width(); ++x)
-            n += near(picture.pixelColor(x, y), colour, 30);
-    }
-    return n;
-}
 
 // The page's check boxes and radio buttons fill with blue when chosen; its
 // send button turns green once a right answer is given.
@@ -101,23 +44,6 @@ bool sendable(const QImage &page)
     return c.green() > c.red() + 50 && c.green() > c.blue() + 50;
 }
 
-// The darkest pixel of a row band: text shows dark, greyed text light.
-int darkest(const QImage &picture, const QRect &area)
-{
-    int value = 255;
-    for (int y = area.top(); y <= area.bottom() && y < picture.height(); ++y) {
-        for (int x = area.left(); x <= area.right() && x < picture.width(); ++x)
-            value = qMin(value, qGray(picture.pixel(x, y)));
-    }
-    return value;
-}
-
-// What the Snapwell helper wrote about the shares it captured.
-QString shareLog()
-{
-    return LessonScenario::programLog(QStringLiteral("share"), QStringLiteral("Share_*.txt"));
-}
-
 struct QuickTestKind
 {
     const char *name;
@@ -128,38 +54,18 @@ struct QuickTestKind
 
 } // namespace
 
-QString LessonScenario::findPopup(const QRect &area)
-{
-    const QStringList ids = xdotool({"search", "--onlyvisible", "--pid", QString::number(m_client.processId()),
-                                     "--name", ""})
-                                .split('\n', Qt::SkipEmptyParts);
-    QString found;
-    for (const QString &id : ids) {
-        const QRect geometry = windowGeometry(id);
-        if (geometry.width() > 20 && geometry.height() > 20 && area.contains(geometry))
-            found = id;
-    }
-    return found;
-}
-
 void LessonScenario::quickTestOfEachType()
 {
     if (m_broken)
         QSKIP("an earlier step failed");
-    clickIn(m_mainWindow, QuickTestButton);
     QString window;
-    QVERIFY2(
-        waitFor([&] { return !(window = findWindow(QStringLiteral("^快速出题$"), QuickTestSize)).isEmpty(); }, 20000),
-        qPrintable(QStringLiteral("测验 opened no quick-test window; windows: ") + windows().join(" | ")));
+    RETURN_IF_FAILED(openQuickTest(window));
     const QRect frame = windowGeometry(window);
-    // The page is a web page: it is ready once its send button shows.
-    QTest::qWait(2500);
-    screenshot(QStringLiteral("21-quicktest"));
 
     const QuickTestKind kinds[] = {
-        {"choice", QuickTestPage::ChoiceKind, QStringLiteral("A%2CC"), 11},
-        {"trueorfalse", QuickTestPage::TrueOrFalseKind, QStringLiteral("A"), 12},
-        {"blank", QuickTestPage::BlankKind, QStringLiteral("Paris"), 13},
+        {"choice", QuickTestChoiceKind, QStringLiteral("A%2CC"), 11},
+        {"trueorfalse", QuickTestTrueOrFalseKind, QStringLiteral("A"), 12},
+        {"blank", QuickTestBlankKind, QStringLiteral("Paris"), 13},
     };
     for (const QuickTestKind &kind : kinds) {
         const QString name = QString::fromLatin1(kind.name);
@@ -176,13 +82,12 @@ void LessonScenario::quickTestOfEachType()
         };
         QVERIFY2(choose(kind.typeRadio), qPrintable(QStringLiteral("the %1 kind could not be chosen").arg(name)));
         if (kind.qType == 11) {
-            QVERIFY2(choose(QuickTestPage::FirstOption) && choose(QuickTestPage::ThirdOption),
-                     "A and C could not be ticked");
+            QVERIFY2(choose(QuickTestFirstOption) && choose(QuickTestThirdOption), "A and C could not be ticked");
         } else if (kind.qType == 12) {
-            QVERIFY2(choose(QuickTestPage::FirstOption), "对 could not be ticked");
+            QVERIFY2(choose(QuickTestFirstOption), "对 could not be ticked");
         } else {
             for (int attempt = 0; attempt < 3 && !sendable(grabArea(frame)); ++attempt) {
-                clickIn(window, QuickTestPage::BlankAnswer);
+                clickIn(window, QuickTestBlankAnswer);
                 key(QStringLiteral("ctrl+a"));
                 typeText(kind.right);
                 waitFor([&] { return sendable(grabArea(frame)); }, 1500, 200);
@@ -193,9 +98,9 @@ void LessonScenario::quickTestOfEachType()
         screenshot(QStringLiteral("22-compose-") + name);
         // The send button; pressed once more if the page missed the press.
         const QString asked = QStringLiteral("\"answerRight\":\"%1\"").arg(kind.right);
-        clickIn(window, QuickTestPage::SendButton);
+        clickIn(window, QuickTestSend);
         if (!serverSaw(before, asked, 1, 8000))
-            clickIn(window, QuickTestPage::SendButton);
+            clickIn(window, QuickTestSend);
         QVERIFY2(
             serverSaw(before, asked, 1, 8000),
             qPrintable(QStringLiteral("the server was not asked for a %1 question answered %2").arg(name, kind.right)));
@@ -215,9 +120,9 @@ void LessonScenario::quickTestOfEachType()
         const bool charted = waitFor(
             [&] {
                 page = grabArea(frame);
-                return colouredPixels(page, QuickTestPage::Pie) > 400
-                    && (pixelsNear(page, QuickTestPage::Bars, QColor(242, 117, 35))
-                        + pixelsNear(page, QuickTestPage::Bars, QColor(66, 183, 55)))
+                return colouredPixels(page, QuickTestPie) > 400
+                    && (pixelsNear(page, QuickTestBars, QColor(242, 117, 35))
+                        + pixelsNear(page, QuickTestBars, QColor(66, 183, 55)))
                     > 100;
             },
             10000, 300);
@@ -226,9 +131,9 @@ void LessonScenario::quickTestOfEachType()
 
         // Publishing tells the class the answer and praises the right students.
         const int publish = serverMark();
-        clickIn(window, QuickTestPage::PublishButton);
+        clickIn(window, QuickTestPublish);
         if (!serverSaw(publish, QStringLiteral("signal 1017 \""), 1, 8000))
-            clickIn(window, QuickTestPage::PublishButton);
+            clickIn(window, QuickTestPublish);
         QVERIFY2(serverSaw(publish, QStringLiteral("signal 1017 \"{\"answer\":\"%1\"").arg(kind.right), 1, 10000),
                  qPrintable(QStringLiteral("the server did not see the %1 answer published").arg(name)));
         QTest::qWait(800);
@@ -236,127 +141,20 @@ void LessonScenario::quickTestOfEachType()
         // 继续出题: back to composing, the choice kind taken, for the next kind.
         bool composing = false;
         for (int attempt = 0; attempt < 3 && !composing; ++attempt) {
-            clickIn(window, QuickTestPage::NextButton);
-            composing = waitFor([&] { return chosenAt(grabArea(frame), QuickTestPage::ChoiceKind); }, 2000, 200);
+            clickIn(window, QuickTestNext);
+            composing = waitFor([&] { return chosenAt(grabArea(frame), QuickTestChoiceKind); }, 2000, 200);
         }
         QVERIFY2(composing, "继续出题 did not go back to composing");
     }
     screenshot(QStringLiteral("25-quicktest-again"));
-    // 收起 puts the window away; the classroom is in front again.
-    clickIn(window, QuickTestPage::Collapse);
-    QVERIFY2(waitFor([&] { return findWindow(QStringLiteral("^快速出题$"), QuickTestSize).isEmpty(); }, 5000),
-             "收起 left the quick-test window open");
+    collapseQuickTest(window);
 }
 
 void LessonScenario::windowIsSharedAndStopped()
 {
     if (m_broken)
         QSKIP("an earlier step failed");
-    // A window of another program to share.
-    QProcess shared;
-    shared.start(QStringLiteral(ORBEL_TESTWINDOW),
-                 {QStringLiteral("Lesson notes"), SharedLeft.name(), SharedRight.name(), "40", "560"});
-    QVERIFY2(shared.waitForStarted(5000), "the test window did not start");
-    const auto stopShared = qScopeGuard([&shared] {
-        shared.kill();
-        shared.waitForFinished(3000);
-    });
-    QVERIFY2(waitFor(
-                 [&] {
-                     return !xdotool({"search", "--onlyvisible", "--name", "^Lesson notes$"}).isEmpty();
-                 },
-                 10000),
-             "the test window did not show");
-    // Painted: its two colours in its own picture.
-    QVERIFY2(
-        waitFor(
-            [&] {
-                const WId id =
-                    xdotool({"search", "--onlyvisible", "--name", "^Lesson notes$"}).section('\n', 0, 0).toULongLong();
-                const QImage own = QGuiApplication::primaryScreen()->grabWindow(id).toImage();
-                return !own.isNull() && near(own.pixelColor(own.width() / 4, own.height() / 2), SharedLeft)
-                    && near(own.pixelColor(own.width() * 3 / 4, own.height() / 2), SharedRight);
-            },
-            10000),
-        "the test window did not paint itself");
-
-    const int before = serverMark();
-    clickIn(m_mainWindow, ShareButton);
-    QString picker;
-    QVERIFY2(waitFor([&] { return !(picker = findWindow(QStringLiteral("^Form$"), PickerSize)).isEmpty(); }, 10000),
-             qPrintable(QStringLiteral("共享 opened no window picker; windows: ") + windows().join(" | ")));
-    // The picker lists the desktop and the test window with its picture: the
-    // thumbnail is found by its colours, once it shows.
-    const QRect pickerFrame = windowGeometry(picker);
-    QPoint thumbnail;
-    const auto findThumbnail = [&] {
-        const QImage list = grabArea(QRect()).copy(pickerFrame);
-        for (int y = 60; y < 360 && thumbnail.isNull(); y += 4) {
-            for (int x = 20; x + 120 < list.width() && thumbnail.isNull(); x += 4) {
-                if (near(list.pixelColor(x, y), SharedLeft) && near(list.pixelColor(x + 120, y), SharedRight))
-                    thumbnail = QPoint(x + 60, y);
-            }
-        }
-        return !thumbnail.isNull();
-    };
-    QVERIFY2(waitFor(findThumbnail, 10000, 200), "the picker does not show the test window's picture");
-    screenshot(QStringLiteral("26-share-picker"));
-    clickIn(picker, thumbnail);
-    QTest::qWait(300);
-    screenshot(QStringLiteral("27-share-chosen"));
-    clickIn(picker, ShareConfirm);
-
-    // Sharing: the helper captures the window into the class's video, whose
-    // second user makes the client tell the server the new camera layout.
-    QString titleBar;
-    QVERIFY2(
-        waitFor([&] { return !(titleBar = findWindow(QStringLiteral("^Form$"), ShareTitleBarSize)).isEmpty(); }, 10000),
-        qPrintable(QStringLiteral("the share title bar did not show; windows: ") + windows().join(" | ")));
-    QVERIFY2(!findWindow(QStringLiteral("^Form$"), ShareToolBarSize).isEmpty(), "the share tool bar did not show");
-    const QString sharedId = xdotool({"search", "--onlyvisible", "--name", "^Lesson notes$"}).section('\n', 0, 0);
-    const QString captured = QStringLiteral("--pushShareWnd--targetHwnd: %1").arg(sharedId.toULongLong());
-    QVERIFY2(waitFor([&] { return shareLog().contains(captured); }, 10000),
-             "Snapwell did not capture the chosen window");
-    QVERIFY2(serverSaw(before, QStringLiteral("signal 1103 \""), 1, 10000),
-             "the server was not told the class's layout when the share joined");
-    QVERIFY2(waitFor([&] { return findWindow(Scenario::ClientTitle, Scenario::MainSize).isEmpty(); }, 5000),
-             "the classroom stayed in front of the shared window");
-    // The teacher sees the shared window, its two colours, under the share's title bar.
-    QVERIFY2(waitFor(
-                 [&] {
-                     const QImage sharing = grabArea(QRect());
-                     return near(sharing.pixelColor(400, 500), SharedLeft)
-                         && near(sharing.pixelColor(1200, 500), SharedRight);
-                 },
-                 10000, 200),
-             "the screen does not show the shared window while sharing");
-    screenshot(QStringLiteral("28-sharing"));
-
-    // The tool bar slides up after a few seconds and the title bar follows it
-    // to the screen's top edge; its stop is pressed once it rests there. The
-    // bars go and the classroom comes back.
-    QVERIFY2(waitFor([&] { return windowGeometry(titleBar).top() <= 1; }, 10000),
-             "the share tool bar did not slide away");
-    QTest::qWait(500);
-    const int stop = serverMark();
-    bool stopped = false;
-    for (int attempt = 0; attempt < 3 && !stopped; ++attempt) {
-        clickIn(titleBar, ShareStop);
-        stopped = waitFor([&] { return findWindow(QStringLiteral("^Form$"), ShareTitleBarSize).isEmpty(); }, 4000);
-    }
-    QVERIFY2(stopped, "the share title bar stayed after its stop");
-    QVERIFY2(waitFor([&] { return shareLog().contains(QLatin1String("[CUSTOM_TYPE_STOP_SHAREWND]")); }, 10000),
-             "Snapwell was not told to stop");
-    QVERIFY2(serverSaw(stop, QStringLiteral("signal 1103 \""), 1, 10000),
-             "the server was not told the class's layout when the share left");
-    QVERIFY2(waitFor([&] { return findWindow(Scenario::ClientTitle, Scenario::MainSize) == m_mainWindow; }, 10000),
-             "the classroom did not come back after the share");
-    QVERIFY(findWindow(QStringLiteral("^Form$"), ShareToolBarSize).isEmpty());
-    QTest::qWait(800);
-    const QImage back = screenshot(QStringLiteral("29-share-stopped"));
-    const QRect main = windowGeometry(m_mainWindow);
-    QVERIFY2(!near(back.pixelColor(main.center()), SharedLeft) && !near(back.pixelColor(main.center()), SharedRight),
-             "the classroom still shows the shared window");
+    shareWindowAndStop();
 }
 
 void LessonScenario::deviceTestPageOpens()
@@ -368,7 +166,7 @@ void LessonScenario::deviceTestPageOpens()
 
     // While the class runs the camera is the class's: its menu lists it and
     // offers no device test.
-    clickIn(m_mainWindow, CameraButton);
+    clickIn(m_mainWindow, ClassroomPlaces::CameraButton);
     QString menu;
     QVERIFY2(waitFor([&] { return !(menu = findPopup(belowTheMiddle)).isEmpty(); }, 5000), "摄像头 opened no menu");
     QTest::qWait(300);
@@ -382,7 +180,7 @@ void LessonScenario::deviceTestPageOpens()
     QVERIFY(waitFor([&] { return findPopup(belowTheMiddle).isEmpty(); }, 5000));
 
     // The microphone's device test is always there: its last entry.
-    clickIn(m_mainWindow, MicButton);
+    clickIn(m_mainWindow, ClassroomPlaces::MicButton);
     QVERIFY2(waitFor([&] { return !(menu = findPopup(belowTheMiddle)).isEmpty(); }, 5000), "麦克风 opened no menu");
     QTest::qWait(300);
     screenshot(QStringLiteral("31-mic-menu"));
