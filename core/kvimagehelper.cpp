@@ -79,8 +79,14 @@ QString KvImageHelper::GetCachedFilePath(const QUrl &url)
     const QString cached = cacheFilePath(url);
     if (QFileInfo(cached).isFile())
         return cached;
+    // A path, as the callers load the picture from it: the "file:" URL text
+    // is no path, and a picture loaded from it is empty.
     if (url.isLocalFile())
-        return url.toString();
+        return url.toLocalFile();
+    // The download starts here too. The receivers of a red packet are
+    // looked for in the cache alone; without it, the picture of a student no
+    // other view has shown (a row the student list never painted) would
+    // never arrive, and the list would show no avatar for ever.
     self->download(url, url, 0);
     return QString();
 }

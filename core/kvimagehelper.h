@@ -27,8 +27,8 @@ public:
     // The picture for `url`, or a null pixmap when it is not available now
     // (a download is then started). The flag is not used; callers pass it.
     static QPixmap GetUrlPixmap(const QUrl &url, bool unused = false);
-    // The path of the cached picture, the URL text of a local file, or empty
-    // when it is not available now (a download is then started).
+    // The path of the cached picture or of a local file, or empty when it is
+    // not available now (a download is then started).
     static QString GetCachedFilePath(const QUrl &url);
 
     static QPixmap GetDefaultPixmap();

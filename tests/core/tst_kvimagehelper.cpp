@@ -179,7 +179,9 @@ private slots:
         QVERIFY(QImage::fromData(pictureBytes(Qt::cyan)).save(file));
         const QUrl url = QUrl::fromLocalFile(file);
         QCOMPARE(centre(KvImageHelper::GetUrlPixmap(url)), QColor(Qt::cyan));
-        QCOMPARE(KvImageHelper::GetCachedFilePath(url), url.toString());
+        // A path to load the picture from, as for a cached one.
+        QCOMPARE(KvImageHelper::GetCachedFilePath(url), file);
+        QCOMPARE(centre(QPixmap(KvImageHelper::GetCachedFilePath(url))), QColor(Qt::cyan));
 
         QVERIFY(KvImageHelper::GetUrlPixmap(QUrl()).isNull());
     }
