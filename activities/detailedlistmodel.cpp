@@ -16,10 +16,7 @@ QPixmap DetailedListModel::cachedAvatar(const QUrl &url)
     if (url.isEmpty())
         return QPixmap();
     const QString path = KvImageHelper::GetCachedFilePath(url);
-    if (path.isEmpty())
-        return QPixmap();
-    const QUrl asUrl(path);
-    return QPixmap(asUrl.isLocalFile() ? asUrl.toLocalFile() : path);
+    return path.isEmpty() ? QPixmap() : QPixmap(path);
 }
 
 void DetailedListModel::setReceivers(const QList<RedPacketReceiver> &receivers)

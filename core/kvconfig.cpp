@@ -22,18 +22,18 @@ QString &configDirectoryOverride()
     return directory;
 }
 
-// True when the settings framework reads every line of the bytes: they are
-// UTF-8, and every line (lines end at a line feed or a carriage return) is a
-// group header, a "key=value" (before the first header it belongs to the
-// General group), a comment or blank. A header may be followed by more text
-// ("[camera] ; note"), and a value may hold control bytes, which the
-// framework writes back escaped: both are read.
-bool isSettingsText(const QByteArray &bytes)
+// True when the bytes hold something the settings framework skips or cuts
+// as it reads them, and so leaves out when it writes the file back: bytes
+// that are not UTF-8 (read as U+FFFD), a comment, a line that is no group
+// header and no "key=value", text after a group header's "]", or a comment
+// after a value (from a ";" outside quotes). A file the framework wrote
+// holds none of them.
+bool holdsWhatWritingDrops(const QByteArray &bytes)
 {
     QTextCodec::ConverterState state;
     const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
     if (state.invalidChars > 0)
-        return false;
+        return true;
     static const QRegularExpression lineEnd(QStringLiteral("[\\r\\n]"));
     for (const QString &rawLine : text.split(lineEnd)) {
         // The blanks the framework skips, and no others.
@@ -42,42 +42,85 @@ bool isSettingsText(const QByteArray &bytes)
                && (rawLine.at(start) == QLatin1Char(' ') || rawLine.at(start) == QLatin1Char('\t')))
             ++start;
         const QStringRef line = rawLine.midRef(start);
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+        if (line.isEmpty())
             continue;
-        if (line.startsWith(QLatin1Char('[')) ? !line.contains(QLatin1Char(']')) : !line.contains(QLatin1Char('=')))
-            return false;
+        if (line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            return true;
+        if (line.startsWith(QLatin1Char('['))) {
+            const int close = line.indexOf(QLatin1Char(']'));
+            if (close >= 0 && !line.mid(close + 1).trimmed().isEmpty())
+                return true;
+            continue;
+        }
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            return true;
+        bool quoted = false;
+        for (int i = equals + 1; i < line.size(); ++i) {
+            const QChar c = line.at(i);
+            if (c == QLatin1Char('\\'))
+                ++i; // an escaped character
+            else if (c == QLatin1Char('"'))
+                quoted = !quoted;
+            else if (c == QLatin1Char(';') && !quoted)
+                return true;
+        }
     }
-    return true;
+    return false;
 }
 
-// A file with lines the settings framework cannot read, or bytes that are not
-// UTF-8, would be read in part, and the next save would write it back without
-// those lines or with those bytes replaced, losing what they held: it is kept
-// aside as "config.ini.bad" and the program starts on the defaults. Anything
-// the framework reads stays, as setting the file aside loses more than that.
-void setAsideIfNotSettings(const QString &path)
+// Before the settings framework writes "config.ini", keeps the file as it is
+// beside it when the write would drop something the framework skipped:
+// "config.ini.bak", or "config.ini.bak.N" when earlier copies of other
+// contents are there. The file is read as the framework reads it, so every
+// key it reads stays in effect; setting the whole file aside instead lost the
+// school's servers and the account over one stray line. The write goes on
+// without a copy when none can be made: the program cannot work without the
+// account it writes.
+void keepACopyBeforeWriting(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    if (isSettingsText(file.readAll()))
+    const QByteArray bytes = file.readAll();
+    if (!holdsWhatWritingDrops(bytes))
         return;
-    file.close();
-    const QString aside = path + QStringLiteral(".bad");
-    QFile::remove(aside);
-    if (QFile::rename(path, aside))
-        qWarning() << "[KvConfig] config.ini holds lines that are not settings; kept it as" << aside
-                   << "and using the defaults";
-    else
-        qWarning() << "[KvConfig] config.ini holds lines that are not settings and cannot be moved aside:" << path;
+    constexpr int maxCopies = 100;
+    for (int n = 1; n <= maxCopies; ++n) {
+        QFile copy(path + QStringLiteral(".bak") + (n == 1 ? QString() : QStringLiteral(".%1").arg(n)));
+        if (copy.open(QIODevice::ReadOnly)) {
+            // Kept already (a file that cannot be written stays as it is).
+            if (copy.readAll() == bytes)
+                return;
+            continue;
+        }
+        if (copy.exists())
+            continue;
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            break;
+        if (copy.write(bytes) == bytes.size() && copy.flush()) {
+            qWarning().noquote() << "[KvConfig] config.ini holds lines the settings skip; kept the file as"
+                                 << copy.fileName() << "before writing it";
+            return;
+        }
+        copy.remove();
+        break;
+    }
+    qWarning().noquote() << "[KvConfig] config.ini holds lines the settings skip and no copy of it can be made:"
+                         << path;
 }
 
 std::unique_ptr<QSettings> openSettings()
 {
-    setAsideIfNotSettings(KvConfig::filePath());
     auto settings = std::make_unique<QSettings>(KvConfig::filePath(), QSettings::IniFormat);
     settings->setIniCodec("UTF-8");
     return settings;
+}
+
+std::unique_ptr<QSettings> openSettingsForWriting()
+{
+    keepACopyBeforeWriting(KvConfig::filePath());
+    return openSettings();
 }
 
 // Reports what a settings object met, so that a broken or read-only file is
@@ -160,7 +203,12 @@ void KvConfig::load()
     qDebug().noquote() << "Config path:" << path;
 
     auto settings = openSettings();
-    logStatus(*settings, "load");
+    QFile bytes(path);
+    if (bytes.open(QIODevice::ReadOnly) && holdsWhatWritingDrops(bytes.readAll()))
+        qWarning() << "[KvConfig] config.ini holds lines the settings skip: read without them, and kept in a copy"
+                      " before the file is next written";
+    else
+        logStatus(*settings, "load");
     const QFileInfo file(path);
     if (file.exists() && !file.isWritable())
         qWarning() << "[KvConfig] config.ini is read-only: changed settings will not be kept";
@@ -200,7 +248,7 @@ void KvConfig::load()
 
 void KvConfig::save()
 {
-    auto settings = openSettings();
+    auto settings = openSettingsForWriting();
 
     settings->beginGroup(QStringLiteral("path"));
     settings->setValue(QStringLiteral("last_open"), m_lastOpenPath);
@@ -282,7 +330,7 @@ void KvConfig::setString(const QString &group, const QString &key, const QString
 
 void KvConfig::setValue(const QString &group, const QString &key, const QVariant &value)
 {
-    auto settings = openSettings();
+    auto settings = openSettingsForWriting();
     settings->beginGroup(group);
     settings->setValue(key, value);
     settings->endGroup();

@@ -62,6 +62,10 @@ QPixmap KvImageHelper::GetUrlPixmap(const QUrl &url, bool)
     if (url.isLocalFile())
         return QPixmap(url.toLocalFile());
 
+    // Written when a request goes out, not on every call: a list repainting
+    // its rows while the picture is on its way would write it on every paint.
+    if (self->isDownloading(url))
+        return QPixmap();
     qDebug().noquote() << "download logo from network url:" << url.toString();
     self->download(url, url, 0);
     return QPixmap();
@@ -75,8 +79,14 @@ QString KvImageHelper::GetCachedFilePath(const QUrl &url)
     const QString cached = cacheFilePath(url);
     if (QFileInfo(cached).isFile())
         return cached;
+    // A path, as the callers load the picture from it: the "file:" URL text
+    // is no path, and a picture loaded from it is empty.
     if (url.isLocalFile())
-        return url.toString();
+        return url.toLocalFile();
+    // The download starts here too. The receivers of a red packet are
+    // looked for in the cache alone; without it, the picture of a student no
+    // other view has shown (a row the student list never painted) would
+    // never arrive, and the list would show no avatar for ever.
     self->download(url, url, 0);
     return QString();
 }
@@ -114,9 +124,19 @@ QString KvImageHelper::cacheFilePath(const QUrl &url)
     return folder + QLatin1Char('/') + hash + (name.isEmpty() ? QString() : QLatin1Char('_') + name);
 }
 
+void KvImageHelper::setTransferTimeout(int milliseconds)
+{
+    instance()->m_transferTimeoutMs = milliseconds;
+}
+
 bool KvImageHelper::gaveUp(const QUrl &url) const
 {
     return m_failures.value(url) > kMaxFailures;
+}
+
+bool KvImageHelper::isDownloading(const QUrl &firstUrl) const
+{
+    return m_pending.contains(firstUrl);
 }
 
 void KvImageHelper::download(const QUrl &url, const QUrl &firstUrl, int redirects)
@@ -127,11 +147,15 @@ void KvImageHelper::download(const QUrl &url, const QUrl &firstUrl, int redirect
     // students sends the server request after request for every picture
     // until the first answer is in.
     if (redirects == 0) {
-        if (m_pending.contains(firstUrl))
+        if (isDownloading(firstUrl))
             return;
         m_pending.insert(firstUrl);
     }
     QNetworkRequest request(url);
+    // Without it, a server that accepts the connection and never answers
+    // holds the picture's one download for the rest of the run: the reply
+    // never finishes, so the picture is never asked for again.
+    request.setTransferTimeout(m_transferTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(kFirstUrlAttribute, firstUrl);
     request.setAttribute(kRedirectsAttribute, redirects);

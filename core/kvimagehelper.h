@@ -27,8 +27,8 @@ public:
     // The picture for `url`, or a null pixmap when it is not available now
     // (a download is then started). The flag is not used; callers pass it.
     static QPixmap GetUrlPixmap(const QUrl &url, bool unused = false);
-    // The path of the cached picture, the URL text of a local file, or empty
-    // when it is not available now (a download is then started).
+    // The path of the cached picture or of a local file, or empty when it is
+    // not available now (a download is then started).
     static QString GetCachedFilePath(const QUrl &url);
 
     static QPixmap GetDefaultPixmap();
@@ -37,6 +37,12 @@ public:
     static void SetCacheDir(const QString &folder);
     // The cache file of `url` (it may not exist yet).
     static QString cacheFilePath(const QUrl &url);
+
+    // How long a picture request may go without receiving a byte before it
+    // ends as a failed download, and the next call asks again.
+    static constexpr int TransferTimeoutMs = 10000;
+    // Tests shorten it.
+    static void setTransferTimeout(int milliseconds);
 
     // A circular avatar: the source cut to a centred size x size circle on a
     // white disc, framed by a ring, on a transparent square of size + 2 ring
@@ -56,12 +62,14 @@ private:
     KvImageHelper();
 
     bool gaveUp(const QUrl &url) const;
+    bool isDownloading(const QUrl &firstUrl) const;
     void download(const QUrl &url, const QUrl &firstUrl, int redirects);
     void countFailure(const QUrl &url, const QUrl &firstUrl);
 
     QNetworkAccessManager *m_network;
     QString m_cacheDir;
     QString m_defaultImagePath;
+    int m_transferTimeoutMs = TransferTimeoutMs;
     QHash<QUrl, int> m_failures;
     // First requested URLs whose download (or redirect chain) is under way.
     QSet<QUrl> m_pending;

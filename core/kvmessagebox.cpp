@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTextDocument>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -14,6 +13,11 @@ KvMessageBox::KvMessageBox(QWidget *parent)
     , m_buttonRow(new QHBoxLayout)
 {
     m_messageLabel->setAlignment(Qt::AlignCenter);
+    // Plain text: the callers pass the server's error texts ("errMsg") on.
+    // Taken for rich text, markup in one would change the box, and a link in
+    // it would open whatever it names, a file of the user's disk or another
+    // program, with one click.
+    m_messageLabel->setTextFormat(Qt::PlainText);
     auto *layout = new QVBoxLayout(container());
     layout->setContentsMargins(5, 20, 5, 2);
     layout->addWidget(m_messageLabel);
@@ -27,13 +31,10 @@ namespace {
 constexpr int MaxTextWidth = 520;
 
 // Word wrapping only breaks at blanks: a long address or path would run out
-// of the box. In plain text, a word wider than a line gets break
-// opportunities (zero-width spaces) after its separators, or anywhere when it
-// has none.
+// of the box. A word wider than a line gets break opportunities (zero-width
+// spaces) after its separators, or anywhere when it has none.
 QString withBreakOpportunities(const QString &text, const QFontMetrics &metrics, int width)
 {
-    if (Qt::mightBeRichText(text))
-        return text;
     static const QString separators = QStringLiteral("/\\?&=-_.,:;");
     QString result;
     QString word;
@@ -114,7 +115,6 @@ int KvMessageBox::showMessage(QWidget *parent, const QString &title, const QStri
     qWarning().noquote() << title << "message:" << text;
     KvMessageBox box(parent);
     box.setTexts(title, text);
-    box.m_messageLabel->setOpenExternalLinks(true);
     box.addButtons(buttons);
     box.activateWindow();
     box.raise();

@@ -6,8 +6,8 @@
 
 class QHBoxLayout;
 
-// The program's message box, used in place of the platform one. Each static
-// function runs a box modally and returns QMessageBox::Ok (0x400) when it was
+// The program's message box, used in place of the platform one. The text is
+// shown as plain text. Each static function runs a box modally and returns QMessageBox::Ok (0x400) when it was
 // accepted, else QMessageBox::Cancel (0x400000). The flag Ok adds an OK
 // button, Cancel a Cancel button; a box with neither closes only through the
 // title row's close button.
@@ -16,8 +16,8 @@ class KvMessageBox : public KvDialog
     Q_OBJECT
 
 public:
-    // Logs the title and text as a warning, opens links in the browser and
-    // raises the box. The default button is not used.
+    // Logs the title and text as a warning and raises the box. The default
+    // button is not used.
     static int showMessage(QWidget *parent, const QString &title, const QString &text,
                            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);

@@ -106,7 +106,11 @@ void startCrashModeProcess(int signal, const siginfo_t *info)
     at = appendHex(g_marker, at, sizeof g_marker, std::uint64_t(std::uint32_t(info ? info->si_code : 0)));
     appendText(g_marker, at, sizeof g_marker, ",0");
 
-    const pid_t child = ::fork();
+    // _Fork, not fork: fork takes the allocator's locks first, and a crash
+    // inside malloc or free (a corrupted heap) holds one of them already, so
+    // the handler would wait on itself for ever, with no dump handed on, no
+    // box and no end. The child touches no lock and no heap until execve.
+    const pid_t child = ::_Fork();
     if (child != 0)
         return; // the parent goes on dying; the child is not waited for
 

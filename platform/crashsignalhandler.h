@@ -10,12 +10,13 @@ namespace platform {
 // illegal instruction, arithmetic fault, abort).
 //
 // Everything the handler needs is prepared by install(); the handler itself
-// uses only async-signal-safe calls. It appends a prepared record to the log
-// file, writes a text dump (signal, code, address, backtrace), starts a fresh
-// copy of the program with the crash marker in its environment, detached from
-// this process and its standard streams and without waiting for it, and
-// re-raises the signal so that the exit status still
-// tells the crash.
+// uses only async-signal-safe calls and takes no lock, so that a crash inside
+// the allocator ends as any other does. It appends a prepared record to the
+// log file, writes a text dump (signal, code, address, backtrace), starts a
+// fresh copy of the program with the crash marker in its environment,
+// detached from this process and its standard streams and without waiting
+// for it, and re-raises the signal so that the exit status still tells the
+// crash.
 class CrashSignalHandler
 {
 public:

@@ -4,6 +4,8 @@
 //
 //   coreprobe single <key>   prints "running=<0|1>", then waits for a line on stdin
 //   coreprobe crash          installs the crash filter and dereferences null
+//   coreprobe crash-heap     installs the crash filter, starts a second thread
+//                            and corrupts the heap, so that malloc aborts
 //   coreprobe blog <case>    runs one case of the exported log functions
 
 #include "core/baselog.h"
@@ -22,10 +24,15 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <malloc.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -46,7 +53,16 @@ __attribute__((no_sanitize_undefined)) void writeToNull()
     *nowhere = 1;
 }
 
-int runCrash(int &argc, char **argv)
+// Overwrites the size of the heap's top chunk, which follows `block`, with
+// one larger than the heap: the next allocation taken from the top chunk
+// finds it and aborts ("malloc(): corrupted top size") inside malloc, which
+// holds its arena's lock by then as more than one thread runs.
+__attribute__((no_sanitize_address)) void overrunIntoTheTopChunk(char *block)
+{
+    std::memset(block + malloc_usable_size(block), 0xff, sizeof(std::size_t));
+}
+
+int runCrash(int &argc, char **argv, bool inTheAllocator)
 {
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(KvLog::mainMessageHandler);
@@ -54,7 +70,23 @@ int runCrash(int &argc, char **argv)
     QDir().mkpath(QFileInfo(KvLog::dumpFile()).absolutePath()); // as the program's start-up does
     qDebug() << "[coreprobe] pid" << QCoreApplication::applicationPid();
     qDebug() << "[coreprobe] about to crash";
-    writeToNull();
+    if (!inTheAllocator) {
+        writeToNull();
+        return 0;
+    }
+    std::thread([] {
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(1));
+    }).detach();
+    // Blocks this large come from the heap, not from a mapping of their own,
+    // and are larger than any free block: each is cut from the top chunk.
+    constexpr std::size_t large = 8 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, int(2 * large));
+    auto *block = static_cast<char *>(std::malloc(large));
+    overrunIntoTheTopChunk(block);
+    char *volatile next = static_cast<char *>(std::malloc(large)); // aborts
+    std::free(next);
+    std::free(block);
     return 0;
 }
 
@@ -123,9 +155,11 @@ int main(int argc, char *argv[])
     if (argc >= 3 && !std::strcmp(argv[1], "single"))
         return runSingle(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc >= 2 && !std::strcmp(argv[1], "crash"))
-        return runCrash(argc, argv);
+        return runCrash(argc, argv, false);
+    if (argc >= 2 && !std::strcmp(argv[1], "crash-heap"))
+        return runCrash(argc, argv, true);
     if (argc >= 3 && !std::strcmp(argv[1], "blog"))
         return runBlog(argv[2]);
-    std::fprintf(stderr, "usage: coreprobe single <key> | crash | blog <case>\n");
+    std::fprintf(stderr, "usage: coreprobe single <key> | crash | crash-heap | blog <case>\n");
     return 64;
 }

@@ -18,6 +18,44 @@ QString home()
     return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/vesta/OrbelClient");
 }
 
+// The data folder of the probes that crash on purpose: not the sandbox's,
+// where a crash dump tells of a program that crashed unasked.
+QString crashedDataFolder()
+{
+    return qEnvironmentVariable("ORBEL_TEST_SANDBOX") + QStringLiteral("/crashed");
+}
+
+QString crashedHome()
+{
+    return crashedDataFolder() + QStringLiteral("/vesta/OrbelClient");
+}
+
+struct ProbeEnd
+{
+    QByteArray status; // as the shell says it: "status=<exit status>"
+    QByteArray errors; // the probe's standard error
+};
+
+// Runs the probe in `mode` with its data in crashedDataFolder() and
+// `variables` added to its environment, until it ends; one that has not
+// ended within 10 s is killed ("status=137").
+ProbeEnd runCrashingProbe(const char *mode, const QProcessEnvironment &variables)
+{
+    QProcess crash;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(variables);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), crashedDataFolder());
+    crash.setProcessEnvironment(environment);
+    // Through a shell, to read the exit status the way a caller sees it.
+    crash.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("timeout -s KILL 10 \"$0\" \"$1\"; echo status=$?"),
+                 coreProbePath(), QString::fromLatin1(mode)});
+    if (!crash.waitForFinished(30000))
+        crash.kill();
+    crash.waitForFinished();
+    return {crash.readAllStandardOutput().trimmed(), crash.readAllStandardError()};
+}
+
 void writeFile(const QString &path, const QByteArray &content = "x")
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -51,8 +89,12 @@ private slots:
     void init()
     {
         QDir(home()).removeRecursively();
+        QDir(crashedDataFolder()).removeRecursively();
         QFile::remove(KvConfig::filePath());
     }
+
+    // The folders the attachments are listed from hold made-up dumps.
+    void cleanup() { QDir(home()).removeRecursively(); }
 
     void theHomeFolderIsWhereTheLogsAndDumpsAre()
     {
@@ -164,29 +206,23 @@ private slots:
         KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("uid"), QStringLiteral("7"));
         KvConfig::setString(QStringLiteral("version"), QStringLiteral("version"), QStringLiteral("2.3.4"));
 
-        QProcess crash;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment;
         environment.insert(QStringLiteral("ORBEL_CRASH_REPORT_RECORD"), reportRecord);
         environment.insert(QStringLiteral("ORBEL_PROBE_BOX_RECORD"), boxRecord);
-        crash.setProcessEnvironment(environment);
-        // Through a shell, to read the exit status the way a caller sees it.
-        crash.start(QStringLiteral("/bin/sh"),
-                    {QStringLiteral("-c"), QStringLiteral("\"$0\" crash; echo status=$?"), coreProbePath()});
-        QVERIFY(crash.waitForFinished(30000));
-        QCOMPARE(crash.readAllStandardOutput().trimmed(), QByteArray("status=139")); // 128 + SIGSEGV
+        QCOMPARE(runCrashingProbe("crash", environment).status, QByteArray("status=139")); // 128 + SIGSEGV
 
-        const QStringList dumps = filesIn(home() + QStringLiteral("/crash"));
+        const QStringList dumps = filesIn(crashedHome() + QStringLiteral("/crash"));
         QCOMPARE(dumps.size(), 1);
         const QByteArray dump = readAll(dumps.first());
         // Hexadecimal numbers say so; the process id is decimal, as tools print it.
-        const QByteArray probeLog = readAll(filesIn(home() + QStringLiteral("/log")).value(0));
+        const QByteArray probeLog = readAll(filesIn(crashedHome() + QStringLiteral("/log")).value(0));
         const int pidAt = probeLog.indexOf("[coreprobe] pid ") + 16;
         const QByteArray pid = probeLog.mid(pidAt, probeLog.indexOf('\r', pidAt) - pidAt);
         QVERIFY(pid.toLongLong() > 0);
         QVERIFY2(dump.startsWith("signal: 0xb\ncode: 0x1\naddress: 0x0\npid: " + pid + "\n"), dump.constData());
         QVERIFY(dump.contains("backtrace:"));
 
-        const QStringList logs = filesIn(home() + QStringLiteral("/log"));
+        const QStringList logs = filesIn(crashedHome() + QStringLiteral("/log"));
         QCOMPARE(logs.size(), 1);
         const QByteArray log = readAll(logs.first());
         QVERIFY(log.contains("[Debug] Message:[coreprobe] about to crash\r\n\r\n"));
@@ -219,6 +255,42 @@ private slots:
         QVERIFY(box.contains(QStringLiteral("<div>错误代码：b</div><div>错误地址：0</div><div>错误标志：1</div>")));
         // Its button speaks the program's language.
         QVERIFY2(box.endsWith(QStringLiteral("\n确定")), qPrintable(box));
+    }
+
+    // A crash inside the allocator (a corrupted heap found by malloc, with a
+    // second thread running) ends as any other does, within seconds: with
+    // its dump, the apology and the reporter.
+    void aCrashInsideTheAllocatorEndsAndStartsTheReporter()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's allocator takes the place of the C library's, whose heap the probe corrupts");
+#endif
+        const QString sandbox = qEnvironmentVariable("ORBEL_TEST_SANDBOX");
+        const QString reportRecord = sandbox + QStringLiteral("/report.args");
+        const QString boxRecord = sandbox + QStringLiteral("/box.txt");
+        QFile::remove(reportRecord);
+        QFile::remove(boxRecord);
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("ORBEL_CRASH_REPORT_RECORD"), reportRecord);
+        environment.insert(QStringLiteral("ORBEL_PROBE_BOX_RECORD"), boxRecord);
+        // The C library's last words go to standard error, not to a terminal.
+        environment.insert(QStringLiteral("LIBC_FATAL_STDERR_"), QStringLiteral("1"));
+        const ProbeEnd end = runCrashingProbe("crash-heap", environment);
+        QVERIFY2(end.errors.contains("malloc(): corrupted top size"), end.errors.constData());
+        QCOMPARE(end.status, QByteArray("status=134")); // 128 + SIGABRT
+
+        const QStringList dumps = filesIn(crashedHome() + QStringLiteral("/crash"));
+        QCOMPARE(dumps.size(), 1);
+        const QByteArray dump = readAll(dumps.first());
+        QVERIFY2(dump.startsWith("signal: 0x6\n") && dump.contains("backtrace:"), dump.constData());
+
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(reportRecord), 20000);
+        const QStringList arguments = QString::fromUtf8(readAll(reportRecord)).split(QLatin1Char('\n'));
+        QCOMPARE(arguments.value(16), QStringLiteral("--dettachment"));
+        QVERIFY(arguments.value(17).split(QLatin1Char(';')).contains(dumps.first()));
+        const QString box = QString::fromUtf8(readAll(boxRecord));
+        QVERIFY2(box.startsWith(QStringLiteral("程式崩溃\n")), qPrintable(box));
+        QVERIFY(box.contains(QStringLiteral("<div>错误代码：6</div>")));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "core/kvconfig.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTest>
@@ -31,6 +32,35 @@ void writeFile(const QByteArray &content)
     file.write(content);
 }
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every key of config.ini ("group/key") with the value Qt reads.
+QVariantMap qtReads()
+{
+    QSettings file(KvConfig::filePath(), QSettings::IniFormat);
+    file.setIniCodec("UTF-8");
+    QVariantMap values;
+    for (const QString &key : file.allKeys())
+        values.insert(key, file.value(key));
+    return values;
+}
+
+// The copies kept beside config.ini, by name.
+QStringList copies()
+{
+    return QDir(KvConfig::configDirectory()).entryList({QStringLiteral("config.ini.bak*")}, QDir::Files, QDir::Name);
+}
+
+void removeCopies()
+{
+    for (const QString &name : copies())
+        QFile::remove(KvConfig::configDirectory() + QLatin1Char('/') + name);
+}
+
 } // namespace
 
 class TestKvConfig : public QObject
@@ -42,6 +72,7 @@ private slots:
     {
         QFile::setPermissions(KvConfig::filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QFile::remove(KvConfig::filePath());
+        removeCopies();
         g_messages.clear();
         qInstallMessageHandler(captureMessages);
     }
@@ -54,8 +85,8 @@ private slots:
     }
 
     // clang-format off
-    // Only a file that cannot be read is reported; a missing or empty one is
-    // the ordinary first start.
+    // Only a file that Qt cannot read whole is reported; a missing or empty
+    // one is the ordinary first start.
     void unusableFilesGiveTheDefaults_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -64,8 +95,9 @@ private slots:
 
         QTest::newRow("missing") << QByteArray() << false << QString();
         QTest::newRow("empty") << QByteArray() << true << QString();
-        QTest::newRow("garbage") << QByteArray("\x01\x02\xff\xfe[[[\n=\n\x00\x00zz", 14) << true << "not settings";
-        QTest::newRow("only comments") << QByteArray("; nothing here\n# at all\n") << true << QString();
+        QTest::newRow("garbage") << QByteArray("\x01\x02\xff\xfe[[[\n=\n\x00\x00zz", 14) << true << "lines the settings skip";
+        QTest::newRow("only comments") << QByteArray("; nothing here\n# at all\n") << true << "lines the settings skip";
+        QTest::newRow("a header without its bracket") << QByteArray("[camera\n") << true << "malformed";
     }
     // clang-format on
 
@@ -96,60 +128,107 @@ private slots:
         QVERIFY(g_messages.last().startsWith(QLatin1String("m_curMicDeviceName:")));
     }
 
-    // A file that is not a settings file is kept aside, once, and never
-    // written back: the next save makes a clean file of the defaults.
+    // What Qt reads of a file stays in effect, also beside lines it skips:
+    // the school's servers, the devices. Nothing is written as it is read.
+    // The first write (the sign-in's account) keeps the file as it was in a
+    // copy beside it, as the write drops what Qt skipped; later writes have
+    // nothing more to keep.
     // clang-format off
-    void junkIsKeptAsideAndNotWrittenBack_data()
+    void skippedLinesAreKeptByACopyBeforeTheFirstWrite_data()
     {
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("http");
+        const QString school = QStringLiteral("http://school.example:8080/");
+        QTest::newRow("a line that is no setting")
+            << QByteArray("[HttpUrl]\nhttp=http://school.example:8080/\nnote for the admin\n[camera]\nrate=6\n") << school;
+        QTest::newRow("text that is not UTF-8")
+            << QByteArray("[HttpUrl]\nhttp=http://school.example:8080/\n[camera]\nrate=6\ndeviceName=\xc9\xe3\xcf\xf1\xcd\xb7\n") << school;
+        QTest::newRow("a comment")
+            << QByteArray("; the school's servers\n[HttpUrl]\nhttp=http://school.example:8080/\n[camera]\nrate=6\n") << school;
+        QTest::newRow("a group header followed by a comment")
+            << QByteArray("[HttpUrl] ; the school\nhttp=http://school.example:8080/\n[camera]\nrate=6\n") << school;
+        QTest::newRow("a comment after a value")
+            << QByteArray("[HttpUrl]\nhttp=http://school.example:8080/ ; the school\n[camera]\nrate=6\n") << school;
         QByteArray random(600, '\0');
         quint32 seed = 7;
         for (char &byte : random) {
             seed = seed * 1103515245u + 12345u;
             byte = char(seed >> 16);
         }
-        random.replace(100, 1, "=").replace(200, 1, "=").replace(300, 1, "\n[camera]\nrate=5\n");
-        QTest::newRow("random bytes with =") << random;
-        QTest::newRow("a line that is no setting") << QByteArray("[camera]\nrate=6\nhello world\n");
-        QTest::newRow("a header without its bracket") << QByteArray("[camera\nrate=6\n");
-        QTest::newRow("text that is not UTF-8") << QByteArray("[camera]\nrate=6\ndeviceName=\xc9\xe3\xcf\xf1\xcd\xb7\n");
+        random.replace(100, 1, "=").replace(200, 1, "=").replace(300, 1, "\n[camera]\nrate=6\n");
+        QTest::newRow("random bytes with =") << random << QString();
     }
     // clang-format on
 
-    void junkIsKeptAsideAndNotWrittenBack()
+    void skippedLinesAreKeptByACopyBeforeTheFirstWrite()
     {
         QFETCH(QByteArray, content);
-        QFile::remove(KvConfig::filePath() + ".bad");
+        QFETCH(QString, http);
         writeFile(content);
+        const QVariantMap read = qtReads();
 
         KvConfig *config = KvConfig::instance();
         config->load();
-        QCOMPARE(config->getCameraRate(), -1);
-        QCOMPARE(g_messages.filter("not settings").size(), 1);
-        QFile aside(KvConfig::filePath() + ".bad");
-        QVERIFY(aside.open(QIODevice::ReadOnly));
-        QCOMPARE(aside.readAll(), content);
+        for (auto it = read.cbegin(); it != read.cend(); ++it) {
+            const int slash = it.key().indexOf(QLatin1Char('/'));
+            QCOMPARE(KvConfig::getValue(it.key().left(qMax(slash, 0)), it.key().mid(slash + 1)), it.value());
+        }
+        if (!http.isEmpty()) {
+            QCOMPARE(KvConfig::getString("HttpUrl", "http"), http);
+            QCOMPARE(config->getCameraRate(), 6);
+        }
+        QCOMPARE(readFile(KvConfig::filePath()), content);
+        QCOMPARE(copies(), QStringList());
+
+        KvConfig::setString("UserData", "uid", "7");
+        QCOMPARE(copies(), QStringList{"config.ini.bak"});
+        QCOMPARE(readFile(KvConfig::filePath() + ".bak"), content);
+        QCOMPARE(g_messages.filter("kept the file as").size(), 1);
+        QVariantMap written = qtReads();
+        QCOMPARE(written.take("UserData/uid"), QVariant(QStringLiteral("7")));
+        QCOMPARE(written, read);
 
         config->save();
         KvConfig::setString("HttpUrl", "wsPort", "18081");
-        QFile written(KvConfig::filePath());
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        const QByteArray clean = written.readAll();
-        QVERIFY2(!clean.contains('%') && clean.contains("rate=-1"), clean.constData());
-        QCOMPARE(g_messages.filter("not settings").size(), 1);
+        QCOMPARE(copies(), QStringList{"config.ini.bak"});
+        QCOMPARE(g_messages.filter("kept the file as").size(), 1);
+        if (!http.isEmpty()) {
+            config->load();
+            QCOMPARE(config->getCameraRate(), 6);
+            QCOMPARE(KvConfig::getString("HttpUrl", "http"), http);
+        }
     }
 
-    // What the settings framework reads is kept and read, also where it is
-    // no plain line: a header followed by a comment, a control byte in a value
-    // (written back escaped). Kept aside, the file would start the program
-    // on the defaults.
+    // Every edit that a write would lose is kept, each in its own copy; a
+    // file already kept as it is is not kept twice.
+    void aCopyNeverReplacesAnEarlierOne()
+    {
+        const QByteArray first = "[HttpUrl]\nhttp=http://school.example:8080/\nnote for the admin\n";
+        writeFile(first);
+        KvConfig::setString("UserData", "uid", "7");
+        const QByteArray second = readFile(KvConfig::filePath()) + "another note\n";
+        writeFile(second);
+        KvConfig::setString("UserData", "uid", "8");
+        writeFile(first);
+        KvConfig::setString("UserData", "uid", "9");
+
+        QCOMPARE(copies(), (QStringList{"config.ini.bak", "config.ini.bak.2"}));
+        QCOMPARE(readFile(KvConfig::filePath() + ".bak"), first);
+        QCOMPARE(readFile(KvConfig::filePath() + ".bak.2"), second);
+        QCOMPARE(KvConfig::getString("UserData", "uid"), QStringLiteral("9"));
+        QCOMPARE(KvConfig::getString("HttpUrl", "http"), QStringLiteral("http://school.example:8080/"));
+    }
+
+    // What Qt reads and writes back whole needs no copy, also where it is no
+    // plain line: a group header without its "]", a control byte in a value
+    // (written back escaped).
     // clang-format off
     void readableFilesStay_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("cameraId");
-        QTest::newRow("a group header followed by a comment")
-            << QByteArray("[camera] ; note\ndeviceID=/dev/video2\nrate=6\n") << QStringLiteral("/dev/video2");
+        QTest::newRow("a group header without its bracket")
+            << QByteArray("[camera\ndeviceID=/dev/video2\nrate=6\n") << QStringLiteral("/dev/video2");
         QTest::newRow("a control byte")
             << QByteArray("[camera]\ndeviceID=cam\x01" "era\nrate=6\n") << QString::fromLatin1("cam\x01" "era");
     }
@@ -159,52 +238,46 @@ private slots:
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, cameraId);
-        QFile::remove(KvConfig::filePath() + ".bad");
         writeFile(content);
 
         KvConfig *config = KvConfig::instance();
         config->load();
         QCOMPARE(config->getCameraRate(), 6);
         QCOMPARE(config->getCurCameraId(), cameraId);
-        QVERIFY(!QFile::exists(KvConfig::filePath() + ".bad"));
 
         config->save();
         config->load();
         QCOMPARE(config->getCameraRate(), 6);
         QCOMPARE(config->getCurCameraId(), cameraId);
-        QVERIFY(!QFile::exists(KvConfig::filePath() + ".bad"));
-        QVERIFY2(g_messages.filter("not settings").isEmpty(), qPrintable(g_messages.join(QLatin1Char('\n'))));
+        QCOMPARE(copies(), QStringList());
     }
 
     // A key before the first group is read as the General group: the file
     // stays, and a save keeps that key.
     void aKeyBeforeTheFirstGroupIsRead()
     {
-        QFile::remove(KvConfig::filePath() + ".bad");
         writeFile("note=kept\n[camera]\nrate=6\n");
         KvConfig *config = KvConfig::instance();
         config->load();
         QCOMPARE(config->getCameraRate(), 6);
-        QVERIFY(!QFile::exists(KvConfig::filePath() + ".bad"));
         config->save();
         QSettings file(KvConfig::filePath(), QSettings::IniFormat);
         QCOMPARE(file.value("note").toString(), QStringLiteral("kept"));
         QCOMPARE(file.value("camera/rate").toInt(), 6);
-        QVERIFY(g_messages.filter("not settings").isEmpty());
+        QCOMPARE(copies(), QStringList());
     }
 
-    // What the program writes itself is never taken for junk.
+    // What the program writes itself never needs a copy.
     void ownFilesAreSettings()
     {
-        QFile::remove(KvConfig::filePath() + ".bad");
         KvConfig::setString("HttpUrl", "http", "http://127.0.0.1:18080/");
         KvConfig::setValue("camera", "resolution", QSize(640, 480));
         KvConfig::setString("UserData", "name", QStringLiteral("王老师 = \"a\"\n;b"));
         KvConfig::instance()->save();
         KvConfig::instance()->load();
         QCOMPARE(KvConfig::getString("UserData", "name"), QStringLiteral("王老师 = \"a\"\n;b"));
-        QVERIFY(!QFile::exists(KvConfig::filePath() + ".bad"));
-        QVERIFY(g_messages.filter("not settings").isEmpty());
+        KvConfig::setString("UserData", "uid", "7");
+        QCOMPARE(copies(), QStringList());
     }
 
     void saveWritesTheCachedKeysAndKeepsEverythingElse()

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -198,6 +199,49 @@ private slots:
         KvMessageBox::execMessage(nullptr, QStringLiteral("错误"), text);
         QCOMPARE(shown, text);
         QVERIFY2(fits, qPrintable(problem));
+    }
+
+    // Text from the server is shown as it came: markup stays text, and no
+    // link in it opens anything, wherever the box is clicked.
+    // clang-format off
+    void serverTextIsShownAsPlainText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a link to a local file") << "登录失败 <a href=\"file:///etc/hostname\">查看详情</a>";
+        QTest::newRow("a link to a web page") << "登录失败 <a href=\"https://example.org/\">查看详情</a>";
+        QTest::newRow("markup") << "<b>登录失败</b><br/>请重试";
+    }
+    // clang-format on
+
+    void serverTextIsShownAsPlainText()
+    {
+        QFETCH(QString, text);
+        UrlCatcher catcher;
+        for (const char *scheme : {"http", "https", "file"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "openUrl");
+        const auto unset = qScopeGuard([] {
+            for (const char *scheme : {"http", "https", "file"})
+                QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        });
+
+        bool found = false;
+        Qt::TextFormat format = Qt::AutoText;
+        ModalAnswer::next([&](QWidget *box) {
+            for (QLabel *label : box->findChildren<QLabel *>()) {
+                if (label->text() != text)
+                    continue;
+                found = true;
+                format = label->textFormat();
+                // Along the line of text, where the link would be.
+                for (int x = 1; x < label->width(); x += 3)
+                    QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(x, label->height() / 2));
+            }
+            ModalAnswer::click(box, QStringLiteral("pushButton_OK"));
+        });
+        KvMessageBox::showMessage(nullptr, QStringLiteral("错误"), text, QMessageBox::Ok);
+        QVERIFY(found);
+        QCOMPARE(catcher.opened, QList<QUrl>());
+        QCOMPARE(format, Qt::PlainText);
     }
 
     // A message that fits on a line keeps the frame's size and is not wrapped.

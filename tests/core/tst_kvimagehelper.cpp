@@ -16,6 +16,8 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -55,6 +57,9 @@ public:
     }
 
     void set(const QByteArray &path, const Answer &answer) { m_answers.insert(path, answer); }
+    // A stalled server: the first request for `path` is taken and never
+    // answered; later ones are answered.
+    void stallFirst(const QByteArray &path) { m_stallFirst.insert(path); }
     // A slow server: requests for `path` wait unanswered until release().
     void hold(const QByteArray &path) { m_held.insert(path, {}); }
     void release(const QByteArray &path)
@@ -81,6 +86,8 @@ private:
         const QByteArray path = request.split(' ').value(1);
         m_requests.remove(socket);
         ++m_hits[path];
+        if (m_stallFirst.remove(path))
+            return;
         const auto held = m_held.find(path);
         if (held != m_held.end())
             held->append(socket);
@@ -106,6 +113,7 @@ private:
     QHash<QByteArray, int> m_hits;
     QHash<QTcpSocket *, QByteArray> m_requests;
     QHash<QByteArray, QList<QPointer<QTcpSocket>>> m_held;
+    QSet<QByteArray> m_stallFirst;
 };
 
 QColor centre(const QPixmap &pixmap)
@@ -171,7 +179,9 @@ private slots:
         QVERIFY(QImage::fromData(pictureBytes(Qt::cyan)).save(file));
         const QUrl url = QUrl::fromLocalFile(file);
         QCOMPARE(centre(KvImageHelper::GetUrlPixmap(url)), QColor(Qt::cyan));
-        QCOMPARE(KvImageHelper::GetCachedFilePath(url), url.toString());
+        // A path to load the picture from, as for a cached one.
+        QCOMPARE(KvImageHelper::GetCachedFilePath(url), file);
+        QCOMPARE(centre(QPixmap(KvImageHelper::GetCachedFilePath(url))), QColor(Qt::cyan));
 
         QVERIFY(KvImageHelper::GetUrlPixmap(QUrl()).isNull());
     }
@@ -330,6 +340,29 @@ private slots:
         m_server.set(path, {200, pictureBytes(Qt::darkCyan), {}});
         QCOMPARE(centre(download(url)), QColor(Qt::darkCyan));
         QCOMPARE(m_server.hits(path), 2);
+    }
+
+    // A server that takes the request and never answers holds the picture
+    // no longer than the transfer timeout: the request ends, and the next
+    // repaint asks again and gets it. The request is logged once for each
+    // request that goes out, not on every repaint.
+    void aStalledDownloadEndsAndIsAskedForAgain()
+    {
+        const QByteArray path = "/stalled/avatar.png";
+        m_server.set(path, {200, pictureBytes(Qt::darkYellow), {}});
+        m_server.stallFirst(path);
+        const QUrl url = m_server.url(QString::fromLatin1(path));
+        KvImageHelper::setTransferTimeout(500);
+        const auto restore = qScopeGuard([] { KvImageHelper::setTransferTimeout(KvImageHelper::TransferTimeoutMs); });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("download failed")));
+        LogLines log;
+        QPixmap shown;
+        // Each try is a repaint of the row that shows the picture.
+        QTRY_VERIFY_WITH_TIMEOUT(!(shown = KvImageHelper::GetUrlPixmap(url)).isNull(), 6000);
+        QCOMPARE(centre(shown), QColor(Qt::darkYellow));
+        QCOMPARE(m_server.hits(path), 2);
+        const QString request = QStringLiteral("download logo from network url: ") + url.toString();
+        QCOMPARE(log.lines(QStringLiteral("download logo from network url:")), (QStringList{request, request}));
     }
 
     // Only "moved" and "found" are followed; any other redirect answer is
