@@ -778,6 +778,22 @@ void TzWebsocketMode::onVisitorInfo(int uid, int token, const QJsonObject &reply
         // record and a visitor row, shown online although no device of his
         // is connected, and offline in the same list.
         studentLine(tr("teacher add student %1 !"), student.name);
+        if (stillOnline && !m_onlines.contains(key)) {
+            // A visitor added to the class before his information came: his
+            // device is still online, and he joins the online list as a
+            // class student coming online does. Without this he would stay
+            // in the offline list for good, and his hands, speaking and
+            // chat permission would be dropped as those of a device not
+            // online.
+            OnlineRecord record(key);
+            record.deviceType = deviceType;
+            m_onlines.insert(key, record);
+            m_tokens[uid].append(key);
+            OnlineStudentInsert(key);
+            if (userType() == 2 ? counselorSees(uid) : m_tokens.value(uid).size() == 1)
+                OfflineStudentRemove(uid);
+            emit listChanged();
+        }
         for (const UidToken &online : m_tokens.value(uid))
             OnlineStudentUpdate(online);
         OfflineStudentUpdate(uid);
