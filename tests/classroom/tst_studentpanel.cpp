@@ -45,6 +45,8 @@
 #include <QTest>
 
 using namespace ChannelMessages;
+
+Q_DECLARE_METATYPE(QList<QJsonObject>)
 using WidgetLookup::child;
 using WidgetLookup::texts;
 
@@ -75,6 +77,8 @@ private slots:
     void twoRaisedHandsAreLogged();
     void aRefreshGivesTheTreeItsModelAgain();
     void theMenuCommandsOneStudent();
+    void theMenuFollowsItsStudent_data();
+    void theMenuFollowsItsStudent();
     void menuEntries_data();
     void menuEntries();
     void speakerLimit_data();
@@ -332,6 +336,53 @@ void TestStudentPanel::theMenuCommandsOneStudent()
     menu->setState(menu->state());
     menu->actions().at(3)->trigger();
     QTRY_COMPARE(sentSince(first), (QStringList{"good 20001", "6  20001", "1014 forbid 20001"}));
+}
+
+// clang-format off
+void TestStudentPanel::theMenuFollowsItsStudent_data()
+{
+    QTest::addColumn<QList<QJsonObject>>("messages");
+    QTest::addColumn<QStringList>("entries"); // none: the menu closed
+    QTest::newRow("a raised hand sorts above him") << QList<QJsonObject>{signalFrom(20002, Zhang, 1002, "ask")}
+                                                   << QStringList();
+    QTest::newRow("he goes offline") << QList<QJsonObject>{signalFrom(20001, Li, 1006, "offline")} << QStringList();
+    QTest::newRow("his chat is forbidden") << QList<QJsonObject>{signalTo(20001, Li, 1014, "forbid")}
+                                           << QStringList{"Speak", "Like", "call the roll", "Stop"};
+}
+// clang-format on
+
+// The menu opened over 李明's avatar acts only on the student beside it,
+// whatever the rows do while it is open.
+void TestStudentPanel::theMenuFollowsItsStudent()
+{
+    QFETCH(QList<QJsonObject>, messages);
+    QFETCH(QStringList, entries);
+    const QRect avatar = iconOf(20001, &StudentRowLayout::avatar);
+    // From elsewhere on the row: the cursor may still stand where the last row left it.
+    QTest::mouseMove(m_tree->viewport(), QPoint(m_tree->viewport()->width() - 5, avatar.center().y()));
+    QTest::mouseMove(m_tree->viewport(), avatar.center());
+    PopMenu *menu = m_tree->itemDelegate()->popMenu();
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->state().uid, 20001);
+    // On to the menu, as the teacher goes to choose an entry.
+    QTest::mouseMove(menu, QPoint(menu->width() / 2, 2));
+    QVERIFY(menu->isVisible());
+
+    dispatch(messages);
+    const auto shown = [menu] {
+        QStringList texts;
+        for (QAction *action : menu->actions())
+            texts << action->text();
+        return menu->isVisible() ? texts : QStringList();
+    };
+    QTRY_COMPARE(shown(), entries);
+    if (entries.isEmpty())
+        return;
+    // Still beside him: it acts on him, with his state.
+    QCOMPARE(m_tree->indexAt(avatar.center()).data(StudentRole::Uid).toInt(), 20001);
+    const int first = sentCount();
+    menu->actions().constLast()->trigger();
+    QTRY_COMPARE(sentSince(first), QStringList{"1014 free 20001"});
 }
 
 // clang-format off
