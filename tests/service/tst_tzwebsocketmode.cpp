@@ -66,6 +66,7 @@ private slots:
     void beforeClass();
     void channelEvents();
     void praiseBatch();
+    void aPraiseShownAtOnceComesBackWithoutALine();
     void namesAreEscaped();
     void presenceLineNames_data();
     void presenceLineNames();
@@ -505,6 +506,22 @@ void TestTzWebsocketMode::praiseBatch()
     QCOMPARE(recorder.take("receiveMsg"), QStringList());
     m_mode->OnReceiveTextMsg(array({text(1, 20001, Li, "hi")}));
     QCOMPARE(recorder.take("receiveMsg"), QStringList{"receiveMsg()"});
+}
+
+// The teacher's praise whose line the teacher showed at once comes back
+// with its count and no second line; other praises keep theirs.
+void TestTzWebsocketMode::aPraiseShownAtOnceComesBackWithoutALine()
+{
+    const int before = m_mode->GetStudentRecord(20001).goodCount;
+    m_mode->notePraiseLineShown(20001);
+    QJsonObject byAnotherTeacher = praise(1, 20001, "1");
+    byAnotherTeacher.insert("uf", 10002);
+    byAnotherTeacher.insert("uff", "9f8e7");
+    SignalRecorder recorder(m_mode);
+    m_mode->OnReceiveGoodMsg(array({byAnotherTeacher, praise(2, 20001, "1"), praise(3, 20001, "1")}));
+    const QString praised = line(QStringLiteral("学生%1获得点赞"), "李明");
+    QCOMPARE(recorder.take("systemTextMsg"), (QStringList{praised, praised}));
+    QCOMPARE(m_mode->GetStudentRecord(20001).goodCount, before + 3);
 }
 
 void TestTzWebsocketMode::namesAreEscaped()
