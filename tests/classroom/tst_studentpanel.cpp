@@ -503,23 +503,29 @@ void TestStudentPanel::speakerLimit()
 void TestStudentPanel::forbidHandsUp_data()
 {
     QTest::addColumn<bool>("refused");
-    QTest::newRow("success") << false;
-    QTest::newRow("refused") << true;
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("success") << false << true;
+    QTest::newRow("refused") << true << true;
+    QTest::newRow("no answer") << true << false;
 }
 // clang-format on
 
 void TestStudentPanel::forbidHandsUp()
 {
     QFETCH(bool, refused);
+    QFETCH(bool, answered);
     QCheckBox *box = m_panel->forbidHandsUpCheckBox();
     box->setEnabled(true);
-    if (refused)
+    if (refused && answered)
+        m_server.http().injectFault(QStringLiteral("message/add"), DevFault::appError(1, QStringLiteral("refused")), 1);
+    else if (refused)
         m_server.http().injectFault(QStringLiteral("message/add"), DevFault::httpStatus(500), 8);
     box->setChecked(true);
     const QJsonObject params = m_server.http().lastParams(QStringLiteral("message/add"));
     QCOMPARE(m_tree->handsUpForbidden(), !refused);
-    // A refused switch shows what the class really has.
-    QCOMPARE(box->isChecked(), !refused);
+    // A switch the server refused shows what the class really has; one
+    // without an answer keeps the teacher's choice, the class's state unknown.
+    QCOMPARE(box->isChecked(), !(refused && answered));
     if (!refused)
         QCOMPARE(params.value("content").toString(), QStringLiteral("disable_all"));
     m_server.http().clearFaults();
