@@ -130,12 +130,15 @@ void StudentItemDelegate::paintHeader(QPainter *painter, const QStyleOptionViewI
 
 QPixmap StudentItemDelegate::avatar(const StudentRowData &row) const
 {
+    // The picture rule, not the "thumb" as it stands: the server may send a
+    // path inside the account's picture folder, which on its own is no
+    // address, and the row would show the default picture for good.
+    const QString url = GetStudentPictureUrl(row.thumb);
     // Keyed by the picture and the marks drawn on it, grey or not: a grey
     // avatar kept by its picture alone would keep the forbidden-chat mark and
     // the answer badge it was first built with after they change, and one
     // built from the default picture before the download came would stay the
     // default for good.
-    const QString url = GetStudentPictureUrl(row.thumb);
     const QString key = QStringLiteral("%1|%2|%3").arg(url).arg(row.chatForbidden).arg(row.doneState);
     auto &cache = row.present ? m_avatars : m_greyAvatars;
     const auto cached = cache.constFind(key);
