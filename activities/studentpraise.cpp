@@ -15,4 +15,5 @@ void PraiseStudent(int uid)
     const QString name = mode->GetStudentRecord(uid).name.toHtmlEscaped();
     mode->InserResponseMessage(
         QCoreApplication::translate("PraiseStudent", "学生%1获得点赞").arg(TzKeyword::ChatNameColor.arg(name)), true);
+    mode->notePraiseLineShown(uid);
 }

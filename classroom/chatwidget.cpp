@@ -224,6 +224,9 @@ QPixmap ChatWidget::ownAvatar()
 QPixmap ChatWidget::otherAvatar(const QString &thumb)
 {
     // Only a picture already in the cache: the chat starts no downloads.
+    // The picture rule, not "imageUrl" and the "thumb" joined by "/": the
+    // server may send a whole address, which joined there is a broken one,
+    // and the cache would never hold the sender's picture.
     const QString path = KvImageHelper::cacheFilePath(QUrl(GetStudentPictureUrl(thumb)));
     const bool cachedFile = QFile::exists(path);
     const QString key = cachedFile ? QStringLiteral("other:") + path : QStringLiteral("other:default");

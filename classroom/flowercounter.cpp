@@ -13,6 +13,8 @@
 
 namespace {
 
+const QString BusyName = QStringLiteral("Gift List Info");
+
 // Added flowers would wrap the count round to a negative number past the
 // largest it can hold: it stays at that largest number instead.
 int saturated(qint64 count)
@@ -33,9 +35,13 @@ void FlowerCounter::load(int planId, int userId)
     m_count = 0;
     show();
     m_label->show();
+    // Held while the request runs; a class entered while an earlier class's
+    // request still runs asks for its own sum all the same.
+    TzHttpFnc::LockIfUnlocked(BusyName);
     QPointer<FlowerCounter> self(this);
     TzHttpFnc::instance()->GetGiftListAsync(
         planId, userId, [self, planId](const QJsonObject &reply, const QString &errorText) {
+            TzHttpFnc::Unlock(BusyName);
             // A reply that comes after the teacher left its class for another
             // would put the old class's sum (or its error box) over the class
             // now shown.

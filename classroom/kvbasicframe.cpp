@@ -799,7 +799,9 @@ void KvBasicFrame::on_btnGallery_clicked()
 void KvBasicFrame::galleryClicked(bool needSpeakers)
 {
     const int speakers = TzWebsocketMode::instance()->GetSpeakingUids().size();
-    if (speakers == 0 && needSpeakers) {
+    // Only the way into the gallery needs a speaker: refused on the way out
+    // too, a gallery whose last speakers left would keep the teacher in it.
+    if (speakers == 0 && needSpeakers && m_tiles->layoutType() == LiveTileLayouts::Speaker) {
         KvAnimationTip::ShowTip(tr("暂无学生连麦，无法切换视图"), 3000, this);
         return;
     }

@@ -164,7 +164,13 @@ void StudentInfoList::onCheckForbidHandsUp(int state)
         ui->treeView->setHandsUpForbidden(forbid);
         return;
     }
-    // Refused: the box shows what the class really has.
+    // Without an answer (a time-out, a failed request) nobody knows what the
+    // class has, and the box keeps the teacher's choice.
+    if (!reply.contains(QStringLiteral("code")))
+        return;
+    // Refused by the server: the class keeps its state. A box left with the
+    // teacher's choice would say hands are forbidden (or allowed) where they
+    // are not.
     const QSignalBlocker blocker(ui->cb_forbidHandsUp);
     ui->cb_forbidHandsUp->setChecked(!forbid);
 }

@@ -13,6 +13,7 @@
 
 #include <QHelpEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 
@@ -31,6 +32,21 @@ void drawIcon(QPainter *painter, const QRect &rect, const QString &path)
 {
     if (!rect.isEmpty() && !path.isEmpty())
         painter->drawPixmap(rect, QPixmap(path));
+}
+
+PopMenu::State menuState(const StudentRowData &row)
+{
+    PopMenu::State state;
+    state.uid = row.uid;
+    state.token = row.token;
+    state.present = row.present;
+    state.kind = row.kind;
+    state.name = row.name;
+    state.chatForbidden = row.chatForbidden;
+    state.speaking = row.speaking;
+    state.callState = row.callState;
+    state.deviceOrder = row.deviceOrder;
+    return state;
 }
 
 } // namespace
@@ -114,12 +130,15 @@ void StudentItemDelegate::paintHeader(QPainter *painter, const QStyleOptionViewI
 
 QPixmap StudentItemDelegate::avatar(const StudentRowData &row) const
 {
+    // The picture rule, not the "thumb" as it stands: the server may send a
+    // path inside the account's picture folder, which on its own is no
+    // address, and the row would show the default picture for good.
+    const QString url = GetStudentPictureUrl(row.thumb);
     // Keyed by the picture and the marks drawn on it, grey or not: a grey
     // avatar kept by its picture alone would keep the forbidden-chat mark and
     // the answer badge it was first built with after they change, and one
     // built from the default picture before the download came would stay the
     // default for good.
-    const QString url = GetStudentPictureUrl(row.thumb);
     const QString key = QStringLiteral("%1|%2|%3").arg(url).arg(row.chatForbidden).arg(row.doneState);
     auto &cache = row.present ? m_avatars : m_greyAvatars;
     const auto cached = cache.constFind(key);
@@ -227,21 +246,11 @@ void StudentItemDelegate::handleHover(const QModelIndex &index, const QRect &rec
     const bool header = !index.isValid() || index.data(StudentRole::GroupHeader).toBool();
     const StudentRowData row = header ? StudentRowData() : StudentRowData::fromIndex(index);
     if (!header && row.isMember() && rowLayout(index, rect, row).avatar.contains(pos)) {
-        PopMenu::State state;
-        state.uid = row.uid;
-        state.token = row.token;
-        state.present = row.present;
-        state.kind = row.kind;
-        state.name = row.name;
-        state.chatForbidden = row.chatForbidden;
-        state.speaking = row.speaking;
-        state.callState = row.callState;
-        state.deviceOrder = row.deviceOrder;
-        m_pendingState = state;
-        if (!m_view->isDockMode()) {
-            const QRect avatar = rowLayout(index, rect, row).avatar;
+        m_pendingState = menuState(row);
+        const QRect avatar = rowLayout(index, rect, row).avatar;
+        m_pendingAnchor = avatar.center();
+        if (!m_view->isDockMode())
             emit MenuRequest(m_view->viewport()->mapToGlobal(avatar.bottomRight()));
-        }
         return;
     }
     if (m_menu->isVisible() && !m_menu->geometry().contains(m_view->viewport()->mapToGlobal(pos)))
@@ -253,11 +262,44 @@ void StudentItemDelegate::ShowPopMenu(QPoint pos)
     if (m_menu->isVisible() && m_menu->state() == m_pendingState)
         return;
     m_menu->setState(m_pendingState);
+    m_menuAnchor = m_pendingAnchor;
     if (m_menu->actions().isEmpty()) {
         m_menu->hide();
         return;
     }
     m_menu->popup(pos);
+}
+
+void StudentItemDelegate::followMenuRow()
+{
+    if (!m_menu->isVisible() || m_followScheduled)
+        return;
+    // Once the batch of changes is in: a class coming online at once moves
+    // the rows many times over.
+    m_followScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_followScheduled = false;
+        if (!m_menu->isVisible())
+            return;
+        // The menu stands beside the avatar it opened over. When the rows
+        // move under it, that avatar may now be another student's: the menu
+        // would offer one student's entries beside another, and act on a
+        // student the teacher no longer points at (who may even be gone).
+        const QModelIndex index = m_view->indexAt(m_menuAnchor);
+        const bool header = !index.isValid() || index.data(StudentRole::GroupHeader).toBool();
+        const StudentRowData row = header ? StudentRowData() : StudentRowData::fromIndex(index);
+        const PopMenu::State state = menuState(row);
+        if (!row.isMember() || state.uid != m_menu->state().uid || state.token != m_menu->state().token) {
+            m_menu->hide();
+            return;
+        }
+        // Still its student: the entries follow the student's state.
+        if (state != m_menu->state()) {
+            m_menu->setState(state);
+            if (m_menu->actions().isEmpty())
+                m_menu->hide();
+        }
+    });
 }
 
 void StudentItemDelegate::ThumbUp(QString uid)

@@ -35,6 +35,9 @@ public:
     // The cursor moved to `pos` over the row: opens the menu over a class
     // member's avatar, hides it when the cursor left that row's avatar.
     void handleHover(const QModelIndex &index, const QRect &rect, const QPoint &pos);
+    // The rows moved or changed: an open menu follows its student's state,
+    // and closes when the row it stands beside is no longer that student's.
+    void followMenuRow();
 
     PopMenu *popMenu() const { return m_menu; }
     // The layout of the row `index` drawn in `rect`, as painting uses it.
@@ -67,6 +70,10 @@ private:
     StudentTreeView *m_view;
     PopMenu *m_menu;
     PopMenu::State m_pendingState;
+    // The avatar's centre (viewport coordinates) the menu opens or stands beside.
+    QPoint m_pendingAnchor;
+    QPoint m_menuAnchor;
+    bool m_followScheduled = false;
     mutable QHash<QString, QPixmap> m_avatars;
     mutable QHash<QString, QPixmap> m_greyAvatars;
 };

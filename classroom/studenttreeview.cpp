@@ -8,6 +8,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTimer>
 
 StudentTreeView::StudentTreeView(QWidget *parent)
@@ -26,6 +27,10 @@ StudentTreeView::StudentTreeView(QWidget *parent)
     setUniformRowHeights(false);
     connect(this, &QTreeView::clicked, this, &StudentTreeView::IndexClicked);
     connect(this, &QTreeView::expanded, this, &StudentTreeView::noteExpanded);
+    // Rows that move under the per-student menu.
+    connect(this, &QTreeView::expanded, m_delegate, &StudentItemDelegate::followMenuRow);
+    connect(this, &QTreeView::collapsed, m_delegate, &StudentItemDelegate::followMenuRow);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_delegate, &StudentItemDelegate::followMenuRow);
     // Hover and state icons stay current.
     m_repaintTimer->setInterval(1500);
     connect(m_repaintTimer, &QTimer::timeout, viewport(), QOverload<>::of(&QWidget::update));
@@ -45,6 +50,13 @@ void StudentTreeView::setStudentModel(SqlBaseModel *source)
     chainGroupFilter();
     setModel(m_filterModel);
     delete old;
+    connect(m_filterModel, &QAbstractItemModel::rowsInserted, m_delegate, &StudentItemDelegate::followMenuRow);
+    connect(m_filterModel, &QAbstractItemModel::rowsRemoved, m_delegate, &StudentItemDelegate::followMenuRow);
+    connect(m_filterModel, &QAbstractItemModel::rowsMoved, m_delegate, &StudentItemDelegate::followMenuRow);
+    connect(m_filterModel, &QAbstractItemModel::layoutChanged, m_delegate, &StudentItemDelegate::followMenuRow);
+    connect(m_filterModel, &QAbstractItemModel::modelReset, m_delegate, &StudentItemDelegate::followMenuRow);
+    connect(m_filterModel, &QAbstractItemModel::dataChanged, m_delegate, &StudentItemDelegate::followMenuRow);
+    m_delegate->followMenuRow();
 }
 
 void StudentTreeView::chainGroupFilter()

@@ -145,6 +145,7 @@ void TzWebsocketMode::LoadStudentsData(const QJsonArray &array)
     m_tokens.clear();
     m_speaking.clear();
     m_pendingVisitors.clear();
+    m_praiseLinesShown.clear();
     emit clearAll();
 
     const int ownUid = GetUserDataUid().toInt();
@@ -778,6 +779,22 @@ void TzWebsocketMode::onVisitorInfo(int uid, int token, const QJsonObject &reply
         // record and a visitor row, shown online although no device of his
         // is connected, and offline in the same list.
         studentLine(tr("teacher add student %1 !"), student.name);
+        if (stillOnline && !m_onlines.contains(key)) {
+            // A visitor added to the class before his information came: his
+            // device is still online, and he joins the online list as a
+            // class student coming online does. Without this he would stay
+            // in the offline list for good, and his hands, speaking and
+            // chat permission would be dropped as those of a device not
+            // online.
+            OnlineRecord record(key);
+            record.deviceType = deviceType;
+            m_onlines.insert(key, record);
+            m_tokens[uid].append(key);
+            OnlineStudentInsert(key);
+            if (userType() == 2 ? counselorSees(uid) : m_tokens.value(uid).size() == 1)
+                OfflineStudentRemove(uid);
+            emit listChanged();
+        }
         for (const UidToken &online : m_tokens.value(uid))
             OnlineStudentUpdate(online);
         OfflineStudentUpdate(uid);
@@ -1150,8 +1167,16 @@ void TzWebsocketMode::OnReceiveTextMsg(const QJsonArray &jsonArray)
         emit receiveMsg();
 }
 
+void TzWebsocketMode::notePraiseLineShown(int uid)
+{
+    // A praise of a student not in the roster comes back without a line.
+    if (m_students.contains(uid))
+        ++m_praiseLinesShown[uid];
+}
+
 void TzWebsocketMode::OnReceiveGoodMsg(const QJsonArray &jsonArray)
 {
+    const int own = ownToken();
     QMap<int, int> counts;
     for (const QJsonValue &item : jsonArray) {
         if (!item.isObject())
@@ -1167,6 +1192,16 @@ void TzWebsocketMode::OnReceiveGoodMsg(const QJsonArray &jsonArray)
             counts.insert(uid, student->goodCount + added);
         else
             *count += added;
+        // The server passes the teacher's own praise back. Where the teacher
+        // showed its line at once (random pick, buzzer), a second line here
+        // would show two praises where one was given.
+        const bool ownPraise = UidToken::tokenFromHex(object.value(TzKey::UserFromFlag).toString()) == own;
+        const auto shown = m_praiseLinesShown.find(uid);
+        if (ownPraise && shown != m_praiseLinesShown.end()) {
+            if (--*shown == 0)
+                m_praiseLinesShown.erase(shown);
+            continue;
+        }
         studentLine(QStringLiteral("学生%1获得点赞"), student->name);
     }
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {

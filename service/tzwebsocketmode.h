@@ -100,6 +100,9 @@ public:
     // Adds a system line to the chat; before the first batch of a
     // (re)loaded channel only forced lines are shown.
     bool InserResponseMessage(const QString &text, bool force);
+    // The teacher praised `uid` and has shown the praise's chat line
+    // already: the praise coming back adds no second line.
+    void notePraiseLineShown(int uid);
 
 signals:
     void receiveMsg();
@@ -220,6 +223,9 @@ private:
     // Visitors online whose user information is still being fetched, with
     // the device type of their online message.
     QHash<UidToken, int> m_pendingVisitors;
+    // Per student, the teacher's praises whose line is shown and which have
+    // not come back yet.
+    QHash<int, int> m_praiseLinesShown;
     int m_ownToken = -1;
     bool m_ownTokenKnown = false;
     StudentRecord m_scratchStudent;

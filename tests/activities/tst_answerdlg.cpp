@@ -140,16 +140,19 @@ private slots:
         }
         QVERIFY(saveActivityShot(&dialog, QStringLiteral("buzzer_arrivals")));
 
-        // Praise from a row: a thumb up for that student and a chat line.
+        // Praise from a row: a thumb up for that student and one chat line,
+        // also once the thumb has come back.
         QSignalSpy lines(mode, &TzWebsocketMode::systemTextMsg);
         const int thumbs = m_class.teacherSignals(TzSignal::ThumbUp).size();
+        const int praises = mode->GetStudentRecord(buzzes.first()).goodCount;
         QTest::mouseClick(qobject_cast<QPushButton *>(table->cellWidget(0, 5)), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(m_class.teacherSignals(TzSignal::ThumbUp).size(), thumbs + 1, Wait);
         QCOMPARE(m_class.teacherSignals(TzSignal::ThumbUp).last().value("ut").toInt(), buzzes.first());
-        bool praised = false;
+        QTRY_COMPARE_WITH_TIMEOUT(mode->GetStudentRecord(buzzes.first()).goodCount, praises + 1, Wait);
+        int praised = 0;
         for (const QList<QVariant> &line : lines)
-            praised = praised || line.first().value<MessageRecord>().text.endsWith(QStringLiteral("获得点赞"));
-        QVERIFY(praised);
+            praised += line.first().value<MessageRecord>().text.endsWith(QStringLiteral("获得点赞"));
+        QCOMPARE(praised, 1);
 
         // Finished: "end", once, and the dialog closes.
         QTest::mouseClick(child<QPushButton>(&dialog, "finishBtn"), Qt::LeftButton);

@@ -194,19 +194,27 @@ private slots:
         // Praise, twice: two thumbs up and two chat lines, before the class began.
         QSignalSpy lines(TzWebsocketMode::instance(), &TzWebsocketMode::systemTextMsg);
         const int thumbs = m_class.teacherSignals(TzSignal::ThumbUp).size();
+        const int praises = TzWebsocketMode::instance()->GetStudentRecord(drawn.uid).goodCount;
         QTest::mouseClick(praise, Qt::LeftButton);
         QTest::mouseClick(praise, Qt::LeftButton);
-        // The chat lines come at once (the thumbs coming back add their own later).
-        QStringList praised;
-        for (const QList<QVariant> &line : lines) {
-            const QString text = line.first().value<MessageRecord>().text;
-            if (text.endsWith(QStringLiteral("获得点赞")))
-                praised << text;
-        }
+        const auto praisedLines = [&lines] {
+            QStringList praised;
+            for (const QList<QVariant> &line : lines) {
+                const QString text = line.first().value<MessageRecord>().text;
+                if (text.endsWith(QStringLiteral("获得点赞")))
+                    praised << text;
+            }
+            return praised;
+        };
+        // The chat lines come at once.
         const QString expected = QStringLiteral("学生<font color='#ff6705'>%1</font>获得点赞").arg(drawn.name);
-        QCOMPARE(praised, (QStringList{expected, expected}));
+        QCOMPARE(praisedLines(), (QStringList{expected, expected}));
         QTRY_COMPARE_WITH_TIMEOUT(m_class.teacherSignals(TzSignal::ThumbUp).size(), thumbs + 2, Wait);
         QCOMPARE(m_class.teacherSignals(TzSignal::ThumbUp).last().value("ut").toInt(), drawn.uid);
+        // The thumbs coming back count, and add no line of their own: one praise, one line.
+        QTRY_COMPARE_WITH_TIMEOUT(TzWebsocketMode::instance()->GetStudentRecord(drawn.uid).goodCount, praises + 2,
+                                  Wait);
+        QCOMPARE(praisedLines(), (QStringList{expected, expected}));
 
         // Again: a new roll and a new draw message.
         QTest::mouseClick(start, Qt::LeftButton);

@@ -613,6 +613,28 @@ private slots:
         QVERIFY(!m_requests.contains(QStringLiteral("1103 1,900000")));
     }
 
+    // The gallery whose last speaker left lets the teacher back to the speaker layout.
+    void theGalleryLetsTheTeacherOutWhenNobodySpeaks()
+    {
+        QVERIFY(startJoined());
+        QVERIFY(giveTheFloor(20001));
+        QToolButton *layouts = child<QToolButton>(m_frame, "btnGallery");
+        QTest::mouseClick(layouts, Qt::LeftButton);
+        QCOMPARE(m_frame->layoutType(), 1);
+        SqlTreeModel::instance()->SendStudentSignal(20001, tokenOf(20001).toInt(nullptr, 16), true);
+        QTRY_VERIFY_WITH_TIMEOUT(!tileOf(20001) && !isSpeaking(20001), kWait);
+        QCOMPARE(galleryPage()->tiles().size(), 1);
+        QCOMPARE(layouts->text(), QStringLiteral("speaker mode"));
+
+        QTest::mouseClick(layouts, Qt::LeftButton);
+        QCOMPARE(m_frame->layoutType(), 0);
+        QCOMPARE(currentPage(), static_cast<QWidget *>(speakerPage()));
+        QCOMPARE(layouts->text(), QStringLiteral("gallery mode"));
+        QVERIFY(galleryPage()->tiles().isEmpty());
+        QVERIFY(isBound(speakerPage()->teacherTile()));
+        QCOMPARE(m_requests.last(), QStringLiteral("1103 0,900000"));
+    }
+
     // Not opened by the server: nothing of the class starts.
     void aFailedOpenAbortsTheStart()
     {

@@ -3,6 +3,7 @@
 #include "devserver/devfault.h"
 #include "devserver/devserverfixture.h"
 #include "service/tzglobalvalue.h"
+#include "service/tzhttpfnc.h"
 #include "expectnothing.h"
 
 #include <QLabel>
@@ -77,6 +78,21 @@ private slots:
         const int sum = m_server.data().text(QStringLiteral("giftSum")).toInt();
         QVERIFY(sum > 0);
         QTRY_COMPARE(counter.count(), sum);
+    }
+
+    // The request holds its busy name until its reply comes.
+    void theRequestHoldsItsBusyName()
+    {
+        QWidget window;
+        QLabel label(&window);
+        FlowerCounter counter(&label, &window);
+        const QString busyName = QStringLiteral("Gift List Info");
+        m_server.http().injectFault(QStringLiteral("gift/getGiftList"), DevFault::delay(300), 1);
+        counter.load(m_planId, 1);
+        QVERIFY(!TzHttpFnc::LockIfUnlocked(busyName));
+        QTRY_COMPARE(counter.count(), m_server.data().text(QStringLiteral("giftSum")).toInt());
+        QVERIFY(TzHttpFnc::LockIfUnlocked(busyName));
+        TzHttpFnc::Unlock(busyName);
     }
 
     // clang-format off

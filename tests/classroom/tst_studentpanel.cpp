@@ -45,6 +45,8 @@
 #include <QTest>
 
 using namespace ChannelMessages;
+
+Q_DECLARE_METATYPE(QList<QJsonObject>)
 using WidgetLookup::child;
 using WidgetLookup::texts;
 
@@ -75,6 +77,8 @@ private slots:
     void twoRaisedHandsAreLogged();
     void aRefreshGivesTheTreeItsModelAgain();
     void theMenuCommandsOneStudent();
+    void theMenuFollowsItsStudent_data();
+    void theMenuFollowsItsStudent();
     void menuEntries_data();
     void menuEntries();
     void speakerLimit_data();
@@ -335,6 +339,53 @@ void TestStudentPanel::theMenuCommandsOneStudent()
 }
 
 // clang-format off
+void TestStudentPanel::theMenuFollowsItsStudent_data()
+{
+    QTest::addColumn<QList<QJsonObject>>("messages");
+    QTest::addColumn<QStringList>("entries"); // none: the menu closed
+    QTest::newRow("a raised hand sorts above him") << QList<QJsonObject>{signalFrom(20002, Zhang, 1002, "ask")}
+                                                   << QStringList();
+    QTest::newRow("he goes offline") << QList<QJsonObject>{signalFrom(20001, Li, 1006, "offline")} << QStringList();
+    QTest::newRow("his chat is forbidden") << QList<QJsonObject>{signalTo(20001, Li, 1014, "forbid")}
+                                           << QStringList{"Speak", "Like", "call the roll", "Stop"};
+}
+// clang-format on
+
+// The menu opened over 李明's avatar acts only on the student beside it,
+// whatever the rows do while it is open.
+void TestStudentPanel::theMenuFollowsItsStudent()
+{
+    QFETCH(QList<QJsonObject>, messages);
+    QFETCH(QStringList, entries);
+    const QRect avatar = iconOf(20001, &StudentRowLayout::avatar);
+    // From elsewhere on the row: the cursor may still stand where the last row left it.
+    QTest::mouseMove(m_tree->viewport(), QPoint(m_tree->viewport()->width() - 5, avatar.center().y()));
+    QTest::mouseMove(m_tree->viewport(), avatar.center());
+    PopMenu *menu = m_tree->itemDelegate()->popMenu();
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->state().uid, 20001);
+    // On to the menu, as the teacher goes to choose an entry.
+    QTest::mouseMove(menu, QPoint(menu->width() / 2, 2));
+    QVERIFY(menu->isVisible());
+
+    dispatch(messages);
+    const auto shown = [menu] {
+        QStringList texts;
+        for (QAction *action : menu->actions())
+            texts << action->text();
+        return menu->isVisible() ? texts : QStringList();
+    };
+    QTRY_COMPARE(shown(), entries);
+    if (entries.isEmpty())
+        return;
+    // Still beside him: it acts on him, with his state.
+    QCOMPARE(m_tree->indexAt(avatar.center()).data(StudentRole::Uid).toInt(), 20001);
+    const int first = sentCount();
+    menu->actions().constLast()->trigger();
+    QTRY_COMPARE(sentSince(first), QStringList{"1014 free 20001"});
+}
+
+// clang-format off
 void TestStudentPanel::menuEntries_data()
 {
     QTest::addColumn<int>("userType");
@@ -452,23 +503,29 @@ void TestStudentPanel::speakerLimit()
 void TestStudentPanel::forbidHandsUp_data()
 {
     QTest::addColumn<bool>("refused");
-    QTest::newRow("success") << false;
-    QTest::newRow("refused") << true;
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("success") << false << true;
+    QTest::newRow("refused") << true << true;
+    QTest::newRow("no answer") << true << false;
 }
 // clang-format on
 
 void TestStudentPanel::forbidHandsUp()
 {
     QFETCH(bool, refused);
+    QFETCH(bool, answered);
     QCheckBox *box = m_panel->forbidHandsUpCheckBox();
     box->setEnabled(true);
-    if (refused)
+    if (refused && answered)
+        m_server.http().injectFault(QStringLiteral("message/add"), DevFault::appError(1, QStringLiteral("refused")), 1);
+    else if (refused)
         m_server.http().injectFault(QStringLiteral("message/add"), DevFault::httpStatus(500), 8);
     box->setChecked(true);
     const QJsonObject params = m_server.http().lastParams(QStringLiteral("message/add"));
     QCOMPARE(m_tree->handsUpForbidden(), !refused);
-    // A refused switch shows what the class really has.
-    QCOMPARE(box->isChecked(), !refused);
+    // A switch the server refused shows what the class really has; one
+    // without an answer keeps the teacher's choice, the class's state unknown.
+    QCOMPARE(box->isChecked(), !(refused && answered));
     if (!refused)
         QCOMPARE(params.value("content").toString(), QStringLiteral("disable_all"));
     m_server.http().clearFaults();

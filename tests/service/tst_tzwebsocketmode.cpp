@@ -66,6 +66,7 @@ private slots:
     void beforeClass();
     void channelEvents();
     void praiseBatch();
+    void aPraiseShownAtOnceComesBackWithoutALine();
     void namesAreEscaped();
     void presenceLineNames_data();
     void presenceLineNames();
@@ -73,6 +74,7 @@ private slots:
     void visitorGoneBeforeItsInformation();
     void visitorAddedToTheClassKeepsHisDevice();
     void visitorOnASecondDeviceGetsHisInformation();
+    void visitorAddedBeforeHisInformationComesOnline();
     void addedStudentStaysOffline();
     void counselorClass();
     void linesInChinese();
@@ -506,6 +508,22 @@ void TestTzWebsocketMode::praiseBatch()
     QCOMPARE(recorder.take("receiveMsg"), QStringList{"receiveMsg()"});
 }
 
+// The teacher's praise whose line the teacher showed at once comes back
+// with its count and no second line; other praises keep theirs.
+void TestTzWebsocketMode::aPraiseShownAtOnceComesBackWithoutALine()
+{
+    const int before = m_mode->GetStudentRecord(20001).goodCount;
+    m_mode->notePraiseLineShown(20001);
+    QJsonObject byAnotherTeacher = praise(1, 20001, "1");
+    byAnotherTeacher.insert("uf", 10002);
+    byAnotherTeacher.insert("uff", "9f8e7");
+    SignalRecorder recorder(m_mode);
+    m_mode->OnReceiveGoodMsg(array({byAnotherTeacher, praise(2, 20001, "1"), praise(3, 20001, "1")}));
+    const QString praised = line(QStringLiteral("学生%1获得点赞"), "李明");
+    QCOMPARE(recorder.take("systemTextMsg"), (QStringList{praised, praised}));
+    QCOMPARE(m_mode->GetStudentRecord(20001).goodCount, before + 3);
+}
+
 void TestTzWebsocketMode::namesAreEscaped()
 {
     QJsonArray students = classStudents(301);
@@ -613,6 +631,28 @@ void TestTzWebsocketMode::visitorOnASecondDeviceGetsHisInformation()
 
     QTRY_COMPARE(m_mode->GetStudentRecord(20099).name, QStringLiteral("访客学生"));
     QCOMPARE(recorder.take().filter(QRegularExpression("Tourist|Online|Offline")), QStringList{"updateTourist(0,0)"});
+}
+
+// A visitor the teacher adds to the class before his information has
+// arrived: his device is online, so he is listed online once it comes, with
+// the device he came with, and his messages are handled.
+void TestTzWebsocketMode::visitorAddedBeforeHisInformationComesOnline()
+{
+    m_server.http().injectFault(QStringLiteral("user/UserBasicInfo"), DevFault::delay(300));
+    QJsonObject comes = signalFrom(20099, "5e0d1", 1006, "online");
+    comes.insert("dt", 3);
+    dispatch({comes, signalTo(20099, "5e0d1", 1200, "add")});
+    QVERIFY(!m_mode->ContainOnlineRecord(20099, 0x5e0d1));
+
+    QTRY_VERIFY(m_mode->ContainOnlineRecord(20099, 0x5e0d1));
+    QCOMPARE(m_mode->GetStudentRecord(20099).kind, int(StudentRecord::ClassStudent));
+    QCOMPARE(m_mode->GetOnlineUidTokenAt(2), UidToken(20099, 0x5e0d1));
+    QCOMPARE(online(20099, 0x5e0d1).deviceType, 3);
+    QCOMPARE(m_mode->GetOfflineCount(), 4);
+    QCOMPARE(m_mode->GetTouristCount(), 0);
+
+    dispatch({signalFrom(20099, "5e0d1", 1002, "ask")});
+    QCOMPARE(online(20099, 0x5e0d1).handUp, 1);
 }
 
 void TestTzWebsocketMode::addedStudentStaysOffline()
