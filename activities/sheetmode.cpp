@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int PostGuardMs = 1000;
-constexpr int UpdateDelayMs = 1000;
 constexpr int TakebackPieceSize = 100;
 
 void RegisterSheetMetaTypes()
@@ -75,9 +73,11 @@ SheetMode::SheetMode(TzWebsocketClient *client, int planId, QObject *parent)
     requestTemplates();
     updateTimer = new QTimer(this);
     updateTimer->setSingleShot(true);
+    updateTimer->setInterval(UpdateDelayMs);
     clockTimer = new QTimer(this);
     postTimer = new QTimer(this);
     postTimer->setSingleShot(true);
+    postTimer->setInterval(PostGuardMs);
     connect(updateTimer, &QTimer::timeout, this, &SheetMode::UpdateQustionTimerOut);
     connect(clockTimer, &QTimer::timeout, this, &SheetMode::Timeout);
     connect(postTimer, &QTimer::timeout, this, &SheetMode::PostQuestionTimerOut);
@@ -304,7 +304,7 @@ void SheetMode::postPrepared(const Question &question)
     content.insert(QStringLiteral("right"), type == 3 ? question.answerListText() : question.answer());
     currentIndex = preparedQuestions.indexOf(question);
     TzHttpFnc::instance()->SendPostQuestionSignal(compact(content));
-    postTimer->start(PostGuardMs);
+    postTimer->start();
 }
 
 void SheetMode::PostQuickTest(TEMPLATE_QUESTION type, int phraseId, QString answer)
@@ -349,7 +349,7 @@ void SheetMode::PostQuickTest(TEMPLATE_QUESTION type, int phraseId, QString answ
             self->m_sheetKind = type;
             qDebug().noquote() << "快速出题content:" << compact(content);
             TzHttpFnc::instance()->SendPostQuestionSignal(compact(content));
-            self->postTimer->start(PostGuardMs);
+            self->postTimer->start();
         });
 }
 
@@ -386,7 +386,7 @@ void SheetMode::PostQuickTest(QuestionJsonDataInfo info)
             content.insert(QStringLiteral("id"), QString::number(questId.toVariant().toInt()));
             qDebug().noquote() << "快速出题content:" << compact(content);
             TzHttpFnc::instance()->SendPostQuestionSignal(compact(content));
-            self->postTimer->start(PostGuardMs);
+            self->postTimer->start();
         });
 }
 
@@ -534,7 +534,7 @@ void SheetMode::handleAnswer(const QJsonObject &message, const QJsonObject &cont
     } else if (quickKind == QuizKind::Interactive) {
         emit UpdateSurveryInfo();
     } else if (quickKind >= 10 && quickKind <= 19) {
-        updateTimer->start(UpdateDelayMs);
+        updateTimer->start();
     }
 }
 
@@ -624,7 +624,7 @@ bool SheetMode::PublishedAnswer(QList<StudentAnswerInfo> right, QList<StudentAns
     content.insert(QStringLiteral("unanswer"), buildUnanswered());
     content.insert(QStringLiteral("class_rank"), classRank);
     TzHttpFnc::instance()->SendPublishAnswerSignal(compact(content));
-    postTimer->start(PostGuardMs);
+    postTimer->start();
     if (quickKind >= 3 && quickKind <= 5) {
         QPointer<SheetMode> self(this);
         TzHttpFnc::instance()->SendAnswerSheetAsync(sheetQuestionId, [self](const QJsonObject &, const QString &error) {
@@ -654,7 +654,7 @@ void SheetMode::TakebackAnswer()
     content.insert(QStringLiteral("unanswer"), buildUnanswered());
     content.insert(QStringLiteral("survey"), false);
     TzHttpFnc::instance()->SendTakebackSignal(compact(content));
-    postTimer->start(PostGuardMs);
+    postTimer->start();
 
     int requestType = 0;
     int questionId = quickQuestionId;
@@ -690,14 +690,14 @@ void SheetMode::TakebackAnswerSheet(int index)
                         {QStringLiteral("rank"), buildRank()},
                         {QStringLiteral("unanswer"), buildUnanswered()}};
     TzHttpFnc::instance()->SendTakebackSignal(compact(content));
-    postTimer->start(PostGuardMs);
+    postTimer->start();
 }
 
 void SheetMode::TakebackQuickTest(AllStudentAnswerInfoJson info)
 {
     info.buildQuickTestContent();
     TzHttpFnc::instance()->SendTakebackSignal(info.message.value(QStringLiteral("content")).toString());
-    postTimer->start(PostGuardMs);
+    postTimer->start();
 }
 
 void SheetMode::PostPublishQuickTest(AllStudentAnswerInfoJson info, ResultFunc func)

@@ -32,6 +32,12 @@ class SheetMode : public QObject
 public:
     using ResultFunc = std::function<void(bool)>;
 
+    // How long posting and publishing stay refused after a post, a
+    // publication or a take-back.
+    static constexpr int PostGuardMs = 1000;
+    // How long the tally of a quick test waits after the last answer.
+    static constexpr int UpdateDelayMs = 1000;
+
     SheetMode(TzWebsocketClient *client, int planId, QObject *parent = nullptr);
     ~SheetMode() override;
 
@@ -54,6 +60,10 @@ public:
     QString currentRightAnswer() const { return rightAnswer; }
     QString lastErrorText() const { return lastError; }
     bool isPostBlocked() const { return postTimer->isActive(); }
+    // The waits of PostGuardMs and UpdateDelayMs, for a test that holds one
+    // for as long as it needs; a wait that runs lasts the new time from now.
+    void setPostGuardMs(int ms) { postTimer->setInterval(ms); }
+    void setUpdateDelayMs(int ms) { updateTimer->setInterval(ms); }
     // Sends the answer update that waits for more answers at once; false
     // when none was waiting.
     bool flushAnswerUpdate();

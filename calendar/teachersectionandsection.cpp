@@ -403,6 +403,11 @@ void TeacherSectionAndSection::AddSectionRow(const QJsonObject &section, int row
     const bool ownSection = CourseFields::GetTeacherId(section) == GetUserDataUid().toInt();
     const int when = CourseFields::CompareStartDateWithToday(section, today);
     if (ownSection && CourseFields::GetCourseType(section) == 1 && (when == 0 || when == -1)) {
+        // The teacher's own live section of today or before shows what its
+        // class offers, not when it starts. One in no class state (status not
+        // 1 to 3) offers nothing, so its cell stays empty: its start time, the
+        // text of sections still to come, would pass it off as one of them.
+        state->setText(QString());
         const int status = CourseFields::GetStatus(section);
         if (status == 1) {
             state->setText(tr("Entry"));
@@ -413,9 +418,6 @@ void TeacherSectionAndSection::AddSectionRow(const QJsonObject &section, int row
             state->setText(status == 2 ? tr("Continue") : tr("Review"));
             state->setData(LivingCourseTableWidgetItem::ContinuableRole, true);
             state->setData(LivingCourseTableWidgetItem::PlanIdRole, CourseFields::GetPlanId(section));
-        } else {
-            // A section of today or before in no state of a class shows nothing.
-            state->setText(QString());
         }
     }
     m_sectionTable->setItem(row, 2, state);

@@ -313,6 +313,11 @@ void Widget::CurrentTextChanged()
 {
     const QDate month = shownMonth();
     FillMonthGrid(month);
+    // The header follows the chosen month as it does on the arrows. Left as it
+    // was, it would show the previous month's weekday for the selected day
+    // ("14 星期一" over a November whose 14th is a Saturday), or a day the new
+    // month does not have, while the grid selects its last day.
+    showSelectedDayInHeader(month);
     UpdateMonthData(month);
 }
 
@@ -328,7 +333,12 @@ void Widget::stepMonth(int step)
     combo->setCurrentIndex(index + step);
     const QDate month = QDate::fromString(text, kMonthFormat);
     FillMonthGrid(month);
-    // A selected day past the new month's end lands on its last day.
+    showSelectedDayInHeader(month);
+}
+
+void Widget::showSelectedDayInHeader(const QDate &month)
+{
+    // A selected day past the month's end lands on its last day.
     if (QTableWidgetItem *cell = selectedDayCell())
         SetTextEditDate(month.addDays(cellNumber(cell) - 1));
 }

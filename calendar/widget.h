@@ -68,6 +68,8 @@ private:
     void pictureLoaded(const QUrl &url);
     // Moves the chooser one entry on (+1) or back (-1).
     void stepMonth(int step);
+    // Shows the selected day of the month just filled into the grid in the header.
+    void showSelectedDayInHeader(const QDate &month);
     // The cell of the selected day in the shown month, or null.
     QTableWidgetItem *selectedDayCell();
     void selectOnly(QTableWidgetItem *cell);

@@ -154,7 +154,7 @@ void AgoraManager::joinClass()
         qDebug() << "[AgoraManager] joinClass wnd:" << window;
         rtcEngine->setupLocalVideo(canvasOf(window, VideoUid::Teacher));
     } else {
-        qWarning() << "[AgoraManager] joinClass without a teacher view, no local canvas";
+        qWarning() << "[AgoraManager] joinClass without a teacher view: the teacher's own picture has nowhere to show";
     }
     setMirrorMode();
     rtcEngine->enableAudioVolumeIndication(VolumeIntervalMs, VolumeSmooth, false);

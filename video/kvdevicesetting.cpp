@@ -271,13 +271,13 @@ void KvDeviceSetting::onStartTestMic()
             break;
         }
     }
-    qDebug().noquote() << "start to test device [" << chosen.deviceName() << "]...";
+    // With no system input matching, the brackets stay empty: the test then
+    // runs on a null device, and no level comes.
+    qDebug().noquote().nospace() << "start to test device [" << chosen.deviceName() << "]...";
     if (m_audioInput) {
         m_audioInput->stop();
         delete m_audioInput;
     }
-    if (chosen.isNull())
-        qWarning() << "[KvDeviceSetting] no audio input matches" << current << ", no level will come";
     m_audioInput = new QAudioInput(chosen, m_format, this);
     m_sink->start();
     m_audioInput->start(m_sink);

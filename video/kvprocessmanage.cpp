@@ -87,6 +87,10 @@ void KvProcessManage::startWndShareExe()
         [pid]() {
             qDebug() << "[startWndShareExe] finding Snapwell.exe after running...";
             const bool listening = CaptureCommandSender::isHelperListening(PollMs);
+            // The lookup here is the helper's endpoint, so "ret:" says whether
+            // it answers. "pid:" is then the process started above, which is
+            // the one that comes up on it (no helper listened before the
+            // start), and 0 while nothing answers.
             qDebug().nospace() << "[startWndShareExe] find Snapwell process ret: " << listening
                                << " pid: " << (listening ? pid : 0);
             // A started helper that has ended already will not come up.
@@ -111,6 +115,10 @@ void KvProcessManage::closeWndShareExe()
         [pid, result]() {
             const bool running = pid ? platform::ProcessLookup::isAlive(pid)
                                      : CaptureCommandSender::isHelperListening(PollMs);
+            // "ret:" is the close command's result. "pid:" is the process
+            // started here while it still runs, 0 once it has ended; a helper
+            // this program did not start is only seen by its endpoint, and
+            // shows as 0 while it still answers.
             qDebug().nospace() << "[closeWndShareExe] find Snapwell process ret: "
                                << CaptureCommandSender::resultName(result) << " pid: " << (running ? pid : 0);
             return !running;

@@ -266,11 +266,14 @@ void TestQuickTest::quickTest()
 
 void TestQuickTest::publishTooSoonIsRefused()
 {
+    // The guard after the post is held until the question has come back and
+    // the click has gone in, however long they take.
+    m_engine->setPostGuardMs(60000);
+    auto release = qScopeGuard([this] { m_engine->setPostGuardMs(SheetMode::PostGuardMs); });
     compose(2, QStringLiteral("A"));
     js(QStringLiteral("$('#btn-send').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(m_window->status(), int(QuickTest::Answering), kWait);
-    if (!m_engine->isPostBlocked())
-        QSKIP("the question came back too late to publish within its first second");
+    QVERIFY(m_engine->isPostBlocked());
     // Refused, the click leaves the page as it was before it.
     js(QStringLiteral("$('#btn-publish').click()"));
     QVERIFY(waitJs(QStringLiteral("$('#toast').is(':visible') && $('#btn-publish').is(':visible') && "
@@ -279,7 +282,9 @@ void TestQuickTest::publishTooSoonIsRefused()
     QCOMPARE(js(QStringLiteral("$('#timer-caption').text()")).toString(), QStringLiteral("等待学生提交答案..."));
     QCOMPARE(m_window->status(), int(QuickTest::Answering));
     QVERIFY(!m_class.waitFor(1017, 300));
-    // and the answer can still go out.
+    // Once the guard's second has passed, the answer can still go out.
+    release.dismiss();
+    m_engine->setPostGuardMs(SheetMode::PostGuardMs);
     waitOutPostGuard();
     js(QStringLiteral("$('#btn-publish').click()"));
     QVERIFY(m_class.waitFor(1017));
@@ -350,13 +355,13 @@ void TestQuickTest::rightAnswerJustBeforePublishingCounts()
     connect(m_window->support(), &QuickTestSupport::quickTestPublished, &context,
             [&] { rankShown = m_window->getRankInfoParam(); });
 
+    // The tally's wait is held until the publication has gone out, however
+    // long the answer and the click take to come in.
+    m_engine->setUpdateDelayMs(60000);
+    auto release = qScopeGuard([this] { m_engine->setUpdateDelayMs(SheetMode::UpdateDelayMs); });
     m_class.answer(20001, runningQuestion(), 11, QStringLiteral("A,C"));
     QTRY_COMPARE_WITH_TIMEOUT(m_engine->answeredStudents().size(), 1, kWait);
-    QElapsedTimer sinceAnswer;
-    sinceAnswer.start();
-    QTest::qWait(int(qMax<qint64>(0, 500 - sinceAnswer.elapsed())));
-    if (js(QStringLiteral("$('#dadui .bar-count').text()")).toString() != QStringLiteral("0人"))
-        QSKIP("the answer was counted before the publication could go out");
+    QCOMPARE(js(QStringLiteral("$('#dadui .bar-count').text()")).toString(), QStringLiteral("0人"));
     js(QStringLiteral("$('#btn-publish').click()"));
     QVERIFY(m_class.waitFor(1017));
     const QJsonObject published = contentOf(m_class.take(1017).first());

@@ -252,6 +252,50 @@ private slots:
         QCOMPARE(selected.first(), dayCell(30));
     }
 
+    // A month chosen in the list keeps the selected day, as the arrows do:
+    // the header names that day of the new month with its own weekday, or
+    // the month's last day when it is shorter.
+    // clang-format off
+    void monthFromTheListKeepsTheDay_data()
+    {
+        QTest::addColumn<QDate>("selected");
+        QTest::addColumn<QDate>("month");
+        QTest::addColumn<QDate>("shown");
+        QTest::newRow("14 March, a Saturday, to April")
+            << QDate(2015, 3, 14) << QDate(2015, 4, 1) << QDate(2015, 4, 14);
+        QTest::newRow("31 March to April, one day shorter")
+            << QDate(2015, 3, 31) << QDate(2015, 4, 1) << QDate(2015, 4, 30);
+        QTest::newRow("a month the arrows would take eleven steps to")
+            << QDate(2015, 3, 14) << QDate(2016, 2, 1) << QDate(2016, 2, 14);
+        QTest::newRow("31 March back to a leap February")
+            << QDate(2016, 3, 31) << QDate(2016, 2, 1) << QDate(2016, 2, 29);
+    }
+    // clang-format on
+
+    void monthFromTheListKeepsTheDay()
+    {
+        QFETCH(QDate, selected);
+        QFETCH(QDate, month);
+        QFETCH(QDate, shown);
+        // The weekday's source texts: no translation is loaded here.
+        const QStringList weekdays{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+        QVERIFY(showMonth(selected));
+        click(dayCell(selected.day()));
+        QCOMPARE(header()->dayText(), QString::number(selected.day()));
+        QCOMPARE(header()->weekText(), weekdays.at(selected.dayOfWeek() - 1));
+
+        const int hits = m_server.http().hits(kTeacherTable);
+        combo()->setCurrentIndex(combo()->findText(month.toString(kMonthFormat)));
+        QCOMPARE(header()->dayText(), QString::number(shown.day()));
+        QCOMPARE(header()->weekText(), weekdays.at(shown.dayOfWeek() - 1));
+        QVERIFY(settle());
+        QCOMPARE(m_server.http().hits(kTeacherTable), hits + 1);
+        QCOMPARE(m_server.http().lastParams(kTeacherTable).value("month").toInt(), month.month());
+        QCOMPARE(grid()->selectedItems().size(), 1);
+        QCOMPARE(grid()->selectedItems().first(), dayCell(shown.day()));
+        QCOMPARE(header()->dayText(), QString::number(shown.day()));
+    }
+
     void clickingAnotherMonthsDayMovesThere()
     {
         QVERIFY(showMonth(QDate(2015, 4, 1)));

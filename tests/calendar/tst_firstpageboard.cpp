@@ -15,6 +15,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
+#include <QMovie>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -105,6 +106,26 @@ private slots:
         QVERIFY(shown.isValid());
         QVERIFY(qAbs(shown.secsTo(QDateTime::currentDateTime())) < 60);
         QVERIFY(!board.loadingLabel()->isVisible());
+    }
+
+    // While the reply is awaited, the loading label plays its animation.
+    void refreshPlaysTheLoadingAnimation()
+    {
+        m_server.http().injectFault(kBoard, DevFault::delay(3000));
+        FirstPageBoard board;
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        child<QPushButton>(&board, "pushButton_update")->click();
+        QVERIFY(board.loadingLabel()->isVisible());
+        QMovie *movie = board.loadingLabel()->movie();
+        QVERIFY(movie);
+        QVERIFY2(movie->isValid(), qPrintable(movie->fileName() + QStringLiteral(": ") + movie->lastErrorString()));
+        QVERIFY(movie->frameCount() > 1);
+        QCOMPARE(movie->state(), QMovie::Running);
+        QSignalSpy frames(movie, &QMovie::frameChanged);
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 2, 5000);
+        QVERIFY(!movie->currentPixmap().isNull());
+        QVERIFY(QTest::qWaitFor([&board] { return board.loadingLabel()->isHidden(); }, 15000));
     }
 
     void aReplyWithoutResultShowsZeros()

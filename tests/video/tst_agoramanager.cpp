@@ -23,6 +23,7 @@
 
 #include <QCamera>
 #include <QCameraInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -190,6 +191,23 @@ private slots:
                               "setLocalVideoMirrorMode(1)", "enableAudioVolumeIndication(1000, 3, false)",
                               "startPreview()", "joinChannel(null, \"70000\", null, 900000)"}));
         QCOMPARE(topLayout.count(), 1);
+    }
+
+    // Without the teacher's tile the class is joined all the same, with no
+    // local canvas, and the log says what that leaves out.
+    void joinClassWithoutTheTeachersTile()
+    {
+        m_page->removeAllStudents(true);
+        QVERIFY(!StudentViewManager::instance()->teacherView());
+        auto restore = qScopeGuard([this] { m_page->addUser(Teacher); });
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            "[AgoraManager] joinClass without a teacher view: the teacher's own picture has nowhere to show");
+        m_manager->joinClass();
+        QCOMPARE(m_engine->calls(),
+                 (QStringList{"disableLastmileTest()", encoder(), "enableVideo()", "setLocalVideoMirrorMode(1)",
+                              "enableAudioVolumeIndication(1000, 3, false)", "startPreview()",
+                              "joinChannel(null, \"70010000\", null, 900000)"}));
     }
 
     // clang-format off

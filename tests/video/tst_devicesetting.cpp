@@ -386,6 +386,40 @@ private slots:
         close(&testPage);
     }
 
+    // The line that starts a test names the system input it listens to
+    // between its brackets, and nothing when no input matches the microphone.
+    void testStartNamesItsInput()
+    {
+        const QString started = QStringLiteral("start to test device");
+        const QString monitor = TestSoundServer::monitorSource();
+        QVERIFY(m_microphones->getDeviceManager()->SetCurDevice(monitor));
+        {
+            const LogLines log;
+            m_page->showTestPage(1);
+            QVERIFY(QTest::qWaitForWindowExposed(m_page));
+            QTRY_COMPARE_WITH_TIMEOUT(log.count(started), 1, kWait);
+            QCOMPARE(log.lines(started).first(), QStringLiteral("start to test device [%1]...").arg(monitor));
+            close();
+        }
+
+        rtc::RecordingRtcEngine engine;
+        engine.setDevices(false, {{QStringLiteral("nowhere"), QStringLiteral("No Such Microphone")}});
+        engine.setCurrentDevice(false, "nowhere");
+        CAgoraAudInputManager microphones;
+        QVERIFY(microphones.Create(&engine));
+        KvDeviceSetting testPage(m_window.get());
+        testPage.setAudioManager(&microphones);
+        const LogLines log;
+        testPage.showTestPage(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&testPage));
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(started), 1, kWait);
+        QCOMPARE(log.lines(started).first(), QStringLiteral("start to test device []..."));
+        // That line says it all: nothing of the page's own warns about it.
+        const QStringList warnings = log.lines(QtWarningMsg).filter(QStringLiteral("[KvDeviceSetting]"));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        close(&testPage);
+    }
+
     void aTestThatIsStillPendingIsDropped()
     {
         m_page->showTestPage(1);
