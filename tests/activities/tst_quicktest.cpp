@@ -294,10 +294,10 @@ void TestQuickTest::publishTooSoonIsRefused()
 // clang-format off
 void TestQuickTest::publishedOnceWhileTheEchoIsHeld_data()
 {
-    QTest::addColumn<int>("afterMs");
-    // Past the second in which the engine refuses, and within it.
-    QTest::newRow("1.5 s later") << 1500;
-    QTest::newRow("0.5 s later") << 500;
+    QTest::addColumn<bool>("guardRunning");
+    // Within the engine's refusal after a publication, and past it.
+    QTest::newRow("within the refusal") << true;
+    QTest::newRow("past the refusal") << false;
 }
 // clang-format on
 
@@ -305,7 +305,7 @@ void TestQuickTest::publishedOnceWhileTheEchoIsHeld_data()
 // and the teacher clicks 公布答案 again.
 void TestQuickTest::publishedOnceWhileTheEchoIsHeld()
 {
-    QFETCH(int, afterMs);
+    QFETCH(bool, guardRunning);
     compose(2, QStringLiteral("A"));
     js(QStringLiteral("$('#btn-send').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(m_window->status(), int(QuickTest::Answering), kWait);
@@ -319,14 +319,19 @@ void TestQuickTest::publishedOnceWhileTheEchoIsHeld()
     DevChannelServer &channel = m_class.server().channel();
     channel.holdBroadcasts(true);
     auto release = qScopeGuard([&channel] { channel.holdBroadcasts(false); });
-    QElapsedTimer sinceFirst;
+    // The engine's refusal after the publication lasts as long as the row
+    // needs it, however slowly the clicks come in.
+    if (guardRunning)
+        m_engine->setPostGuardMs(60000);
+    auto guard = qScopeGuard([this] { m_engine->setPostGuardMs(SheetMode::PostGuardMs); });
     m_driver->click(publish);
-    sinceFirst.start();
     QTRY_COMPARE_WITH_TIMEOUT(m_class.count(1017), 1, kWait);
     QCOMPARE(m_window->status(), int(QuickTest::Answering));
 
-    QTest::qWait(int(qMax<qint64>(0, afterMs - sinceFirst.elapsed())));
-    QCOMPARE(m_engine->isPostBlocked(), afterMs < 1000);
+    if (guardRunning)
+        QVERIFY(m_engine->isPostBlocked());
+    else
+        waitOutPostGuard();
     m_driver->click(publish);
     QVERIFY2(!QTest::qWaitFor([this] { return m_class.count(1017) > 1; }, 1500), "a second 1017 went to the class");
     QVERIFY2(!js(QStringLiteral("$('#toast').is(':visible')")).toBool(),
@@ -336,6 +341,7 @@ void TestQuickTest::publishedOnceWhileTheEchoIsHeld()
 
     release.dismiss();
     channel.holdBroadcasts(false);
+    m_engine->setPostGuardMs(SheetMode::PostGuardMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->status(), int(QuickTest::Published), kWait);
     QCOMPARE(m_class.count(1017), 1);
     QVERIFY(!m_engine->isAnswerInProgress());
