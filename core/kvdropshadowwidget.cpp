@@ -1,5 +1,7 @@
 #include "kvdropshadowwidget.h"
 
+#include "kvwindowposition.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -9,6 +11,7 @@ KvDropShadowWidget::KvDropShadowWidget(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    KvWindowPosition::follow(this);
 }
 
 void KvDropShadowWidget::mousePressEvent(QMouseEvent *event)
