@@ -1,5 +1,6 @@
 #include "kvdropshadowwidget.h"
 
+#include "kvopaqueshape.h"
 #include "kvwindowposition.h"
 
 #include <QMouseEvent>
@@ -12,6 +13,8 @@ KvDropShadowWidget::KvDropShadowWidget(QWidget *parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     KvWindowPosition::follow(this);
+    // The shadow would draw black where no compositing manager runs.
+    KvOpaqueShape::follow(this);
 }
 
 void KvDropShadowWidget::mousePressEvent(QMouseEvent *event)

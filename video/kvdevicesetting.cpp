@@ -8,6 +8,7 @@
 
 #include "core/kvconfig.h"
 #include "core/kvframelesshelper.h"
+#include "core/kvopaqueshape.h"
 #include "core/kvwindowposition.h"
 #include "service/tzglobalvalue.h"
 
@@ -58,6 +59,7 @@ KvDeviceSetting::KvDeviceSetting(QWidget *parent)
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_TranslucentBackground);
+    KvOpaqueShape::follow(this);
     new KvFramelessHelper(this, false);
 
     auto *pages = new QButtonGroup(this);
