@@ -103,6 +103,9 @@ KvLoginPage::KvLoginPage(const QString &userName, QWidget *parent)
             ui->comboBox_name->lineEdit()->setText(userName);
     }
     ui->container->setCurrentIndex(0);
+    // The account box holds the focus first: otherwise the tabs, first in
+    // the form, take it, and a name typed at once goes nowhere.
+    ui->comboBox_name->setFocus();
 }
 
 KvLoginPage::~KvLoginPage()

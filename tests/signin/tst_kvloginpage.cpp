@@ -17,6 +17,7 @@
 #include "signintestsupport.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -230,6 +231,7 @@ private slots:
     void closingRejects();
     void aDialogGoneBeforeItsRepliesLeavesNothingBusy();
     void everyPlaceholderIsLightGrey();
+    void theFormHasNoLookOfItsOwnBeyondItsStyle();
     void screenshots();
 };
 
@@ -867,6 +869,32 @@ void TestKvLoginPage::everyPlaceholderIsLightGrey()
         QVERIFY2(value >= 110 && value == darkest.first().section(QLatin1Char(' '), -1).toInt(),
                  qPrintable(darkest.join(QStringLiteral(", "))));
     }
+}
+
+// The form's widgets keep Qt's own pointer, and its tab container Qt's own
+// focus and scroll buttons: nothing of the look lives in the form beyond
+// what its style sheet gives.
+void TestKvLoginPage::theFormHasNoLookOfItsOwnBeyondItsStyle()
+{
+    auto page = openPage();
+    QStringList ownCursors;
+    for (QWidget *widget : page->dialog->findChildren<QWidget *>()) {
+        if (widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor)
+            ownCursors << widget->objectName();
+    }
+    QVERIFY2(ownCursors.isEmpty(), qPrintable(ownCursors.join(QStringLiteral(", "))));
+    const QTabWidget plain;
+    auto *tabs = page->get<QTabWidget>("container");
+    QCOMPARE(tabs->focusPolicy(), plain.focusPolicy());
+    QCOMPARE(tabs->usesScrollButtons(), plain.usesScrollButtons());
+    // Focusable, the tabs still leave the first focus to the account box,
+    // and Tab goes from there to the password.
+    page->dialog->show();
+    page->dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page->dialog.get()));
+    QCOMPARE(QApplication::focusWidget(), page->account());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), page->password());
 }
 
 void TestKvLoginPage::screenshots()
