@@ -13,10 +13,12 @@
 #include "service/tzjsonfields.h"
 #include "service/tzwebsocketclient.h"
 
+#include <QLayout>
 #include <QStackedWidget>
 
 RedPacketDialog::RedPacketDialog(int points, QWidget *parent)
     : RedPacketBaseDialg(parent)
+    , m_formSize(size())
 {
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(QStringLiteral("stackedWidget_pages"));
@@ -72,6 +74,7 @@ void RedPacketDialog::currentPageChanged()
 {
     if (auto *page = dynamic_cast<PacketPage *>(m_stack->currentWidget()))
         page->applyToDialog(this);
+    fitPage();
 }
 
 void RedPacketDialog::back()
@@ -123,6 +126,7 @@ void RedPacketDialog::showStopPage()
     m_stopPage->applyToDialog(this);
     m_stopPage->show();
     m_stopPage->raise();
+    fitPage();
 }
 
 void RedPacketDialog::showStackPage(QWidget *page)
@@ -133,6 +137,16 @@ void RedPacketDialog::showStackPage(QWidget *page)
         currentPageChanged(); // no change signal, yet the header may show another page's
     else
         m_stack->setCurrentWidget(page);
+}
+
+void RedPacketDialog::fitPage()
+{
+    // The receivers' count bar makes the dialog grow to 308 px; without this
+    // it kept that height on every page after, and the send page showed a
+    // gap under its button.
+    if (QLayout *pages = layout())
+        pages->activate();
+    resize(m_formSize.expandedTo(minimumSizeHint()));
 }
 
 int RedPacketDialog::runningRedPacketId()

@@ -52,6 +52,7 @@ public slots:
 private:
     void showStopPage();
     void showStackPage(QWidget *page);
+    void fitPage();
     static int runningRedPacketId();
 
     QStackedWidget *m_stack;
@@ -62,4 +63,6 @@ private:
     RedPacketRecordEmptyPage *m_recordEmptyPage;
     RedPacketDetailedList *m_detailedList;
     int points = 0;
+    // The form's size: the dialog's own, unless a page needs more.
+    QSize m_formSize;
 };

@@ -26,7 +26,10 @@ RedPacketRecordPage::RedPacketRecordPage(QWidget *parent)
     showBackButton = true;
     setModel(m_model);
     setItemDelegate(m_delegate);
-    PacketListPainter::setUpView(this, {40, 260, 60, 40});
+    // The points column 90 px wide, not 60, the room taken from the time
+    // column: at 60 px "-250积分" wrapped into "-250积" over "分". 90 px hold
+    // six-figure sums on one line.
+    PacketListPainter::setUpView(this, {40, 230, 90, 40});
     connect(this, &QTableView::clicked, this, &RedPacketRecordPage::cellClicked);
     refresh();
 }

@@ -13,6 +13,7 @@
 
 #include <QButtonGroup>
 #include <QDebug>
+#include <QMouseEvent>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSettings>
@@ -70,11 +71,28 @@ KvCourseList::KvCourseList(const QString &accountType, const QString &version, Q
     layout->addWidget(m_calendarPage);
 
     ui->DetectAssistant->hide();
+
+    // The words beside the sign-out icon act as the icon does: without this
+    // only the 16 px icon answered, and a click on "切换账号" did nothing.
+    ui->label_switch_account->setCursor(ui->pushButton_exit->cursor());
+    ui->label_switch_account->installEventFilter(this);
 }
 
 KvCourseList::~KvCourseList()
 {
     delete ui;
+}
+
+bool KvCourseList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->label_switch_account && event->type() == QEvent::MouseButtonRelease) {
+        const auto *release = static_cast<QMouseEvent *>(event);
+        if (release->button() == Qt::LeftButton && ui->label_switch_account->rect().contains(release->pos())) {
+            ui->pushButton_exit->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void KvCourseList::showCalendar()

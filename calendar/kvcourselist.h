@@ -27,6 +27,9 @@ public:
 signals:
     void loadFinished(bool ok);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 public slots:
     void WentToClassRoom(double courseId, double classId, double planId);
     void WebViewReload();

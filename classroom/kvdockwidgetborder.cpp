@@ -2,6 +2,7 @@
 #include "ui_kvdockwidgetborder.h"
 
 #include "core/kvframelesshelper.h"
+#include "core/kvopaqueshape.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,6 +18,7 @@ KvDockWidgetBorder::KvDockWidgetBorder(QWidget *parent)
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    KvOpaqueShape::follow(this);
     // The panel may be dragged past the screen's edge, to hide there.
     new KvFramelessHelper(this, true);
 }

@@ -1,5 +1,7 @@
 #include "kvanimationtip.h"
 
+#include "kvopaqueshape.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +13,9 @@
 
 namespace {
 constexpr int kFadeMs = 500;
-}
+// The body, #79 laid twice over itself: about 185 of 255.
+constexpr int BodyAlpha = 160;
+} // namespace
 
 KvAnimationTip::KvAnimationTip(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -19,6 +23,8 @@ KvAnimationTip::KvAnimationTip(QWidget *parent)
     , m_animation(new QPropertyAnimation(this, "windowOpacity", this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // Its body is translucent by design and stays; only its corners go.
+    KvOpaqueShape::follow(this, BodyAlpha);
     setAttribute(Qt::WA_DeleteOnClose);
     m_label->setStyleSheet(QStringLiteral("color: #fff; font: 20px \"Microsoft YaHei\";"));
     auto *layout = new QHBoxLayout(this);

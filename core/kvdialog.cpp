@@ -3,6 +3,7 @@
 
 #include "kvconfig.h"
 #include "kvframelesshelper.h"
+#include "kvopaqueshape.h"
 
 KvDialog::KvDialog(QWidget *parent)
     : QDialog(parent)
@@ -11,6 +12,8 @@ KvDialog::KvDialog(QWidget *parent)
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     ui->setupUi(this);
     setAttribute(Qt::WA_TranslucentBackground);
+    // Rounded: its corners would show black where no compositing manager runs.
+    KvOpaqueShape::follow(this);
 
     // Inside this constructor the class is still KvDialog, so every subclass
     // gets ":/qss/KvDialog.qss".

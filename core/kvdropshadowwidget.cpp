@@ -1,5 +1,8 @@
 #include "kvdropshadowwidget.h"
 
+#include "kvopaqueshape.h"
+#include "kvwindowposition.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -9,6 +12,9 @@ KvDropShadowWidget::KvDropShadowWidget(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    KvWindowPosition::follow(this);
+    // The shadow would draw black where no compositing manager runs.
+    KvOpaqueShape::follow(this);
 }
 
 void KvDropShadowWidget::mousePressEvent(QMouseEvent *event)

@@ -3,6 +3,7 @@
 #include "kvcombobox.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -11,6 +12,7 @@ KvLogoLineEdit::KvLogoLineEdit(QWidget *parent)
 {
     style()->polish(this);
     resize(300, 50);
+    keepPlaceholderLight();
 }
 
 bool KvLogoLineEdit::insideComboBox() const
@@ -23,6 +25,26 @@ void KvLogoLineEdit::SetLogoPixmap(const QPixmap &logo)
     m_logo = logo;
     if (!m_logo.isNull())
         setTextMargins(insideComboBox() ? 46 : 49, 0, 0, 0);
+}
+
+void KvLogoLineEdit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        keepPlaceholderLight();
+}
+
+void KvLogoLineEdit::keepPlaceholderLight()
+{
+    // A style sheet's "color" gives the placeholder the text's own colour:
+    // the field then reads as if something were typed in it. Light grey
+    // again, on every palette the sheet sets.
+    const QColor placeholder(0x8b, 0x8b, 0x8b);
+    if (palette().color(QPalette::PlaceholderText) == placeholder)
+        return;
+    QPalette lighter = palette();
+    lighter.setColor(QPalette::PlaceholderText, placeholder);
+    setPalette(lighter);
 }
 
 void KvLogoLineEdit::paintEvent(QPaintEvent *event)

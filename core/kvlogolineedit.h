@@ -5,6 +5,8 @@
 
 // An input field with a painted icon and divider at its left, a thin frame
 // and a focus glow. Inside a combo box it draws only the icon and divider.
+// Its placeholder is light grey, whatever colour a style sheet gives the
+// text.
 class KvLogoLineEdit : public QLineEdit
 {
     Q_OBJECT
@@ -15,10 +17,12 @@ public:
     void SetLogoPixmap(const QPixmap &logo);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     bool insideComboBox() const;
+    void keepPlaceholderLight();
 
     QPixmap m_logo;
 };

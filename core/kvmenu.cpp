@@ -1,6 +1,7 @@
 #include "kvmenu.h"
 
 #include "kvconfig.h"
+#include "kvopaqueshape.h"
 
 #include <QEvent>
 
@@ -13,6 +14,7 @@ KvMenu::KvMenu(QWidget *parent)
 {
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    KvOpaqueShape::follow(this);
     setObjectName(QStringLiteral("kvmenu"));
     KvConfig::loadQss(this, QStringLiteral(":/qss/KvMenu.qss"));
 }

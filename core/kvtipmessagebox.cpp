@@ -1,6 +1,8 @@
 #include "kvtipmessagebox.h"
 #include "ui_kvtipmessagebox.h"
 
+#include "kvopaqueshape.h"
+
 #include <QDebug>
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -29,6 +31,7 @@ void KvTipMessageBox::setUp(Qt::WindowFlags flags, bool keepTexts)
     ui->setupUi(this);
     setWindowFlags(flags);
     setAttribute(Qt::WA_TranslucentBackground);
+    KvOpaqueShape::follow(this);
     ui->labelUrl->hide();
     if (!keepTexts) {
         ui->labelTitle->setText(tr("tip"));

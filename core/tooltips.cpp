@@ -1,6 +1,8 @@
 #include "tooltips.h"
 #include "ui_tooltips.h"
 
+#include "kvopaqueshape.h"
+
 #include <QTimer>
 
 ToolTips::ToolTips(QWidget *parent)
@@ -10,6 +12,7 @@ ToolTips::ToolTips(QWidget *parent)
     setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
+    KvOpaqueShape::follow(this);
     ui->setupUi(this);
     // 105 x 35 whatever the caller does: an adjustSize() would shrink it to its text.
     setFixedSize(105, 35);

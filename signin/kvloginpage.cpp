@@ -9,6 +9,7 @@
 #include "core/kvglobalconfig.h"
 #include "core/kvlogolineedit.h"
 #include "core/kvmessagebox.h"
+#include "core/kvwindowposition.h"
 #include "service/tzhttpfnc.h"
 
 #include <QDebug>
@@ -102,6 +103,9 @@ KvLoginPage::KvLoginPage(const QString &userName, QWidget *parent)
             ui->comboBox_name->lineEdit()->setText(userName);
     }
     ui->container->setCurrentIndex(0);
+    // The account box holds the focus first: otherwise the tabs, first in
+    // the form, take it, and a name typed at once goes nowhere.
+    ui->comboBox_name->setFocus();
 }
 
 KvLoginPage::~KvLoginPage()
@@ -321,8 +325,13 @@ void KvLoginPage::onImageCodeReply(const QJsonObject &reply, const QString &erro
 {
     if (!errorText.isEmpty()) {
         ui->label_verifyCode->setProperty("verify", false);
-        // Modal: nothing of the dialog may be touched after it, which may be gone.
-        KvMessageBox::showMessage(this, tr("错误"), errorText, QMessageBox::Ok);
+        // The first reply may come while the window manager still places the
+        // dialog, when Qt may take it for standing at the screen's corner: the
+        // box would open there. It waits until the dialog is in place.
+        KvWindowPosition::whenPlaced(this, this, [this, errorText] {
+            // Modal: nothing of the dialog may be touched after it, which may be gone.
+            KvMessageBox::showMessage(this, tr("错误"), errorText, QMessageBox::Ok);
+        });
         return;
     }
     // The server sends the code as text; the client draws it.

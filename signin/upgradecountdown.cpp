@@ -3,10 +3,13 @@
 #include <QDialog>
 #include <QPushButton>
 
-UpgradeCountdown::UpgradeCountdown(QDialog *dialog, QPushButton *upgradeButton)
+#include <utility>
+
+UpgradeCountdown::UpgradeCountdown(QDialog *dialog, QPushButton *upgradeButton, std::function<QString(int)> buttonText)
     : QObject(dialog)
     , m_dialog(dialog)
     , m_button(upgradeButton)
+    , m_buttonText(std::move(buttonText))
 {
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &UpgradeCountdown::tick);
@@ -20,7 +23,7 @@ void UpgradeCountdown::tick()
     if (m_remaining == 0)
         return;
     --m_remaining;
-    m_button->setText(tr("立刻升级(%1s)").arg(m_remaining));
+    m_button->setText(m_buttonText(m_remaining));
     if (m_remaining == 0) {
         m_timer.stop();
         m_dialog->accept();

@@ -10,7 +10,9 @@ UpgradeInfoDialog::UpgradeInfoDialog(QWidget *parent)
 {
     ui->setupUi(this);
     UpgradeWindow::makeFrameless(this);
-    m_countdown = new UpgradeCountdown(this, ui->pushButton_upgrade);
+    // The countdown text is the dialog's, translated in its context.
+    m_countdown = new UpgradeCountdown(this, ui->pushButton_upgrade,
+                                       [](int seconds) { return tr("立刻升级(%1s)").arg(seconds); });
 }
 
 UpgradeInfoDialog::~UpgradeInfoDialog() = default;

@@ -8,6 +8,8 @@
 
 #include "core/kvconfig.h"
 #include "core/kvframelesshelper.h"
+#include "core/kvopaqueshape.h"
+#include "core/kvwindowposition.h"
 #include "service/tzglobalvalue.h"
 
 #include <QAudioDeviceInfo>
@@ -57,6 +59,7 @@ KvDeviceSetting::KvDeviceSetting(QWidget *parent)
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_TranslucentBackground);
+    KvOpaqueShape::follow(this);
     new KvFramelessHelper(this, false);
 
     auto *pages = new QButtonGroup(this);
@@ -97,6 +100,14 @@ void KvDeviceSetting::showTestPage(int page)
         initMicPage();
         ui->btnCamera->setEnabled(false);
         ui->btnAudio->setChecked(true);
+    }
+    // Over the class page, not at the screen's corner where a tool window
+    // without a place of its own opens; while a window is shared the page is
+    // minimised, and the test opens in the middle of its screen. Where the
+    // teacher has moved it, it opens there.
+    if (!m_placedAt || pos() == *m_placedAt) {
+        KvWindowPosition::centreOver(this, parentWidget());
+        m_placedAt = pos();
     }
     show();
 }

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class CAgoraAudInputManager;
 class CAgoraCameraManager;
@@ -84,4 +85,7 @@ private:
     QAudioFormat m_format;
     // Bumped whenever a pending microphone test start must not run any more.
     int m_micTestGeneration = 0;
+    // Where the page last placed itself; a page moved from there since was
+    // put somewhere by the teacher and opens there.
+    std::optional<QPoint> m_placedAt;
 };

@@ -3,6 +3,7 @@
 
 #include "sharewindowkeys.h"
 
+#include "core/kvopaqueshape.h"
 #include "platform/capturecommand.h"
 #include "platform/capturecommandsender.h"
 
@@ -19,6 +20,8 @@ KvShareTopShowBar::KvShareTopShowBar(QWidget *parent)
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
+    // Its picture is a little translucent (240 of 255): only its edges go.
+    KvOpaqueShape::follow(this, 200);
     setCursor(Qt::PointingHandCursor);
 }
 

@@ -11,6 +11,7 @@
 #include "core/flowlayout.h"
 #include "core/kvframelesshelper.h"
 #include "core/kvmessagebox.h"
+#include "core/kvopaqueshape.h"
 #include "platform/capturecommand.h"
 #include "platform/capturecommandsender.h"
 #include "platform/nativewindows.h"
@@ -46,6 +47,8 @@ KvShareWindow::KvShareWindow(QWidget *parent)
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
+    // Its margin would draw a black frame where no compositing manager runs.
+    KvOpaqueShape::follow(this);
     new KvFramelessHelper(this, false);
     m_itemLayout = new FlowLayout(ui->scrollAreaWidgetContents, -1, -1, -1);
     m_checkTimer.setInterval(2000);

@@ -5,6 +5,7 @@
 #include "sharewindowkeys.h"
 
 #include "core/kvconfirmdialog.h"
+#include "core/kvopaqueshape.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -19,6 +20,8 @@ KvShareWindowTopBar::KvShareWindowTopBar(QWidget *parent)
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
+    // Its picture is a little translucent (235 of 255): only its edges go.
+    KvOpaqueShape::follow(this, 200);
     ui->Btn_link->setProperty("aboveTip", false);
     ui->Btn_transcribe->hide();
     ui->Btn_note->hide();

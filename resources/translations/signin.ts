@@ -276,13 +276,6 @@
     </message>
 </context>
 <context>
-    <name>UpgradeCountdown</name>
-    <message>
-        <source>立刻升级(%1s)</source>
-        <translation>立刻升级(%1s)</translation>
-    </message>
-</context>
-<context>
     <name>UpgradeInfoDialog</name>
     <message>
         <source>&lt;p style=&quot;font-size:16px;&quot;&gt;新增功能：&lt;/p&gt;&lt;p style=&quot;font-size:14px;&quot;&gt;1.自动升级&lt;/p&gt;</source>
@@ -295,6 +288,10 @@
     <message>
         <source>升级版本：V%1</source>
         <translation>升级版本：V%1</translation>
+    </message>
+    <message>
+        <source>立刻升级(%1s)</source>
+        <translation>立刻升级(%1s)</translation>
     </message>
     <message>
         <source>升级版本：V-.-.-</source>
@@ -341,6 +338,10 @@
     <message>
         <source>[%1] 新版本上线</source>
         <translation>[%1] 新版本上线</translation>
+    </message>
+    <message>
+        <source>立刻升级(%1s)</source>
+        <translation>立刻升级(%1s)</translation>
     </message>
     <message>
         <source>[-.-.-] 新版本上线</source>

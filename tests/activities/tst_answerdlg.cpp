@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -222,6 +223,32 @@ private slots:
         QCOMPARE(child<QLabel>(&dialog, "label_grab")->text(), QString());
         QCOMPARE(child<QTableWidget>(&dialog, "tableWidgetInfo")->rowCount(), 0);
         QVERIFY(saveActivityShot(&dialog, QStringLiteral("buzzer_no_answer")));
+    }
+
+    // A class of 60 with 44 answers: the list scrolls, and its last row and
+    // the scroll bar's down arrow show whole inside the dialog.
+    void aLongListShowsItsLastRow()
+    {
+        answerdlg dialog;
+        QVERIFY(startHeardByNobody(dialog));
+        auto *table = child<QTableWidget>(&dialog, "tableWidgetInfo");
+        for (int i = 0; i < 44; ++i)
+            dialog.getStudentInfo(20001 + i % 5);
+        QTRY_COMPARE(table->rowCount(), 44);
+        table->scrollToBottom();
+        QCoreApplication::processEvents();
+        const QRect inside = dialog.rect();
+        const QRect tableArea(table->mapTo(&dialog, QPoint(0, 0)), table->size());
+        QVERIFY2(inside.contains(tableArea),
+                 qPrintable(QStringLiteral("the list reaches y %1 in the %2 px dialog")
+                                .arg(tableArea.bottom() + 1)
+                                .arg(dialog.height())));
+        const QRect lastRow = table->visualRect(table->model()->index(43, 0));
+        QVERIFY(table->viewport()->rect().contains(QRect(0, lastRow.top(), 1, lastRow.height())));
+        QScrollBar *scrollBar = table->verticalScrollBar();
+        QVERIFY(scrollBar->isVisible());
+        QVERIFY(inside.contains(QRect(scrollBar->mapTo(&dialog, QPoint(0, 0)), scrollBar->size())));
+        QVERIFY(saveActivityShot(&dialog, QStringLiteral("buzzer_long_list")));
     }
 
     // The online count is what the teacher opens the dialog to see: it shows

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTest>
 #include <QTranslator>
 
@@ -612,6 +613,71 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(m_server.http().hits(ListPath), lists + 1, Wait);
         }
         endQuietPacket();
+    }
+
+    // A record's points read on one line in their column: "-250积分" once
+    // wrapped into "-250积" over "分".
+    void recordPointsReadOnOneLine()
+    {
+        m_server.http().injectFault(ListPath, DevFault::rawBody(R"({"code":0,"errMsg":"","result":{"data":[
+                {"pk_red_packet":"501","create_time":"2026-12-14 09:00:00","value":"250"},
+                {"pk_red_packet":"502","create_time":"2026-12-14 09:10:00","value":"99999"}]}})"),
+                                    -1);
+        RedPacketDialog dialog(100);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.showRecords();
+        auto *records = stackPage<RedPacketRecordPage>(dialog);
+        QTRY_COMPARE_WITH_TIMEOUT(records->model()->rowCount(), 2, Wait);
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex points = records->model()->index(row, 2);
+            // What the style lays the text out in: the column less a margin on either side.
+            const int margins = 2 * (records->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, records) + 1);
+            const int oneLine = QFontMetrics(records->font()).horizontalAdvance(points.data().toString()) + margins;
+            QVERIFY2(oneLine <= records->columnWidth(2),
+                     qPrintable(QStringLiteral("\"%1\" needs %2 px on one line, its column is %3 px")
+                                    .arg(points.data().toString())
+                                    .arg(oneLine)
+                                    .arg(records->columnWidth(2))));
+        }
+        int total = 0;
+        for (int column = 0; column < 4; ++column)
+            total += records->columnWidth(column);
+        QCOMPARE(total, 400);
+        QVERIFY(saveActivityShot(&dialog, QStringLiteral("redpacket_record_points")));
+    }
+
+    // The dialog keeps its size from page to page: back from the running
+    // game and the records, the send page shows as it first did.
+    void theDialogKeepsItsSize()
+    {
+        RedPacketDialog dialog(100);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *send = stackPage<RedPacketSendPage>(dialog);
+        const QSize size = dialog.size();
+        QCOMPARE(size, QSize(425, 295));
+        const QRect sendArea = send->geometry();
+        runQuietPacket(93, 30, 3);
+        dialog.redPacketSended();
+        auto *stop = dialog.findChild<RedPacketStopPage *>();
+        QCOMPARE(shownPage(dialog), stop);
+        // The receivers of the running packet, with their count bar, then the records.
+        auto box = answerNextBox(); // packet 93 is unknown to the server
+        QTest::mouseClick(child<QPushButton>(stop, "pushButton_records"), Qt::LeftButton);
+        QCOMPARE(shownPage(dialog), stackPage<RedPacketDetailedList>(dialog));
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isEmpty(), Wait);
+        QVERIFY(child<QWidget>(&dialog, "widget_count")->isVisible());
+        QTest::mouseClick(child<QPushButton>(&dialog, "pushButton_back"), Qt::LeftButton);
+        QCOMPARE(shownPage(dialog), stackPage<RedPacketRecordPage>(dialog));
+        QTRY_VERIFY_WITH_TIMEOUT(stackPage<RedPacketRecordPage>(dialog)->model()->rowCount() > 0, Wait);
+        endQuietPacket();
+        QTest::mouseClick(child<QPushButton>(&dialog, "pushButton_back"), Qt::LeftButton);
+        QCOMPARE(shownPage(dialog), send);
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.size(), size);
+        QCOMPARE(send->geometry(), sendArea);
+        QVERIFY(saveActivityShot(&dialog, QStringLiteral("redpacket_send_again")));
     }
 };
 

@@ -174,6 +174,28 @@ private slots:
         QCOMPARE(KvGlobalConfig::instance()->value(QStringLiteral("logins/autoLogin")).toInt(), 0);
     }
 
+    // The words beside the icon ("切换账号") do what the icon does.
+    void theWordsSwitchTheAccountAsTheIconDoes()
+    {
+        KvBasicFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        KvGlobalConfig::instance()->setValue(QStringLiteral("logins/autoLogin"), 2);
+        auto *words = child<QLabel>(frame.courseList(), "label_switch_account");
+        QCOMPARE(words->cursor().shape(), child<QPushButton>(frame.courseList(), "pushButton_exit")->cursor().shape());
+
+        QString question;
+        ModalAnswer::next([&](QWidget *modal) {
+            if (auto *text = modal->findChild<QLabel *>(QStringLiteral("content_label")))
+                question = text->text();
+            ModalAnswer::click(modal, QStringLiteral("pushButton_Cancel"));
+        });
+        QTest::mouseClick(words, Qt::LeftButton);
+        QCOMPARE(question, QStringLiteral("Now Exit ?"));
+        QCOMPARE(KvGlobalConfig::instance()->value(QStringLiteral("logins/autoLogin")).toInt(), 0);
+        QVERIFY(frame.isVisible());
+    }
+
     void settingsFollowTheStoredChoice()
     {
         KvCourseList page(QStringLiteral("mobile"), QStringLiteral("1.0.0"));

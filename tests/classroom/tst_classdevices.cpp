@@ -297,6 +297,52 @@ private slots:
         QVERIFY(teacherVideoMoves());
     }
 
+    // 设备检测 opens over the class page, not at the screen's corner over its
+    // logo and title; from the share bar, while the class page is minimised
+    // for the shared window, in the middle of the screen.
+    void theDeviceTestOpensOverTheClassPage()
+    {
+        KvDeviceSetting *page = m_frame->deviceController()->deviceSetting();
+        const auto centred = [page](const QRect &over) {
+            const QPoint offset = page->frameGeometry().center() - over.center();
+            return QStringLiteral("%1 px off the centre").arg(offset.manhattanLength());
+        };
+        const auto closePage = [page] {
+            QTest::mouseClick(child<QPushButton>(page, "btnClose"), Qt::LeftButton);
+            return page->isHidden();
+        };
+        const QString onCentre = QStringLiteral("0 px off the centre");
+
+        m_frame->move(90, 30);
+        QTRY_COMPARE(m_frame->pos(), QPoint(90, 30));
+        withMenuOf("btnMic", audioMenu(), [&] { entry(audioMenu(), QStringLiteral("device test"))->trigger(); });
+        QTRY_VERIFY(page->isVisible());
+        QCOMPARE(centred(m_frame->frameGeometry()), onCentre);
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        TestSupport::paintNow();
+        saveShot(grabScreen(), QStringLiteral("main-device-test-placed"));
+        QVERIFY(closePage());
+
+        // The share picker has the window manager minimise the page: out of sight.
+        m_frame->hide();
+        KvShareWindowTopBar *bar = m_frame->findChild<KvShareWindow *>()->toolBar();
+        bool opened = false;
+        QTimer::singleShot(0, audioMenu(), [&] {
+            if (QTest::qWaitFor([&] { return audioMenu()->isVisible(); }, kWait)) {
+                entry(audioMenu(), QStringLiteral("device test"))->trigger();
+                opened = true;
+            }
+            audioMenu()->close();
+        });
+        bar->findChild<QToolButton *>(QStringLiteral("Btn_mic"))->click();
+        QTRY_VERIFY(opened);
+        QTRY_VERIFY(page->isVisible());
+        QCOMPARE(centred(page->screen()->availableGeometry()), onCentre);
+        QVERIFY(closePage());
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
+    }
+
     void plugsArriveThroughTheEnginesEvents()
     {
         rtc::RtcDeviceLister *devices = m_engine->deviceLister();

@@ -11,6 +11,8 @@
 #include "classroom/studenttreerefresher.h"
 #include "classroom/studenttreeview.h"
 
+#include "activities/randdialog.h"
+#include "activities/redpacketdialog.h"
 #include "core/kvanimationtip.h"
 #include "core/kvconfig.h"
 #include "devserver/devfault.h"
@@ -29,6 +31,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QDialog>
 #include <QMenu>
 #include <QPointer>
@@ -37,6 +40,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <QScreen>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -94,6 +98,8 @@ private slots:
     void theMoreMenuOpensTheActivities();
     void refusedPointsOpenNoRedPacket();
     void pointsForAClosedPanelOpenNothing();
+    void itsDialogsKeepTheirOwnLook_data();
+    void itsDialogsKeepTheirOwnLook();
 
 private:
     void dispatch(const QList<QJsonObject> &messages) { m_mode->OnReceiveSignalMsg(array(messages)); }
@@ -708,6 +714,68 @@ void TestStudentPanel::pointsForAClosedPanelOpenNothing()
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     for (QWidget *widget : QApplication::topLevelWidgets())
         QVERIFY2(!widget->isVisible() || !widget->inherits("RedPacketDialog"), widget->metaObject()->className());
+}
+
+// clang-format off
+void TestStudentPanel::itsDialogsKeepTheirOwnLook_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("random pick") << "random call" << "label" << "comboBox";
+    QTest::newRow("red packet") << "red packet" << "label" << "lineEdit_count";
+}
+// clang-format on
+
+// The panel's style sheet is the panel's: the random pick and the red-packet
+// dialog, children of the panel, look as they do on their own. The panel's
+// rule for its title ("#label") once reached every label of theirs of that
+// name: the range box of the random pick shrank, and the red packets' count
+// field moved right of the points field above it.
+void TestStudentPanel::itsDialogsKeepTheirOwnLook()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, label);
+    QFETCH(QString, field);
+    const auto look = [&](QWidget *dialog) {
+        auto *box = dialog->findChild<QWidget *>(field);
+        auto *caption = box ? box->parentWidget()->findChild<QLabel *>(label, Qt::FindDirectChildrenOnly) : nullptr;
+        if (!caption)
+            return QStringLiteral("no %1 or %2").arg(label, field);
+        return QStringLiteral("%1 at %2, %3 wide, beside a %4 px \"%5\" with %6 px padding")
+            .arg(field)
+            .arg(box->mapTo(dialog, QPoint(0, 0)).x())
+            .arg(box->width())
+            .arg(QFontInfo(caption->font()).pixelSize())
+            .arg(caption->text())
+            .arg(caption->contentsMargins().right());
+    };
+    std::unique_ptr<QDialog> alone;
+    if (entry == QLatin1String("random call"))
+        alone = std::make_unique<RandDialog>();
+    else
+        alone = std::make_unique<RedPacketDialog>(100);
+    alone->show();
+    QVERIFY(QTest::qWaitForWindowExposed(alone.get()));
+    const QString own = look(alone.get());
+    alone.reset();
+
+    QString underThePanel;
+    ModalAnswer::next(
+        [&](QWidget *modal) {
+            underThePanel = look(modal);
+            saveScreenshot(modal,
+                           QStringLiteral("panel-child-%1").arg(QString(QTest::currentDataTag()).replace(' ', '-')));
+            modal->close();
+        },
+        10000);
+    pickFromMoreMenu(m_panel, entry);
+    QTRY_VERIFY_WITH_TIMEOUT(!underThePanel.isEmpty(), 10000);
+    QCOMPARE(underThePanel, own);
+    // The panel's own title keeps its look.
+    auto *title = child<QLabel>(m_panel, "label");
+    QCOMPARE(QFontInfo(title->font()).pixelSize(), 14);
+    QCOMPARE(title->contentsMargins().right(), 20);
 }
 
 QTEST_MAIN(TestStudentPanel)

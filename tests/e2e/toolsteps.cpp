@@ -194,9 +194,12 @@ void LessonScenario::deviceTestPageOpens()
     QTest::qWait(500);
     const QRect pageFrame = windowGeometry(page);
     const QImage pageShot = screenshot(QStringLiteral("32-device-test")).copy(pageFrame);
-    // Opened where it stands: the program does not move it, and with no
-    // window manager to place it that is the screen's top-left corner.
-    QVERIFY2(pageFrame.topLeft() == QPoint(0, 0), "the device test page was moved");
+    // Opened over the class page, in its middle, not at the screen's corner
+    // over the page's logo and title.
+    QVERIFY2((pageFrame.center() - main.center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("the device test page opened at (%1,%2), not over the class page")
+                            .arg(pageFrame.x())
+                            .arg(pageFrame.y())));
     // The meter: the microphone and its level bars in grey and white.
     QVERIFY2(darkest(pageShot, QRect(140, 85, 120, 70)) < 200, "the device test page shows no microphone meter");
     bool closed = false;

@@ -17,6 +17,7 @@
 #include "signintestsupport.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -229,6 +230,8 @@ private slots:
     void enterInAFieldPressesNoButton();
     void closingRejects();
     void aDialogGoneBeforeItsRepliesLeavesNothingBusy();
+    void everyPlaceholderIsLightGrey();
+    void theFormHasNoLookOfItsOwnBeyondItsStyle();
     void screenshots();
 };
 
@@ -824,6 +827,76 @@ void TestKvLoginPage::aDialogGoneBeforeItsRepliesLeavesNothingBusy()
 }
 
 // Every mode of the dialog, as a user sees it with the Chinese translation.
+// Every field's placeholder is drawn light grey, as the account box's is:
+// drawn in the typed text's dark grey, "请输入密码" read as if something had
+// been typed.
+void TestKvLoginPage::everyPlaceholderIsLightGrey()
+{
+    auto page = openPage();
+    page->dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page->dialog.get()));
+    auto *tabs = page->get<QTabWidget>("container");
+    const QList<QPair<int, QLineEdit *>> fields{
+        {0, page->account()->lineEdit()},
+        {0, page->password()},
+        {1, page->get<QLineEdit>("lineEdit_telephone")},
+        {1, page->get<QLineEdit>("lineEdit_verify_code_2")},
+        {1, page->get<QLineEdit>("lineEdit_mobile_code")},
+    };
+    QStringList darkest;
+    for (const auto &field : fields) {
+        tabs->setCurrentIndex(field.first);
+        QLineEdit *edit = field.second;
+        edit->clear();
+        QVERIFY(!edit->placeholderText().isEmpty());
+        QCoreApplication::processEvents();
+        // Over the white of its page, as it shows.
+        const QPixmap picture = edit->grab();
+        QImage shot(picture.size(), QImage::Format_RGB32);
+        shot.fill(Qt::white);
+        QPainter(&shot).drawPixmap(0, 0, picture);
+        // The text's area: right of the logo, inside the outline.
+        int value = 255;
+        for (int y = 6; y < shot.height() - 6; ++y) {
+            for (int x = 50; x < shot.width() - 7; ++x)
+                value = qMin(value, qGray(shot.pixel(x, y)));
+        }
+        darkest << QStringLiteral("%1 %2").arg(edit->placeholderText()).arg(value);
+    }
+    // One light grey for all.
+    for (const QString &field : qAsConst(darkest)) {
+        const int value = field.section(QLatin1Char(' '), -1).toInt();
+        QVERIFY2(value >= 110 && value == darkest.first().section(QLatin1Char(' '), -1).toInt(),
+                 qPrintable(darkest.join(QStringLiteral(", "))));
+    }
+}
+
+// The form's widgets keep Qt's own pointer, and its tab container Qt's own
+// focus and scroll buttons: nothing of the look lives in the form beyond
+// what its style sheet gives.
+void TestKvLoginPage::theFormHasNoLookOfItsOwnBeyondItsStyle()
+{
+    auto page = openPage();
+    QStringList ownCursors;
+    for (QWidget *widget : page->dialog->findChildren<QWidget *>()) {
+        if (widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor)
+            ownCursors << widget->objectName();
+    }
+    QVERIFY2(ownCursors.isEmpty(), qPrintable(ownCursors.join(QStringLiteral(", "))));
+    const QTabWidget plain;
+    auto *tabs = page->get<QTabWidget>("container");
+    QCOMPARE(tabs->focusPolicy(), plain.focusPolicy());
+    QCOMPARE(tabs->usesScrollButtons(), plain.usesScrollButtons());
+    // Focusable, the tabs still leave the first focus to the account box,
+    // and Tab goes from there to the password.
+    page->dialog->show();
+    page->dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page->dialog.get()));
+    QCOMPARE(QApplication::focusWidget(), page->account());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), page->password());
+}
+
 void TestKvLoginPage::screenshots()
 {
     QTranslator chinese;

@@ -52,6 +52,26 @@ VersionInfo promptRecord(const char *windows)
     return VersionInfo::fromJson(QJsonDocument::fromJson("{\"windows\":" + build + "}"));
 }
 
+// Translates the countdown's text in one context only, as a catalogue does.
+class CountdownTranslator : public QTranslator
+{
+public:
+    explicit CountdownTranslator(const QByteArray &context)
+        : m_context(context)
+    {}
+
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (m_context == context && QString::fromUtf8(sourceText) == QStringLiteral("立刻升级(%1s)"))
+            return QStringLiteral("Upgrade now (%1 s)");
+        return QString();
+    }
+
+private:
+    QByteArray m_context;
+};
+
 } // namespace
 
 class TestUpgradeDialogs : public QObject
@@ -91,6 +111,22 @@ private slots:
         dialog.Tick();
         QCOMPARE(upgrade->text(), QStringLiteral("立刻升级(0s)"));
         QCOMPARE(finished.count(), 1);
+    }
+
+    // The countdown's text is each dialog's own, translated in its context.
+    void theCountdownSpeaksAsItsDialog()
+    {
+        const auto tickedText = [](QDialog &dialog, auto tick) {
+            CountdownTranslator translator(dialog.metaObject()->className());
+            QCoreApplication::installTranslator(&translator);
+            tick();
+            QCoreApplication::removeTranslator(&translator);
+            return child<QPushButton>(&dialog, "pushButton_upgrade")->text();
+        };
+        UpgradeInfoDialog info;
+        QCOMPARE(tickedText(info, [&info] { info.Tick(); }), QStringLiteral("Upgrade now (29 s)"));
+        UpgradeSelectDialog select;
+        QCOMPARE(tickedText(select, [&select] { select.Tick(); }), QStringLiteral("Upgrade now (29 s)"));
     }
 
     // clang-format off

@@ -9,14 +9,13 @@
 #include "expectnothing.h"
 #include "helperfiles.h"
 #include "testsupport.h"
+#include "testwindowmanager.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 #include <QX11Info>
@@ -24,7 +23,6 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 using platform::CaptureCommand;
@@ -37,27 +35,6 @@ constexpr int Wait = 20000;
 // The part of the screen the helper's window would cover if a window
 // manager pulled it back on screen (openbox leaves a tenth of it there).
 const QRect Corner(0, 0, 200, 120);
-
-bool windowManagerRuns()
-{
-    xcb_connection_t *connection = QX11Info::connection();
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, uint16_t(std::strlen(name)), name), nullptr);
-    if (!atom)
-        return false;
-    const xcb_atom_t check = atom->atom;
-    std::free(atom);
-    if (check == XCB_ATOM_NONE)
-        return false;
-    xcb_get_property_reply_t *property = xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, xcb_window_t(QX11Info::appRootWindow()), check, XCB_ATOM_WINDOW, 0, 1),
-        nullptr);
-    const bool runs = property && xcb_get_property_value_length(property) >= 4;
-    std::free(property);
-    return runs;
-}
 
 bool isViewable(quint32 window)
 {
@@ -104,7 +81,7 @@ class TestSnapwellWindow : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QProcess> m_windowManager;
+    TestWindowManager m_windowManager;
     std::unique_ptr<QProcess> m_helper;
     std::unique_ptr<QWidget> m_classroom;
 
@@ -132,19 +109,7 @@ private:
 private slots:
     void initTestCase()
     {
-        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        QVERIFY2(!openbox.isEmpty(), "openbox is missing: scripts/install-deps.sh installs it");
-        m_windowManager = std::make_unique<QProcess>();
-        m_windowManager->setStandardOutputFile(QProcess::nullDevice());
-        m_windowManager->setStandardErrorFile(QProcess::nullDevice());
-        const QString started = TestSupport::sandbox() + QStringLiteral("/openbox-started");
-        // Its check window comes early in its start: windows shown before
-        // the start ends may stay unmapped. The start command comes last.
-        m_windowManager->start(
-            openbox,
-            {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("touch '%1'").arg(started)});
-        QVERIFY(m_windowManager->waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns() && QFile::exists(started), Wait);
+        QVERIFY2(m_windowManager.start(Wait), qPrintable(m_windowManager.errorString()));
 
         // The classroom in the corner, as the class shows it: frameless, at
         // the top left of the screen.
@@ -167,11 +132,6 @@ private slots:
     {
         HelperFiles::closeHelper(m_helper.get());
         m_classroom.reset();
-        if (m_windowManager) {
-            m_windowManager->terminate();
-            if (!m_windowManager->waitForFinished(5000))
-                m_windowManager->kill();
-        }
     }
 
     void helperWindowStaysOffTheScreenWhileSharing()

@@ -1,0 +1,12 @@
+#include "compositing.h"
+
+#include <QX11Info>
+
+namespace platform {
+
+bool compositingManagerRuns()
+{
+    return QX11Info::isPlatformX11() && QX11Info::isCompositingManagerRunning();
+}
+
+} // namespace platform

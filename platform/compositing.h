@@ -1,0 +1,11 @@
+#pragma once
+
+namespace platform {
+
+// Whether a compositing manager runs on the display: only then does a
+// translucent window show what lies beneath it. Without one, the X server
+// draws its translucent pixels as they are stored, and a fully transparent
+// pixel shows black. Off X11 (offscreen) there is none.
+bool compositingManagerRuns();
+
+} // namespace platform
