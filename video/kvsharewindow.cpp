@@ -12,6 +12,7 @@
 #include "core/kvframelesshelper.h"
 #include "core/kvmessagebox.h"
 #include "core/kvopaqueshape.h"
+#include "core/kvwindowposition.h"
 #include "platform/capturecommand.h"
 #include "platform/capturecommandsender.h"
 #include "platform/nativewindows.h"
@@ -110,8 +111,11 @@ void KvShareWindow::loadWindowList(const QString &title)
             item->setRepaintMark(0);
         addItem(item);
     }
+    // Over the class page it is opened from. The owner's size alone, taken
+    // as a place on the screen, put the picker near the screen's top left
+    // corner wherever the class page stood.
     if (QWidget *owner = parentWidget())
-        move((owner->width() - width()) / 2, (owner->height() - height()) / 2);
+        KvWindowPosition::centreOver(this, owner);
 }
 
 void KvShareWindow::addItem(KvShareWindowItem *item)

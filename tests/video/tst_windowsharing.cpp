@@ -203,6 +203,13 @@ private slots:
             QVERIFY(near(picture.pixelColor(picture.width() / 4, picture.height() / 2), window->left));
             QVERIFY(near(picture.pixelColor(picture.width() * 3 / 4, picture.height() / 2), window->right));
         }
+        // Over the class page, wherever that stands.
+        QVERIFY2((m_picker->frameGeometry().center() - m_main->frameGeometry().center()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("the picker at (%1,%2) is not over the class page at (%3,%4)")
+                                .arg(m_picker->x())
+                                .arg(m_picker->y())
+                                .arg(m_main->x())
+                                .arg(m_main->y())));
         TestSupport::paintNow();
         QVERIFY(screenArea(m_picker->frameGeometry())
                     .save(TestSupport::outputFolder() + QStringLiteral("/share-picker.png")));
