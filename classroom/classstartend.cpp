@@ -123,6 +123,13 @@ void ClassStartEnd::pageLeft()
 
 void ClassStartEnd::closeUnattended(int planId)
 {
+    // The same lesson may have been entered again since, and started there
+    // (or be starting): closed now, the class would end for its students
+    // while the teacher's window says it runs.
+    if (planId == TzGlobalValue::GetPlanId() && (m_started || m_starting)) {
+        qWarning() << "[ClassStartEnd] plan" << planId << "is run by the page shown now: it is not closed";
+        return;
+    }
     // Nobody is in the class: it does not stay open on the server.
     QString errorText;
     if (!ClassSession::close(planId, errorText))

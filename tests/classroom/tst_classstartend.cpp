@@ -218,12 +218,7 @@ private:
     void enterClass()
     {
         const int openings = m_server.channel().openingRequests(m_planId).size();
-        LessonRecord record;
-        record.planId = m_planId;
-        record.classId = 301;
-        record.courseId = m_lesson.value("course_id").toInt();
-        record.multiPlay = true;
-        QVERIFY(m_frame->GoToClassRoom(record));
+        QVERIFY(m_frame->GoToClassRoom(lessonOfTheTest()));
         QTRY_VERIFY_WITH_TIMEOUT(m_frame->isVisible() && m_frame->layoutType() == 0
                                      && child<QStackedWidget>(m_frame, "stackedWidget")->currentIndex() == 1,
                                  kWait);
@@ -238,6 +233,16 @@ private:
         QVERIFY(exitButton()->isHidden());
         QCOMPARE(clock(), QStringLiteral("00:00:00"));
         QVERIFY(!child<QToolButton>(m_frame, "btnGallery")->isEnabled());
+    }
+
+    LessonRecord lessonOfTheTest() const
+    {
+        LessonRecord record;
+        record.planId = m_planId;
+        record.classId = 301;
+        record.courseId = m_lesson.value("course_id").toInt();
+        record.multiPlay = true;
+        return record;
     }
 
     // A lesson of the same class other than the one of this test.
@@ -925,14 +930,24 @@ private slots:
         enterClass();
     }
 
+    void aStartLeftLeavesTheNextClassItsOwnStart_data()
+    {
+        QTest::addColumn<bool>("sameLesson");
+        QTest::newRow("another lesson") << false;
+        QTest::newRow("the same lesson") << true;
+    }
+
     // The teacher leaves while the server is slow to open the class and
-    // enters another one: its start button is its own, enabled, and its
-    // class starts while the first start still waits. Once that answer
-    // comes, the class left is closed and the one started goes on.
+    // enters another one, or the same one again: its start button is its
+    // own, enabled, and its class starts while the first start still waits.
+    // Once that answer comes, the class left is closed, unless it is the
+    // one started now, and the one started goes on.
     void aStartLeftLeavesTheNextClassItsOwnStart()
     {
-        const LessonRecord record = otherLessonOfTheClass();
+        QFETCH(bool, sameLesson);
+        const LessonRecord record = sameLesson ? lessonOfTheTest() : otherLessonOfTheClass();
         QVERIFY(record.planId > 0);
+        QCOMPARE(record.planId == m_planId, sameLesson);
 
         m_server.http().injectFault(QStringLiteral("message/add"), DevFault::delay(3000), 1);
         bool entered = false;
@@ -955,12 +970,15 @@ private slots:
         QVERIFY(entered);
         QVERIFY(startEnabled);
         QVERIFY(startedThere);
+        const QStringList started{"play/IsHavePrice", "1100 open", "1009 start", "1004 disable_all"};
         QCOMPARE(commandsSince(startedAt).filter(
                      QRegularExpression(QStringLiteral("^(play/IsHavePrice|1100 |1009 |1004 )"))),
-                 (QStringList{"play/IsHavePrice", "1100 open", "1009 start", "1004 disable_all", "1100 close"}));
-        const QJsonObject closed = m_server.http().lastParams(QStringLiteral("message/add"));
-        QCOMPARE(closed.value("content").toString(), QStringLiteral("close"));
-        QCOMPARE(closed.value("plan_id").toInt(), m_planId);
+                 sameLesson ? started : started + QStringList{"1100 close"});
+        if (!sameLesson) {
+            const QJsonObject closed = m_server.http().lastParams(QStringLiteral("message/add"));
+            QCOMPARE(closed.value("content").toString(), QStringLiteral("close"));
+            QCOMPARE(closed.value("plan_id").toInt(), m_planId);
+        }
         QCOMPARE(TzGlobalValue::GetPlanId(), record.planId);
         QVERIFY(m_frame->isClassStarted());
         QVERIFY(TzWebsocketMode::instance()->isClassBegined());
