@@ -64,6 +64,7 @@ void ClassStartEnd::startClicked()
                                       QMessageBox::Ok);
         m_started = false;
         mode->setClassBeginFlagManual(false);
+        m_parts.session->stopClock();
         return;
     }
 
@@ -196,6 +197,10 @@ void ClassStartEnd::classStopped()
     m_parts.exitButton->hide();
     m_started = false;
     TzWebsocketMode::instance()->setClassBeginFlagManual(false);
+    // The clock stops with the class, whichever way it ended. Left to the
+    // exit button, a class ended from the share bar came back with its
+    // start button and every student gone while its clock still counted.
+    m_parts.session->stopClock();
 }
 
 bool ClassStartEnd::checkStarted() const
@@ -255,8 +260,7 @@ bool ClassStartEnd::exit(bool ask)
 
 void ClassStartEnd::exitRoom()
 {
-    // The share bar has left the class: the buttons go back first. The
-    // clock is the exit button's own business.
+    // The share bar has left the class: the buttons go back first.
     m_parts.startButton->show();
     m_parts.exitButton->hide();
     m_parts.activities->hideQuickTest();

@@ -790,7 +790,8 @@ private slots:
     }
 
     // The share bar's exit: Start back and Exit gone at once, then the
-    // class ends without a question. The clock is left to the exit button.
+    // class ends without a question, and its clock stops as after the exit
+    // button.
     void theSharedWindowsExitEndsTheClassWithoutAsking()
     {
         QVERIFY(startJoined());
@@ -801,7 +802,9 @@ private slots:
         QVERIFY(!m_frame->isClassStarted());
         QVERIFY(!startButton()->isHidden());
         QVERIFY(exitButton()->isHidden());
-        QVERIFY(clock() != QStringLiteral("00:00:00"));
+        QCOMPARE(clock(), QStringLiteral("00:00:00"));
+        TestSupport::expectNothingFor(1200); // past the clock's next tick
+        QCOMPARE(clock(), QStringLiteral("00:00:00"));
     }
 
     // A refused "close" from the share bar: the buttons have already gone
@@ -817,10 +820,15 @@ private slots:
         QVERIFY(m_frame->isClassStarted());
         QVERIFY(!startButton()->isHidden());
         QVERIFY(exitButton()->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(clockRuns(), kWait);
         const int ending = m_requests.size();
         start();
         QVERIFY(!m_frame->isClassStarted());
         QVERIFY(commandsSince(ending).contains(QStringLiteral("1100 close")));
+        // Its clock stops with it.
+        QCOMPARE(clock(), QStringLiteral("00:00:00"));
+        TestSupport::expectNothingFor(1200);
+        QCOMPARE(clock(), QStringLiteral("00:00:00"));
     }
 
     void answerSheetsNeedAStartedClass()
