@@ -29,6 +29,7 @@
 #include "picturecheck.h"
 #include "widgetlookup.h"
 #include "testsupport.h"
+#include "x11windows.h"
 
 #include "platform/rtc/localrtcengine.h"
 #include "platform/rtc/rtcfactory.h"
@@ -998,6 +999,41 @@ private slots:
         // Back to the class of this test.
         QVERIFY(endClass());
         QTest::mouseClick(child<QPushButton>(m_frame, "btnClose"), Qt::LeftButton);
+        enterClass();
+    }
+
+    // The window manager's close of the class page (its close button, Alt+F4)
+    // does what the title bar's close does: during a class it asks, a
+    // declined question keeps the class and the window, and once confirmed
+    // the class ends on the server and the page stays; then it leaves the
+    // ended class for the calendar.
+    void theWindowManagersCloseEndsAStartedClassAsTheCloseButtonDoes()
+    {
+        QVERIFY(startJoined());
+        const QPointer<KvBasicFrame> frame(m_frame);
+        const int asked = m_requests.size();
+        answerNextBox(QStringLiteral("pushButton_Cancel"));
+        QVERIFY(X11Windows::closeAsWindowManager(m_frame->windowHandle(), kWait));
+        QVERIFY(frame);
+        QTRY_VERIFY_WITH_TIMEOUT(s_boxTexts.contains(QStringLiteral("exit class?")), kWait);
+        QCOMPARE(commandsSince(asked), QStringList());
+        QVERIFY(m_frame->isClassStarted());
+        QVERIFY(m_frame->isVisible());
+
+        answerNextBox();
+        QVERIFY(X11Windows::closeAsWindowManager(m_frame->windowHandle(), kWait));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_frame->isClassStarted(), kWait);
+        QVERIFY(s_boxTexts.contains(QStringLiteral("exit class?")));
+        QCOMPARE(commandsSince(asked).value(0), QStringLiteral("1100 close"));
+        QVERIFY(!m_engine->isJoined());
+        QCOMPARE(clock(), QStringLiteral("00:00:00"));
+        QCOMPARE(child<QStackedWidget>(m_frame, "stackedWidget")->currentIndex(), 1);
+        QVERIFY(m_frame->isVisible());
+
+        QVERIFY(X11Windows::closeAsWindowManager(m_frame->windowHandle(), kWait));
+        QTRY_COMPARE_WITH_TIMEOUT(child<QStackedWidget>(m_frame, "stackedWidget")->currentWidget()->objectName(),
+                                  QStringLiteral("pageCourseList"), kWait);
+        QVERIFY(frame && m_frame->isVisible());
         enterClass();
     }
 
