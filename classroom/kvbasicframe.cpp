@@ -383,8 +383,13 @@ void KvBasicFrame::closeEvent(QCloseEvent *event)
     // stopped, a start left) would wait as long again.
     TzHttpFnc::instance()->leave(this);
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        m_lifetime->windowClosed();
+    if (!event->isAccepted())
+        return;
+    m_lifetime->windowClosed();
+    // Every way out closes a helper that runs: it watches for any program
+    // of this name, the one started again included, and would stay with
+    // its window for ever (back to sign-in after a class had ended).
+    KvProcessManage::instance()->closeWndShareExe();
 }
 
 void KvBasicFrame::on_btnMin_clicked()

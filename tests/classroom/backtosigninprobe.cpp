@@ -25,7 +25,9 @@
 #include "service/tzhttpfnc.h"
 #include "service/tzwebsocketmode.h"
 #include "video/agorarenderview.h"
+#include "platform/capturecommand.h"
 #include "platform/capturecommandsender.h"
+#include "platform/processlookup.h"
 #include "video/kvprocessmanage.h"
 #include "video/kvsharewindowtopbar.h"
 #include "video/studentviewmanager.h"
@@ -76,6 +78,8 @@ QStringList s_mappedAfterClose;
 // Boxes that came up modal on the screen after the answer, each with the
 // time it came: they would hold the program's end until someone answered.
 QStringList s_modalAfterAnswer;
+// The helper program this one started, as it was at the answer.
+qint64 s_helperPid = 0;
 QtMessageHandler s_logHandler = nullptr;
 
 void countRequests(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -96,6 +100,7 @@ void answered()
 {
     s_answered = true;
     s_sinceAnswer.start();
+    s_helperPid = KvProcessManage::instance()->startedPid();
 }
 
 // Notes the main window's close, and every window put on the screen after
@@ -368,7 +373,7 @@ bool Probe::run(const QString &way)
         startEntering();
         return true;
     }
-    if (way.endsWith(QLatin1String("helper running"))) {
+    if (way.endsWith(QLatin1String("helper running")) || way == QLatin1String("class ended, helper running")) {
         // The window-capture helper starts with the class, and stays while
         // the probe runs.
         KvProcessManage::setHelperFolder(qEnvironmentVariable("ORBEL_BIN_DIR"));
@@ -434,6 +439,16 @@ bool Probe::run(const QString &way)
             return sawRequest(QStringLiteral("redPacket/getPlanPoint")) && modalIs("KvMessageBox")();
         });
         QTest::mouseClick(child<QPushButton>(panel, "btnMore"), Qt::LeftButton);
+    } else if (way == QLatin1String("class ended, helper running")) {
+        // The class has ended and the helper started with it still runs:
+        // the class page is left by the way back alone.
+        ModalAnswer::clickButton(QStringLiteral("pushButton_OK"), WaitMs);
+        QTest::mouseClick(child<QPushButton>(m_frame, "btnExitClass"), Qt::LeftButton);
+        if (m_frame->isClassStarted()) {
+            say(QStringLiteral("the class did not end"));
+            return false;
+        }
+        backToSignInWhen(way, [] { return true; });
     } else if (way == QLatin1String("exit question")) {
         backToSignInWhen(way, modalIs("KvMessageBox"));
         QTest::mouseClick(child<QPushButton>(m_frame, "btnExitClass"), Qt::LeftButton);
@@ -652,5 +667,10 @@ int main(int argc, char *argv[])
     say(QStringLiteral("posted after the answer: ") + s_postedAfterAnswer.join(QStringLiteral(", ")));
     say(QStringLiteral("mapped after the close: ") + s_mappedAfterClose.join(QStringLiteral(", ")));
     say(QStringLiteral("modal after the answer: ") + s_modalAfterAnswer.join(QStringLiteral(", ")));
+    // A helper left running would watch for the program started again.
+    const bool helperAlive = s_helperPid > 0 && platform::ProcessLookup::isAlive(s_helperPid);
+    say(QStringLiteral("helper alive after the end: %1").arg(helperAlive ? "yes" : "no"));
+    if (helperAlive)
+        platform::CaptureCommandSender::send(platform::CaptureCommand::Close, "close");
     return code;
 }

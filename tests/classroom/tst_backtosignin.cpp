@@ -197,6 +197,23 @@ private slots:
         QVERIFY2(ms >= 0 && ms < LeaveBoundMs + EndMarginMs, qPrintable(output));
     }
 
+    // The class has ended and the window-capture helper started with it
+    // still runs (it stays until the class page is left): the way back
+    // closes it all the same. Left running, it would watch for the program
+    // started again, and stay with its window for ever.
+    void theHelperOfAnEndedClassEndsWithTheProgram()
+    {
+        const QString output = runProbe(QStringLiteral("class ended, helper running"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(lineAfter(output, QStringLiteral("helper running at the answer: ")), QStringLiteral("yes"));
+        QVERIFY2(output.contains(QLatin1String("loop ended: 0")), qPrintable(output));
+        QVERIFY2(output.contains(QLatin1String("gone after the loop")), qPrintable(output));
+        QCOMPARE(lineAfter(output, QStringLiteral("helper alive after the end: ")), QStringLiteral("no"));
+        // Nothing of the ended class is sent again.
+        QCOMPARE(lineAfter(output, QStringLiteral("after the answer: ")), QString());
+    }
+
     // The class's groups cannot be read while it is entered: the box that
     // says so closes, and the teacher stays in the program, on the class page.
     void aClassEnteredWithoutItsGroupsKeepsTheProgram()
