@@ -64,6 +64,7 @@ void ClassStartEnd::startClicked()
                                       QMessageBox::Ok);
         m_started = false;
         mode->setClassBeginFlagManual(false);
+        m_parts.session->stopClock();
         return;
     }
 
@@ -123,6 +124,13 @@ void ClassStartEnd::pageLeft()
 
 void ClassStartEnd::closeUnattended(int planId)
 {
+    // The same lesson may have been entered again since, and started there
+    // (or be starting): closed now, the class would end for its students
+    // while the teacher's window says it runs.
+    if (planId == TzGlobalValue::GetPlanId() && (m_started || m_starting)) {
+        qWarning() << "[ClassStartEnd] plan" << planId << "is run by the page shown now: it is not closed";
+        return;
+    }
     // Nobody is in the class: it does not stay open on the server.
     QString errorText;
     if (!ClassSession::close(planId, errorText))
@@ -189,6 +197,10 @@ void ClassStartEnd::classStopped()
     m_parts.exitButton->hide();
     m_started = false;
     TzWebsocketMode::instance()->setClassBeginFlagManual(false);
+    // The clock stops with the class, whichever way it ended. Left to the
+    // exit button, a class ended from the share bar came back with its
+    // start button and every student gone while its clock still counted.
+    m_parts.session->stopClock();
 }
 
 bool ClassStartEnd::checkStarted() const
@@ -248,8 +260,7 @@ bool ClassStartEnd::exit(bool ask)
 
 void ClassStartEnd::exitRoom()
 {
-    // The share bar has left the class: the buttons go back first. The
-    // clock is the exit button's own business.
+    // The share bar has left the class: the buttons go back first.
     m_parts.startButton->show();
     m_parts.exitButton->hide();
     m_parts.activities->hideQuickTest();

@@ -361,6 +361,15 @@ void KvBasicFrame::showEvent(QShowEvent *event)
 
 void KvBasicFrame::closeEvent(QCloseEvent *event)
 {
+    // The window manager's close (its close button, Alt+F4) does what the
+    // title bar's close button does. Taken as the window's end, it ended the
+    // program on the class page at once: a running class stayed open on the
+    // server with its students and no teacher, and nothing was asked.
+    if (event->spontaneous() && ui->stackedWidget->currentWidget() != ui->pageCourseList) {
+        event->ignore();
+        QMetaObject::invokeMethod(this, &KvBasicFrame::on_btnClose_clicked, Qt::QueuedConnection);
+        return;
+    }
     // The window may close inside one of its own waits (back to sign-in):
     // a start still waiting for the server goes no further, and no question
     // about a lost channel comes to a closed window.
@@ -374,8 +383,13 @@ void KvBasicFrame::closeEvent(QCloseEvent *event)
     // stopped, a start left) would wait as long again.
     TzHttpFnc::instance()->leave(this);
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        m_lifetime->windowClosed();
+    if (!event->isAccepted())
+        return;
+    m_lifetime->windowClosed();
+    // Every way out closes a helper that runs: it watches for any program
+    // of this name, the one started again included, and would stay with
+    // its window for ever (back to sign-in after a class had ended).
+    KvProcessManage::instance()->closeWndShareExe();
 }
 
 void KvBasicFrame::on_btnMin_clicked()

@@ -1,10 +1,11 @@
 #include "mainwindowlifetime.h"
 
-#include <QChildEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDialog>
 #include <QEventLoopLocker>
+#include <QPointer>
 #include <QThread>
 #include <QWidget>
 
@@ -17,6 +18,68 @@ namespace {
 constexpr int RetryMs = 100;
 
 int s_waits = 0;
+
+// From the main window's close on, no window of the program comes on the
+// screen, whatever its parent: a box opened by code still running (a reply,
+// a timer, a wait the close ended), parented inside the window or to
+// nothing, and a tool window made before the close and shown again. Each
+// window is kept off the screen while it is hidden (a window shown then
+// would be unmapped and mapped again, and a modal one counted twice by Qt);
+// a box then ends as it shows, as nobody could answer it.
+class OffScreenGuard : public QObject
+{
+public:
+    explicit OffScreenGuard(QObject *parent)
+        : QObject(parent)
+    {
+        const QList<QWidget *> windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows)
+            keepOffScreen(window);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    // The windows show again as before: only a test goes on after the
+    // window has gone.
+    ~OffScreenGuard() override
+    {
+        for (const QPointer<QWidget> &window : qAsConst(m_kept)) {
+            if (window)
+                window->setAttribute(Qt::WA_DontShowOnScreen, false);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::Polish: // before a new window first shows
+        case QEvent::Hide:
+            keepOffScreen(widget);
+            break;
+        case QEvent::Show:
+            if (auto *box = qobject_cast<QDialog *>(widget); box && m_kept.contains(box))
+                QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void keepOffScreen(QWidget *widget)
+    {
+        if (!widget->isWindow() || widget->isVisible() || widget->testAttribute(Qt::WA_DontShowOnScreen))
+            return;
+        widget->setAttribute(Qt::WA_DontShowOnScreen);
+        m_kept << widget;
+    }
+
+    QList<QPointer<QWidget>> m_kept;
+};
 
 } // namespace
 
@@ -76,6 +139,7 @@ void MainWindowLifetime::windowClosed()
     // itself again (a repaint, a late box) would stand alone on the
     // screen, unconnected to anything, and a modal box would wait there.
     m_window->setAttribute(Qt::WA_DontShowOnScreen);
+    new OffScreenGuard(this);
     m_loopRuns.reset();
     // The program ends with its window. A quit that Qt is asked for is
     // refused while any window shows (the log viewer, or this one shown
@@ -89,19 +153,7 @@ void MainWindowLifetime::windowClosed()
 
 bool MainWindowLifetime::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_window)
-        return QObject::eventFilter(watched, event);
-    if (m_closed && event->type() == QEvent::ChildPolished) {
-        // What something still running opens over the closed window (a box,
-        // a tip) shows nothing, and a box ends at once.
-        QObject *child = static_cast<QChildEvent *>(event)->child();
-        if (child->isWidgetType() && static_cast<QWidget *>(child)->isWindow())
-            static_cast<QWidget *>(child)->setAttribute(Qt::WA_DontShowOnScreen);
-        if (auto *box = qobject_cast<QDialog *>(child))
-            QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
-        return QObject::eventFilter(watched, event);
-    }
-    if (event->type() != QEvent::DeferredDelete)
+    if (watched != m_window || event->type() != QEvent::DeferredDelete)
         return QObject::eventFilter(watched, event);
     windowClosed();
     if (!insideNestedLoop()) {

@@ -18,8 +18,8 @@ class QWidget;
 //   back in the outermost loop. Code that waits in a nested loop (a modal
 //   dialog, a menu, a synchronous request) finds its window still there
 //   when that loop returns, also when the window closed inside it;
-// - from its close on, the window shows nothing again, nor any box opened
-//   over it, whatever still runs on it.
+// - from its close on, no window of the program shows, whatever its
+//   parent and whatever still runs, and a box opened then ends at once.
 class MainWindowLifetime : public QObject
 {
     Q_OBJECT

@@ -267,6 +267,13 @@ QJsonObject HttpTransport::readSyncReply(QNetworkReply *current, QString &errorT
 void HttpTransport::postAsync(const QString &url, const QString &token, const TzRequestParams &params,
                               TzHttpCallback callback, int id)
 {
+    // Its reply would be handled inside the waits of the way out, and what
+    // it opens (a box, a dialog that asks the server again) would come up
+    // after the teacher has left and hold the program's end.
+    if (m_leavingUntil) {
+        qWarning().noquote() << "[HttpTransport] not sent, the program is on its way out:" << url;
+        return;
+    }
     QNetworkReply *reply = post(url, token, params);
     addPending(reply, std::move(callback), id, DefaultRetries);
 }
@@ -300,4 +307,20 @@ void HttpTransport::leave(QObject *until)
     m_leavingUntil = until;
     for (TzEventLoopWrap *wait : qAsConst(m_waits))
         wait->cancel();
+    abortPending();
+}
+
+void HttpTransport::abortPending()
+{
+    // Nothing waits for these: their replies would come inside the waits
+    // of the way out and open what they open for a window that has gone
+    // (the red packet's points, a modal dialog holding the program's end),
+    // and a failed one would be sent again. With the map emptied first,
+    // an abort calls nothing back.
+    const QList<QNetworkReply *> replies = m_pending.keys();
+    m_pending.clear();
+    for (QNetworkReply *reply : replies) {
+        reply->abort();
+        reply->deleteLater();
+    }
 }

@@ -67,7 +67,8 @@ public:
     // requests waited for now end at once, and are not sent again. One made
     // since is sent once, if the time has not run out, and waited for until
     // LeaveBoundMs after the first call for `until` at the most, also while
-    // the program's loop ends.
+    // the program's loop ends. The asynchronous requests pending end at
+    // once without calling back, and none is sent from now on.
     void leave(QObject *until);
 
 signals:
@@ -79,6 +80,7 @@ private:
     QJsonObject waitWhileLeaving(QNetworkReply *reply, QString &errorText);
     QJsonObject readSyncReply(QNetworkReply *reply, QString &errorText);
     void retry(QNetworkReply *reply, PendingRequest request);
+    void abortPending();
 
     QNetworkAccessManager *m_manager;
     TzNetworkCookieJar *m_cookieJar;

@@ -25,7 +25,9 @@
 #include "service/tzhttpfnc.h"
 #include "service/tzwebsocketmode.h"
 #include "video/agorarenderview.h"
+#include "platform/capturecommand.h"
 #include "platform/capturecommandsender.h"
+#include "platform/processlookup.h"
 #include "video/kvprocessmanage.h"
 #include "video/kvsharewindowtopbar.h"
 #include "video/studentviewmanager.h"
@@ -68,9 +70,16 @@ bool s_answered = false;
 QElapsedTimer s_sinceAnswer;
 int s_resent = 0;
 qint64 s_lastSentMs = -1;
+// The endpoints the client posted to after the answer.
+QStringList s_postedAfterAnswer;
 // Set once the main window has closed: the windows mapped from then on.
 bool s_closed = false;
 QStringList s_mappedAfterClose;
+// Boxes that came up modal on the screen after the answer, each with the
+// time it came: they would hold the program's end until someone answered.
+QStringList s_modalAfterAnswer;
+// The helper program this one started, as it was at the answer.
+qint64 s_helperPid = 0;
 QtMessageHandler s_logHandler = nullptr;
 
 void countRequests(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -79,8 +88,10 @@ void countRequests(QtMsgType type, const QMessageLogContext &context, const QStr
         if (message.startsWith(QLatin1String("warning post times")) || message.startsWith(QLatin1String("POST Retry")))
             ++s_resent;
         // Written as each request is posted.
-        if (message.startsWith(QLatin1String("Http url = ")))
+        if (message.startsWith(QLatin1String("Http url = "))) {
             s_lastSentMs = s_sinceAnswer.elapsed();
+            s_postedAfterAnswer << message.section(QStringLiteral("/interface/"), 1);
+        }
     }
     s_logHandler(type, context, message);
 }
@@ -89,11 +100,13 @@ void answered()
 {
     s_answered = true;
     s_sinceAnswer.start();
+    s_helperPid = KvProcessManage::instance()->startedPid();
 }
 
 // Notes the main window's close, and every window put on the screen after
 // it: a window's own show event comes as it is mapped, and never for a
-// widget kept off the screen.
+// widget kept off the screen. A box that comes up modal after the answer is
+// noted too, and ended, as nobody would answer it.
 class MapWatch : public QObject
 {
 public:
@@ -104,16 +117,26 @@ protected:
     {
         if (watched == mainWindow && event->type() == QEvent::Close)
             s_closed = true;
-        if (s_closed && event->type() == QEvent::Show) {
-            if (auto *window = qobject_cast<QWindow *>(watched)) {
-                QString name = window->title();
-                for (QWidget *widget : QApplication::topLevelWidgets()) {
-                    if (widget->windowHandle() == window)
-                        name = QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ')
-                            + WidgetLookup::texts(widget);
-                }
-                s_mappedAfterClose << name;
-            }
+        // Looked at only for a show event: other events reach objects still
+        // being built.
+        if (event->type() != QEvent::Show)
+            return QObject::eventFilter(watched, event);
+        auto *window = qobject_cast<QWindow *>(watched);
+        if (!window)
+            return QObject::eventFilter(watched, event);
+        QWidget *shown = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->windowHandle() == window)
+                shown = widget;
+        }
+        const QString name = shown
+            ? QString::fromLatin1(shown->metaObject()->className()) + QLatin1Char(' ') + WidgetLookup::texts(shown)
+            : window->title();
+        if (s_closed)
+            s_mappedAfterClose << name;
+        if (s_answered && shown && shown->isModal()) {
+            s_modalAfterAnswer << QStringLiteral("%1 %2 ms").arg(name).arg(s_sinceAnswer.elapsed());
+            QMetaObject::invokeMethod(shown, "reject", Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
@@ -184,6 +207,11 @@ public:
                 m_server.http().injectFault(path, DevFault::delay(60000), 1);
                 say(QStringLiteral("held: ") + request);
             }
+            // Answered late, after the answer.
+            if (s_answered && request == m_slowOnArrival) {
+                m_slowOnArrival.clear();
+                m_server.http().injectFault(path, DevFault::delay(2500), 1);
+            }
             if (!s_answered)
                 return;
             m_after << request;
@@ -223,6 +251,8 @@ private:
     QList<int> m_closedPlans;
     // The request that the server holds once it arrives.
     QString m_holdOnArrival;
+    // The request that the server answers 2.5 s late when it arrives after the answer.
+    QString m_slowOnArrival;
 };
 
 void Probe::when(Condition ready, std::function<void()> then)
@@ -343,7 +373,7 @@ bool Probe::run(const QString &way)
         startEntering();
         return true;
     }
-    if (way.endsWith(QLatin1String("helper running"))) {
+    if (way.endsWith(QLatin1String("helper running")) || way == QLatin1String("class ended, helper running")) {
         // The window-capture helper starts with the class, and stays while
         // the probe runs.
         KvProcessManage::setHelperFolder(qEnvironmentVariable("ORBEL_BIN_DIR"));
@@ -353,7 +383,8 @@ bool Probe::run(const QString &way)
         say(QStringLiteral("the class was not entered"));
         return false;
     }
-    const bool startsTheClass = way.startsWith(QLatin1String("start"));
+    const bool startsTheClass = way.startsWith(QLatin1String("start"))
+        || way == QLatin1String("red packet opened during the start");
     if (!startsTheClass && !startClass()) {
         say(QStringLiteral("the class did not start"));
         return false;
@@ -380,6 +411,44 @@ bool Probe::run(const QString &way)
         backToSignInWhen(way, modalIs("RedPacketDialog"));
         // The dialog opens in the program's loop, once the class's points have come.
         QTest::mouseClick(child<QPushButton>(panel, "btnMore"), Qt::LeftButton);
+    } else if (way == QLatin1String("red packet opened during the start")) {
+        // The red packet is asked for, its points come late; meanwhile the
+        // teacher starts the class, and goes back to sign-in while the
+        // server opens it. The close of the class left answers late too, so
+        // the points arrive while the way out waits for it.
+        http.injectFault(QStringLiteral("redPacket/getPlanPoint"), DevFault::delay(1500), 1);
+        http.injectFault(QStringLiteral("message/add"), held, 1);
+        http.injectFault(QStringLiteral("message/add"), DevFault::delay(2500), 1);
+        m_requests.clear();
+        when([] { return shownMenu() != nullptr; }, [this] { clickMenuItem(QStringLiteral("red packet")); });
+        when([this] { return sawRequest(QStringLiteral("redPacket/getPlanPoint")); },
+             [this] { QTest::mouseClick(child<QPushButton>(m_frame, "btnStartClass"), Qt::LeftButton); });
+        backToSignInWhen(
+            way, [this] { return sawRequest(QStringLiteral("1100 open")); }, QStringLiteral("1100 open"));
+        QTest::mouseClick(child<QPushButton>(panel, "btnMore"), Qt::LeftButton);
+    } else if (way == QLatin1String("red packet points late")) {
+        // The red packet is asked for, and the teacher goes back to sign-in
+        // from the question of the exit button before its points come. They
+        // come while the way out waits for the server to forbid the hands.
+        http.injectFault(QStringLiteral("redPacket/getPlanPoint"), DevFault::delay(900), 1);
+        m_slowOnArrival = QStringLiteral("1004 disable_all");
+        when([] { return shownMenu() != nullptr; }, [this] { clickMenuItem(QStringLiteral("red packet")); });
+        when([this] { return sawRequest(QStringLiteral("redPacket/getPlanPoint")); },
+             [this] { QTest::mouseClick(child<QPushButton>(m_frame, "btnExitClass"), Qt::LeftButton); });
+        backToSignInWhen(way, [this, modalIs] {
+            return sawRequest(QStringLiteral("redPacket/getPlanPoint")) && modalIs("KvMessageBox")();
+        });
+        QTest::mouseClick(child<QPushButton>(panel, "btnMore"), Qt::LeftButton);
+    } else if (way == QLatin1String("class ended, helper running")) {
+        // The class has ended and the helper started with it still runs:
+        // the class page is left by the way back alone.
+        ModalAnswer::clickButton(QStringLiteral("pushButton_OK"), WaitMs);
+        QTest::mouseClick(child<QPushButton>(m_frame, "btnExitClass"), Qt::LeftButton);
+        if (m_frame->isClassStarted()) {
+            say(QStringLiteral("the class did not end"));
+            return false;
+        }
+        backToSignInWhen(way, [] { return true; });
     } else if (way == QLatin1String("exit question")) {
         backToSignInWhen(way, modalIs("KvMessageBox"));
         QTest::mouseClick(child<QPushButton>(m_frame, "btnExitClass"), Qt::LeftButton);
@@ -595,6 +664,13 @@ int main(int argc, char *argv[])
     say(QStringLiteral("closed plans: %1 (entered %2)").arg(closed.join(QLatin1Char(' '))).arg(probe.planId()));
     say(QStringLiteral("re-sent after the answer: %1").arg(s_resent));
     say(QStringLiteral("ms from the answer to the last request sent: %1").arg(s_lastSentMs));
+    say(QStringLiteral("posted after the answer: ") + s_postedAfterAnswer.join(QStringLiteral(", ")));
     say(QStringLiteral("mapped after the close: ") + s_mappedAfterClose.join(QStringLiteral(", ")));
+    say(QStringLiteral("modal after the answer: ") + s_modalAfterAnswer.join(QStringLiteral(", ")));
+    // A helper left running would watch for the program started again.
+    const bool helperAlive = s_helperPid > 0 && platform::ProcessLookup::isAlive(s_helperPid);
+    say(QStringLiteral("helper alive after the end: %1").arg(helperAlive ? "yes" : "no"));
+    if (helperAlive)
+        platform::CaptureCommandSender::send(platform::CaptureCommand::Close, "close");
     return code;
 }

@@ -11,7 +11,7 @@
 // hands forbidden as often as the steps say, a start that the teacher left
 // closes the class it opened, and nothing sent later than the client's
 // bound after the answer. Nothing comes on the screen once the window has
-// closed.
+// closed, and no box comes up after the answer.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,6 +71,10 @@ private slots:
         QTest::newRow("random pick") << "random pick" << false << 1 << "";
         QTest::newRow("buzzer") << "buzzer" << false << 1 << "";
         QTest::newRow("red packet") << "red packet" << false << 1 << "";
+        // The red packet's points come late: while the server opens the
+        // class, and after the answer while the way out waits.
+        QTest::newRow("red packet opened during the start") << "red packet opened during the start" << true << 0 << "";
+        QTest::newRow("red packet points late") << "red packet points late" << false << 1 << "";
         // Ending the class: its question, its close request, every speaker
         // stopped; the share bar's own question.
         QTest::newRow("exit question") << "exit question" << false << 1 << "";
@@ -150,6 +154,11 @@ private slots:
             QVERIFY2(plans.section(QLatin1Char(' '), 0, 0) == entered, qPrintable(output));
         }
         QVERIFY2(numberAfter(output, QStringLiteral("re-sent after the answer: ")) == 0, qPrintable(output));
+        // No reply opens anything after the answer: the red packet's
+        // dialog, which asks for its list as it opens, is not opened.
+        QVERIFY2(output.contains(QLatin1String("posted after the answer: ")), qPrintable(output));
+        QVERIFY2(!lineAfter(output, QStringLiteral("posted after the answer: ")).contains(QLatin1String("redPacket/")),
+                 qPrintable(output));
         // Nothing is sent later than the client's bound after the answer, and
         // the sign-in comes back within it and the program's end, also when
         // the network has gone.
@@ -161,6 +170,9 @@ private slots:
         // that code resuming after the waits opens over it.
         QVERIFY2(output.contains(QLatin1String("mapped after the close: ")), qPrintable(output));
         QVERIFY2(lineAfter(output, QStringLiteral("mapped after the close: ")).isEmpty(), qPrintable(output));
+        // Nor does a box come up before the close that the way out would wait on.
+        QVERIFY2(output.contains(QLatin1String("modal after the answer: ")), qPrintable(output));
+        QVERIFY2(lineAfter(output, QStringLiteral("modal after the answer: ")).isEmpty(), qPrintable(output));
         qInfo().noquote() << way << "- last request sent" << lastSent << "ms after the answer, end after" << ms << "ms";
     }
 
@@ -183,6 +195,23 @@ private slots:
         QCOMPARE(numberAfter(output, QStringLiteral("re-sent after the answer: ")), 0);
         const int ms = numberAfter(output, QStringLiteral("ms from the answer to the end: "));
         QVERIFY2(ms >= 0 && ms < LeaveBoundMs + EndMarginMs, qPrintable(output));
+    }
+
+    // The class has ended and the window-capture helper started with it
+    // still runs (it stays until the class page is left): the way back
+    // closes it all the same. Left running, it would watch for the program
+    // started again, and stay with its window for ever.
+    void theHelperOfAnEndedClassEndsWithTheProgram()
+    {
+        const QString output = runProbe(QStringLiteral("class ended, helper running"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(lineAfter(output, QStringLiteral("helper running at the answer: ")), QStringLiteral("yes"));
+        QVERIFY2(output.contains(QLatin1String("loop ended: 0")), qPrintable(output));
+        QVERIFY2(output.contains(QLatin1String("gone after the loop")), qPrintable(output));
+        QCOMPARE(lineAfter(output, QStringLiteral("helper alive after the end: ")), QStringLiteral("no"));
+        // Nothing of the ended class is sent again.
+        QCOMPARE(lineAfter(output, QStringLiteral("after the answer: ")), QString());
     }
 
     // The class's groups cannot be read while it is entered: the box that

@@ -29,6 +29,7 @@
 #include "picturecheck.h"
 #include "widgetlookup.h"
 #include "testsupport.h"
+#include "x11windows.h"
 
 #include "platform/rtc/localrtcengine.h"
 #include "platform/rtc/rtcfactory.h"
@@ -218,12 +219,7 @@ private:
     void enterClass()
     {
         const int openings = m_server.channel().openingRequests(m_planId).size();
-        LessonRecord record;
-        record.planId = m_planId;
-        record.classId = 301;
-        record.courseId = m_lesson.value("course_id").toInt();
-        record.multiPlay = true;
-        QVERIFY(m_frame->GoToClassRoom(record));
+        QVERIFY(m_frame->GoToClassRoom(lessonOfTheTest()));
         QTRY_VERIFY_WITH_TIMEOUT(m_frame->isVisible() && m_frame->layoutType() == 0
                                      && child<QStackedWidget>(m_frame, "stackedWidget")->currentIndex() == 1,
                                  kWait);
@@ -238,6 +234,16 @@ private:
         QVERIFY(exitButton()->isHidden());
         QCOMPARE(clock(), QStringLiteral("00:00:00"));
         QVERIFY(!child<QToolButton>(m_frame, "btnGallery")->isEnabled());
+    }
+
+    LessonRecord lessonOfTheTest() const
+    {
+        LessonRecord record;
+        record.planId = m_planId;
+        record.classId = 301;
+        record.courseId = m_lesson.value("course_id").toInt();
+        record.multiPlay = true;
+        return record;
     }
 
     // A lesson of the same class other than the one of this test.
@@ -807,7 +813,8 @@ private slots:
     }
 
     // The share bar's exit: Start back and Exit gone at once, then the
-    // class ends without a question. The clock is left to the exit button.
+    // class ends without a question, and its clock stops as after the exit
+    // button.
     void theSharedWindowsExitEndsTheClassWithoutAsking()
     {
         QVERIFY(startJoined());
@@ -818,7 +825,9 @@ private slots:
         QVERIFY(!m_frame->isClassStarted());
         QVERIFY(!startButton()->isHidden());
         QVERIFY(exitButton()->isHidden());
-        QVERIFY(clock() != QStringLiteral("00:00:00"));
+        QCOMPARE(clock(), QStringLiteral("00:00:00"));
+        TestSupport::expectNothingFor(1200); // past the clock's next tick
+        QCOMPARE(clock(), QStringLiteral("00:00:00"));
     }
 
     // A refused "close" from the share bar: the buttons have already gone
@@ -834,10 +843,15 @@ private slots:
         QVERIFY(m_frame->isClassStarted());
         QVERIFY(!startButton()->isHidden());
         QVERIFY(exitButton()->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(clockRuns(), kWait);
         const int ending = m_requests.size();
         start();
         QVERIFY(!m_frame->isClassStarted());
         QVERIFY(commandsSince(ending).contains(QStringLiteral("1100 close")));
+        // Its clock stops with it.
+        QCOMPARE(clock(), QStringLiteral("00:00:00"));
+        TestSupport::expectNothingFor(1200);
+        QCOMPARE(clock(), QStringLiteral("00:00:00"));
     }
 
     void answerSheetsNeedAStartedClass()
@@ -947,14 +961,24 @@ private slots:
         enterClass();
     }
 
+    void aStartLeftLeavesTheNextClassItsOwnStart_data()
+    {
+        QTest::addColumn<bool>("sameLesson");
+        QTest::newRow("another lesson") << false;
+        QTest::newRow("the same lesson") << true;
+    }
+
     // The teacher leaves while the server is slow to open the class and
-    // enters another one: its start button is its own, enabled, and its
-    // class starts while the first start still waits. Once that answer
-    // comes, the class left is closed and the one started goes on.
+    // enters another one, or the same one again: its start button is its
+    // own, enabled, and its class starts while the first start still waits.
+    // Once that answer comes, the class left is closed, unless it is the
+    // one started now, and the one started goes on.
     void aStartLeftLeavesTheNextClassItsOwnStart()
     {
-        const LessonRecord record = otherLessonOfTheClass();
+        QFETCH(bool, sameLesson);
+        const LessonRecord record = sameLesson ? lessonOfTheTest() : otherLessonOfTheClass();
         QVERIFY(record.planId > 0);
+        QCOMPARE(record.planId == m_planId, sameLesson);
 
         m_server.http().injectFault(QStringLiteral("message/add"), DevFault::delay(3000), 1);
         bool entered = false;
@@ -977,12 +1001,15 @@ private slots:
         QVERIFY(entered);
         QVERIFY(startEnabled);
         QVERIFY(startedThere);
+        const QStringList started{"play/IsHavePrice", "1100 open", "1009 start", "1004 disable_all"};
         QCOMPARE(commandsSince(startedAt).filter(
                      QRegularExpression(QStringLiteral("^(play/IsHavePrice|1100 |1009 |1004 )"))),
-                 (QStringList{"play/IsHavePrice", "1100 open", "1009 start", "1004 disable_all", "1100 close"}));
-        const QJsonObject closed = m_server.http().lastParams(QStringLiteral("message/add"));
-        QCOMPARE(closed.value("content").toString(), QStringLiteral("close"));
-        QCOMPARE(closed.value("plan_id").toInt(), m_planId);
+                 sameLesson ? started : started + QStringList{"1100 close"});
+        if (!sameLesson) {
+            const QJsonObject closed = m_server.http().lastParams(QStringLiteral("message/add"));
+            QCOMPARE(closed.value("content").toString(), QStringLiteral("close"));
+            QCOMPARE(closed.value("plan_id").toInt(), m_planId);
+        }
         QCOMPARE(TzGlobalValue::GetPlanId(), record.planId);
         QVERIFY(m_frame->isClassStarted());
         QVERIFY(TzWebsocketMode::instance()->isClassBegined());
@@ -994,6 +1021,41 @@ private slots:
         // Back to the class of this test.
         QVERIFY(endClass());
         QTest::mouseClick(child<QPushButton>(m_frame, "btnClose"), Qt::LeftButton);
+        enterClass();
+    }
+
+    // The window manager's close of the class page (its close button, Alt+F4)
+    // does what the title bar's close does: during a class it asks, a
+    // declined question keeps the class and the window, and once confirmed
+    // the class ends on the server and the page stays; then it leaves the
+    // ended class for the calendar.
+    void theWindowManagersCloseEndsAStartedClassAsTheCloseButtonDoes()
+    {
+        QVERIFY(startJoined());
+        const QPointer<KvBasicFrame> frame(m_frame);
+        const int asked = m_requests.size();
+        answerNextBox(QStringLiteral("pushButton_Cancel"));
+        QVERIFY(X11Windows::closeAsWindowManager(m_frame->windowHandle(), kWait));
+        QVERIFY(frame);
+        QTRY_VERIFY_WITH_TIMEOUT(s_boxTexts.contains(QStringLiteral("exit class?")), kWait);
+        QCOMPARE(commandsSince(asked), QStringList());
+        QVERIFY(m_frame->isClassStarted());
+        QVERIFY(m_frame->isVisible());
+
+        answerNextBox();
+        QVERIFY(X11Windows::closeAsWindowManager(m_frame->windowHandle(), kWait));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_frame->isClassStarted(), kWait);
+        QVERIFY(s_boxTexts.contains(QStringLiteral("exit class?")));
+        QCOMPARE(commandsSince(asked).value(0), QStringLiteral("1100 close"));
+        QVERIFY(!m_engine->isJoined());
+        QCOMPARE(clock(), QStringLiteral("00:00:00"));
+        QCOMPARE(child<QStackedWidget>(m_frame, "stackedWidget")->currentIndex(), 1);
+        QVERIFY(m_frame->isVisible());
+
+        QVERIFY(X11Windows::closeAsWindowManager(m_frame->windowHandle(), kWait));
+        QTRY_COMPARE_WITH_TIMEOUT(child<QStackedWidget>(m_frame, "stackedWidget")->currentWidget()->objectName(),
+                                  QStringLiteral("pageCourseList"), kWait);
+        QVERIFY(frame && m_frame->isVisible());
         enterClass();
     }
 

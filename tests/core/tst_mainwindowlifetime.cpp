@@ -2,7 +2,7 @@
 // goes only once the wait has returned, a box closed over the hidden window
 // does not end the program, the program ends with its window (also when a
 // wait starts before the end arrives, and while another window shows), and
-// from its close on the window, and any box opened over it, shows nothing.
+// from its close on no window of the program shows.
 
 #include "core/mainwindowlifetime.h"
 
@@ -250,18 +250,26 @@ private slots:
 
     // The window closes inside a wait: from its close on, the window shown
     // again by its own timers stays off the screen, as does a tip, and a box
-    // opened over it before it is deleted (by code still running on it, or
-    // resuming after the wait the close ended) never maps and ends at once.
+    // opened before it is deleted (by code still running on it, or resuming
+    // after the wait the close ended) never maps and ends at once, whatever
+    // its parent: the window, a panel inside it, or none. A tool window of
+    // the program made before the close does not map again either.
     void aClosedWindowShowsNothingAgain()
     {
         const QPointer<QWidget> window = mainWindow();
+        auto *panel = new QWidget(window);
+        QWidget toolWindow(nullptr, Qt::Tool);
+        toolWindow.show();
+        QVERIFY(isMapped(&toolWindow));
+        toolWindow.hide();
         Wait wait;
         bool shownAgain = true;
         bool tipShown = true;
+        bool toolShownAgain = true;
         QList<bool> boxesMapped;
         QList<int> boxResults;
-        const auto openBox = [&] {
-            QDialog box(window);
+        const auto openBox = [&](QWidget *parent) {
+            QDialog box(parent);
             bool mapped = false;
             // A box that did map waits for an answer: looked at, and ended.
             QTimer look;
@@ -276,23 +284,31 @@ private slots:
         QTimer::singleShot(0, [&] {
             QTimer::singleShot(0, [&] {
                 window->close();
-                openBox();
+                openBox(window);
+                openBox(panel);
+                openBox(nullptr);
                 // As a repaint or a timer of the window would, and a tip.
                 window->show();
                 shownAgain = isMapped(window);
                 QWidget tip(window, Qt::Tool);
                 tip.show();
                 tipShown = isMapped(&tip);
+                toolWindow.show();
+                toolShownAgain = isMapped(&toolWindow);
             });
             wait.run(window);
-            openBox();
+            openBox(window);
+            openBox(panel);
+            openBox(nullptr);
         });
         Watchdog watchdog;
         const int code = QApplication::exec();
-        QCOMPARE(boxesMapped, (QList<bool>{false, false}));
-        QCOMPARE(boxResults, (QList<int>{QDialog::Rejected, QDialog::Rejected}));
+        QCOMPARE(boxesMapped, (QList<bool>{false, false, false, false, false, false}));
+        QCOMPARE(boxResults.size(), 6);
+        QCOMPARE(boxResults.count(QDialog::Rejected), 6);
         QVERIFY(!shownAgain);
         QVERIFY(!tipShown);
+        QVERIFY(!toolShownAgain);
         QCOMPARE(code, 0);
         QVERIFY(wait.windowThereAfter);
         QVERIFY(window.isNull());
