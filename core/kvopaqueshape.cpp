@@ -53,7 +53,7 @@ bool KvOpaqueShape::eventFilter(QObject *watched, QEvent *event)
 
 void KvOpaqueShape::updateShape()
 {
-    const QRegion shape = platform::compositingManagerRuns() ? QRegion() : opaqueRegion(m_window, m_minimumAlpha);
+    const QRegion shape = platform::transparentPixelsShowBlack() ? opaqueRegion(m_window, m_minimumAlpha) : QRegion();
     if (shape.isEmpty() || shape == QRegion(m_window->rect())) {
         if (m_cut)
             m_window->clearMask();

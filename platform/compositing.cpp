@@ -9,4 +9,9 @@ bool compositingManagerRuns()
     return QX11Info::isPlatformX11() && QX11Info::isCompositingManagerRunning();
 }
 
+bool transparentPixelsShowBlack()
+{
+    return QX11Info::isPlatformX11() && !QX11Info::isCompositingManagerRunning();
+}
+
 } // namespace platform

@@ -8,4 +8,9 @@ namespace platform {
 // pixel shows black. Off X11 (offscreen) there is none.
 bool compositingManagerRuns();
 
+// Whether a translucent window's transparent pixels show black: on an X11
+// display without a compositing manager. Off X11 no window is drawn by an X
+// server (offscreen), and no window shape can be set there.
+bool transparentPixelsShowBlack();
+
 } // namespace platform
