@@ -92,7 +92,7 @@ void ProgramDriver::startServer(const QStringList &arguments)
             .toUtf8());
 }
 
-void ProgramDriver::startClient()
+void ProgramDriver::launchClient()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ORBEL_RTC_VIRTUAL_DEVICES"), QStringLiteral("1"));
@@ -102,6 +102,11 @@ void ProgramDriver::startClient()
     m_client.setProcessChannelMode(QProcess::ForwardedChannels);
     m_client.start(TestSupport::programFolder() + QStringLiteral("/OrbelClient"), QStringList());
     QVERIFY2(m_client.waitForStarted(), "OrbelClient did not start");
+}
+
+void ProgramDriver::startClient()
+{
+    RETURN_IF_FAILED(launchClient());
     QVERIFY2(
         waitFor([&] { return !(m_loginWindow = findWindow(Scenario::ClientTitle, Scenario::SignInSize)).isEmpty(); },
                 30000),
@@ -368,9 +373,11 @@ bool ProgramDriver::clickUntilServerSees(const QString &window, const QPoint &at
 
 void ProgramDriver::signIn()
 {
-    // The account box holds the focus first; then the password. An input
-    // event that an X server under load drops is typed again; what counts is
-    // what the server answers.
+    // The account, then the password in its box, and the sign-in button. An
+    // input event that an X server under load drops is typed again; what
+    // counts is what the server answers. Typed where the focus is, the
+    // account goes into its box (the first focus) or into the password box,
+    // which is cleared next.
     const int before = serverMark();
     bool accepted = false;
     for (int attempt = 0; attempt < 3 && !accepted; ++attempt) {
@@ -383,6 +390,8 @@ void ProgramDriver::signIn()
         typeText(QStringLiteral("123456"));
         clickIn(m_loginWindow, SignInPlaces::SignInButton);
         accepted = serverSaw(before, QStringLiteral("POST login -> ok"), 1, 5000);
+        QVERIFY2(!serverOutput().mid(before).contains(QLatin1String("POST login -> code")),
+                 "the server refused teacher / 123456");
     }
     QVERIFY2(accepted, "the server did not accept teacher / 123456");
     awaitCalendar();
@@ -446,8 +455,10 @@ void ProgramDriver::endClass()
     QVERIFY2(waitFor([&] { return !findWindowNamed(QStringLiteral("^Dialog$")).isEmpty(); }, 10000),
              "ending the class asked nothing");
     screenshot(QStringLiteral("42-ending"));
-    clickIn(m_mainWindow, ClassroomPlaces::EndConfirm);
-    QVERIFY2(serverSaw(before, QStringLiteral("signal 1100 \"close\" from 10001"), 1, 15000),
+    // Clicked again should the first click meet the toast that a class's
+    // first seconds show over the question.
+    QVERIFY2(clickUntilServerSees(m_mainWindow, ClassroomPlaces::EndConfirm, before,
+                                  QStringLiteral("signal 1100 \"close\" from 10001")),
              "the server did not see the class end");
 }
 

@@ -62,6 +62,8 @@ protected:
     // Starting and stopping the programs. The server's arguments come after
     // the ports, its ready file, "-v 2" and "--seed 1".
     void startServer(const QStringList &arguments = {});
+    void launchClient();
+    // The client started, its sign-in dialog shown.
     void startClient();
     // Ends what still runs (the client, a client started again by the
     // program itself, the server) and keeps the server's output as
@@ -110,6 +112,7 @@ protected:
     bool clickUntilServerSees(const QString &window, const QPoint &at, int since, const QString &line);
 
     // A teacher's steps, each checked as far as this run needs it.
+    // teacher / 123456, typed in again until the server answers.
     void signIn();
     // After the sign-in was accepted: the main window shows the calendar.
     void awaitCalendar();

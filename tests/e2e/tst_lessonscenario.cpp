@@ -66,24 +66,7 @@ void LessonScenario::teacherSignsIn()
 {
     if (m_broken)
         QSKIP("an earlier step failed");
-    // Back to the password box (a click, as the refusal moved the focus):
-    // clear it, type the right one and press the sign-in button. An input
-    // event that an X server under load drops is typed again; what counts is
-    // what the server answers.
-    const int before = serverMark();
-    bool accepted = false;
-    for (int attempt = 0; attempt < 3 && !accepted; ++attempt) {
-        clickIn(m_loginWindow, SignInPlaces::PasswordBox);
-        key(QStringLiteral("ctrl+a"));
-        key(QStringLiteral("BackSpace"));
-        typeText(QStringLiteral("123456"));
-        clickIn(m_loginWindow, SignInPlaces::SignInButton);
-        accepted = serverSaw(before, QStringLiteral("POST login -> ok"), 1, 5000);
-        QVERIFY2(!serverOutput().mid(before).contains(QLatin1String("POST login -> code")),
-                 "the server refused teacher / 123456");
-    }
-    QVERIFY2(accepted, "the server did not accept teacher / 123456");
-    RETURN_IF_FAILED(awaitCalendar());
+    RETURN_IF_FAILED(signIn());
     QTest::qWait(1500);
     screenshot(QStringLiteral("03-main"));
 }
