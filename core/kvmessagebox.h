@@ -7,10 +7,10 @@
 class QHBoxLayout;
 
 // The program's message box, used in place of the platform one. The text is
-// shown as plain text. Each static function runs a box modally and returns QMessageBox::Ok (0x400) when it was
-// accepted, else QMessageBox::Cancel (0x400000). The flag Ok adds an OK
-// button, Cancel a Cancel button; a box with neither closes only through the
-// title row's close button.
+// shown as plain text. Each static function runs a box modally and returns
+// QMessageBox::Ok (0x400) when it was accepted, else QMessageBox::Cancel
+// (0x400000). The flag Ok adds an OK button, Cancel a Cancel button; a box
+// with neither closes only through the title row's close button.
 class KvMessageBox : public KvDialog
 {
     Q_OBJECT

@@ -24,16 +24,15 @@ public:
     // toast), whose own pixels are no margin.
     static KvOpaqueShape *follow(QWidget *window, int minimumAlpha = 255);
 
-    // The part of the window painted with at least `minimumAlpha`, in its
-    // own coordinates.
-    static QRegion opaqueRegion(QWidget *window, int minimumAlpha = 255);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     KvOpaqueShape(QWidget *window, int minimumAlpha);
 
+    // The part of the window painted with at least `minimumAlpha`, in its
+    // own coordinates.
+    static QRegion opaqueRegion(QWidget *window, int minimumAlpha);
     void updateShape();
 
     QWidget *m_window;

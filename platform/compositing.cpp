@@ -4,11 +4,6 @@
 
 namespace platform {
 
-bool compositingManagerRuns()
-{
-    return QX11Info::isPlatformX11() && QX11Info::isCompositingManagerRunning();
-}
-
 bool transparentPixelsShowBlack()
 {
     return QX11Info::isPlatformX11() && !QX11Info::isCompositingManagerRunning();

@@ -184,12 +184,14 @@ void HttpTransport::deliver(QNetworkReply *reply)
 
 void HttpTransport::dropPending()
 {
-    // Closing a reply finishes it at once; with the map emptied first no
-    // callback runs.
+    // Aborting a reply finishes it at once; with the map emptied first no
+    // callback runs, and nothing is sent again.
     const QList<QNetworkReply *> replies = m_pending.keys();
     m_pending.clear();
-    for (QNetworkReply *reply : replies)
-        reply->close();
+    for (QNetworkReply *reply : replies) {
+        reply->abort();
+        reply->deleteLater();
+    }
 }
 
 QJsonObject HttpTransport::waitFor(QNetworkReply *reply, QString &errorText)
@@ -307,20 +309,9 @@ void HttpTransport::leave(QObject *until)
     m_leavingUntil = until;
     for (TzEventLoopWrap *wait : qAsConst(m_waits))
         wait->cancel();
-    abortPending();
-}
-
-void HttpTransport::abortPending()
-{
-    // Nothing waits for these: their replies would come inside the waits
-    // of the way out and open what they open for a window that has gone
-    // (the red packet's points, a modal dialog holding the program's end),
-    // and a failed one would be sent again. With the map emptied first,
-    // an abort calls nothing back.
-    const QList<QNetworkReply *> replies = m_pending.keys();
-    m_pending.clear();
-    for (QNetworkReply *reply : replies) {
-        reply->abort();
-        reply->deleteLater();
-    }
+    // Nothing waits for the asynchronous ones: their replies would come
+    // inside the waits of the way out and open what they open for a window
+    // that has gone (the red packet's points, a modal dialog holding the
+    // program's end), and a failed one would be sent again.
+    dropPending();
 }

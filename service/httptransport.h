@@ -60,8 +60,9 @@ public:
 
     // Calls back the pending request of `reply`, or re-sends it.
     void deliver(QNetworkReply *reply);
-    // Ends every pending request without calling it back: the windows that
-    // asked are being torn down.
+    // Ends every pending asynchronous request without calling it back: the
+    // windows that asked are being torn down, or the program is on its way
+    // out.
     void dropPending();
     // The program is on its way out while `until` lives. The synchronous
     // requests waited for now end at once, and are not sent again. One made
@@ -80,7 +81,6 @@ private:
     QJsonObject waitWhileLeaving(QNetworkReply *reply, QString &errorText);
     QJsonObject readSyncReply(QNetworkReply *reply, QString &errorText);
     void retry(QNetworkReply *reply, PendingRequest request);
-    void abortPending();
 
     QNetworkAccessManager *m_manager;
     TzNetworkCookieJar *m_cookieJar;

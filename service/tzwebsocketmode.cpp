@@ -628,10 +628,8 @@ void TzWebsocketMode::OnOnline(int uid, int token, const QJsonObject &object)
     }
     const auto it = m_students.constFind(uid);
     const bool found = it != m_students.constEnd();
-    if (found) {
-        m_onlines.insert(key, OnlineRecord(key));
-        m_tokens[uid].append(key);
-    }
+    if (found)
+        recordOnline(key);
     qCDebug(lcTzRoster) << "[TzWebsocketMode] OnOnline inStudents:" << found;
 
     if (!found) {
@@ -646,10 +644,7 @@ void TzWebsocketMode::OnOnline(int uid, int token, const QJsonObject &object)
             requestVisitorInfo(uid, token);
         }
     } else if (it->kind == StudentRecord::ClassStudent) {
-        OnlineStudentInsert(key);
-        const bool leavesOffline = userType() == 2 ? counselorSees(uid) : m_tokens.value(uid).size() == 1;
-        if (leavesOffline)
-            OfflineStudentRemove(uid);
+        showClassStudentOnline(key);
         studentLine(tr("Student %1 online !"), it->displayName());
     } else if (it->kind == StudentRecord::NotInClass && !it->name.isEmpty()) {
         TouristStudentInsert(key);
@@ -657,6 +652,23 @@ void TzWebsocketMode::OnOnline(int uid, int token, const QJsonObject &object)
             studentLine(tr("visitor %1 online !"), it->name);
     }
     emit listChanged();
+}
+
+void TzWebsocketMode::recordOnline(const UidToken &key, int deviceType)
+{
+    OnlineRecord record(key);
+    record.deviceType = deviceType;
+    m_onlines.insert(key, record);
+    m_tokens[key.uid()].append(key);
+}
+
+void TzWebsocketMode::showClassStudentOnline(const UidToken &key)
+{
+    OnlineStudentInsert(key);
+    const int uid = key.uid();
+    const bool leavesOffline = userType() == 2 ? counselorSees(uid) : m_tokens.value(uid).size() == 1;
+    if (leavesOffline)
+        OfflineStudentRemove(uid);
 }
 
 void TzWebsocketMode::OnOffline(int uid, int token)
@@ -786,13 +798,8 @@ void TzWebsocketMode::onVisitorInfo(int uid, int token, const QJsonObject &reply
             // in the offline list for good, and his hands, speaking and
             // chat permission would be dropped as those of a device not
             // online.
-            OnlineRecord record(key);
-            record.deviceType = deviceType;
-            m_onlines.insert(key, record);
-            m_tokens[uid].append(key);
-            OnlineStudentInsert(key);
-            if (userType() == 2 ? counselorSees(uid) : m_tokens.value(uid).size() == 1)
-                OfflineStudentRemove(uid);
+            recordOnline(key, deviceType);
+            showClassStudentOnline(key);
             emit listChanged();
         }
         for (const UidToken &online : m_tokens.value(uid))
@@ -806,10 +813,7 @@ void TzWebsocketMode::onVisitorInfo(int uid, int token, const QJsonObject &reply
         studentLine(tr("visitor %1 online !"), student.name);
     const QList<UidToken> keys = m_tokens.value(uid);
     if (keys.isEmpty()) {
-        OnlineRecord record(key);
-        record.deviceType = deviceType;
-        m_onlines.insert(key, record);
-        m_tokens[uid].append(key);
+        recordOnline(key, deviceType);
         TouristStudentInsert(key);
         TouristStudentUpdate(key);
         emit listChanged();

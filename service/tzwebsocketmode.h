@@ -188,6 +188,11 @@ private:
     void requestVisitorInfo(int uid, int token);
     void onVisitorInfo(int uid, int token, const QJsonObject &reply, const QString &errorText);
     bool counselorSees(int uid) const;
+    // The device `key` is online, of `deviceType`.
+    void recordOnline(const UidToken &key, int deviceType = 0);
+    // The class student's device `key` joins the online list, and he leaves
+    // the offline list where that list showed him.
+    void showClassStudentOnline(const UidToken &key);
 
     // Per-device state.
     void OnStudentHand(int uid, int token, const QString &content);

@@ -277,7 +277,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_windowManager.start(), qPrintable(m_windowManager.errorString()));
-        QVERIFY(!platform::compositingManagerRuns());
+        QVERIFY(platform::transparentPixelsShowBlack());
         m_light = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
         QPalette palette = m_light->palette();
         palette.setColor(QPalette::Window, Light);
@@ -346,7 +346,7 @@ private slots:
     void aCompositingManagerSeesTheWholeWindow()
     {
         CompositorStandIn compositor;
-        QTRY_VERIFY_WITH_TIMEOUT(platform::compositingManagerRuns(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::transparentPixelsShowBlack(), Wait);
         KvShareWindow picker(m_light.get());
         picker.show();
         QVERIFY(QTest::qWaitForWindowExposed(&picker, Wait));
