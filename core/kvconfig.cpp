@@ -460,8 +460,12 @@ void KvConfig::checkUpdate(QString &error)
     const QString description = result.value(QStringLiteral("description")).toString();
     const QString download = result.value(QStringLiteral("download")).toString();
     const QString betaDownload = result.value(QStringLiteral("beta_download")).toString();
-    qDebug().noquote() << "[checkUpdate] version:" << version << " ,description:" << description;
-    qDebug().noquote() << "[checkUpdate] download:" << download << " ,beta_download:" << betaDownload;
+    // " ,description:" brings its own blank: with the stream's own before it
+    // the line had two.
+    qDebug().noquote().nospace() << "[checkUpdate] version:" << ' ' << version << " ,description:" << ' '
+                                 << description;
+    qDebug().noquote().nospace() << "[checkUpdate] download:" << ' ' << download << " ,beta_download:" << ' '
+                                 << betaDownload;
 
     KvTipMessageBox tip(true, nullptr);
     version.remove(QLatin1Char('v'));
