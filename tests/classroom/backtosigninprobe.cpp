@@ -19,6 +19,7 @@
 #include "classroom/chatwidget.h"
 #include "classroom/kvbasicframe.h"
 #include "classroom/studentinfolist.h"
+#include "core/kvanimationtip.h"
 #include "core/qtlogtextbrows.h"
 #include "core/videouids.h"
 #include "devserver/devserverfixture.h"
@@ -600,11 +601,17 @@ bool Probe::run(const QString &way)
             say(QStringLiteral("after Enter and Space: %1, %2")
                     .arg(asked ? "asked" : "answered", inClass ? "in the class" : "out of the class"));
             m_server.channel().setHandshake(DevChannelServer::Handshake::Accept);
-            // Gone, and its wait over.
+            // Gone with the good news, and its wait over.
             const int outermost = QThread::currentThread()->loopLevel() - 1;
             when(
-                [question, outermost] {
-                    return (!question || !question->isVisible()) && QThread::currentThread()->loopLevel() == outermost;
+                [this, question, outermost] {
+                    if ((question && question->isVisible()) || QThread::currentThread()->loopLevel() != outermost
+                        || !m_frame)
+                        return false;
+                    const QList<KvAnimationTip *> tips = m_frame->findChildren<KvAnimationTip *>();
+                    return std::any_of(tips.cbegin(), tips.cend(), [](KvAnimationTip *tip) {
+                        return WidgetLookup::texts(tip).contains(QLatin1String("reconnect successed!"));
+                    });
                 },
                 [this, input] {
                     say(QStringLiteral("the class goes on: %1, its input holding: %2")
