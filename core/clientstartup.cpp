@@ -4,6 +4,7 @@
 #include "kvconfig.h"
 #include "kvlog.h"
 #include "kvstartpage.h"
+#include "kvwindowposition.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -29,6 +30,11 @@ int ClientStartup::run(bool anotherInstanceRuns)
     QDir().mkpath(QFileInfo(KvLog::dumpFile()).absolutePath());
 
     auto *startPage = new KvStartPage;
+    // In the middle of the screen, where a window manager puts it on a first
+    // start. Left to place it, it put the page of a second start, which stays
+    // behind "Client is runnning!", into a corner the windows of the running
+    // instance left free.
+    KvWindowPosition::centreOver(startPage, nullptr);
     startPage->show();
 
     const QString programFolder = QCoreApplication::applicationDirPath();

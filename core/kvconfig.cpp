@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTextCodec>
 #include <QWidget>
 
@@ -22,18 +23,22 @@ QString &configDirectoryOverride()
     return directory;
 }
 
-// True when the bytes hold something the settings framework skips or cuts
-// as it reads them, and so leaves out when it writes the file back: bytes
-// that are not UTF-8 (read as U+FFFD), a comment, a line that is no group
-// header and no "key=value", text after a group header's "]", or a comment
-// after a value (from a ";" outside quotes). A file the framework wrote
-// holds none of them.
-bool holdsWhatWritingDrops(const QByteArray &bytes)
+// The lines of an INI text as the settings framework reads them: how many
+// give a key, the groups their headers name, and whether the framework
+// skips a line or a part of one.
+struct IniLines
 {
-    QTextCodec::ConverterState state;
-    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0)
-        return true;
+    int keys = 0;
+    QStringList groups;
+    // A comment, a line that is no group header and no "key=value", text
+    // after a group header's "]", or a comment after a value (from a ";"
+    // outside quotes).
+    bool skipsText = false;
+};
+
+IniLines readLines(const QString &text)
+{
+    IniLines lines;
     static const QRegularExpression lineEnd(QStringLiteral("[\\r\\n]"));
     for (const QString &rawLine : text.split(lineEnd)) {
         // The blanks the framework skips, and no others.
@@ -44,17 +49,27 @@ bool holdsWhatWritingDrops(const QByteArray &bytes)
         const QStringRef line = rawLine.midRef(start);
         if (line.isEmpty())
             continue;
-        if (line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
-            return true;
+        if (line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'))) {
+            lines.skipsText = true;
+            continue;
+        }
         if (line.startsWith(QLatin1Char('['))) {
             const int close = line.indexOf(QLatin1Char(']'));
             if (close >= 0 && !line.mid(close + 1).trimmed().isEmpty())
-                return true;
+                lines.skipsText = true;
+            const QString group = line.mid(1, close < 0 ? -1 : close - 1).trimmed().toString();
+            // Any spelling of it names the group of the keys before the first header.
+            lines.groups << (group.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0
+                                 ? QStringLiteral("General")
+                                 : group);
             continue;
         }
         const int equals = line.indexOf(QLatin1Char('='));
-        if (equals < 0)
-            return true;
+        if (equals < 0) {
+            lines.skipsText = true;
+            continue;
+        }
+        ++lines.keys;
         bool quoted = false;
         for (int i = equals + 1; i < line.size(); ++i) {
             const QChar c = line.at(i);
@@ -63,27 +78,89 @@ bool holdsWhatWritingDrops(const QByteArray &bytes)
             else if (c == QLatin1Char('"'))
                 quoted = !quoted;
             else if (c == QLatin1Char(';') && !quoted)
-                return true;
+                lines.skipsText = true;
         }
     }
-    return false;
+    return lines;
+}
+
+// What the settings framework writes for a file of these bytes: it reads
+// them and writes them back, in a folder of its own. Empty when the file
+// holds no key, or when no such folder can be had.
+QByteArray writtenBack(const QByteArray &bytes)
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("config.ini"));
+    QFile file(path);
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QByteArray();
+    file.close();
+    {
+        QSettings trial(path, QSettings::IniFormat);
+        trial.setIniCodec("UTF-8");
+        const QStringList keys = trial.allKeys();
+        if (keys.isEmpty())
+            return QByteArray();
+        // Set as it stands, so that the file is written anew.
+        trial.setValue(keys.first(), trial.value(keys.first()));
+    }
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// True when each of the headers' groups has a group of its own in `groups`.
+bool eachHasItsOwn(const QStringList &headers, QStringList groups)
+{
+    for (const QString &group : headers) {
+        if (!groups.removeOne(group))
+            return false;
+    }
+    return true;
+}
+
+// True when writing the file back would drop a line of it, or a part of
+// one: what the settings framework skips or cuts as it reads (bytes that are
+// not UTF-8, read as U+FFFD, and the text IniLines::skipsText names), and
+// every line it reads whole that has no line of its own in what it writes
+// back. That is one line for each key and one header for each group that
+// holds a key, so a key given twice, a group given twice and a group without
+// keys are dropped. A file the framework wrote loses nothing. `reading`
+// reads the same file.
+bool holdsWhatWritingDrops(const QByteArray &bytes, const QSettings &reading)
+{
+    QTextCodec::ConverterState state;
+    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0)
+        return true;
+    const IniLines file = readLines(text);
+    if (file.skipsText || file.keys > reading.allKeys().size())
+        return true;
+    QStringList groups = reading.childGroups();
+    if (!reading.childKeys().isEmpty())
+        groups << QStringLiteral("General");
+    if (eachHasItsOwn(file.groups, groups))
+        return false;
+    // A header may name its group otherwise than the framework writes it
+    // (a blank in the name, text that is not ASCII, written escaped): its
+    // headers as it writes them back tell.
+    return !eachHasItsOwn(file.groups, readLines(QString::fromUtf8(writtenBack(bytes))).groups);
 }
 
 // Before the settings framework writes "config.ini", keeps the file as it is
-// beside it when the write would drop something the framework skipped:
+// beside it when the write would drop any line of it, or a part of one:
 // "config.ini.bak", or "config.ini.bak.N" when earlier copies of other
 // contents are there. The file is read as the framework reads it, so every
 // key it reads stays in effect; setting the whole file aside instead lost the
 // school's servers and the account over one stray line. The write goes on
 // without a copy when none can be made: the program cannot work without the
 // account it writes.
-void keepACopyBeforeWriting(const QString &path)
+void keepACopyBeforeWriting(const QSettings &settings)
 {
+    const QString path = settings.fileName();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QByteArray bytes = file.readAll();
-    if (!holdsWhatWritingDrops(bytes))
+    if (!holdsWhatWritingDrops(bytes, settings))
         return;
     constexpr int maxCopies = 100;
     for (int n = 1; n <= maxCopies; ++n) {
@@ -119,8 +196,9 @@ std::unique_ptr<QSettings> openSettings()
 
 std::unique_ptr<QSettings> openSettingsForWriting()
 {
-    keepACopyBeforeWriting(KvConfig::filePath());
-    return openSettings();
+    auto settings = openSettings();
+    keepACopyBeforeWriting(*settings);
+    return settings;
 }
 
 // Reports what a settings object met, so that a broken or read-only file is
@@ -204,11 +282,10 @@ void KvConfig::load()
 
     auto settings = openSettings();
     QFile bytes(path);
-    if (bytes.open(QIODevice::ReadOnly) && holdsWhatWritingDrops(bytes.readAll()))
+    if (bytes.open(QIODevice::ReadOnly) && holdsWhatWritingDrops(bytes.readAll(), *settings))
         qWarning() << "[KvConfig] config.ini holds lines the settings skip: read without them, and kept in a copy"
                       " before the file is next written";
-    else
-        logStatus(*settings, "load");
+    logStatus(*settings, "load");
     const QFileInfo file(path);
     if (file.exists() && !file.isWritable())
         qWarning() << "[KvConfig] config.ini is read-only: changed settings will not be kept";
@@ -383,8 +460,12 @@ void KvConfig::checkUpdate(QString &error)
     const QString description = result.value(QStringLiteral("description")).toString();
     const QString download = result.value(QStringLiteral("download")).toString();
     const QString betaDownload = result.value(QStringLiteral("beta_download")).toString();
-    qDebug().noquote() << "[checkUpdate] version:" << version << " ,description:" << description;
-    qDebug().noquote() << "[checkUpdate] download:" << download << " ,beta_download:" << betaDownload;
+    // " ,description:" brings its own blank: with the stream's own before it
+    // the line had two.
+    qDebug().noquote().nospace() << "[checkUpdate] version:" << ' ' << version << " ,description:" << ' '
+                                 << description;
+    qDebug().noquote().nospace() << "[checkUpdate] download:" << ' ' << download << " ,beta_download:" << ' '
+                                 << betaDownload;
 
     KvTipMessageBox tip(true, nullptr);
     version.remove(QLatin1Char('v'));

@@ -1,5 +1,6 @@
 #include "kvconfirmdialog.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@ KvConfirmDialog::KvConfirmDialog(const QString &title, const QString &text, QWid
     row->addWidget(createCancelButton());
     row->addStretch();
     layout->addLayout(row);
+    answerByClickOnly();
 }
 
 KvConfirmDialog::KvConfirmDialog(const QString &title, const QString &text, QWidget *parent, bool passKeys)
@@ -48,6 +50,7 @@ KvConfirmDialog::KvConfirmDialog(const QString &title, const QString &text, QWid
     layout->addLayout(row);
 
     hideCloseButton();
+    answerByClickOnly();
     m_movie->start();
 }
 
@@ -60,6 +63,16 @@ QVBoxLayout *KvConfirmDialog::addContent(const QString &title, const QString &te
     auto *layout = new QVBoxLayout(container());
     layout->addWidget(content);
     return layout;
+}
+
+void KvConfirmDialog::answerByClickOnly()
+{
+    // A button with the keyboard focus takes Enter and Space itself, before
+    // the dialog's key handling sees them: the Enter of a line typed into the
+    // chat as the reconnect question opened pressed "back to login" and left
+    // the class. No button takes the focus, so every key reaches the dialog.
+    for (QAbstractButton *button : findChildren<QAbstractButton *>())
+        button->setFocusPolicy(Qt::NoFocus);
 }
 
 void KvConfirmDialog::keyPressEvent(QKeyEvent *event)

@@ -7,7 +7,8 @@ class QVBoxLayout;
 
 // A title-and-text question in the dialog frame. The plain form has OK and
 // Cancel; the loading form shows a spinning picture and one "back to login"
-// button that accepts, and has no close button. No key closes either form.
+// button that accepts, and has no close button. No key closes either form:
+// only a click answers it.
 class KvConfirmDialog : public KvDialog
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ protected:
 
 private:
     QVBoxLayout *addContent(const QString &title, const QString &text);
+    void answerByClickOnly();
 
     bool m_passKeys = false;
     QMovie *m_movie = nullptr;

@@ -16,8 +16,10 @@
 
 #include "activities/quicktest.h"
 #include "activities/quicktestwebpage.h"
+#include "classroom/chatwidget.h"
 #include "classroom/kvbasicframe.h"
 #include "classroom/studentinfolist.h"
+#include "core/kvanimationtip.h"
 #include "core/qtlogtextbrows.h"
 #include "core/videouids.h"
 #include "devserver/devserverfixture.h"
@@ -42,6 +44,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
@@ -49,6 +52,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -570,6 +574,54 @@ bool Probe::run(const QString &way)
         QWidget *view = test->webPage()->view();
         QWidget *input = view->focusProxy() ? view->focusProxy() : view;
         QTest::mouseClick(input, Qt::RightButton, {}, input->rect().center());
+    } else if (way == QLatin1String("typing into the chat")) {
+        // The teacher types a line into the chat when the channel drops, and
+        // goes on typing as the reconnect question opens: its Enter and a
+        // blank go where the keyboard focus then is. The question stays until
+        // the channel is back, and the class goes on.
+        const QPointer<QTextEdit> input = child<QTextEdit>(m_frame->chatWidget(), "textEdit");
+        m_frame->activateWindow();
+        QTest::mouseClick(input->viewport(), Qt::LeftButton);
+        if (!QTest::qWaitFor([input] { return QApplication::focusWidget() == input; }, WaitMs)) {
+            say(QStringLiteral("the chat input takes no focus"));
+            return false;
+        }
+        for (const char key : QByteArray("hello world"))
+            QTest::keyClick(QGuiApplication::focusWindow(), key);
+        when(modalIs("KvConfirmDialog"), [this, input] {
+            const QPointer<QWidget> question = QApplication::activeModalWidget();
+            if (!QTest::qWaitForWindowActive(question))
+                say(QStringLiteral("the question is not active"));
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter}) {
+                if (QWindow *focus = QGuiApplication::focusWindow())
+                    QTest::keyClick(focus, key);
+            }
+            const bool asked = question && question->isVisible();
+            const bool inClass = m_frame && m_frame->isVisible() && m_frame->isClassStarted();
+            say(QStringLiteral("after Enter and Space: %1, %2")
+                    .arg(asked ? "asked" : "answered", inClass ? "in the class" : "out of the class"));
+            m_server.channel().setHandshake(DevChannelServer::Handshake::Accept);
+            // Gone with the good news, and its wait over.
+            const int outermost = QThread::currentThread()->loopLevel() - 1;
+            when(
+                [this, question, outermost] {
+                    if ((question && question->isVisible()) || QThread::currentThread()->loopLevel() != outermost
+                        || !m_frame)
+                        return false;
+                    const QList<KvAnimationTip *> tips = m_frame->findChildren<KvAnimationTip *>();
+                    return std::any_of(tips.cbegin(), tips.cend(), [](KvAnimationTip *tip) {
+                        return WidgetLookup::texts(tip).contains(QLatin1String("reconnect successed!"));
+                    });
+                },
+                [this, input] {
+                    say(QStringLiteral("the class goes on: %1, its input holding: %2")
+                            .arg(m_frame && m_frame->isVisible() && m_frame->isClassStarted() ? "yes" : "no",
+                                 input ? input->toPlainText() : QString()));
+                    backToSignInWhen(QStringLiteral("typing into the chat"), [] { return true; });
+                });
+        });
+        m_server.channel().setHandshake(DevChannelServer::Handshake::Hold);
+        m_server.channel().dropConnections(m_planId);
     } else if (way == QLatin1String("outage")) {
         // Every connection hangs: the channel's handshakes go unanswered and
         // the class's commands are answered late. The reconnect question

@@ -197,6 +197,26 @@ private slots:
         QVERIFY2(ms >= 0 && ms < LeaveBoundMs + EndMarginMs, qPrintable(output));
     }
 
+    // The teacher types into the chat as the channel drops and the
+    // reconnect question opens: the Enter that would send the line and the
+    // blanks in it press no button of the question. The class stays, with
+    // the line still in the input, until the channel is back; only a click
+    // goes back to sign-in.
+    void keysMeantForTheChatAnswerNoQuestion()
+    {
+        const QString output = runProbe(QStringLiteral("typing into the chat"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(lineAfter(output, QStringLiteral("after Enter and Space: ")) == QLatin1String("asked, in the class"),
+                 qPrintable(output));
+        QVERIFY2(lineAfter(output, QStringLiteral("the class goes on: "))
+                     == QLatin1String("yes, its input holding: hello world"),
+                 qPrintable(output));
+        QVERIFY2(output.contains(QLatin1String("inside: typing into the chat")), qPrintable(output));
+        QVERIFY2(output.contains(QLatin1String("loop ended: 0")), qPrintable(output));
+        QVERIFY2(output.contains(QLatin1String("gone after the loop")), qPrintable(output));
+    }
+
     // The class has ended and the window-capture helper started with it
     // still runs (it stays until the class page is left): the way back
     // closes it all the same. Left running, it would watch for the program

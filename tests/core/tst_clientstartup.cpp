@@ -1,9 +1,11 @@
 #include "core/clientstartup.h"
 #include "core/kvlog.h"
+#include "core/kvstartpage.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -97,6 +99,44 @@ private slots:
         QCOMPARE(log.contains(QStringLiteral("client exit")), exitLine);
         QCOMPARE(log.contains(QStringLiteral("login successed! KvBasicFrame show...")),
                  signInResult == 1 && !anotherInstance);
+    }
+
+    // clang-format off
+    void theStartPageOpensInTheMiddleOfTheScreen_data()
+    {
+        QTest::addColumn<bool>("anotherInstance");
+        QTest::newRow("first start") << false;
+        // The page stays behind the box that says the client runs.
+        QTest::newRow("second start") << true;
+    }
+    // clang-format on
+
+    void theStartPageOpensInTheMiddleOfTheScreen()
+    {
+        QFETCH(bool, anotherInstance);
+        QRect page;
+        const auto notePage = [&page] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (qobject_cast<KvStartPage *>(window))
+                    page = window->frameGeometry();
+            }
+        };
+        ClientStartup::Steps steps;
+        steps.showAlreadyRunning = notePage;
+        steps.terminate = [](int) {};
+        steps.signIn = [&](QString *) {
+            notePage();
+            return 0;
+        };
+        ClientStartup(std::move(steps)).run(anotherInstance);
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<KvStartPage *>(window))
+                delete window;
+        }
+
+        QRect middle(QPoint(), QSize(600, 418));
+        middle.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+        QCOMPARE(page, middle);
     }
 };
 

@@ -149,6 +149,21 @@ private slots:
             << QByteArray("[HttpUrl] ; the school\nhttp=http://school.example:8080/\n[camera]\nrate=6\n") << school;
         QTest::newRow("a comment after a value")
             << QByteArray("[HttpUrl]\nhttp=http://school.example:8080/ ; the school\n[camera]\nrate=6\n") << school;
+        // Lines Qt reads whole, that a write drops all the same: it writes one
+        // line for each key and one header for each group that holds one.
+        QTest::newRow("a key given twice, its group repeated further down")
+            << QByteArray("[HttpUrl]\nhttp=http://old.example/\n[camera]\nrate=6\n"
+                          "[HttpUrl]\nhttp=http://school.example:8080/\n") << school;
+        QTest::newRow("a key given twice in its group")
+            << QByteArray("[HttpUrl]\nhttp=http://old.example/\nhttp=http://school.example:8080/\n[camera]\nrate=6\n")
+            << school;
+        QTest::newRow("an empty group")
+            << QByteArray("[HttpUrl]\nhttp=http://school.example:8080/\n[room-204]\n[camera]\nrate=6\n") << school;
+        QTest::newRow("an empty group at the end")
+            << QByteArray("[HttpUrl]\nhttp=http://school.example:8080/\n[camera]\nrate=6\n[room-204]\n") << school;
+        QTest::newRow("a group given twice")
+            << QByteArray("[HttpUrl]\nhttp=http://school.example:8080/\n[camera]\nrate=6\n[HttpUrl]\nwsPort=18081\n")
+            << school;
         QByteArray random(600, '\0');
         quint32 seed = 7;
         for (char &byte : random) {
@@ -221,7 +236,8 @@ private slots:
 
     // What Qt reads and writes back whole needs no copy, also where it is no
     // plain line: a group header without its "]", a control byte in a value
-    // (written back escaped).
+    // (written back escaped), a group name with a blank (written back
+    // "[room%20204]"), the "[General]" group.
     // clang-format off
     void readableFilesStay_data()
     {
@@ -231,6 +247,10 @@ private slots:
             << QByteArray("[camera\ndeviceID=/dev/video2\nrate=6\n") << QStringLiteral("/dev/video2");
         QTest::newRow("a control byte")
             << QByteArray("[camera]\ndeviceID=cam\x01" "era\nrate=6\n") << QString::fromLatin1("cam\x01" "era");
+        QTest::newRow("a group Qt names otherwise as it writes it")
+            << QByteArray("[room 204]\nseats=30\n[camera]\ndeviceID=/dev/video2\nrate=6\n") << QStringLiteral("/dev/video2");
+        QTest::newRow("keys in the general group")
+            << QByteArray("[General]\nnote=kept\n[camera]\ndeviceID=/dev/video2\nrate=6\n") << QStringLiteral("/dev/video2");
     }
     // clang-format on
 
@@ -260,6 +280,8 @@ private slots:
         KvConfig *config = KvConfig::instance();
         config->load();
         QCOMPARE(config->getCameraRate(), 6);
+        config->save();
+        // Written back under "[General]", which the next write keeps.
         config->save();
         QSettings file(KvConfig::filePath(), QSettings::IniFormat);
         QCOMPARE(file.value("note").toString(), QStringLiteral("kept"));

@@ -24,6 +24,14 @@ QByteArray versionReply(const QString &version)
     return QJsonDocument(QJsonObject{{"code", 0}, {"errMsg", ""}, {"result", result}}).toJson(QJsonDocument::Compact);
 }
 
+QStringList g_debugLines;
+
+void captureDebugLines(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtDebugMsg)
+        g_debugLines << text;
+}
+
 } // namespace
 
 class TestKvConfigCheckUpdate : public QObject
@@ -94,21 +102,34 @@ private slots:
             },
             300);
         QString error;
-        static QStringList debugLines;
-        debugLines.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext &, const QString &text) {
-                if (type == QtDebugMsg)
-                    debugLines << text;
-            });
+        g_debugLines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureDebugLines);
         KvConfig::instance()->checkUpdate(error);
         qInstallMessageHandler(previous);
         TestSupport::expectNothingFor(400); // past the answer's giving up
         QCOMPARE(error, QStringLiteral("server busy"));
         QVERIFY(!shown);
         // Logged with its reason.
-        QVERIFY2(debugLines.contains(QStringLiteral("[checkUpdate] get version info failed! err: server busy")),
-                 qPrintable(debugLines.join('\n')));
+        QVERIFY2(g_debugLines.contains(QStringLiteral("[checkUpdate] get version info failed! err: server busy")),
+                 qPrintable(g_debugLines.join('\n')));
+    }
+
+    // The server's record in two lines, one blank between their items: the
+    // separators " ,description:" and " ,beta_download:" bring their own.
+    void theVersionRecordIsLoggedWithSingleBlanks()
+    {
+        m_server.http().injectFault(kVersionEndpoint, DevFault::rawBody(versionReply(QStringLiteral("1.0.0"))), 1);
+        QString error;
+        g_debugLines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureDebugLines);
+        KvConfig::instance()->checkUpdate(error);
+        qInstallMessageHandler(previous);
+        QCOMPARE(error, QString());
+        const QStringList lines = g_debugLines.filter(QStringLiteral("[checkUpdate]"));
+        QCOMPARE(lines,
+                 (QStringList{"[checkUpdate] version: 1.0.0 ,description: notes",
+                              "[checkUpdate] download: https://www.vesta-edu.cn/download"
+                              " ,beta_download: https://www.vesta-edu.cn/download/beta"}));
     }
 
 private:

@@ -9,6 +9,7 @@
 #include "modalanswer.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QRegularExpression>
@@ -313,17 +314,29 @@ private slots:
         QCOMPARE(tip.exec(), int(QDialog::Accepted));
     }
 
+    // No key answers a confirmation, neither sent to the dialog itself nor
+    // where a person's key goes (the focused child of the active window):
+    // a button with the focus would take Enter and Space itself.
     // clang-format off
     void noKeyClosesAConfirmation_data()
     {
         QTest::addColumn<bool>("loading");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("toTheWindow");
         for (const bool loading : {false, true}) {
             const char *form = loading ? "loading" : "plain";
-            QTest::addRow("%s, Escape", form) << loading << int(Qt::Key_Escape) << int(Qt::NoModifier);
-            QTest::addRow("%s, Alt+F4", form) << loading << int(Qt::Key_F4) << int(Qt::AltModifier);
-            QTest::addRow("%s, Enter", form) << loading << int(Qt::Key_Return) << int(Qt::NoModifier);
+            QTest::addRow("%s, Escape", form) << loading << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+            QTest::addRow("%s, Alt+F4", form) << loading << int(Qt::Key_F4) << int(Qt::AltModifier) << false;
+            QTest::addRow("%s, Enter", form) << loading << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+            QTest::addRow("%s, Enter to the window", form)
+                << loading << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+            QTest::addRow("%s, keypad Enter to the window", form)
+                << loading << int(Qt::Key_Enter) << int(Qt::NoModifier) << true;
+            QTest::addRow("%s, Space to the window", form)
+                << loading << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
+            QTest::addRow("%s, Escape to the window", form)
+                << loading << int(Qt::Key_Escape) << int(Qt::NoModifier) << true;
         }
     }
     // clang-format on
@@ -333,19 +346,28 @@ private slots:
         QFETCH(bool, loading);
         QFETCH(int, key);
         QFETCH(int, modifiers);
+        QFETCH(bool, toTheWindow);
 
         std::unique_ptr<KvConfirmDialog> dialog = loading
             ? std::make_unique<KvConfirmDialog>(QStringLiteral("tip"), QStringLiteral("wait"), nullptr, true)
             : std::make_unique<KvConfirmDialog>(QStringLiteral("tip"), QStringLiteral("sure?"));
         bool openAfterKey = false;
+        QString focused;
         ModalAnswer::next([&](QWidget *modal) {
-            // Straight to the dialog: keys its focused button would take are not the point.
-            QTest::keyClick(modal, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            if (toTheWindow) {
+                QVERIFY(QTest::qWaitForWindowActive(modal));
+                if (QWidget *focus = QApplication::focusWidget())
+                    focused = focus->objectName();
+                QTest::keyClick(modal->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            } else {
+                QTest::keyClick(modal, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            }
             openAfterKey = modal->isVisible();
             ModalAnswer::click(modal, QStringLiteral("pushButton_OK"));
         });
-        QCOMPARE(dialog->exec(), int(QDialog::Accepted));
-        QVERIFY(openAfterKey);
+        const int result = dialog->exec();
+        QVERIFY2(openAfterKey, qPrintable(QStringLiteral("answered by the key, the focus on %1").arg(focused)));
+        QCOMPARE(result, int(QDialog::Accepted));
     }
 
     void plainConfirmationAsksOkOrCancel()
