@@ -193,6 +193,10 @@ private:
     // The class student's device `key` joins the online list, and he leaves
     // the offline list where that list showed him.
     void showClassStudentOnline(const UidToken &key);
+    // The row of the visitor `uid`, -1 when he has none.
+    int touristRowOf(int uid) const;
+    // The visitor's row, where the device `from` shows him, goes on with his device `to`.
+    void moveTouristRow(const UidToken &from, const UidToken &to);
 
     // Per-device state.
     void OnStudentHand(int uid, int token, const QString &content);
