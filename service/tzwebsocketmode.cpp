@@ -116,6 +116,7 @@ void TzWebsocketMode::ConnectWebsocketClient(TzWebsocketClient *client)
     connect(client, &TzWebsocketClient::receiveGoodMsg, this, &TzWebsocketMode::OnReceiveGoodMsg, unique);
     connect(client, &TzWebsocketClient::reConnected, this, &TzWebsocketMode::OnWebSocketReConnected, unique);
     connect(client, &TzWebsocketClient::reLoad, this, &TzWebsocketMode::OnWebSocketReload, unique);
+    connect(client, &TzWebsocketClient::openingAnswered, this, &TzWebsocketMode::OnOpeningAnswered, unique);
 }
 
 void TzWebsocketMode::DisconnectWebsocketClient(TzWebsocketClient *client)
@@ -130,6 +131,7 @@ void TzWebsocketMode::DisconnectWebsocketClient(TzWebsocketClient *client)
     disconnect(client, &TzWebsocketClient::receiveGoodMsg, this, &TzWebsocketMode::OnReceiveGoodMsg);
     disconnect(client, &TzWebsocketClient::reConnected, this, &TzWebsocketMode::OnWebSocketReConnected);
     disconnect(client, &TzWebsocketClient::reLoad, this, &TzWebsocketMode::OnWebSocketReload);
+    disconnect(client, &TzWebsocketClient::openingAnswered, this, &TzWebsocketMode::OnOpeningAnswered);
 }
 
 // Roster load -------------------------------------------------------------
@@ -145,7 +147,7 @@ void TzWebsocketMode::LoadStudentsData(const QJsonArray &array)
     m_tokens.clear();
     m_speaking.clear();
     m_pendingVisitors.clear();
-    m_praiseLinesShown.clear();
+    m_shownPraiseLines.clear();
     emit clearAll();
 
     const int ownUid = GetUserDataUid().toInt();
@@ -1150,6 +1152,7 @@ void TzWebsocketMode::OnFirstReceive()
 
 void TzWebsocketMode::OnWebSocketDisConnected()
 {
+    m_shownPraiseLines.connectionLost();
     InserResponseMessage(tr("Chat link disconnected !"), true);
     emit emitConnectTip(QStringLiteral("disconnect"), 0, 0);
 }
@@ -1160,9 +1163,16 @@ void TzWebsocketMode::OnWebSocketReConnected()
     emit emitConnectTip(m_classBegun ? QStringLiteral("resend_start") : QStringLiteral("reconnect"), 0, 0);
 }
 
+void TzWebsocketMode::OnOpeningAnswered()
+{
+    m_shownPraiseLines.openingAnswered();
+}
+
 void TzWebsocketMode::OnWebSocketReload()
 {
     m_firstReceived = false;
+    // The old connection is dropped and what it held is not sent.
+    m_shownPraiseLines.connectionLost();
     InserResponseMessage(tr("ClassPlayid:") + QString::number(TzGlobalValue::GetPlanId()), true);
 }
 
@@ -1208,7 +1218,7 @@ void TzWebsocketMode::notePraiseLineShown(int uid)
 {
     // A praise of a student not in the roster comes back without a line.
     if (m_students.contains(uid))
-        ++m_praiseLinesShown[uid];
+        m_shownPraiseLines.note(uid);
 }
 
 void TzWebsocketMode::OnReceiveGoodMsg(const QJsonArray &jsonArray)
@@ -1233,12 +1243,8 @@ void TzWebsocketMode::OnReceiveGoodMsg(const QJsonArray &jsonArray)
         // showed its line at once (random pick, buzzer), a second line here
         // would show two praises where one was given.
         const bool ownPraise = UidToken::tokenFromHex(object.value(TzKey::UserFromFlag).toString()) == own;
-        const auto shown = m_praiseLinesShown.find(uid);
-        if (ownPraise && shown != m_praiseLinesShown.end()) {
-            if (--*shown == 0)
-                m_praiseLinesShown.erase(shown);
+        if (ownPraise && m_shownPraiseLines.takeEcho(uid))
             continue;
-        }
         studentLine(QStringLiteral("学生%1获得点赞"), student->name);
     }
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {

@@ -67,6 +67,8 @@ private slots:
     void channelEvents();
     void praiseBatch();
     void aPraiseShownAtOnceComesBackWithoutALine();
+    void aPraiseWhoseEchoCannotComeHidesNoLine_data();
+    void aPraiseWhoseEchoCannotComeHidesNoLine();
     void namesAreEscaped();
     void presenceLineNames_data();
     void presenceLineNames();
@@ -526,6 +528,47 @@ void TestTzWebsocketMode::aPraiseShownAtOnceComesBackWithoutALine()
     const QString praised = line(QStringLiteral("学生%1获得点赞"), "李明");
     QCOMPARE(recorder.take("systemTextMsg"), (QStringList{praised, praised}));
     QCOMPARE(m_mode->GetStudentRecord(20001).goodCount, before + 3);
+}
+
+// Each praise of the teacher whose line is shown, as steps: "note" its
+// line shown and the praise sent, "echo" the teacher's own praise of the
+// student coming back, "lost" the channel's connection lost, "reload" the
+// channel opened anew, "answered" the next connection's opening answer
+// handled. Every echo that answers no shown line adds one.
+// clang-format off
+void TestTzWebsocketMode::aPraiseWhoseEchoCannotComeHidesNoLine_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("echoed") << QStringList{"note", "echo", "echo"} << 1;
+    QTest::newRow("lost with its connection") << QStringList{"note", "lost", "answered", "echo"} << 1;
+    QTest::newRow("echoed in the next opening answer") << QStringList{"note", "lost", "echo", "answered", "echo"} << 1;
+    QTest::newRow("given while the channel is down") << QStringList{"lost", "note", "answered", "echo"} << 0;
+    QTest::newRow("held when the channel is opened anew") << QStringList{"note", "reload", "answered", "echo"} << 1;
+    QTest::newRow("two shown, one lost") << QStringList{"note", "echo", "note", "lost", "answered", "note", "echo", "echo"} << 1;
+}
+// clang-format on
+
+void TestTzWebsocketMode::aPraiseWhoseEchoCannotComeHidesNoLine()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, lines);
+    SignalRecorder recorder(m_mode);
+    for (const QString &step : qAsConst(steps)) {
+        if (step == "note") {
+            m_mode->notePraiseLineShown(20001);
+        } else if (step == "echo") {
+            m_mode->OnReceiveGoodMsg(array({praise(1, 20001, "1")}));
+        } else if (step == "lost") {
+            m_mode->OnWebSocketDisConnected();
+        } else if (step == "reload") {
+            m_mode->OnWebSocketReload();
+        } else if (step == "answered") {
+            m_mode->OnFirstReceive();
+            m_mode->OnOpeningAnswered();
+        }
+    }
+    QCOMPARE(recorder.take("systemTextMsg").filter(QStringLiteral("获得点赞")).size(), lines);
 }
 
 void TestTzWebsocketMode::namesAreEscaped()
