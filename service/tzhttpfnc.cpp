@@ -366,11 +366,12 @@ void TzHttpFnc::cancelRedPacketAsync(int userId, int planId, int redPacketId, Tz
 
 // Classroom messages over the channel ------------------------------------------------
 
-void TzHttpFnc::sendToClass(const QByteArray &message)
+bool TzHttpFnc::sendToClass(const QByteArray &message)
 {
     if (!TzGlobalValue::HasWebsocketClient() || !ClassPlan::instance()->isEntered())
-        return;
+        return false;
     TzGlobalValue::GetWebsocketClient()->SendChannelMessage(message);
+    return true;
 }
 
 void TzHttpFnc::SendTestMicSignal(int uid, const QString &token)
@@ -433,9 +434,9 @@ void TzHttpFnc::SendTakebackSignal(const QString &content)
     sendToClass(ChannelMessageBuilder::takenBack(content));
 }
 
-void TzHttpFnc::SendThumbUpMessage(int uid)
+bool TzHttpFnc::SendThumbUpMessage(int uid)
 {
-    sendToClass(ChannelMessageBuilder::thumbUp(uid));
+    return sendToClass(ChannelMessageBuilder::thumbUp(uid));
 }
 
 void TzHttpFnc::SendSignalMessage(int type, const QString &messageType, const QString &content)

@@ -135,7 +135,8 @@ public:
     void SendPostQuestionSignal(const QString &content);
     void SendPublishAnswerSignal(const QString &content);
     void SendTakebackSignal(const QString &content);
-    void SendThumbUpMessage(int uid);
+    // True when the praise went to the class's channel (sent, or held for its reopening).
+    bool SendThumbUpMessage(int uid);
     void SendSignalMessage(int type, const QString &messageType, const QString &content);
     void SendResponderSignal(int state);
     void SendRandomCallSignal(int state, const QString &name, const QString &thumb, const QString &group,
@@ -156,8 +157,9 @@ public slots:
 private:
     TzHttpFnc();
 
-    // Hands a message to the current channel client while a class is entered.
-    static void sendToClass(const QByteArray &message);
+    // Hands a message to the current channel client while a class is
+    // entered; false when nothing was handed on.
+    static bool sendToClass(const QByteArray &message);
 
     HttpTransport *m_transport;
     SignInApi m_signIn;

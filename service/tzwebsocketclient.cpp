@@ -247,6 +247,7 @@ void TzWebsocketClient::OnConnected()
     qCDebug(lcTzChannel) << "[TzWebsocketClient] OnConnected()...";
     m_request.insert(TzKeyword::TextLimit, TextLimit);
     m_connected = true;
+    m_awaitingOpeningAnswer = true;
     sendNow(BuildOpenRequest());
     // What was given while the channel was down follows the opening request.
     while (!m_held.isEmpty())
@@ -343,6 +344,9 @@ void TzWebsocketClient::OnTextMessageReceived(const QString &message)
 void TzWebsocketClient::handleArray(const QJsonArray &array)
 {
     ++m_parseDepth;
+    // The server answers the opening request before anything else on the
+    // connection; a frame handled inside this one's signals comes after it.
+    const bool openingAnswer = std::exchange(m_awaitingOpeningAnswer, false);
     Selection texts, signalMessages, goods, flowers, questions;
     // Resume positions move only on a number: without this a message without
     // one sends the next opening request back to the beginning, and the
@@ -404,6 +408,8 @@ void TzWebsocketClient::handleArray(const QJsonArray &array)
         m_firstBatchHandled = true;
         emit firstReceive();
     }
+    if (openingAnswer)
+        emit openingAnswered();
     --m_parseDepth;
 }
 

@@ -84,6 +84,9 @@ signals:
     void receiveAnnounce(const QString &str);
     void reConnected();
     void firstReceive();
+    // The answer to the opening request of a connection has been handed on:
+    // every message the server took before it has come.
+    void openingAnswered();
     void reLoad();
     void open(const QUrl &url);
     void stringMessage(const QString &message);
@@ -145,6 +148,8 @@ private:
     QTimer *m_reconnectTimer = nullptr;
     QTimer *m_batchTimer = nullptr;
     bool m_firstBatchHandled = false;
+    // Connected, the opening request sent, its answer not handled yet.
+    bool m_awaitingOpeningAnswer = false;
     int m_parseDepth = 0;
     // Which socket the queued events come from: a dropped socket's late
     // events are ignored.

@@ -116,6 +116,7 @@ void TzWebsocketMode::ConnectWebsocketClient(TzWebsocketClient *client)
     connect(client, &TzWebsocketClient::receiveGoodMsg, this, &TzWebsocketMode::OnReceiveGoodMsg, unique);
     connect(client, &TzWebsocketClient::reConnected, this, &TzWebsocketMode::OnWebSocketReConnected, unique);
     connect(client, &TzWebsocketClient::reLoad, this, &TzWebsocketMode::OnWebSocketReload, unique);
+    connect(client, &TzWebsocketClient::openingAnswered, this, &TzWebsocketMode::OnOpeningAnswered, unique);
 }
 
 void TzWebsocketMode::DisconnectWebsocketClient(TzWebsocketClient *client)
@@ -130,6 +131,7 @@ void TzWebsocketMode::DisconnectWebsocketClient(TzWebsocketClient *client)
     disconnect(client, &TzWebsocketClient::receiveGoodMsg, this, &TzWebsocketMode::OnReceiveGoodMsg);
     disconnect(client, &TzWebsocketClient::reConnected, this, &TzWebsocketMode::OnWebSocketReConnected);
     disconnect(client, &TzWebsocketClient::reLoad, this, &TzWebsocketMode::OnWebSocketReload);
+    disconnect(client, &TzWebsocketClient::openingAnswered, this, &TzWebsocketMode::OnOpeningAnswered);
 }
 
 // Roster load -------------------------------------------------------------
@@ -145,7 +147,7 @@ void TzWebsocketMode::LoadStudentsData(const QJsonArray &array)
     m_tokens.clear();
     m_speaking.clear();
     m_pendingVisitors.clear();
-    m_praiseLinesShown.clear();
+    m_shownPraiseLines.clear();
     emit clearAll();
 
     const int ownUid = GetUserDataUid().toInt();
@@ -675,22 +677,42 @@ void TzWebsocketMode::OnOffline(int uid, int token)
 {
     const UidToken key(uid, token);
     const auto it = m_students.constFind(uid);
+    const bool spoke = m_speaking.contains(key);
     RemoveUidToken(key);
     RemoveOnlineRecord(key);
+    // Only the device that leaves ends what it did: a student still online
+    // on another device stays listed and is not announced as gone. Without
+    // this the first device to leave took his row, his speaking tile and an
+    // offline line with it.
+    const QList<UidToken> stillOnline = m_tokens.value(uid);
 
     if (it == m_students.constEnd() || it->kind == StudentRecord::NotInClass) {
         const QString name = it == m_students.constEnd() ? QString() : it->name;
-        if (TouristStudentRemove(key)) // escaped as in studentLine
+        if (!stillOnline.isEmpty())
+            moveTouristRow(key, stillOnline.first());
+        else if (TouristStudentRemove(key)) // escaped as in studentLine
             InserResponseMessage(tr("visitor %1 offline !").arg(name.toHtmlEscaped()), false);
     } else if (it->kind == StudentRecord::ClassStudent) {
         if (OnlineStudentRemove(key)) {
-            emit forceRemoveFromSpeaking(uid);
-            studentLine(tr("Student %1 offline !"), it->displayName());
+            if (spoke || stillOnline.isEmpty())
+                emit forceRemoveFromSpeaking(uid);
+            if (stillOnline.isEmpty())
+                studentLine(tr("Student %1 offline !"), it->displayName());
         }
-        if (!m_tokens.contains(uid) && uid >= 1)
+        if (stillOnline.isEmpty() && uid >= 1)
             OfflineStudentInsert(uid);
     }
     emit listChanged();
+}
+
+void TzWebsocketMode::moveTouristRow(const UidToken &from, const UidToken &to)
+{
+    // A visitor has one row, whichever of his devices it was made for.
+    const int row = m_touristList.indexOf(from);
+    if (row < 0)
+        return;
+    m_touristList.replace(row, to);
+    TouristStudentUpdate(to);
 }
 
 void TzWebsocketMode::OnAddStudent(int uid, const QJsonObject &object)
@@ -811,19 +833,32 @@ void TzWebsocketMode::onVisitorInfo(int uid, int token, const QJsonObject &reply
         return;
     if (userType() != 2 || counselorSees(uid))
         studentLine(tr("visitor %1 online !"), student.name);
-    const QList<UidToken> keys = m_tokens.value(uid);
-    if (keys.isEmpty()) {
+    // The device this information was asked for is online, also when
+    // another of his devices came online meanwhile. Without this it was left
+    // out of the online table, and a visitor whose other device came without
+    // a name was listed nowhere, or lost his row when that other device left.
+    if (!m_onlines.contains(key))
         recordOnline(key, deviceType);
+    const int row = touristRowOf(uid);
+    if (row < 0) {
         TouristStudentInsert(key);
         TouristStudentUpdate(key);
         emit listChanged();
     } else {
-        // His keys are on the tourist list, where the online and offline
-        // updates find none of them: his row would go on showing the name and
-        // picture he came with instead of the ones just read.
-        for (const UidToken &online : keys)
-            TouristStudentUpdate(online);
+        // The online and offline updates do not reach his row: it would go
+        // on showing the name and picture he came with instead of the ones
+        // just read.
+        TouristStudentUpdate(m_touristList.at(row));
     }
+}
+
+int TzWebsocketMode::touristRowOf(int uid) const
+{
+    for (int row = 0; row < m_touristList.size(); ++row) {
+        if (m_touristList.at(row).uid() == uid)
+            return row;
+    }
+    return -1;
 }
 
 void TzWebsocketMode::OnChatPermission(int uid, const QString &content)
@@ -1117,6 +1152,7 @@ void TzWebsocketMode::OnFirstReceive()
 
 void TzWebsocketMode::OnWebSocketDisConnected()
 {
+    m_shownPraiseLines.connectionLost();
     InserResponseMessage(tr("Chat link disconnected !"), true);
     emit emitConnectTip(QStringLiteral("disconnect"), 0, 0);
 }
@@ -1127,9 +1163,16 @@ void TzWebsocketMode::OnWebSocketReConnected()
     emit emitConnectTip(m_classBegun ? QStringLiteral("resend_start") : QStringLiteral("reconnect"), 0, 0);
 }
 
+void TzWebsocketMode::OnOpeningAnswered()
+{
+    m_shownPraiseLines.openingAnswered();
+}
+
 void TzWebsocketMode::OnWebSocketReload()
 {
     m_firstReceived = false;
+    // The old connection is dropped and what it held is not sent.
+    m_shownPraiseLines.connectionLost();
     InserResponseMessage(tr("ClassPlayid:") + QString::number(TzGlobalValue::GetPlanId()), true);
 }
 
@@ -1175,7 +1218,7 @@ void TzWebsocketMode::notePraiseLineShown(int uid)
 {
     // A praise of a student not in the roster comes back without a line.
     if (m_students.contains(uid))
-        ++m_praiseLinesShown[uid];
+        m_shownPraiseLines.note(uid);
 }
 
 void TzWebsocketMode::OnReceiveGoodMsg(const QJsonArray &jsonArray)
@@ -1200,12 +1243,8 @@ void TzWebsocketMode::OnReceiveGoodMsg(const QJsonArray &jsonArray)
         // showed its line at once (random pick, buzzer), a second line here
         // would show two praises where one was given.
         const bool ownPraise = UidToken::tokenFromHex(object.value(TzKey::UserFromFlag).toString()) == own;
-        const auto shown = m_praiseLinesShown.find(uid);
-        if (ownPraise && shown != m_praiseLinesShown.end()) {
-            if (--*shown == 0)
-                m_praiseLinesShown.erase(shown);
+        if (ownPraise && m_shownPraiseLines.takeEcho(uid))
             continue;
-        }
         studentLine(QStringLiteral("学生%1获得点赞"), student->name);
     }
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {

@@ -2,6 +2,7 @@
 
 #include "messagerecord.h"
 #include "onlinerecord.h"
+#include "shownpraiselines.h"
 #include "studentgrouprecord.h"
 #include "studentrecord.h"
 #include "uidtoken.h"
@@ -100,8 +101,8 @@ public:
     // Adds a system line to the chat; before the first batch of a
     // (re)loaded channel only forced lines are shown.
     bool InserResponseMessage(const QString &text, bool force);
-    // The teacher praised `uid` and has shown the praise's chat line
-    // already: the praise coming back adds no second line.
+    // The teacher's praise of `uid` went to the channel, and its chat line
+    // is shown already: that praise coming back adds no second line.
     void notePraiseLineShown(int uid);
 
 signals:
@@ -165,6 +166,8 @@ public slots:
     void OnWebSocketReload();
     void OnWebSocketReConnected();
     void OnWebSocketDisConnected();
+    // The channel's opening answer, after each connect, has been handled.
+    void OnOpeningAnswered();
     // A student's QR sign-in request `id` was answered.
     void onLoginResponse(int uid, int token, const QString &id);
     QList<StudentRecord> GetCounselorOffStudents(bool b_onOff) const;
@@ -193,6 +196,10 @@ private:
     // The class student's device `key` joins the online list, and he leaves
     // the offline list where that list showed him.
     void showClassStudentOnline(const UidToken &key);
+    // The row of the visitor `uid`, -1 when he has none.
+    int touristRowOf(int uid) const;
+    // The visitor's row, where the device `from` shows him, goes on with his device `to`.
+    void moveTouristRow(const UidToken &from, const UidToken &to);
 
     // Per-device state.
     void OnStudentHand(int uid, int token, const QString &content);
@@ -228,9 +235,7 @@ private:
     // Visitors online whose user information is still being fetched, with
     // the device type of their online message.
     QHash<UidToken, int> m_pendingVisitors;
-    // Per student, the teacher's praises whose line is shown and which have
-    // not come back yet.
-    QHash<int, int> m_praiseLinesShown;
+    ShownPraiseLines m_shownPraiseLines;
     int m_ownToken = -1;
     bool m_ownTokenKnown = false;
     StudentRecord m_scratchStudent;

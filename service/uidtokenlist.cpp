@@ -26,6 +26,13 @@ void UidTokenList::removeAt(int row)
     m_keys.remove(row);
 }
 
+void UidTokenList::replace(int row, const UidToken &key)
+{
+    m_hints.remove(m_keys.at(row));
+    m_keys[row] = key;
+    m_hints.insert(key, row);
+}
+
 void UidTokenList::clear()
 {
     m_keys.clear();

@@ -7,9 +7,9 @@
 
 // An ordered list of keys, each at most once, that finds a key's row in
 // constant time on average: nearly every incoming signal asks for a row in
-// a list as long as the class. Keys are only ever appended, so a key's row
-// can only go down as others are removed; the row last seen is kept as a
-// hint and the search goes back from there.
+// a list as long as the class. Keys are only appended or replaced in place,
+// so a key's row can only go down as others are removed; the row last seen
+// is kept as a hint and the search goes back from there.
 class UidTokenList
 {
 public:
@@ -25,6 +25,8 @@ public:
     // Appends a key that is not in the list yet.
     void append(const UidToken &key);
     void removeAt(int row);
+    // Puts a key that is not in the list yet in place of the one at `row`.
+    void replace(int row, const UidToken &key);
     void clear();
 
     QVector<UidToken>::const_iterator begin() const { return m_keys.cbegin(); }

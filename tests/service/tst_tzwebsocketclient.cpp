@@ -1,4 +1,5 @@
 #include "channelmessages.h"
+#include "signalrecorder.h"
 
 #include "service/tzendpoints.h"
 #include "service/tzglobalvalue.h"
@@ -91,6 +92,7 @@ private slots:
     void reconnectDelay_data();
     void reconnectDelay();
     void reconnectResumesAndSendsWhatWasHeld();
+    void everyOpeningAnswerIsTold();
     void heldMessagesStayInTheirClass();
     void everythingHeldIsSent();
     void refusedOpenIsRetried();
@@ -275,6 +277,38 @@ void TestTzWebsocketClient::reconnectResumesAndSendsWhatWasHeld()
     QVERIFY(chat.systemTexts().contains(TzWebsocketMode::tr("Chat link disconnected !")));
     QCOMPARE(chat.systemTexts().count(TzWebsocketMode::tr("Chat link connected !")), 2);
     QCOMPARE(disconnected.size(), 1);
+}
+
+// After each connect, once the answer to the opening request (the history
+// the server replays) has been handed on; not for frames after it.
+void TestTzWebsocketClient::everyOpeningAnswerIsTold()
+{
+    DevChannelServer &channel = m_server.channel();
+    TzWebsocketClient *client = newClient();
+    channel.acceptMessage(studentSays(Plan, "早"));
+    SignalRecorder recorder(client);
+    // The signals that tell, by name, in order.
+    const auto told = [&recorder] {
+        return recorder.take()
+            .filter(QRegularExpression("^(receiveTextMsg|firstReceive|openingAnswered)\\("))
+            .replaceInStrings(QRegularExpression("\\(.*"), QString());
+    };
+    QVERIFY(connectClient(client));
+    QCOMPARE(told(), (QStringList{"receiveTextMsg", "firstReceive", "openingAnswered"}));
+
+    QSignalSpy disconnected(client, &TzWebsocketClient::disconnected);
+    channel.setHandshake(DevChannelServer::Handshake::Hold);
+    channel.dropConnections(Plan);
+    QVERIFY(disconnected.wait(10000));
+    channel.acceptMessage(studentSays(Plan, "还在"));
+    QSignalSpy answered(client, &TzWebsocketClient::openingAnswered);
+    channel.setHandshake(DevChannelServer::Handshake::Accept);
+    QVERIFY(answered.wait(10000));
+    QCOMPARE(told(), (QStringList{"receiveTextMsg", "openingAnswered"}));
+    QSignalSpy texts(client, &TzWebsocketClient::receiveTextMsg);
+    channel.acceptMessage(studentSays(Plan, "好"));
+    QVERIFY(texts.wait(10000));
+    QCOMPARE(told(), QStringList{"receiveTextMsg"});
 }
 
 // Commands given while the channel is away belong to their class: entering

@@ -67,6 +67,8 @@ private slots:
     void channelEvents();
     void praiseBatch();
     void aPraiseShownAtOnceComesBackWithoutALine();
+    void aPraiseWhoseEchoCannotComeHidesNoLine_data();
+    void aPraiseWhoseEchoCannotComeHidesNoLine();
     void namesAreEscaped();
     void presenceLineNames_data();
     void presenceLineNames();
@@ -75,6 +77,10 @@ private slots:
     void visitorAddedToTheClassKeepsHisDevice();
     void visitorOnASecondDeviceGetsHisInformation();
     void visitorAddedBeforeHisInformationComesOnline();
+    void visitorOnTwoDevicesStaysListed_data();
+    void visitorOnTwoDevicesStaysListed();
+    void aDeviceLeavingEndsOnlyWhatItDid_data();
+    void aDeviceLeavingEndsOnlyWhatItDid();
     void addedStudentStaysOffline();
     void counselorClass();
     void linesInChinese();
@@ -524,6 +530,47 @@ void TestTzWebsocketMode::aPraiseShownAtOnceComesBackWithoutALine()
     QCOMPARE(m_mode->GetStudentRecord(20001).goodCount, before + 3);
 }
 
+// Each praise of the teacher whose line is shown, as steps: "note" its
+// line shown and the praise sent, "echo" the teacher's own praise of the
+// student coming back, "lost" the channel's connection lost, "reload" the
+// channel opened anew, "answered" the next connection's opening answer
+// handled. Every echo that answers no shown line adds one.
+// clang-format off
+void TestTzWebsocketMode::aPraiseWhoseEchoCannotComeHidesNoLine_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("echoed") << QStringList{"note", "echo", "echo"} << 1;
+    QTest::newRow("lost with its connection") << QStringList{"note", "lost", "answered", "echo"} << 1;
+    QTest::newRow("echoed in the next opening answer") << QStringList{"note", "lost", "echo", "answered", "echo"} << 1;
+    QTest::newRow("given while the channel is down") << QStringList{"lost", "note", "answered", "echo"} << 0;
+    QTest::newRow("held when the channel is opened anew") << QStringList{"note", "reload", "answered", "echo"} << 1;
+    QTest::newRow("two shown, one lost") << QStringList{"note", "echo", "note", "lost", "answered", "note", "echo", "echo"} << 1;
+}
+// clang-format on
+
+void TestTzWebsocketMode::aPraiseWhoseEchoCannotComeHidesNoLine()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, lines);
+    SignalRecorder recorder(m_mode);
+    for (const QString &step : qAsConst(steps)) {
+        if (step == "note") {
+            m_mode->notePraiseLineShown(20001);
+        } else if (step == "echo") {
+            m_mode->OnReceiveGoodMsg(array({praise(1, 20001, "1")}));
+        } else if (step == "lost") {
+            m_mode->OnWebSocketDisConnected();
+        } else if (step == "reload") {
+            m_mode->OnWebSocketReload();
+        } else if (step == "answered") {
+            m_mode->OnFirstReceive();
+            m_mode->OnOpeningAnswered();
+        }
+    }
+    QCOMPARE(recorder.take("systemTextMsg").filter(QStringLiteral("获得点赞")).size(), lines);
+}
+
 void TestTzWebsocketMode::namesAreEscaped()
 {
     QJsonArray students = classStudents(301);
@@ -653,6 +700,90 @@ void TestTzWebsocketMode::visitorAddedBeforeHisInformationComesOnline()
 
     dispatch({signalFrom(20099, "5e0d1", 1002, "ask")});
     QCOMPARE(online(20099, 0x5e0d1).handUp, 1);
+}
+
+// A visitor on two devices, or a student deleted from the class while on
+// two: listed while either is online, by the one still online, and gone
+// with the last one, with one offline line.
+// clang-format off
+void TestTzWebsocketMode::visitorOnTwoDevicesStaysListed_data()
+{
+    QTest::addColumn<QList<QJsonObject>>("comes");
+    QTest::addColumn<int>("uid");
+    QTest::addColumn<QString>("first"); // the device that leaves first
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("name");
+    const auto named = [](const QString &token) {
+        QJsonObject message = signalFrom(20099, token, 1006, "online");
+        message.insert("uf_n", QStringLiteral("访客"));
+        return message;
+    };
+    QTest::newRow("student deleted from the class")
+        << QList<QJsonObject>{signalFrom(20001, "0beef", 1006, "online"), signalTo(20001, Li, 1200, "delete")}
+        << 20001 << Li << "0beef" << QStringLiteral("李明");
+    QTest::newRow("visitor, both devices named before his information")
+        << QList<QJsonObject>{named("5e0d1"), named("6f1e2")} << 20099 << "6f1e2" << "5e0d1" << QStringLiteral("访客学生");
+    QTest::newRow("visitor, both devices unnamed before his information")
+        << QList<QJsonObject>{signalFrom(20099, "5e0d1", 1006, "online"), signalFrom(20099, "6f1e2", 1006, "online")}
+        << 20099 << "5e0d1" << "6f1e2" << QStringLiteral("访客学生");
+}
+// clang-format on
+
+void TestTzWebsocketMode::visitorOnTwoDevicesStaysListed()
+{
+    QFETCH(QList<QJsonObject>, comes);
+    QFETCH(int, uid);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, name);
+    const UidToken firstKey(uid, UidToken::tokenFromHex(first)), secondKey(uid, UidToken::tokenFromHex(second));
+    dispatch(comes);
+    QTRY_VERIFY(m_mode->ContainOnlineRecord(firstKey) && m_mode->ContainOnlineRecord(secondKey));
+    QTRY_COMPARE(m_mode->GetStudentRecord(uid).name, name);
+    QCOMPARE(m_mode->GetTouristCount(), 1);
+    QCOMPARE(m_mode->GetTouristUidTokenAt(0), firstKey);
+
+    SignalRecorder recorder(m_mode);
+    dispatch({signalFrom(uid, first, 1006, "offline"), signalFrom(uid, second, 1002, "ask")});
+    QCOMPARE(m_mode->GetTouristCount(), 1);
+    QCOMPARE(m_mode->GetTouristUidTokenAt(0), secondKey);
+    QCOMPARE(online(uid, secondKey.token()).handUp, quint8(1));
+    QCOMPARE(recorder.take().filter(QRegularExpression("offline|Tourist")), QStringList{"updateTourist(0,0)"});
+
+    dispatch({signalFrom(uid, second, 1006, "offline")});
+    QCOMPARE(m_mode->GetTouristCount(), 0);
+    QCOMPARE(recorder.take("systemTextMsg"),
+             QStringList{QStringLiteral("systemTextMsg(visitor %1 offline !)").arg(name)});
+}
+
+// 20001 is online on two devices, Li's and "0beef": a device leaving takes
+// his speaking tile only when it is the one that speaks, and he goes
+// offline with the last one.
+// clang-format off
+void TestTzWebsocketMode::aDeviceLeavingEndsOnlyWhatItDid_data()
+{
+    QTest::addColumn<QList<QJsonObject>>("messages");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("one not speaking, another online")
+        << QList<QJsonObject>{signalTo(20001, "0beef", 1004, "agree"), signalFrom(20001, Li, 1006, "offline")} << QStringList();
+    QTest::newRow("the one speaking, another online")
+        << QList<QJsonObject>{signalTo(20001, Li, 1004, "agree"), signalFrom(20001, Li, 1006, "offline")}
+        << QStringList{"forceRemoveFromSpeaking(20001)"};
+    QTest::newRow("the last one")
+        << QList<QJsonObject>{signalTo(20001, "0beef", 1004, "agree"), signalFrom(20001, Li, 1006, "offline"), signalFrom(20001, "0beef", 1006, "offline")}
+        << QStringList{"forceRemoveFromSpeaking(20001)", line("Student %1 offline !", "李明"), "beginInsertOffline(4,4)"};
+}
+// clang-format on
+
+void TestTzWebsocketMode::aDeviceLeavingEndsOnlyWhatItDid()
+{
+    QFETCH(QList<QJsonObject>, messages);
+    QFETCH(QStringList, expected);
+    dispatch({signalFrom(20001, "0beef", 1006, "online")});
+    SignalRecorder recorder(m_mode);
+    dispatch(messages);
+    QCOMPARE(recorder.take().filter(QRegularExpression("^(forceRemoveFromSpeaking|beginInsertOffline)|offline !")),
+             expected);
 }
 
 void TestTzWebsocketMode::addedStudentStaysOffline()

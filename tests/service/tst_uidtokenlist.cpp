@@ -28,7 +28,7 @@ private slots:
         QVERIFY(list.isEmpty());
     }
 
-    // Against a plain list, through a long run of appends and removals.
+    // Against a plain list, through a long run of appends, removals and replacements.
     void agreesWithAPlainList()
     {
         QRandomGenerator random(7);
@@ -38,12 +38,16 @@ private slots:
             const UidToken key(int(random.bounded(300)), int(random.bounded(3)));
             const int row = plain.indexOf(key);
             QCOMPARE(list.indexOf(key), row);
+            const UidToken other(int(random.bounded(300)), int(random.bounded(3)));
             if (row < 0) {
                 list.append(key);
                 plain.append(key);
             } else if (random.bounded(2) == 0) {
                 list.removeAt(row);
                 plain.removeAt(row);
+            } else if (!plain.contains(other)) {
+                list.replace(row, other);
+                plain.replace(row, other);
             }
             QCOMPARE(list.size(), plain.size());
         }
