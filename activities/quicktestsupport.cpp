@@ -274,8 +274,12 @@ bool QuickTestSupport::publishAnswer()
     // only then, a student who answered right within that second would go out
     // as wrong: missing from the group's share in the class ranking, and
     // marked wrong in the ranking the page shows once the answer is out.
-    if (sheetMode->flushAnswerUpdate())
-        getRankInfo();
+    sheetMode->flushAnswerUpdate();
+    // A correction made since the last tally counts too: the class gets the
+    // group ranking the teacher's own page shows once the answer is out, not
+    // the one of the page's last update.
+    countCorrections();
+    getRankInfo();
     return sheetMode->PublishedAnswer(correctedRight, correctedWrong, classRank);
 }
 
@@ -379,6 +383,14 @@ void QuickTestSupport::recorrectAnswer(int uid, int status)
     }
 }
 
+void QuickTestSupport::countCorrections()
+{
+    for (const StudentAnswerInfo &c : qAsConst(correctedRight))
+        rightUids.insert(uidOf(c));
+    for (const StudentAnswerInfo &c : qAsConst(correctedWrong))
+        rightUids.remove(uidOf(c));
+}
+
 // Tally ---------------------------------------------------------------------
 
 void QuickTestSupport::StudentAnswered(int type, StudentAnswerInfo *stdInfo)
@@ -438,6 +450,8 @@ void QuickTestSupport::tallyFillBlank(int type, StudentAnswerInfo *stdInfo, Work
         const int uid = uidOf(*stdInfo);
         removeStudent(correctedRight, uid);
         removeStudent(correctedWrong, uid);
+        // Judged afresh below: what the correction counted goes with it.
+        rightUids.remove(uid);
     }
     correctAnswer.remove(QLatin1Char(' '));
     for (const StudentAnswerInfo &a : answerSnapshot) {
@@ -465,7 +479,6 @@ void QuickTestSupport::tallyFillBlank(int type, StudentAnswerInfo *stdInfo, Work
             answerLines.append(cancelLine(c));
         } else {
             rightTimeLines.append(htmlTimedName(c));
-            rightUids.insert(uidOf(c));
             answerLines.removeAll(cancelLine(c));
             answerLines.removeAll(correctionLine(c));
         }
@@ -473,14 +486,20 @@ void QuickTestSupport::tallyFillBlank(int type, StudentAnswerInfo *stdInfo, Work
     for (const StudentAnswerInfo &c : qAsConst(correctedWrong)) {
         autoWrong.removeStudent(uidOf(c));
         autoRight.removeStudent(uidOf(c));
+        // Counted as wrong in his group, not as missing.
+        w.wrongUids.insert(uidOf(c));
         if (live) {
             answerLines.append(cancelLine(c));
         } else {
             answerLines.append(plainLine(c));
             answerLines.removeAll(correctionLine(c));
-            rightUids.remove(uidOf(c));
         }
     }
+    // While answers still come in the corrections count as well: counted
+    // only once the question closed, a student corrected to right went out
+    // as wrong in the group ranking the publication carries, and one
+    // corrected to wrong as right.
+    countCorrections();
     for (const StudentAnswerInfo &c : autoWrong) {
         if (autoRight.containsStudent(uidOf(c)))
             continue;
@@ -687,14 +706,21 @@ QJsonArray QuickTestSupport::getRankInfo()
     QJsonArray result;
     result.append(QJsonArray::fromVariantList(getTopFiveInfo()));
 
+    QSet<int> answered;
+    for (const StudentAnswerInfo &info : getStudentAnserInfo())
+        answered.insert(uidOf(info));
+    // Right answers are counted over the students the group's size counts.
+    // Counted over the answers, a student removed from the class after he
+    // answered right still counted for his old group, whose size no longer
+    // did: a share above 100%.
     QMap<int, int> groupSize;
-    const QMap<int, QString> names = QuizRoster::uidNameMap();
-    for (auto it = names.cbegin(); it != names.cend(); ++it)
-        ++groupSize[QuizRoster::studentRecord(it.key()).groupId.toInt()];
     QMap<int, int> groupRight;
-    for (const StudentAnswerInfo &info : getStudentAnserInfo()) {
-        if (rightUids.contains(uidOf(info)))
-            ++groupRight[QuizRoster::studentRecord(uidOf(info)).groupId.toInt()];
+    const QMap<int, QString> names = QuizRoster::uidNameMap();
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        const int group = QuizRoster::studentRecord(it.key()).groupId.toInt();
+        ++groupSize[group];
+        if (answered.contains(it.key()) && rightUids.contains(it.key()))
+            ++groupRight[group];
     }
     QList<QPair<int, int>> ranked;
     for (auto it = groupSize.cbegin(); it != groupSize.cend(); ++it) {

@@ -95,6 +95,8 @@ private:
     // A group's figures under the right label, the wrong label and "未答".
     void emitRightWrongMissing(const QString &groupId, int right, int wrong, int total);
     void sendThumbUps() const;
+    // The teacher's corrections over the automatic judgement, in rightUids.
+    void countCorrections();
 
     QList<StudentAnswerInfo> correctedRight;
     QList<StudentAnswerInfo> correctedWrong;

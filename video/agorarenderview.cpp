@@ -221,8 +221,12 @@ void AgoraRenderView::onLoadingTextUpdate()
 
 void AgoraRenderView::updateVolumeImg(int state)
 {
-    if (state >= -2 && state <= 2)
-        ui->btnMic->setProperty("state", QString::number(state));
+    // A level never covers a muted microphone: the engine goes on reporting
+    // the teacher's level (as uid 0) every second with local audio off, and
+    // the next tick would show the open microphone over the muted one.
+    const int shown = m_audioMuted ? -2 : state;
+    if (shown >= -2 && shown <= 2)
+        ui->btnMic->setProperty("state", QString::number(shown));
     refreshStyle(ui->btnMic);
     if (m_videoMuted)
         repaint();

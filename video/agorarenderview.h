@@ -42,6 +42,8 @@ public:
     void setMoreButtonVisible(bool visible);
     void setVolumeState(int state);
     void resetMicState();
+    // Whether the menu offers unmuting all students rather than muting them.
+    void setAllStudentsMuted(bool muted) { m_allStudentsMuted = muted; }
 
     // The class-command menu as the next right click would show it.
     QMenu *moreMenu() const { return m_menu; }

@@ -1,6 +1,9 @@
 #include "studentviewmanager.h"
 
 #include "agorarenderview.h"
+#include "videotileservices.h"
+
+#include "core/kvanimationtip.h"
 
 #include "service/tzhttpfnc.h"
 #include "service/tzwebsocketmode.h"
@@ -74,19 +77,46 @@ void StudentViewManager::onEnableAudioAll()
 {
     QString errorText;
     TzHttpFnc::instance()->SendMessageUnmuteAll(errorText);
+    if (!errorText.isEmpty())
+        allMutedRefused(true, errorText);
 }
 
 void StudentViewManager::onDisableAudioAll()
 {
     QString errorText;
     TzHttpFnc::instance()->SendMessageMuteAll(errorText);
+    if (!errorText.isEmpty())
+        allMutedRefused(false, errorText);
+}
+
+// The teacher's tile offers unmuting all once it asked to mute all, and the
+// other way round: after a refusal it offers again what the class still needs.
+void StudentViewManager::allMutedRefused(bool allMuted, const QString &errorText)
+{
+    qWarning() << "[StudentViewManager]" << (allMuted ? "unmuting" : "muting") << "all students failed:" << errorText;
+    if (AgoraRenderView *teacher = teacherView())
+        teacher->setAllStudentsMuted(allMuted);
+    tellTeacher(allMuted ? tr("Enable Audio All failed") : tr("Mute Audio All failed"));
 }
 
 void StudentViewManager::onFinishAll()
 {
     QString errorText;
     TzHttpFnc::instance()->SendMessageFinishAll(errorText);
+    // Refused or failed, the students go on speaking: cleared anyway, their
+    // tiles would be gone and, with the speaking list empty, none of them
+    // could be stopped one by one.
+    if (!errorText.isEmpty()) {
+        qWarning() << "[StudentViewManager] finishing all speaking failed:" << errorText;
+        tellTeacher(tr("Finish all failed"));
+        return;
+    }
     emit finishAllStudent();
+}
+
+void StudentViewManager::tellTeacher(const QString &text)
+{
+    KvAnimationTip::ShowTip(text, 3000, VideoTileServices::instance()->dialogParent());
 }
 
 void StudentViewManager::onOpenTeacherCamera()

@@ -61,5 +61,9 @@ public slots:
 private:
     StudentViewManager() = default;
 
+    void allMutedRefused(bool allMuted, const QString &errorText);
+    // A toast over the class page: a class command was refused or failed.
+    void tellTeacher(const QString &text);
+
     QList<QPointer<AgoraRenderView>> m_views;
 };

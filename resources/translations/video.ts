@@ -41,6 +41,21 @@
         </message>
     </context>
     <context>
+        <name>StudentViewManager</name>
+        <message>
+            <source>Enable Audio All failed</source>
+            <translation>全体开麦失败</translation>
+        </message>
+        <message>
+            <source>Mute Audio All failed</source>
+            <translation>全体静音失败</translation>
+        </message>
+        <message>
+            <source>Finish all failed</source>
+            <translation>全部下麦失败</translation>
+        </message>
+    </context>
+    <context>
         <name>AgoraManager</name>
         <message>
             <source>critical</source>

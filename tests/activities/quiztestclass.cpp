@@ -31,10 +31,8 @@ bool QuizTestClass::start()
     m_server.signInClient();
     TzGlobalValue::SetPlanId(Plan);
     TzGlobalValue::SetUserType(1);
-    const QJsonObject klass = m_server.data().classById(301);
+    loadRoster();
     TzWebsocketMode *mode = TzWebsocketMode::instance();
-    mode->LoadStudentGroups(klass.value(QStringLiteral("groups")).toArray());
-    mode->LoadStudentsData(klass.value(QStringLiteral("students")).toArray());
     m_client = new TzWebsocketClient(GetWebSocketUrl(), GetUserDataUid().toInt(), GetUserDataToken(), Plan);
     TzGlobalValue::SetWebsocketClient(m_client);
     mode->ConnectWebsocketClient(m_client);
@@ -44,6 +42,14 @@ bool QuizTestClass::start()
         return false;
     }
     return true;
+}
+
+void QuizTestClass::loadRoster()
+{
+    const QJsonObject klass = m_server.data().classById(301);
+    TzWebsocketMode *mode = TzWebsocketMode::instance();
+    mode->LoadStudentGroups(klass.value(QStringLiteral("groups")).toArray());
+    mode->LoadStudentsData(klass.value(QStringLiteral("students")).toArray());
 }
 
 void QuizTestClass::sendAs(int uid, int type, const QString &content)

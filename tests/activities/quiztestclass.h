@@ -24,6 +24,8 @@ public:
 
     // False (with the reason in errorString) when the server or the channel did not come up.
     bool start();
+    // The class's groups and students into the roster, as the class page loads them.
+    void loadRoster();
     QString errorString() const { return m_error; }
 
     DevServerFixture &server() { return m_server; }

@@ -441,9 +441,16 @@ void TestQuickTest::correction()
     waitOutPostGuard();
     js(QStringLiteral("$('#btn-publish').click()"));
     QVERIFY(m_class.waitFor(1017));
-    const QJsonArray rank = contentOf(m_class.take(1017).first()).value("rank").toArray();
+    const QJsonObject published = contentOf(m_class.take(1017).first());
+    const QJsonArray rank = published.value("rank").toArray();
     QCOMPARE(rank.size(), 1);
     QCOMPARE(rank.first().toObject().value("id").toString(), QStringLiteral("20003"));
+    // The class's group ranking counts the correction too: 20003 is one of
+    // the three students of group 1.
+    const QJsonArray groups = published.value("class_rank").toArray();
+    QVERIFY(!groups.isEmpty());
+    QCOMPARE(groups.first().toObject().value("id").toInt(), 1);
+    QCOMPARE(groups.first().toObject().value("perc").toDouble(), 33.0);
     QVERIFY(waitJs(QStringLiteral("$('.btn-recorrect').length === 0")));
 }
 

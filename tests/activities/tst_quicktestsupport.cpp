@@ -7,9 +7,14 @@
 #include "activities/quicktestsupport.h"
 #include "activities/sheetmode.h"
 #include "service/tzendpoints.h"
+#include "service/tzwebsocketmode.h"
+#include "tests/service/channelmessages.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,6 +32,17 @@ QString bars(const QList<strc_stdSheetinfo> &list)
     // Answer times depend on the machine's speed.
     return texts.join(QLatin1Char(' '))
         .replace(QRegularExpression(QStringLiteral("\\(\\d+秒\\)")), QStringLiteral("(t)"));
+}
+
+// "第一组 67%" per entry of a group ranking.
+QStringList shares(const QJsonArray &ranking)
+{
+    QStringList texts;
+    for (const QJsonValue &group : ranking)
+        texts << QStringLiteral("%1 %2%")
+                     .arg(group[QLatin1String("name")].toString())
+                     .arg(group[QLatin1String("perc")].toDouble());
+    return texts;
 }
 
 } // namespace
@@ -47,6 +63,9 @@ private slots:
     void corrections();
     void blankStudentsMove();
     void ranking();
+    void publishedRankingCountsCorrections_data();
+    void publishedRankingCountsCorrections();
+    void removedStudentLeavesTheShares();
 
 private:
     // Posts through the support and waits for the empty tally of the new question.
@@ -208,6 +227,10 @@ void TestQuickTestSupport::corrections()
     // Corrected right, then the student answers again: the correction goes.
     m_support->recorrectAnswer(20002, 1);
     QCOMPARE(m_support->correctedRightList().size(), 1);
+    // Counted right from the next tally on, while answers still come in.
+    m_class.answer(20003, m_engine->questionId(), 13, QStringLiteral("abc"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_support->rightUidSet().contains(20003), kWait);
+    QVERIFY(m_support->rightUidSet().contains(20002));
     m_class.answer(20002, m_engine->questionId(), 13, QStringLiteral("still wrong"));
     QTRY_COMPARE_WITH_TIMEOUT(m_support->correctedRightList().size(), 0, kWait);
     QVERIFY(!m_support->rightUidSet().contains(20002));
@@ -299,6 +322,65 @@ void TestQuickTestSupport::ranking()
     QCOMPARE(groups.at(0).toObject().value("name").toString(), QStringLiteral("第一组"));
     QCOMPARE(groups.at(0).toObject().value("perc").toDouble(), 67.0);
     QCOMPARE(groups.at(1).toObject().value("perc").toDouble(), 0.0);
+}
+
+// clang-format off
+void TestQuickTestSupport::publishedRankingCountsCorrections_data()
+{
+    QTest::addColumn<bool>("answerAfter");
+    QTest::newRow("corrected after the last answer") << false;
+    QTest::newRow("an answer after the corrections") << true;
+}
+// clang-format on
+
+// The class gets the group ranking the teacher's page shows once the answer
+// is out: students corrected to right count, those corrected to wrong not.
+void TestQuickTestSupport::publishedRankingCountsCorrections()
+{
+    QFETCH(bool, answerAfter);
+    // The page asks for the ranking after every update of the statistics.
+    connect(m_support, &QuickTestSupport::updateQuestionAnswerInfoList, m_support,
+            [this] { m_support->getRankInfo(); });
+    post(2, QString(), QStringLiteral("New%20York"));
+    const int id = m_engine->questionId();
+    // Group 1 (20001-20003) all right, group 2 (20004-20006) two of three.
+    answerAll({"New York", "new york", "NEW YORK", "newyork", "42", "New York"});
+    m_support->recorrectAnswer(20005, 1);
+    m_support->recorrectAnswer(20003, -1);
+    if (answerAfter) {
+        QSignalSpy tallies(m_support, &QuickTestSupport::updateQuestionAnswerInfoList);
+        m_class.answer(20001, id, m_engine->questionKind(), QStringLiteral("New York"));
+        QVERIFY(tallies.wait(kWait));
+        QCOMPARE(m_support->rightUidSet(), (QSet<int>{20001, 20002, 20004, 20005, 20006}));
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isPostBlocked(), 3000);
+    m_class.take(1017);
+    QSignalSpy published(m_support, &QuickTestSupport::quickTestPublished);
+    QVERIFY(m_support->publishQuickTestAnswer());
+    QVERIFY(m_class.waitFor(1017));
+    const QJsonObject content =
+        QJsonDocument::fromJson(m_class.take(1017).first().value("c").toString().toUtf8()).object();
+    const QStringList expected{QStringLiteral("第二组 100%"), QStringLiteral("第一组 67%")};
+    QCOMPARE(shares(content.value("class_rank").toArray()), expected);
+    QVERIFY(published.wait(kWait));
+    QCOMPARE(shares(m_support->getRankInfo().at(1).toArray()), expected);
+}
+
+// A student removed from the class leaves his group's size and its right
+// answers alike: no share goes past 100%.
+void TestQuickTestSupport::removedStudentLeavesTheShares()
+{
+    const auto reload = qScopeGuard([this] { m_class.loadRoster(); });
+    post(1, QString(), QStringLiteral("A"));
+    answerAll({"A", "A", "A"});
+    QCOMPARE(shares(m_support->getRankInfo().at(1).toArray()),
+             (QStringList{QStringLiteral("第一组 100%"), QStringLiteral("第二组 0%")}));
+    TzWebsocketMode::instance()->OnReceiveSignalMsg(
+        ChannelMessages::array({ChannelMessages::signalTo(20003, QStringLiteral("3c4d5"), 1200, "delete")}));
+    QCOMPARE(TzWebsocketMode::instance()->GetStudentCount(), 5);
+    QCOMPARE(shares(m_support->getRankInfo().at(1).toArray()),
+             (QStringList{QStringLiteral("第一组 100%"), QStringLiteral("第二组 0%")}));
 }
 
 QTEST_MAIN(TestQuickTestSupport)

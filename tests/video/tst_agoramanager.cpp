@@ -10,6 +10,7 @@
 #include "video/pagespeaker.h"
 #include "video/studentviewmanager.h"
 #include "video/transcodinglayout.h"
+#include "video/videotileservices.h"
 
 #include "core/kvconfig.h"
 #include "core/videouids.h"
@@ -23,9 +24,11 @@
 
 #include <QCamera>
 #include <QCameraInfo>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using rtc::RecordingRtcEngine;
 
@@ -57,6 +60,18 @@ QString users(const QVector<rtc::TranscodingUser> &list)
     for (const rtc::TranscodingUser &u : list)
         texts << user(int(u.uid), u.x, u.y, u.width, u.height, u.zOrder);
     return texts.join(QStringLiteral(", "));
+}
+
+// A class that has started, as the main window tells the tiles.
+class StartedClass : public VideoTileServices
+{
+public:
+    bool isClassStarted() const override { return true; }
+};
+
+QString micState(const AgoraRenderView *tile)
+{
+    return tile->findChild<QPushButton *>(QStringLiteral("btnMic"))->property("state").toString();
 }
 
 QCameraViewfinderSettings mode(int width, int height, qreal rate, QVideoFrame::PixelFormat format)
@@ -606,6 +621,60 @@ private slots:
         QFETCH(uint, volume);
         QFETCH(int, level);
         QCOMPARE(AgoraManager::volumeLevel(volume), level);
+    }
+
+    // clang-format off
+    void mutedMicrophoneStaysMuted_data()
+    {
+        QTest::addColumn<int>("uid");
+        QTest::addColumn<uint>("reported");
+        QTest::addColumn<uint>("volume");
+        QTest::addColumn<bool>("muted");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("teacher muted, silent") << Teacher << 0u << 0u << true << "-2";
+        QTest::newRow("teacher muted, loud") << Teacher << 0u << 200u << true << "-2";
+        QTest::newRow("student muted") << 20003 << 20003u << 120u << true << "-2";
+        QTest::newRow("teacher speaking") << Teacher << 0u << 200u << false << "2";
+    }
+    // clang-format on
+
+    // The engine reports a level every second, the teacher's (as uid 0) even
+    // with his microphone off: the tile shows it, unless that microphone is
+    // muted.
+    void mutedMicrophoneStaysMuted()
+    {
+        QFETCH(int, uid);
+        QFETCH(uint, reported);
+        QFETCH(uint, volume);
+        QFETCH(bool, muted);
+        QFETCH(QString, state);
+        StartedClass started;
+        VideoTileServices::setInstance(&started);
+        const auto restore = qScopeGuard([this, uid] {
+            VideoTileServices::setInstance(nullptr);
+            m_manager->onOpenAudio();
+            m_manager->onOpenCamera();
+            if (uid != Teacher)
+                m_page->removeStudent(uid);
+        });
+        if (uid != Teacher)
+            m_page->addUser(uid);
+        if (muted && uid == Teacher) {
+            m_manager->onCloseCamera();
+            m_manager->onCloseAudio();
+        } else if (muted) {
+            m_engine->fire([uid](rtc::IRtcEngineEventHandler &h) { h.onUserMuteAudio(uid, true); });
+            QTRY_VERIFY(tile(uid)->isAudioMuted());
+        }
+        QCOMPARE(micState(tile(uid)), muted ? QStringLiteral("-2") : QStringLiteral("-1"));
+
+        QSignalSpy ticked(tile(uid)->findChild<QTimer *>(QStringLiteral("volumeTimer")), &QTimer::timeout);
+        m_engine->fire([reported, volume](rtc::IRtcEngineEventHandler &h) {
+            const rtc::AudioVolumeInfo speaker{reported, volume, 0};
+            h.onAudioVolumeIndication(&speaker, 1, int(volume));
+        });
+        QVERIFY(ticked.wait(5000));
+        QCOMPARE(micState(tile(uid)), state);
     }
 
     // clang-format off

@@ -9,6 +9,7 @@
 #include "video/studentviewmanager.h"
 
 #include "classroom/sqltreemodel.h"
+#include "core/kvanimationtip.h"
 #include "core/kvconfig.h"
 #include "devserver/devserverfixture.h"
 #include "service/tzendpoints.h"
@@ -17,11 +18,14 @@
 
 #include "testsupport.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -77,6 +81,16 @@ private:
         mode->OnReceiveSignalMsg(QJsonArray{signal(20001, QStringLiteral("1a2b3"), 1006, QStringLiteral("online")),
                                             signal(20002, QStringLiteral("2b3c4"), 1006, QStringLiteral("online")),
                                             agree});
+    }
+
+    static bool toastShown(const QString &text)
+    {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *tip = qobject_cast<KvAnimationTip *>(window);
+            if (tip && tip->isVisible() && tip->findChild<QLabel *>()->text() == text)
+                return true;
+        }
+        return false;
     }
 
 private slots:
@@ -351,6 +365,63 @@ private slots:
         QCOMPARE(m_server.http().lastParams(Command).value("type").toInt(), type);
         QCOMPARE(m_server.http().lastParams(Command).value("content").toString(), content);
         QCOMPARE(finished.count(), type == 1104 ? 1 : 0);
+    }
+
+    // clang-format off
+    void refusedClassCommands_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("finish all") << "Finish all" << "finishAll"
+                                    << QStringList{"Mute Audio All", "Finish all"} << "Finish all failed";
+        QTest::newRow("mute all") << "Mute Audio All" << "muteAll"
+                                  << QStringList{"Mute Audio All", "Finish all"} << "Mute Audio All failed";
+        QTest::newRow("unmute all") << "Enable Audio All" << "unmuteAll"
+                                    << QStringList{"Enable Audio All", "Finish all"} << "Enable Audio All failed";
+    }
+    // clang-format on
+
+    // A class command the server refuses changes nothing the teacher sees:
+    // the speakers keep their tiles, the teacher's menu offers what the class
+    // still needs, and a toast tells him.
+    void refusedClassCommands()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, content);
+        QFETCH(QStringList, offered);
+        QFETCH(QString, told);
+        PageSpeaker page;
+        page.addUser(Teacher);
+        page.addUser(20001);
+        AgoraRenderView *teacher = m_views->teacherView();
+        const auto pick = [teacher](const QString &text) {
+            teacher->rebuildMenu();
+            for (QAction *action : teacher->moreMenu()->actions()) {
+                if (action->text() == text)
+                    action->trigger();
+            }
+        };
+        if (content == QLatin1String("unmuteAll"))
+            pick(QStringLiteral("Mute Audio All"));
+        m_server.http().clearRecords();
+        m_server.http().injectFault(Command, DevFault::appError(5001, QStringLiteral("refused")), 1);
+        QSignalSpy finished(m_views, &StudentViewManager::finishAllStudent);
+
+        pick(entry);
+        QCOMPARE(m_server.http().hits(Command), 1);
+        QCOMPARE(m_server.http().lastParams(Command).value("content").toString(), content);
+        QCOMPARE(finished.count(), 0);
+        teacher->rebuildMenu();
+        QStringList shown;
+        for (const QAction *action : teacher->moreMenu()->actions())
+            shown << action->text();
+        QCOMPARE(shown, offered);
+        const QString toast = QCoreApplication::translate("StudentViewManager", qPrintable(told));
+        QTRY_VERIFY(toastShown(toast));
+        QVERIFY(m_views->findView(20001));
+        page.removeAllStudents(true);
     }
 
     // clang-format off
