@@ -3,6 +3,7 @@
 
 #include "form.h"
 #include "lessonjson.h"
+#include "monthlistdelegate.h"
 #include "painttablewidgetitem.h"
 
 #include "core/kvimagehelper.h"
@@ -99,6 +100,9 @@ void Widget::FillMonthCombo()
     const QDate thisMonth = firstOfMonth(QDate::currentDate());
     // Ending at the fixed last month, the list would hold neither this month nor the lessons ahead of it.
     const QDate last = std::max(kLastListedMonth, thisMonth.addMonths(12));
+    // The menu-like drop-down that the style gives a styled box paints every
+    // entry in the box's bold 18 px, and left-aligned whatever the entry says.
+    ui->comboBoxCalender->setItemDelegate(new MonthListDelegate(ui->comboBoxCalender->view()));
     for (QDate month = FirstMonth; month <= last; month = month.addMonths(1)) {
         ui->comboBoxCalender->addItem(month.toString(kMonthFormat));
         ui->comboBoxCalender->setItemData(ui->comboBoxCalender->count() - 1, Qt::AlignCenter, Qt::TextAlignmentRole);

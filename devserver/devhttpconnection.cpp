@@ -140,6 +140,13 @@ void DevHttpConnection::respond(const DevHttpResponse &response)
         m_socket->disconnectFromHost();
         return;
     }
+    if (response.stallAfter >= 0) {
+        m_socket->write(head + response.body.left(response.stallAfter));
+        m_awaitingResponse = false;
+        // The rest never comes, so nothing the peer sends is answered.
+        ignoreRequest();
+        return;
+    }
     m_socket->write(head + response.body);
     m_awaitingResponse = false;
     if (!m_keepAlive) {

@@ -25,6 +25,10 @@ struct DevHttpResponse
     // A broken transfer: the full length is announced, and the connection
     // closes after this many bytes of the body. -1 sends it all.
     int truncateAfter = -1;
+    // A stalled transfer: the full length is announced, this many bytes of
+    // the body come, and then nothing more while the connection stays open.
+    // -1 sends it all.
+    int stallAfter = -1;
 
     static DevHttpResponse json(const QByteArray &body, int status = 200)
     {

@@ -165,6 +165,9 @@ DevHttpResponse DevUpdateHost::serveFile(const QString &version, const QString &
         break;
     case NameOutside:
         break;
+    case StalledTransfer:
+        response.stallAfter = response.body.size() / 2;
+        break;
     }
     return response;
 }

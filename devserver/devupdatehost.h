@@ -19,6 +19,7 @@ public:
         WrongContent,      // the file's bytes differ from what the list says
         TruncatedTransfer, // the full length is announced, the connection closes half-way
         NameOutside,       // the list names the file "../<name>"
+        StalledTransfer,   // the full length is announced, half comes, then nothing while the connection stays open
     };
 
     static QString prefix() { return QStringLiteral("/download/"); }

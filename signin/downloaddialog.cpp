@@ -217,7 +217,13 @@ void DownloadDialog::DownloadProgress(qint64 bytesReceived, qint64 bytesToReceiv
     if (m_totalBytes <= 0)
         return;
     const qint64 percent = percentOf(addBytes(qMax<qint64>(bytesReceived, 0), m_finishedBytes), m_totalBytes);
-    qDebug() << bytesReceived << bytesToReceive << m_finishedBytes << m_totalBytes << percent;
+    // The downloader reports ten times a second whether or not bytes came:
+    // a stalled transfer wrote the same line for as long as it stalled.
+    const ProgressNumbers numbers{bytesReceived, bytesToReceive, m_finishedBytes, m_totalBytes, percent};
+    if (numbers != m_loggedProgress) {
+        qDebug() << bytesReceived << bytesToReceive << m_finishedBytes << m_totalBytes << percent;
+        m_loggedProgress = numbers;
+    }
     ui->progressBar->setValue(int(percent));
 }
 

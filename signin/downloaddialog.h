@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <array>
 #include <memory>
 
 class FileDownloader;
@@ -61,6 +62,9 @@ private:
     QString downloadHost() const;
     void releaseDownloader();
 
+    // What the last progress line of the log said.
+    using ProgressNumbers = std::array<qint64, 5>;
+
     std::unique_ptr<Ui::DownloadDialog> ui;
     QString m_version;
     QTemporaryDir m_tempDir;
@@ -74,4 +78,5 @@ private:
     QMap<QString, qint64> m_sizes;
     QMap<QString, QByteArray> m_digests;
     QPointer<FileDownloader> m_downloader;
+    ProgressNumbers m_loggedProgress{};
 };

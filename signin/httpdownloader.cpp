@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
 class HttpDownloaderPrivate
 {
 public:
@@ -130,11 +132,29 @@ void HttpDownloader::httpReadyRead()
         }
         addWrittenData(buffer, count);
     }
+    // The reply reports its progress only as bytes come in, and at most
+    // every 100 ms from the request on: the bytes of a burst that came
+    // before a stall were never reported, and the bar, the percentage and
+    // the status stayed at 0 while half the file was written. What is
+    // written has arrived.
+    if (d->file && d->file->pos() > bytesReceived())
+        setTransferProgress(d->file->pos(), bytesTotal() > 0 ? bytesTotal() : announcedLength());
 }
 
 void HttpDownloader::httpReadProgress(qint64 done, qint64 total)
 {
-    setTransferProgress(done, total);
+    // Never less than what is written already.
+    setTransferProgress(d->file ? std::max(done, d->file->pos()) : done, total);
+}
+
+qint64 HttpDownloader::announcedLength() const
+{
+    // The announced length counts the bytes on the wire, which a compressed
+    // answer does not have on disk.
+    if (!d->reply || d->reply->hasRawHeader("Content-Encoding"))
+        return -1;
+    const QVariant length = d->reply->header(QNetworkRequest::ContentLengthHeader);
+    return length.isValid() ? length.toLongLong() : -1;
 }
 
 void HttpDownloader::httpError(QNetworkReply::NetworkError)
@@ -176,10 +196,9 @@ void HttpDownloader::httpReqFinished()
     // The update's file list comes without a digest to check it against, and
     // a connection closed early is not always reported as an error: a list
     // cut short would lose its last entries, and the installed files they
-    // name would then count as removed. The announced length counts the
-    // bytes on the wire, which a compressed answer does not have on disk.
-    const QVariant length = d->reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && !d->reply->hasRawHeader("Content-Encoding") && length.toLongLong() != d->file->size()) {
+    // name would then count as removed.
+    const qint64 length = announcedLength();
+    if (length >= 0 && length != d->file->size()) {
         fail(QCoreApplication::translate("QHttp", "Connection closed"));
         return;
     }

@@ -69,6 +69,9 @@ private:
     // Ends the transfer when its file cannot be opened or written.
     void failOnFile(const QString &message);
     void releaseReply();
+    // The body's length as the answer announced it; -1 when it announced
+    // none, or only the length of a compressed body.
+    qint64 announcedLength() const;
 
     std::unique_ptr<HttpDownloaderPrivate> d;
 };

@@ -1,6 +1,7 @@
 // The month calendar page against the stand-in server: the month it opens
 // on, the grid of a month, moving between months and days, the cards of
-// each kind of lesson day, failed and empty months, and the hover look.
+// each kind of lesson day, failed and empty months, the hover look and the
+// look of the month list.
 
 #include "calendar/form.h"
 #include "calendar/kvlabel.h"
@@ -11,6 +12,7 @@
 #include "devserver/devserverfixture.h"
 #include "testsupport.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -125,6 +127,17 @@ private:
     }
 
     bool hasRole(int row, int column, int role) { return grid()->item(row, column)->data(role).toBool(); }
+
+    // Where dark text is painted on a light background; null when nowhere.
+    static QRect inkBounds(const QImage &image)
+    {
+        QRect bounds;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 160)
+                    bounds |= QRect(x, y, 1, 1);
+        return bounds;
+    }
 
     int lessonMarks()
     {
@@ -555,6 +568,51 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!redWithPointerAt(away), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(redWithPointerAt(over), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!redWithPointerAt(away), 10000);
+    }
+
+    // The month list shows its entries centred, in the list's own 14 px
+    // regular font, not in the box's bold 18 px: as the screen shows them.
+    void monthListEntriesAreCentredInTheListsFont()
+    {
+        QComboBox *box = combo();
+        QAbstractItemView *list = box->view();
+        // Away from the list, so that no entry is painted as hovered.
+        QCursor::setPos(m_page->mapToGlobal(QPoint(m_page->width() - 5, m_page->height() - 5)));
+        box->showPopup();
+        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        const QFont listFont = list->font();
+        QCOMPARE(listFont.pixelSize(), 14);
+        QVERIFY(!listFont.bold());
+
+        // An entry that is neither current nor hovered: dark text on white.
+        const QModelIndex entry = list->model()->index(box->currentIndex() - 1, 0);
+        const QRect entryRect = list->visualRect(entry) & list->viewport()->rect();
+        QVERIFY(!entryRect.isEmpty());
+        const QRect shownRect(list->viewport()->mapTo(list->window(), entryRect.topLeft()), entryRect.size());
+        QImage shown;
+        QRect ink;
+        const auto look = [&] {
+            shown = m_page->screen()->grabWindow(list->window()->winId()).toImage();
+            ink = inkBounds(shown.copy(shownRect));
+            return ink.isValid();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(look(), 10000);
+        const QString folder = TestSupport::outputFolder() + QStringLiteral("/calendar");
+        QDir().mkpath(folder);
+        QVERIFY(shown.save(folder + QStringLiteral("/month-list.png")));
+        box->hidePopup();
+
+        const int leftGap = ink.left();
+        const int rightGap = entryRect.width() - 1 - ink.right();
+        QVERIFY2(qAbs(leftGap - rightGap) <= 3,
+                 qPrintable(QStringLiteral("%1 px free on the left, %2 px on the right").arg(leftGap).arg(rightGap)));
+        const QRect textRect = QFontMetrics(listFont).tightBoundingRect(entry.data().toString());
+        QVERIFY2(qAbs(ink.width() - textRect.width()) <= 3 && qAbs(ink.height() - textRect.height()) <= 2,
+                 qPrintable(QStringLiteral("the text is %1 x %2 px, in the list's font %3 x %4 px")
+                                .arg(ink.width())
+                                .arg(ink.height())
+                                .arg(textRect.width())
+                                .arg(textRect.height())));
     }
 };
 

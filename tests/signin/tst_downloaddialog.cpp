@@ -3,6 +3,7 @@
 // leaving anything usable behind.
 
 #include "signin/downloaddialog.h"
+#include "signin/filedownloader.h"
 
 #include "devserver/devserverfixture.h"
 #include "modalscript.h"
@@ -18,6 +19,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTimer>
 #include <QTest>
@@ -333,6 +335,50 @@ private slots:
         QCOMPARE(run.result, int(QDialog::Rejected));
         QVERIFY2(run.errorText.contains(QStringLiteral("no valid SHA-1 for client")), qPrintable(run.errorText));
         QCOMPARE(host().fileHits(), 0);
+    }
+
+    // A file that stalls half-way: the bar, the percentage and the speed
+    // show the half that arrived, and the log says so once, not again on
+    // every report while nothing changes.
+    void aStalledDownloadShowsWhatArrived()
+    {
+        // As in the field: a small file, then one that stalls.
+        const QByteArray small(61, 's');
+        const QByteArray big(262160, 'b');
+        host().addRelease(kVersion, {{"a.txt", small}, {"b.bin", big}});
+        host().injectFault(kVersion, QStringLiteral("b.bin"), DevUpdateHost::StalledTransfer);
+        DownloadDialog dialog(kVersion);
+        dialog.setInstalledListPath(m_installation->folder() + QStringLiteral("/hash.sha1"));
+        auto *bar = dialog.findChild<QProgressBar *>(QStringLiteral("progressBar"));
+        auto *percent = dialog.findChild<QLabel *>(QStringLiteral("label_percent"));
+        auto *speed = dialog.findChild<QLabel *>(QStringLiteral("label_speed"));
+        LogLines log;
+        dialog.GetSha1File();
+        dialog.show();
+
+        const qint64 total = small.size() + big.size();
+        const qint64 arrived = big.size() / 2;
+        const int shown = int((small.size() + arrived) * 100 / total);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->value(), shown, 10000);
+        QCOMPARE(percent->text(), QString::number(shown));
+        // Within the seconds that the speed averages over, the half counts.
+        QVERIFY2(speed->text().endsWith(QStringLiteral("/s")) && !speed->text().startsWith(QStringLiteral("0.00 ")),
+                 qPrintable(speed->text()));
+
+        FileDownloader *stalled = nullptr;
+        for (FileDownloader *downloader : dialog.findChildren<FileDownloader *>())
+            if (downloader->url().path().endsWith(QStringLiteral("/b.bin")))
+                stalled = downloader;
+        QVERIFY(stalled);
+        QSignalSpy reports(stalled, QOverload<qint64, qint64>::of(&FileDownloader::downloadProgress));
+        QTRY_VERIFY_WITH_TIMEOUT(reports.count() >= 5, 10000);
+        const QString line =
+            QStringLiteral("%1 %2 %3 %4 %5").arg(arrived).arg(big.size()).arg(small.size()).arg(total).arg(shown);
+        QCOMPARE(log.lines(QtDebugMsg).filter(line).size(), 1);
+        QCOMPARE(bar->value(), shown);
+
+        dialog.reject();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
     void closingDuringATransferStopsIt()

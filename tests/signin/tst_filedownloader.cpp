@@ -452,6 +452,39 @@ private slots:
         QVERIFY(!downloader.isDownloaded());
     }
 
+    // The bytes that came before a transfer stalled are reported as
+    // received, with the announced length, on every tick of the stall.
+    void aStalledTransferReportsWhatArrived()
+    {
+        m_server.updateHost().injectFault(QStringLiteral("9.0.0"), QStringLiteral("body.bin"),
+                                          DevUpdateHost::StalledTransfer);
+        HttpDownloader downloader;
+        QSignalSpy progress(&downloader, QOverload<qint64, qint64>::of(&FileDownloader::downloadProgress));
+        Outcome outcome(&downloader);
+        downloader.setUrl(fileUrl(QStringLiteral("body.bin")));
+        downloader.setFileName(target(QStringLiteral("stalled.bin")));
+        downloader.startDownload();
+        const auto lastReport = [&progress] {
+            return progress.isEmpty() ? QString()
+                                      : QStringLiteral("%1 of %2")
+                                            .arg(progress.last().at(0).toLongLong())
+                                            .arg(progress.last().at(1).toLongLong());
+        };
+        const qint64 half = m_body.size() / 2;
+        const QString halfReport = QStringLiteral("%1 of %2").arg(half).arg(m_body.size());
+        QTRY_COMPARE_WITH_TIMEOUT(lastReport(), halfReport, 10000);
+        // "97.66 of 195.31 KB (...)"
+        const QString arrived = FileDownloader::statusText(half, m_body.size(), 0).section(QStringLiteral(" ("), 0, 0);
+        QVERIFY2(outcome.lastStatus().startsWith(arrived + QStringLiteral(" (")), qPrintable(outcome.lastStatus()));
+
+        const int reports = progress.count();
+        QTRY_VERIFY_WITH_TIMEOUT(progress.count() >= reports + 3, 10000);
+        QCOMPARE(lastReport(), halfReport);
+        QCOMPARE(outcome.completed.count() + outcome.aborted.count(), 0);
+        downloader.cancelDownload();
+        QCOMPARE(outcome.canceled.count(), 1);
+    }
+
     void anUntrustedCertificateFailsTheDownload()
     {
         if (!QSslSocket::supportsSsl())
