@@ -156,7 +156,8 @@ public slots:
 private:
     TzHttpFnc();
 
-    // Hands a message to the current channel client while a class is entered.
+    // Hands a message to the current channel client while a class is
+    // entered and its page not left (ClassPlan::isEntered).
     static void sendToClass(const QByteArray &message);
 
     HttpTransport *m_transport;
