@@ -35,6 +35,7 @@
 #include "core/kvframelesshelper.h"
 #include "core/kvmessagebox.h"
 #include "core/mainwindowlifetime.h"
+#include "core/modalwindowsontop.h"
 #include "core/videouids.h"
 #include "service/classplan.h"
 #include "service/tzendpoints.h"
@@ -95,6 +96,10 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
     // Closed inside one of its own waits, the window goes once the wait has
     // returned; and the program runs as long as the window is open.
     m_lifetime = new MainWindowLifetime(this);
+    // The share bars and their panels stay on top of every window: a box or
+    // page opened from them (the device test, the exit's question) opens
+    // above them.
+    new ModalWindowsOnTop(this);
     s_instance = this;
     m_tileServices = std::make_unique<ClassroomTileServices>();
     VideoTileServices::setInstance(m_tileServices.get());
