@@ -201,6 +201,7 @@ void ClassStartEnd::classStopped()
     // exit button, a class ended from the share bar came back with its
     // start button and every student gone while its clock still counted.
     m_parts.session->stopClock();
+    emit stopped();
 }
 
 bool ClassStartEnd::checkStarted() const

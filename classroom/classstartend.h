@@ -54,6 +54,10 @@ public:
     // waits for the server goes no further.
     void pageLeft();
 
+signals:
+    // The class has ended, whichever way.
+    void stopped();
+
 private:
     // A start whose page (or window) was left once the server had opened
     // the class: the class closes again.

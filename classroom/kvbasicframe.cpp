@@ -35,7 +35,9 @@
 #include "core/kvframelesshelper.h"
 #include "core/kvmessagebox.h"
 #include "core/mainwindowlifetime.h"
+#include "core/modalwindowsontop.h"
 #include "core/videouids.h"
+#include "service/classplan.h"
 #include "service/tzendpoints.h"
 #include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
@@ -94,6 +96,10 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
     // Closed inside one of its own waits, the window goes once the wait has
     // returned; and the program runs as long as the window is open.
     m_lifetime = new MainWindowLifetime(this);
+    // The share bars and their panels stay on top of every window: a box or
+    // page opened from them (the device test, the exit's question) opens
+    // above them.
+    new ModalWindowsOnTop(this);
     s_instance = this;
     m_tileServices = std::make_unique<ClassroomTileServices>();
     VideoTileServices::setInstance(m_tileServices.get());
@@ -256,6 +262,9 @@ void KvBasicFrame::buildClassStartEnd()
     parts.speaking = m_speaking;
     parts.tiles = m_tiles.get();
     m_startEnd = new ClassStartEnd(parts, this);
+    // However the class ends, the share bars and their panels go: the
+    // panels stayed over the classroom when the share bar's exit ended it.
+    connect(m_startEnd, &ClassStartEnd::stopped, this, [this] { emit exitClassRoom(false); });
 }
 
 bool KvBasicFrame::isClassStarted() const
@@ -373,8 +382,7 @@ void KvBasicFrame::closeEvent(QCloseEvent *event)
     // The window may close inside one of its own waits (back to sign-in):
     // a start still waiting for the server goes no further, and no question
     // about a lost channel comes to a closed window.
-    m_startEnd->pageLeft();
-    m_reconnect->pageLeft();
+    classPageLeft();
     // The program ends with its window, however it closes (the window
     // manager's close included). Without this the requests still waiting
     // would keep the program up for up to four attempts of 10 s each, with
@@ -444,10 +452,7 @@ void KvBasicFrame::on_btnClose_clicked()
         on_btnExitClass_clicked();
         return;
     }
-    // A start still waiting for the server stops where it is, and the
-    // question about a lost channel does not come.
-    m_startEnd->pageLeft();
-    m_reconnect->pageLeft();
+    classPageLeft();
     m_session->pauseClock();
     ClassChannelBinding::unbind();
     resetClassRoomPage();
@@ -455,6 +460,19 @@ void KvBasicFrame::on_btnClose_clicked()
     AgoraManager::instance()->endClassSession();
     m_mediaTimer->stop();
     m_mediaStarted = false;
+}
+
+void KvBasicFrame::classPageLeft()
+{
+    // A start still waiting for the server stops where it is, and the
+    // question about a lost channel does not come.
+    m_startEnd->pageLeft();
+    m_reconnect->pageLeft();
+    // Nothing goes to the class left, and the share bars' panels go with
+    // its page: they stayed on top of the calendar, and what the teacher
+    // typed into the chat panel reached the class left.
+    ClassPlan::instance()->leave();
+    emit exitClassRoom(false);
 }
 
 // The media of a class that could not be entered: not started, or stopped

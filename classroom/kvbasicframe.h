@@ -261,6 +261,8 @@ private:
     void forbidHandsUpUntilStart();
     void replaceActivities(TzWebsocketClient *client);
     void stopClassMedia();
+    // The class page is left, for the calendar or with the window.
+    void classPageLeft();
     void confirmClose(const QString &title, const QString &text, bool relaunch);
     void relaunchAfterExit();
 

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QVector>
 #include <QX11Info>
 
 #include <xcb/xcb.h>
@@ -307,6 +308,37 @@ bool maximize(quint32 window)
     }
     xcb_flush(x.get());
     return true;
+}
+
+void keepAbove(quint32 window, bool above)
+{
+    const Connection x;
+    if (!x.isValid() || window == 0)
+        return;
+    xcb_ewmh_connection_t *ewmh = x.ewmh();
+    auto attributes = wrap(
+        xcb_get_window_attributes_reply(x.get(), xcb_get_window_attributes(x.get(), window), nullptr));
+    if (!attributes)
+        return;
+    if (attributes->map_state != XCB_MAP_STATE_UNMAPPED) {
+        xcb_ewmh_request_change_wm_state(ewmh, x.screen(), window,
+                                         above ? XCB_EWMH_WM_STATE_ADD : XCB_EWMH_WM_STATE_REMOVE,
+                                         ewmh->_NET_WM_STATE_ABOVE, XCB_ATOM_NONE, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+        xcb_flush(x.get());
+        return;
+    }
+    // The states the window is mapped with; Qt adds its own to them.
+    QVector<xcb_atom_t> states;
+    xcb_ewmh_get_atoms_reply_t reply;
+    if (xcb_ewmh_get_wm_state_reply(ewmh, xcb_ewmh_get_wm_state(ewmh, window), &reply, nullptr)) {
+        states = QVector<xcb_atom_t>(reply.atoms, reply.atoms + reply.atoms_len);
+        xcb_ewmh_get_atoms_reply_wipe(&reply);
+    }
+    states.removeAll(ewmh->_NET_WM_STATE_ABOVE);
+    if (above)
+        states << ewmh->_NET_WM_STATE_ABOVE;
+    xcb_ewmh_set_wm_state(ewmh, window, uint32_t(states.size()), states.data());
+    xcb_flush(x.get());
 }
 
 void repaint(quint32 window)

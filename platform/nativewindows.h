@@ -34,6 +34,11 @@ TopLevelWindow window(quint32 id);
 bool maximize(quint32 window);
 // Has the window redraw itself at once.
 void repaint(quint32 window);
+// Keeps a window of this program above the ordinary windows, or no longer,
+// as Qt::WindowStaysOnTopHint would, but without Qt's making the window
+// anew (which leaves the widget's own window id stale): a window not mapped
+// is taken in with the state, a mapped one asks the window manager for it.
+void keepAbove(quint32 window, bool above);
 
 } // namespace NativeWindows
 

@@ -14,10 +14,16 @@ class ClassPlan : public QObject
 public:
     static ClassPlan *instance();
 
-    // 0 until a class is entered; a value below 1 means none.
+    // 0 until a class is entered; a value below 1 means none. The plan of
+    // a class page left stays, for what still ends that class.
     int id() const { return m_id; }
-    bool isEntered() const { return m_id >= 1; }
+    // A class is entered and its page not left since: only then does a
+    // message go out to the class (a channel message, a class command).
+    bool isEntered() const { return m_id >= 1 && !m_left; }
+    // Entering a class, the one left last included.
     void setId(int id);
+    // The teacher has left the class page.
+    void leave();
 
 signals:
     // Another class was entered: whatever was kept for the previous one
@@ -28,4 +34,5 @@ private:
     ClassPlan() = default;
 
     int m_id = 0;
+    bool m_left = false;
 };

@@ -6,7 +6,10 @@
 #include "tzsignalcode.h"
 #include "tzwebsocketmode.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+
+#include <utility>
 
 namespace {
 
@@ -64,6 +67,20 @@ QJsonObject ClassroomApi::IsHavePrice(QString &errorText)
 QJsonObject ClassroomApi::sendCommand(TzRequestParams params, int planId, int type, const QString &content,
                                       QString &errorText)
 {
+    // A command goes to the class the teacher is in: without this one given
+    // from a panel or a box that outlived the class page (the share bar's
+    // student panel) reached the class left.
+    if (!ClassPlan::instance()->isEntered()) {
+        qWarning().noquote() << "[ClassroomApi] the class page was left, not sent:" << type << content;
+        errorText = QCoreApplication::translate("TzHttpFnc", "已离开课堂");
+        return {};
+    }
+    return postCommand(std::move(params), planId, type, content, errorText);
+}
+
+QJsonObject ClassroomApi::postCommand(TzRequestParams params, int planId, int type, const QString &content,
+                                      QString &errorText)
+{
     params.insert(senderParams());
     params.insert(QStringLiteral("plan_id"), planId);
     params.insert(QStringLiteral("type"), type);
@@ -97,7 +114,9 @@ QJsonObject ClassroomApi::SendMessageOpen(QString &errorText)
 
 QJsonObject ClassroomApi::SendMessageClose(int planId, QString &errorText)
 {
-    return sendCommand({}, planId, TzSignal::ClassOpenClose, QStringLiteral("close"), errorText);
+    // Also for a class whose page was left: a start left halfway closes
+    // the class it opened, which nobody attends.
+    return postCommand({}, planId, TzSignal::ClassOpenClose, QStringLiteral("close"), errorText);
 }
 
 QJsonObject ClassroomApi::SendMessageFinishAll(QString &errorText)

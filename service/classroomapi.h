@@ -5,7 +5,8 @@
 // The API calls of the classroom: what the class is entered with, the class
 // commands the server passes on to the students ("message/add") and the
 // answers to the students' QR sign-in requests. The commands without a plan
-// argument are for the class entered (ClassPlan).
+// argument are for the class entered (ClassPlan). None but the close goes
+// out once the class page was left.
 class ClassroomApi
 {
 public:
@@ -41,7 +42,9 @@ public:
 private:
     // `type` 1 allows, 2 refuses; `logWord` names the answer in a failure's warning.
     void qrAuthorize(int uid, const QString &token, const QString &qruuid, int type, const char *logWord);
+    // A command to the class entered; refused, with an error text, once its page was left.
     QJsonObject sendCommand(TzRequestParams params, int planId, int type, const QString &content, QString &errorText);
+    QJsonObject postCommand(TzRequestParams params, int planId, int type, const QString &content, QString &errorText);
 
     HttpTransport &m_transport;
 };

@@ -158,7 +158,8 @@ private:
     TzHttpFnc();
 
     // Hands a message to the current channel client while a class is
-    // entered; false when nothing was handed on.
+    // entered and its page not left (ClassPlan::isEntered); false when
+    // nothing was handed on.
     static bool sendToClass(const QByteArray &message);
 
     HttpTransport *m_transport;

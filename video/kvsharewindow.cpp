@@ -256,8 +256,12 @@ void KvShareWindow::onExitClassRoom(bool b_exit)
     if (!m_toolBar)
         return;
     m_toolBar->setExitEnabled(b_exit);
-    if (!b_exit)
-        m_toolBar->hideMiniToolBar();
+    if (b_exit)
+        return;
+    m_toolBar->hideMiniToolBar();
+    // The panels go with the class: they stayed on top of the classroom and
+    // the calendar, and sent into the class left.
+    m_toolBar->hideDockWidets();
 }
 
 void KvShareWindow::onSendExitRoom()

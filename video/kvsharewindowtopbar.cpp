@@ -209,7 +209,10 @@ void KvShareWindowTopBar::on_Btn_exitClass_clicked()
     }
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // The panels go with the bars, as after the stop: the chat panel stayed
+    // on top of the classroom and the calendar after the class had ended.
     hideMiniToolBar();
+    hideDockWidets();
     if (m_mainWindow) {
         m_mainWindow->activateWindow();
         m_mainWindow->raise();

@@ -15,6 +15,10 @@
         <source>网络连接失败，请检查网络并退出重连</source>
         <translation>网络连接失败，请检查网络并退出重连</translation>
     </message>
+    <message>
+        <source>已离开课堂</source>
+        <translation>已离开课堂</translation>
+    </message>
 </context>
 <context>
     <name>TzWebsocketClient</name>

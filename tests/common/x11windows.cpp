@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QRect>
 #include <QTest>
 #include <QWindow>
 
@@ -116,6 +117,46 @@ QString X11Windows::windowTitle(quint32 window) const
         return QString();
     return QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(property.get())),
                              xcb_get_property_value_length(property.get()));
+}
+
+quint32 X11Windows::topLevelOf(quint32 window) const
+{
+    xcb_window_t current = window;
+    while (isConnected() && current != XCB_WINDOW_NONE) {
+        auto tree = wrap(xcb_query_tree_reply(d->connection, xcb_query_tree(d->connection, current), nullptr));
+        if (!tree)
+            return 0;
+        if (tree->parent == d->root)
+            return current;
+        current = tree->parent;
+    }
+    return 0;
+}
+
+quint32 X11Windows::topmostAt(const QPoint &point) const
+{
+    if (!isConnected())
+        return 0;
+    auto tree = wrap(xcb_query_tree_reply(d->connection, xcb_query_tree(d->connection, d->root), nullptr));
+    if (!tree)
+        return 0;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    // The root's children come bottom first.
+    for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
+        auto attributes = wrap(xcb_get_window_attributes_reply(
+            d->connection, xcb_get_window_attributes(d->connection, children[i]), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE
+            || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
+            continue;
+        auto geometry = wrap(
+            xcb_get_geometry_reply(d->connection, xcb_get_geometry(d->connection, children[i]), nullptr));
+        if (geometry
+            && QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                     geometry->height + 2 * geometry->border_width)
+                   .contains(point))
+            return children[i];
+    }
+    return 0;
 }
 
 void X11Windows::requestClose(quint32 window) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QtGlobal>
 
@@ -19,6 +20,13 @@ public:
     // Mapped top-level windows whose _NET_WM_PID is `pid`.
     QList<quint32> windowsOfProcess(qint64 pid) const;
     QString windowTitle(quint32 window) const;
+    // The child of the root window that holds `window`: under a window
+    // manager its frame, without one the window itself; 0 when it is gone.
+    quint32 topLevelOf(quint32 window) const;
+    // The child of the root window that the X server shows at `point` of the
+    // screen: the highest viewable one there, whatever Qt believes of its
+    // own windows' order.
+    quint32 topmostAt(const QPoint &point) const;
     // Asks the window to close, as a window manager's close button (or its
     // Alt+F4) does: a WM_DELETE_WINDOW client message.
     void requestClose(quint32 window) const;

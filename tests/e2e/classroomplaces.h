@@ -93,6 +93,13 @@ constexpr QPoint ShareConfirm(403, 399);
 constexpr QSize ShareTitleBarSize(645, 39);
 constexpr QPoint ShareStop(565, 19);
 constexpr QSize ShareToolBarSize(800, 74);
+constexpr QPoint ShareBarDiscuss(376, 37);
+constexpr QPoint ShareBarExit(721, 37);
+// The exit's question, in the middle of the screen, and its 确定.
+constexpr QPoint ExitQuestionOkFromMiddle(-46, 21);
+// The share bar's chat panel, and its input box.
+constexpr QSize ChatPanelSize(300, 500);
+constexpr QPoint ChatPanelInput(150, 380);
 // The device test page.
 constexpr QSize DevicePageSize(400, 300);
 constexpr QPoint DevicePageClose(381, 17);

@@ -143,17 +143,11 @@ void ProgramDriver::collapseQuickTest(const QString &window)
              "收起 left the quick-test window open");
 }
 
-void ProgramDriver::shareWindowAndStop()
+void ProgramDriver::shareWindow(QProcess &shared, QString &titleBar)
 {
     using namespace ToolPlaces;
-    // A window of another program to share.
-    QProcess shared;
     shared.start(QStringLiteral(ORBEL_TESTWINDOW), {SharedTitle, SharedLeft.name(), SharedRight.name(), "40", "560"});
     QVERIFY2(shared.waitForStarted(5000), "the test window did not start");
-    const auto stopShared = qScopeGuard([&shared] {
-        shared.kill();
-        shared.waitForFinished(3000);
-    });
     const QString sharedPattern = QLatin1Char('^') + SharedTitle + QLatin1Char('$');
     QVERIFY2(waitFor(
                  [&] {
@@ -202,7 +196,6 @@ void ProgramDriver::shareWindowAndStop()
 
     // Sharing: the helper captures the window into the class's video, whose
     // second user makes the client tell the server the new camera layout.
-    QString titleBar;
     QVERIFY2(waitFor([&] { return !(titleBar = findWindow(ShareBarTitle, ShareTitleBarSize)).isEmpty(); }, 10000),
              qPrintable(QStringLiteral("the share title bar did not show; windows: ") + windows().join(" | ")));
     QVERIFY2(!findWindow(ShareBarTitle, ShareToolBarSize).isEmpty(), "the share tool bar did not show");
@@ -224,6 +217,19 @@ void ProgramDriver::shareWindowAndStop()
                  10000, 200),
              "the screen does not show the shared window while sharing");
     screenshot(QStringLiteral("28-sharing"));
+}
+
+void ProgramDriver::shareWindowAndStop()
+{
+    using namespace ToolPlaces;
+    // A window of another program to share.
+    QProcess shared;
+    const auto stopShared = qScopeGuard([&shared] {
+        shared.kill();
+        shared.waitForFinished(3000);
+    });
+    QString titleBar;
+    RETURN_IF_FAILED(shareWindow(shared, titleBar));
 
     // The tool bar slides up after a few seconds and the title bar follows it
     // to the screen's top edge; its stop is pressed once it rests there. The
@@ -250,4 +256,57 @@ void ProgramDriver::shareWindowAndStop()
     const QRect main = windowGeometry(m_mainWindow);
     QVERIFY2(!near(back.pixelColor(main.center()), SharedLeft) && !near(back.pixelColor(main.center()), SharedRight),
              "the classroom still shows the shared window");
+}
+
+void ProgramDriver::exitClassFromTheShareBar(QString &chatPanel)
+{
+    using namespace ToolPlaces;
+    QProcess shared;
+    const auto stopShared = qScopeGuard([&shared] {
+        shared.kill();
+        shared.waitForFinished(3000);
+    });
+    QString titleBar;
+    RETURN_IF_FAILED(shareWindow(shared, titleBar));
+
+    // The tool bar, slid up to the screen's top edge, comes down when the
+    // mouse touches the pixel row it leaves there.
+    const QString toolBar = findWindow(ShareBarTitle, ShareToolBarSize);
+    QVERIFY2(!toolBar.isEmpty(), "the share tool bar did not show");
+    QVERIFY2(waitFor(
+                 [&] {
+                     const QRect bar = windowGeometry(toolBar);
+                     xdotool({"mousemove", QString::number(bar.center().x()), "0"});
+                     return waitFor([&] { return windowGeometry(toolBar).top() == 0; }, 1000);
+                 },
+                 10000),
+             "the share tool bar did not come down");
+    // 讨论: the chat panel, in the middle of the screen.
+    clickIn(toolBar, ShareBarDiscuss);
+    QVERIFY2(waitFor([&] { return !(chatPanel = findWindow(ShareBarTitle, ChatPanelSize)).isEmpty(); }, 10000),
+             qPrintable(QStringLiteral("讨论 opened no chat panel; windows: ") + windows().join(" | ")));
+    QTest::qWait(300);
+    screenshot(QStringLiteral("51-share-bar-chat"));
+
+    // 退出课堂, and its question's 确定: the class ends, the classroom is back.
+    const int before = serverMark();
+    clickIn(toolBar, ShareBarExit);
+    QString question;
+    QVERIFY2(waitFor([&] { return !(question = findWindowNamed(QStringLiteral("^Dialog$"))).isEmpty(); }, 10000),
+             "退出课堂 asked nothing");
+    QTest::qWait(300);
+    screenshot(QStringLiteral("52-share-bar-exit"));
+    const QPoint ok = windowGeometry(question).center() + ExitQuestionOkFromMiddle;
+    QVERIFY2(waitFor(
+                 [&] {
+                     xdotool({"mousemove", QString::number(ok.x()), QString::number(ok.y())});
+                     xdotool({"click", "1"});
+                     return serverSaw(before, QStringLiteral("signal 1100 \"close\" from 10001"), 1, 3000);
+                 },
+                 15000),
+             "the server did not see the class end");
+    QVERIFY2(waitFor([&] { return findWindow(ShareBarTitle, ShareToolBarSize).isEmpty(); }, 5000),
+             "the share tool bar stayed after 退出课堂");
+    QVERIFY2(waitFor([&] { return findWindow(Scenario::ClientTitle, Scenario::MainSize) == m_mainWindow; }, 10000),
+             "the classroom did not come back after 退出课堂");
 }

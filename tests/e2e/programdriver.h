@@ -139,8 +139,14 @@ protected:
     void openQuickTest(QString &window);
     // 收起: the quick-test window goes and the classroom is in front again.
     void collapseQuickTest(const QString &window);
+    // Shares a window of another program (started into `shared`, which the
+    // caller ends) and sees it in the class; `titleBar` is the share's title bar.
+    void shareWindow(QProcess &shared, QString &titleBar);
     // Shares a window of another program, sees it in the class, and stops.
     void shareWindowAndStop();
+    // Shares a window, opens the chat panel with the share bar's 讨论
+    // (`chatPanel`) and ends the class with its 退出课堂, confirmed.
+    void exitClassFromTheShareBar(QString &chatPanel);
 
     QString m_runName;
     QProcess m_server;

@@ -1,7 +1,8 @@
 // The ways a teacher ends the program, each after one of the class's games
 // or tools, played through the real programs: the calendar's close, 切换账号,
 // the window manager's close of the class page during a class and then of
-// the calendar, and 返回登录 from the question the lost channel asks. Each
+// the calendar, 返回登录 from the question the lost channel asks, and
+// 退出课堂 from the share bar with its chat panel open. Each
 // ends with status 0 or back at sign-in, with no crash (no dump, no apology),
 // no helper left behind, and the class it ran closed on the server.
 #include "classroomplaces.h"
@@ -12,7 +13,7 @@
 namespace {
 
 enum class Activity { None, QuickTest, RedPackets, Buzzer, RandomPick, Sharing };
-enum class End { CalendarClose, SignOut, WindowManagerClose, BackToSignIn };
+enum class End { CalendarClose, SignOut, WindowManagerClose, BackToSignIn, ShareBarExit };
 
 // The question the lost channel asks, with its one button (返回登录).
 const QString QuestionTitle = QStringLiteral("^Dialog$");
@@ -54,6 +55,7 @@ private slots:
         QTest::newRow("random pick, 返回登录") << Activity::RandomPick << End::BackToSignIn;
         QTest::newRow("sharing, the window manager's close") << Activity::Sharing << End::WindowManagerClose;
         QTest::newRow("nothing, the calendar's close") << Activity::None << End::CalendarClose;
+        QTest::newRow("the share bar's chat, its 退出课堂") << Activity::None << End::ShareBarExit;
     }
 
     void endsCleanly()
@@ -131,7 +133,36 @@ private:
         case End::BackToSignIn:
             backToSignInFromTheQuestion();
             return;
+        case End::ShareBarExit:
+            exitFromTheShareBarWithItsChatOpen();
+            return;
         }
+    }
+
+    // 退出课堂 on the share bar, its chat panel open, ends the class; then
+    // the class page is left. The panel went with the class: what the
+    // teacher types where it stood reaches no server. The calendar's close
+    // ends the program.
+    void exitFromTheShareBarWithItsChatOpen()
+    {
+        using namespace ToolPlaces;
+        QString chatPanel;
+        RETURN_IF_FAILED(exitClassFromTheShareBar(chatPanel));
+        RETURN_IF_FAILED(leaveClass());
+        // Raised as a window manager keeps it on top: without one the
+        // calendar, raised since, would cover a panel left shown.
+        const int typed = serverMark();
+        xdotool({"windowraise", chatPanel});
+        clickIn(chatPanel, ChatPanelInput);
+        typeText(QStringLiteral("hello"));
+        key(QStringLiteral("Return"));
+        QVERIFY2(!serverSaw(typed, QStringLiteral("text 1 \"hello\" from 10001"), 1, 3000),
+                 "what was typed into the chat panel reached the class left");
+        screenshot(QStringLiteral("53-share-bar-class-left"));
+        QVERIFY2(findWindow(ShareBarTitle, ChatPanelSize).isEmpty(),
+                 "a panel of the share bar outlived the class page");
+        clickIn(m_mainWindow, ClassroomPlaces::CloseButton);
+        expectExitedCleanly();
     }
 
     // The window manager's close of the class page asks as its own close

@@ -75,6 +75,25 @@ private slots:
         QCOMPARE(m_client->HeldMessageCount(), 0);
     }
 
+    // The page left: the plan stays for what still ends that class, but
+    // nothing is sent to it, not even held for the channel, until a class
+    // (the same one included) is entered again.
+    void aClassLeftHearsNothingUntilEnteredAgain()
+    {
+        QSignalSpy changed(ClassPlan::instance(), &ClassPlan::changed);
+        ClassPlan::instance()->leave();
+        TzHttpFnc::instance()->SendChatText(QStringLiteral("hello"));
+        TzHttpFnc::instance()->SendNotalkSignal();
+        QCOMPARE(m_client->HeldMessageCount(), 0);
+        QVERIFY(!ClassPlan::instance()->isEntered());
+        QCOMPARE(TzGlobalValue::GetPlanId(), 7001);
+        m_client->SetPlanId(7001);
+        QVERIFY(ClassPlan::instance()->isEntered());
+        QCOMPARE(changed.size(), 0);
+        TzHttpFnc::instance()->SendChatText(QStringLiteral("hello"));
+        QCOMPARE(m_client->HeldMessageCount(), 1);
+    }
+
 private:
     TzWebsocketClient *m_client = nullptr;
 };

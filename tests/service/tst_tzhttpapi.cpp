@@ -1,3 +1,4 @@
+#include "service/classplan.h"
 #include "service/tzendpoints.h"
 #include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
@@ -16,6 +17,7 @@
 #include <functional>
 
 Q_DECLARE_METATYPE(std::function<void(TzHttpFnc *)>)
+Q_DECLARE_METATYPE(std::function<QString(TzHttpFnc *)>)
 
 namespace {
 
@@ -96,6 +98,9 @@ private slots:
     void channelSenders_data();
     void channelSenders();
     void channelSendersNeedAPlan();
+    void nothingReachesAClassLeft_data();
+    void nothingReachesAClassLeft();
+    void theCloseOfAClassLeftGoesOut();
     void cleanupTestCase();
 
 private:
@@ -482,6 +487,66 @@ void TestTzHttpApi::channelSendersNeedAPlan()
     TzHttpFnc::instance()->SendChatText("x");
     disconnect(connection);
     QCOMPARE(sent, 1);
+}
+
+// Once the class page is left, neither the channel nor the class commands
+// carry anything to the class, whatever panel or box is still open; the
+// class entered again hears the teacher again.
+// clang-format off
+void TestTzHttpApi::nothingReachesAClassLeft_data()
+{
+    // Each sends one thing to the class; a command gives its error text.
+    using Send = std::function<QString(TzHttpFnc *)>;
+    QTest::addColumn<Send>("send");
+    QTest::addColumn<bool>("command");
+    QTest::newRow("chat line") << Send([](TzHttpFnc *a) { a->SendChatText(QStringLiteral("hello")); return QString(); }) << false;
+    QTest::newRow("chat mode") << Send([](TzHttpFnc *a) { a->SendNotalkSignal(); return QString(); }) << false;
+    QTest::newRow("praise") << Send([](TzHttpFnc *a) { a->SendThumbUpMessage(20001); return QString(); }) << false;
+    QTest::newRow("speaking") << Send([](TzHttpFnc *a) { a->SendSpeakingSignal(20001, "1a2b3", "agree"); return QString(); }) << false;
+    QTest::newRow("finish all") << Send([](TzHttpFnc *a) { QString e; a->SendMessageFinishAll(e); return e; }) << true;
+    QTest::newRow("mute all") << Send([](TzHttpFnc *a) { QString e; a->SendMessageMuteAll(e); return e; }) << true;
+    QTest::newRow("mute one") << Send([](TzHttpFnc *a) { QString e; a->SendMessageMute(20001, 0x1a2b3, e); return e; }) << true;
+    QTest::newRow("forbid hands") << Send([](TzHttpFnc *a) { QString e; a->SendMessageDisableAll(7001, {}, {}, e); return e; }) << true;
+    QTest::newRow("camera layout") << Send([](TzHttpFnc *a) { QString e; a->SendMessageCameraLayout(1, "900000", e); return e; }) << true;
+}
+// clang-format on
+
+void TestTzHttpApi::nothingReachesAClassLeft()
+{
+    QFETCH(std::function<QString(TzHttpFnc *)>, send);
+    QFETCH(bool, command);
+    TzWebsocketClient *client = TzGlobalValue::GetWebsocketClient();
+    int frames = 0;
+    const QMetaObject::Connection connection = connect(client, &TzWebsocketClient::binaryMessage,
+                                                       [&frames] { ++frames; });
+    const int commands = m_server.http().hits("message/add");
+
+    ClassPlan::instance()->leave();
+    const QString error = send(TzHttpFnc::instance());
+    QCOMPARE(frames, 0);
+    QCOMPARE(client->HeldMessageCount(), 0);
+    QCOMPARE(m_server.http().hits("message/add"), commands);
+    // A refused command says so to its caller.
+    QCOMPARE(error.isEmpty(), !command);
+
+    TzGlobalValue::SetPlanId(7001);
+    QVERIFY(send(TzHttpFnc::instance()).isEmpty());
+    disconnect(connection);
+    QCOMPARE(frames, command ? 0 : 1);
+    QCOMPARE(m_server.http().hits("message/add"), commands + (command ? 1 : 0));
+}
+
+// A start whose page was left closes the class it opened: nobody attends it.
+void TestTzHttpApi::theCloseOfAClassLeftGoesOut()
+{
+    const int commands = m_server.http().hits("message/add");
+    ClassPlan::instance()->leave();
+    QString error;
+    QVERIFY(commandAccepted(TzHttpFnc::instance()->SendMessageClose(7001, error)));
+    QCOMPARE(error, QString());
+    QCOMPARE(m_server.http().hits("message/add"), commands + 1);
+    QCOMPARE(m_server.http().lastParams("message/add").value("content").toString(), QStringLiteral("close"));
+    TzGlobalValue::SetPlanId(7001);
 }
 
 void TestTzHttpApi::cleanupTestCase()

@@ -1,0 +1,366 @@
+// The share bar's floating panels through the end of a class, under a
+// window manager (openbox) that keeps them on top, with the X server's own
+// view of what shows where and real clicks: the device test and the exit's
+// question open above the chat panel, whole and answering clicks; every end
+// of the class hides both panels, and once the class page is left nothing
+// typed or clicked in them reaches the class. Screenshots of both over the
+// panel.
+
+#include "classroom/chatwidget.h"
+#include "classroom/kvbasicframe.h"
+#include "classroom/kvchatdockwidget.h"
+#include "classroom/kvdevicecontroller.h"
+#include "classroom/kvstudentdockwidget.h"
+#include "classroom/sharedocks.h"
+#include "classroom/studentinfolist.h"
+#include "devserver/devserverfixture.h"
+#include "service/tzsignalcode.h"
+#include "video/kvaudiomenu.h"
+#include "video/kvdevicesetting.h"
+#include "video/kvsharemanage.h"
+#include "video/kvsharewindow.h"
+#include "video/kvsharewindowitem.h"
+#include "video/kvsharewindowtopbar.h"
+
+#include "platform/rtc/localrtcengine.h"
+#include "platform/rtc/rtcfactory.h"
+
+#include "helperstandin.h"
+#include "modalanswer.h"
+#include "expectnothing.h"
+#include "testsupport.h"
+#include "testwindowmanager.h"
+#include "toastlog.h"
+#include "widgetlookup.h"
+#include "x11windows.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using WidgetLookup::child;
+
+constexpr int kWait = 15000;
+constexpr quint32 SharedWindow = 0x51;
+constexpr quint32 OtherWindow = 0x52;
+
+platform::TopLevelWindow desktopWindow(quint32 id, const QString &title)
+{
+    platform::TopLevelWindow window;
+    window.id = id;
+    window.title = title;
+    window.className = QStringLiteral("Editor");
+    window.visible = window.decorated = true;
+    return window;
+}
+
+QPoint centreOf(const QWidget *widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+// A click of the mouse as the X server takes it: it reaches whichever
+// window shows there.
+void clickOnScreen(const QPoint &at)
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                       QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// The X server shows `window` at the middle of each of `parts`.
+bool showsOnTop(QWidget *window, const QList<QWidget *> &parts)
+{
+    const X11Windows x11;
+    const quint32 topLevel = x11.topLevelOf(quint32(window->windowHandle()->winId()));
+    for (QWidget *part : parts) {
+        if (!part->isVisible() || x11.topmostAt(centreOf(part)) != topLevel || topLevel == 0)
+            return false;
+    }
+    return true;
+}
+
+void saveScreen(const QString &name)
+{
+    const QString file = TestSupport::outputFolder() + QStringLiteral("/sharebarpanels-%1.png").arg(name);
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(file));
+    qInfo().noquote() << "screenshot:" << QDir::toNativeSeparators(file);
+}
+
+} // namespace
+
+class TestShareBarPanels : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestWindowManager m_windowManager;
+    HelperStandIn m_helper;
+    DevServerFixture m_server;
+    int m_planId = 0;
+    QPointer<KvBasicFrame> m_frame;
+    rtc::LocalRtcEngine *m_engine = nullptr;
+    const platform::TopLevelWindow m_shared = desktopWindow(SharedWindow, QStringLiteral("Lesson notes"));
+    const platform::TopLevelWindow m_other = desktopWindow(OtherWindow, QStringLiteral("Drawing board"));
+    QList<platform::TopLevelWindow> m_desktop{m_shared, m_other};
+
+    KvShareWindow *picker() const { return m_frame->findChild<KvShareWindow *>(); }
+    KvShareWindowTopBar *toolBar() const { return picker()->toolBar(); }
+    QToolButton *barButton(const char *name) const { return child<QToolButton>(toolBar(), name); }
+    KvChatDockWidget *chatPanel() const { return m_frame->shareDocks()->chatDock(); }
+    KvStudentDockWidget *studentPanel() const { return m_frame->shareDocks()->studentDock(); }
+    KvDeviceSetting *deviceTest() const { return m_frame->deviceController()->deviceSetting(); }
+
+    // What the teacher has said in the class, by the class's channel.
+    QStringList teacherSaid()
+    {
+        QStringList said;
+        for (const QJsonObject &message : m_server.channel().history(m_planId).messages()) {
+            if (message.value("ct").toInt() == TzSignal::ChatText)
+                said << message.value("c").toString();
+        }
+        return said;
+    }
+
+    // 上课, then the window shared from the classroom's 共享.
+    void startAndShare()
+    {
+        QTest::mouseClick(child<QPushButton>(m_frame, "btnStartClass"), Qt::LeftButton);
+        QVERIFY(m_frame->isClassStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_engine->publishUrls().isEmpty(), kWait);
+        shareAWindow();
+    }
+
+    void shareAWindow()
+    {
+        QTest::mouseClick(child<QToolButton>(m_frame, "btnShareMode"), Qt::LeftButton);
+        QVERIFY(picker()->isVisible());
+        KvShareWindowItem *item = nullptr;
+        for (KvShareWindowItem *candidate : picker()->items()) {
+            if (candidate->getHwnd() == SharedWindow)
+                item = candidate;
+        }
+        QVERIFY(item);
+        QTest::mouseClick(item, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QTest::mouseClick(child<QPushButton>(picker(), "Btn_share"), Qt::LeftButton);
+        QVERIFY(toolBar()->isVisible() && toolBar()->isSharing());
+        QTRY_VERIFY(!m_frame->isVisible());
+    }
+
+    // No notice shows over the screen's middle: a toast is kept on top too,
+    // above whatever opens there.
+    bool noToastShows() const
+    {
+        const QList<KvAnimationTip *> toasts = m_frame->findChildren<KvAnimationTip *>();
+        return std::none_of(toasts.cbegin(), toasts.cend(), [](const QWidget *toast) { return toast->isVisible(); });
+    }
+
+    // 讨论 on the share bar: the chat panel, in the middle of the screen.
+    void openTheChatPanel()
+    {
+        QTest::mouseClick(barButton("Btn_discuss"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(chatPanel()));
+        QTRY_VERIFY_WITH_TIMEOUT(showsOnTop(chatPanel(), {chatPanel()}), kWait);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(),
+                 "xdotool is missing: scripts/install-deps.sh installs it");
+        QVERIFY2(m_windowManager.start(), qPrintable(m_windowManager.errorString()));
+        qputenv("ORBEL_RTC_VIRTUAL_DEVICES", "1");
+        QVERIFY(m_helper.startListening());
+        KvShareManage::setWindowSourceForTesting([this] { return m_desktop; });
+        QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
+        m_server.signInClient();
+        const QJsonObject lesson = m_server.data().lastLessonOf(301, QDate::currentDate());
+        QVERIFY(!lesson.isEmpty());
+        m_planId = lesson.value("plan_id").toInt();
+
+        m_frame = new KvBasicFrame;
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
+        m_engine = rtc::localRtcEngine();
+        QVERIFY(m_engine && m_engine->isInitialized());
+        ToastLog entryNotices(m_frame);
+        LessonRecord record;
+        record.planId = m_planId;
+        record.classId = 301;
+        record.courseId = lesson.value("course_id").toInt();
+        record.multiPlay = true;
+        QVERIFY(m_frame->GoToClassRoom(record));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_frame->isVisible() && child<QStackedWidget>(m_frame, "stackedWidget")->currentIndex() == 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.channel().openingRequests(m_planId).size(), 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->isPreviewing(), kWait);
+        // The entry's device check tells what is in use, and its notice goes.
+        QTRY_VERIFY_WITH_TIMEOUT(entryNotices.texts().join('|').contains(QLatin1String("now using mic")), kWait);
+        startAndShare();
+    }
+
+    void cleanup()
+    {
+        // A page left open by a failure would hold every later step.
+        if (deviceTest()->isVisible())
+            QTest::mouseClick(child<QPushButton>(deviceTest(), "btnClose"), Qt::LeftButton);
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_frame;
+        KvShareManage::setWindowSourceForTesting({});
+    }
+
+    // 麦克风 → 设备检测 on the share bar with the chat panel open: the test
+    // page (application-modal) opens in the middle of the screen, where the
+    // panel stands, and above it.
+    void theDeviceTestOpensAboveTheChatPanel()
+    {
+        openTheChatPanel();
+        QTRY_VERIFY_WITH_TIMEOUT(noToastShows(), kWait);
+        // The microphone menu, as the teacher picks its last entry.
+        QTimer::singleShot(0, this, [] {
+            QTRY_VERIFY(qobject_cast<KvAudioMenu *>(QApplication::activePopupWidget()));
+            auto *menu = static_cast<QMenu *>(QApplication::activePopupWidget());
+            QAction *test = menu->actions().constLast();
+            QCOMPARE(test->text(), QStringLiteral("device test"));
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(test).center());
+        });
+        QTest::mouseClick(barButton("Btn_mic"), Qt::LeftButton);
+        KvDeviceSetting *page = deviceTest();
+        QTRY_VERIFY(page->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        QVERIFY(page->geometry().intersects(chatPanel()->geometry()));
+
+        // Whole, as the X server shows it: the level meter, the device list
+        // and the buttons.
+        auto *list = child<QComboBox>(page, "cbMicList");
+        const QList<QWidget *> parts{child(page, "labelMic"), list, child(page, "btnCamera"), child(page, "btnAudio"),
+                                     child(page, "btnClose")};
+        const bool whole = QTest::qWaitFor([&] { return showsOnTop(page, parts); }, 5000);
+        saveScreen(QStringLiteral("device-test"));
+        QVERIFY2(whole, "the device test page is not shown whole above the chat panel");
+
+        // It answers clicks: its device list opens, its close closes it.
+        clickOnScreen(centreOf(list));
+        QTRY_VERIFY_WITH_TIMEOUT(list->view()->isVisible(), 5000);
+        QTest::keyClick(list->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!list->view()->isVisible());
+        clickOnScreen(centreOf(child(page, "btnClose")));
+        QTRY_VERIFY_WITH_TIMEOUT(page->isHidden(), 5000);
+        QVERIFY(chatPanel()->isVisible());
+    }
+
+    // The shared window goes with the chat panel open: the share ends and
+    // the classroom comes back, the panel left as it is. 下课 then ends the
+    // class, and the panel goes with it.
+    void theClassroomsEndTakesThePanelAlong()
+    {
+        QVERIFY(chatPanel()->isVisible());
+        ModalAnswer::next([](QWidget *exitShared) { exitShared->close(); }, kWait);
+        m_desktop = {m_other};
+        QTRY_VERIFY_WITH_TIMEOUT(!toolBar()->isVisible() && m_frame->isVisible(), kWait);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        m_desktop = {m_shared, m_other};
+        QVERIFY(chatPanel()->isVisible());
+
+        ModalAnswer::clickButton(QStringLiteral("pushButton_OK"), kWait);
+        QTest::mouseClick(child<QPushButton>(m_frame, "btnExitClass"), Qt::LeftButton);
+        QVERIFY(!m_frame->isClassStarted());
+        QVERIFY2(!chatPanel()->isVisible(), "the chat panel outlived the class");
+        QVERIFY(!studentPanel()->isVisible());
+
+        // The class again, shared again, its chat panel open.
+        startAndShare();
+        openTheChatPanel();
+    }
+
+    // 退出课堂 on the share bar with the chat panel open: its question opens
+    // above the panel and takes the click; the class ends, and the bars and
+    // both panels go.
+    void theExitsQuestionOpensAboveThePanelAndTheExitHidesBoth()
+    {
+        QVERIFY(chatPanel()->isVisible());
+        struct Seen
+        {
+            bool whole = false;
+            bool clickMissed = false;
+        };
+        auto seen = std::make_shared<Seen>();
+        ModalAnswer::next(
+            [seen](QWidget *box) {
+                QWidget *ok = child(box, "pushButton_OK");
+                seen->whole = QTest::qWaitFor(
+                    [&] {
+                        return showsOnTop(box, {ok, child(box, "pushButton_Cancel"), child(box, "content_label")});
+                    },
+                    5000);
+                saveScreen(QStringLiteral("exit-question"));
+                clickOnScreen(centreOf(ok));
+                // A click the question never sees leaves the answer to the test.
+                QTimer::singleShot(5000, box, [seen, box] {
+                    seen->clickMissed = true;
+                    ModalAnswer::click(box, QStringLiteral("pushButton_OK"));
+                });
+            },
+            kWait);
+        QTest::mouseClick(child<QPushButton>(toolBar(), "Btn_exitClass"), Qt::LeftButton);
+        QVERIFY2(seen->whole, "the exit's question is not shown whole above the chat panel");
+        QVERIFY2(!seen->clickMissed, "the exit's question did not take the click");
+        QVERIFY(!m_frame->isClassStarted());
+        QTRY_VERIFY(m_frame->isVisible());
+        QVERIFY(!toolBar()->isVisible());
+        QVERIFY2(!chatPanel()->isVisible(), "the chat panel outlived the class");
+        QVERIFY(!studentPanel()->isVisible());
+    }
+
+    // The class page's close after the class ended from the share bar: the
+    // panels stay hidden, and what the teacher types or clicks in them
+    // (the chat, its mode, the hands-up switch) reaches neither the class's
+    // channel nor its commands.
+    void theClassLeftHearsNothingFromThePanels()
+    {
+        QTest::mouseClick(child<QPushButton>(m_frame, "btnClose"), Qt::LeftButton);
+        QCOMPARE(child<QStackedWidget>(m_frame, "stackedWidget")->currentWidget()->objectName(),
+                 QStringLiteral("pageCourseList"));
+        QVERIFY(!chatPanel()->isVisible());
+        QVERIFY(!studentPanel()->isVisible());
+
+        const int commands = m_server.http().hits(QStringLiteral("message/add"));
+        const int heard = m_server.channel().history(m_planId).messages().size();
+        auto *input = child<QTextEdit>(chatPanel()->chat(), "textEdit");
+        QTest::keyClicks(input, QStringLiteral("hello after the class"));
+        QTest::keyClick(input, Qt::Key_Return);
+        QTest::mouseClick(child<QPushButton>(chatPanel()->chat(), "btnChat"), Qt::LeftButton);
+        QTest::mouseClick(child<QCheckBox>(studentPanel()->studentList(), "cb_forbidHandsUp"), Qt::LeftButton);
+        TestSupport::expectNothingFor(1500);
+        QVERIFY2(!teacherSaid().contains(QStringLiteral("hello after the class")),
+                 "the chat panel's line reached the class left");
+        QCOMPARE(m_server.channel().history(m_planId).messages().size(), heard);
+        QCOMPARE(m_server.http().hits(QStringLiteral("message/add")), commands);
+    }
+};
+
+QTEST_MAIN(TestShareBarPanels)
+#include "tst_sharebarpanels.moc"
