@@ -462,10 +462,8 @@ void KvConfig::checkUpdate(QString &error)
     const QString betaDownload = result.value(QStringLiteral("beta_download")).toString();
     // " ,description:" brings its own blank: with the stream's own before it
     // the line had two.
-    qDebug().noquote().nospace() << "[checkUpdate] version:" << ' ' << version << " ,description:" << ' '
-                                 << description;
-    qDebug().noquote().nospace() << "[checkUpdate] download:" << ' ' << download << " ,beta_download:" << ' '
-                                 << betaDownload;
+    qDebug().noquote().nospace() << "[checkUpdate] version: " << version << " ,description: " << description;
+    qDebug().noquote().nospace() << "[checkUpdate] download: " << download << " ,beta_download: " << betaDownload;
 
     KvTipMessageBox tip(true, nullptr);
     version.remove(QLatin1Char('v'));
