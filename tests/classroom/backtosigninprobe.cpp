@@ -34,13 +34,13 @@
 #include "video/kvsharewindowtopbar.h"
 #include "video/studentviewmanager.h"
 
+#include "classpageentry.h"
 #include "modalanswer.h"
 #include "widgetlookup.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
-#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -306,14 +306,9 @@ void Probe::clickMenuItem(const QString &text)
 
 void Probe::startEntering()
 {
-    const QJsonObject lesson = m_server.data().lastLessonOf(301, QDate::currentDate());
-    m_planId = lesson.value("plan_id").toInt();
-    LessonRecord record;
-    record.planId = m_planId;
-    record.classId = 301;
-    record.courseId = lesson.value("course_id").toInt();
-    record.multiPlay = true;
-    m_frame->GoToClassRoom(record);
+    const LessonRecord lesson = ClassPageEntry::todaysLesson(m_server);
+    m_planId = lesson.planId;
+    m_frame->GoToClassRoom(lesson);
 }
 
 bool Probe::isInClass() const

@@ -24,6 +24,7 @@
 #include "video/studentviewmanager.h"
 #include "video/videotileservices.h"
 
+#include "classpageentry.h"
 #include "expectnothing.h"
 #include "loglines.h"
 #include "modalanswer.h"
@@ -168,8 +169,8 @@ private slots:
         qputenv("ORBEL_RTC_VIRTUAL_DEVICES", "1");
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
         m_server.signInClient();
-        const QJsonObject lesson = m_server.data().lastLessonOf(301, QDate::currentDate());
-        QVERIFY(!lesson.isEmpty());
+        const LessonRecord lesson = ClassPageEntry::todaysLesson(m_server);
+        QVERIFY(lesson.planId >= 1);
 
         m_frame = new KvBasicFrame;
         m_frame->show();
@@ -177,12 +178,7 @@ private slots:
         m_engine = rtc::localRtcEngine();
         QVERIFY(m_engine && m_engine->isInitialized());
         m_entryToasts = std::make_unique<ToastLog>(m_frame);
-        LessonRecord record;
-        record.planId = lesson.value("plan_id").toInt();
-        record.classId = 301;
-        record.courseId = lesson.value("course_id").toInt();
-        record.multiPlay = true;
-        QVERIFY(m_frame->GoToClassRoom(record));
+        QVERIFY(m_frame->GoToClassRoom(lesson));
         QTRY_VERIFY_WITH_TIMEOUT(m_frame->isVisible() && teacher(), kWait);
         m_frame->resize(1400, 860);
         QTRY_VERIFY_WITH_TIMEOUT(m_engine->isPreviewing(), kWait);

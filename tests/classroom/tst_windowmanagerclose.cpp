@@ -31,9 +31,9 @@
 #include "platform/rtc/localrtcengine.h"
 #include "platform/rtc/rtcfactory.h"
 
+#include "classpageentry.h"
 #include "helperstandin.h"
 #include "modalanswer.h"
-#include "toastlog.h"
 #include "widgetlookup.h"
 #include "x11windows.h"
 
@@ -264,29 +264,18 @@ private slots:
         KvShareManage::setWindowSourceForTesting([this] { return m_desktop; });
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
         m_server.signInClient();
-        const QJsonObject lesson = m_server.data().lastLessonOf(301, QDate::currentDate());
-        QVERIFY(!lesson.isEmpty());
-        m_planId = lesson.value("plan_id").toInt();
+        const LessonRecord lesson = ClassPageEntry::todaysLesson(m_server);
+        QVERIFY(lesson.planId >= 1);
+        m_planId = lesson.planId;
 
         m_frame = new KvBasicFrame;
         m_frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_frame));
         m_engine = rtc::localRtcEngine();
-        QVERIFY(m_engine && m_engine->isInitialized());
-        ToastLog entryNotices(m_frame);
-        LessonRecord record;
-        record.planId = m_planId;
-        record.classId = 301;
-        record.courseId = lesson.value("course_id").toInt();
-        record.multiPlay = true;
-        QVERIFY(m_frame->GoToClassRoom(record));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            m_frame->isVisible() && child<QStackedWidget>(m_frame, "stackedWidget")->currentIndex() == 1, kWait);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server.channel().openingRequests(m_planId).size(), 1, kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(m_engine->isPreviewing(), kWait);
-        // The entry's device check has told what is in use: nothing of the
-        // entry comes up between the windows of the rows.
-        QTRY_VERIFY_WITH_TIMEOUT(entryNotices.texts().join('|').contains(QLatin1String("now using mic")), kWait);
+        // Once the entry's device check has told what is in use, nothing of
+        // the entry comes up between the windows of the rows.
+        QString failure;
+        QVERIFY2(ClassPageEntry::enter(m_frame, m_server, lesson, kWait, failure), qPrintable(failure));
         m_frame->resize(1400, 860);
         buildRows();
     }

@@ -1,0 +1,61 @@
+#include "classpageentry.h"
+
+#include "classroom/kvbasicframe.h"
+#include "devserver/devserverfixture.h"
+
+#include "platform/rtc/localrtcengine.h"
+#include "platform/rtc/rtcfactory.h"
+
+#include "toastlog.h"
+#include "widgetlookup.h"
+
+#include <QDate>
+#include <QJsonObject>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace ClassPageEntry {
+
+LessonRecord todaysLesson(DevServerFixture &server)
+{
+    const QJsonObject lesson = server.data().lastLessonOf(301, QDate::currentDate());
+    LessonRecord record;
+    record.planId = lesson.value("plan_id").toInt();
+    record.classId = 301;
+    record.courseId = lesson.value("course_id").toInt();
+    record.multiPlay = true;
+    return record;
+}
+
+bool enter(KvBasicFrame *frame, DevServerFixture &server, const LessonRecord &lesson, int timeoutMs, QString &failure)
+{
+    rtc::LocalRtcEngine *engine = rtc::localRtcEngine();
+    if (!engine || !engine->isInitialized()) {
+        failure = QStringLiteral("the video engine did not start");
+        return false;
+    }
+    ToastLog entryNotices(frame);
+    if (!frame->GoToClassRoom(lesson)) {
+        failure = QStringLiteral("the class page refused the lesson");
+        return false;
+    }
+    const auto waitFor = [timeoutMs, &failure](const char *what, auto condition) {
+        if (QTest::qWaitFor(condition, timeoutMs))
+            return true;
+        failure = QString::fromLatin1(what);
+        return false;
+    };
+    return waitFor("the class page did not show",
+                   [frame] {
+                       return frame->isVisible()
+                           && WidgetLookup::child<QStackedWidget>(frame, "stackedWidget")->currentIndex() == 1;
+                   })
+        && waitFor("the class's channel was not opened once",
+                   [&] { return server.channel().openingRequests(lesson.planId).size() == 1; })
+        && waitFor("the camera's preview did not start", [engine] { return engine->isPreviewing(); })
+        // The entry's device check tells what is in use, and its notice goes.
+        && waitFor("the entry's device check told nothing",
+                   [&entryNotices] { return entryNotices.texts().join('|').contains(QLatin1String("now using mic")); });
+}
+
+} // namespace ClassPageEntry
