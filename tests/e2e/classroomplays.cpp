@@ -8,7 +8,6 @@
 #include <QtTest>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QScreen>
 
 using namespace PixelChecks;
@@ -143,11 +142,18 @@ void ProgramDriver::collapseQuickTest(const QString &window)
              "收起 left the quick-test window open");
 }
 
-void ProgramDriver::shareWindow(QProcess &shared, QString &titleBar)
+ProgramDriver::SharedProgram::~SharedProgram()
+{
+    process.kill();
+    process.waitForFinished(3000);
+}
+
+void ProgramDriver::shareWindow(SharedProgram &shared, QString &titleBar)
 {
     using namespace ToolPlaces;
-    shared.start(QStringLiteral(ORBEL_TESTWINDOW), {SharedTitle, SharedLeft.name(), SharedRight.name(), "40", "560"});
-    QVERIFY2(shared.waitForStarted(5000), "the test window did not start");
+    shared.process.start(QStringLiteral(ORBEL_TESTWINDOW),
+                         {SharedTitle, SharedLeft.name(), SharedRight.name(), "40", "560"});
+    QVERIFY2(shared.process.waitForStarted(5000), "the test window did not start");
     const QString sharedPattern = QLatin1Char('^') + SharedTitle + QLatin1Char('$');
     QVERIFY2(waitFor(
                  [&] {
@@ -223,11 +229,7 @@ void ProgramDriver::shareWindowAndStop()
 {
     using namespace ToolPlaces;
     // A window of another program to share.
-    QProcess shared;
-    const auto stopShared = qScopeGuard([&shared] {
-        shared.kill();
-        shared.waitForFinished(3000);
-    });
+    SharedProgram shared;
     QString titleBar;
     RETURN_IF_FAILED(shareWindow(shared, titleBar));
 
@@ -261,11 +263,7 @@ void ProgramDriver::shareWindowAndStop()
 void ProgramDriver::exitClassFromTheShareBar(QString &chatPanel)
 {
     using namespace ToolPlaces;
-    QProcess shared;
-    const auto stopShared = qScopeGuard([&shared] {
-        shared.kill();
-        shared.waitForFinished(3000);
-    });
+    SharedProgram shared;
     QString titleBar;
     RETURN_IF_FAILED(shareWindow(shared, titleBar));
 

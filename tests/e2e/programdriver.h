@@ -139,9 +139,15 @@ protected:
     void openQuickTest(QString &window);
     // 收起: the quick-test window goes and the classroom is in front again.
     void collapseQuickTest(const QString &window);
-    // Shares a window of another program (started into `shared`, which the
-    // caller ends) and sees it in the class; `titleBar` is the share's title bar.
-    void shareWindow(QProcess &shared, QString &titleBar);
+    // A program whose window is shared; it ends with this.
+    struct SharedProgram
+    {
+        ~SharedProgram();
+        QProcess process;
+    };
+    // Shares a window of another program (started into `shared`) and sees
+    // it in the class; `titleBar` is the share's title bar.
+    void shareWindow(SharedProgram &shared, QString &titleBar);
     // Shares a window of another program, sees it in the class, and stops.
     void shareWindowAndStop();
     // Shares a window, opens the chat panel with the share bar's 讨论
