@@ -34,7 +34,7 @@
 #include "video/kvsharewindowtopbar.h"
 #include "video/studentviewmanager.h"
 
-#include "classpageentry.h"
+#include "classpagefixture.h"
 #include "modalanswer.h"
 #include "widgetlookup.h"
 
@@ -306,7 +306,7 @@ void Probe::clickMenuItem(const QString &text)
 
 void Probe::startEntering()
 {
-    const LessonRecord lesson = ClassPageEntry::todaysLesson(m_server);
+    const LessonRecord lesson = ClassPageFixture::todaysLesson(m_server);
     m_planId = lesson.planId;
     m_frame->GoToClassRoom(lesson);
 }

@@ -24,7 +24,7 @@
 #include "video/studentviewmanager.h"
 #include "video/videotileservices.h"
 
-#include "classpageentry.h"
+#include "classpagefixture.h"
 #include "expectnothing.h"
 #include "loglines.h"
 #include "modalanswer.h"
@@ -169,7 +169,7 @@ private slots:
         qputenv("ORBEL_RTC_VIRTUAL_DEVICES", "1");
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
         m_server.signInClient();
-        const LessonRecord lesson = ClassPageEntry::todaysLesson(m_server);
+        const LessonRecord lesson = ClassPageFixture::todaysLesson(m_server);
         QVERIFY(lesson.planId >= 1);
 
         m_frame = new KvBasicFrame;

@@ -31,7 +31,7 @@
 #include "platform/rtc/localrtcengine.h"
 #include "platform/rtc/rtcfactory.h"
 
-#include "classpageentry.h"
+#include "classpagefixture.h"
 #include "helperstandin.h"
 #include "modalanswer.h"
 #include "widgetlookup.h"
@@ -59,18 +59,9 @@ namespace {
 using WidgetLookup::child;
 
 constexpr int kWait = 15000;
-constexpr quint32 SharedWindow = 0x51;
-constexpr quint32 OtherWindow = 0x52;
-
-platform::TopLevelWindow desktopWindow(quint32 id, const QString &title)
-{
-    platform::TopLevelWindow window;
-    window.id = id;
-    window.title = title;
-    window.className = QStringLiteral("Editor");
-    window.visible = window.decorated = true;
-    return window;
-}
+using ClassPageFixture::desktopWindow;
+using ClassPageFixture::OtherWindow;
+using ClassPageFixture::SharedWindow;
 
 template<typename T>
 T *newestShown()
@@ -264,18 +255,16 @@ private slots:
         KvShareManage::setWindowSourceForTesting([this] { return m_desktop; });
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
         m_server.signInClient();
-        const LessonRecord lesson = ClassPageEntry::todaysLesson(m_server);
+        const LessonRecord lesson = ClassPageFixture::todaysLesson(m_server);
         QVERIFY(lesson.planId >= 1);
         m_planId = lesson.planId;
 
         m_frame = new KvBasicFrame;
-        m_frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
         m_engine = rtc::localRtcEngine();
         // Once the entry's device check has told what is in use, nothing of
         // the entry comes up between the windows of the rows.
         QString failure;
-        QVERIFY2(ClassPageEntry::enter(m_frame, m_server, lesson, kWait, failure), qPrintable(failure));
+        QVERIFY2(ClassPageFixture::enter(m_frame, m_server, lesson, kWait, failure), qPrintable(failure));
         m_frame->resize(1400, 860);
         buildRows();
     }

@@ -1,4 +1,4 @@
-#include "classpageentry.h"
+#include "classpagefixture.h"
 
 #include "classroom/kvbasicframe.h"
 #include "devserver/devserverfixture.h"
@@ -14,7 +14,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
-namespace ClassPageEntry {
+namespace ClassPageFixture {
 
 LessonRecord todaysLesson(DevServerFixture &server)
 {
@@ -29,6 +29,11 @@ LessonRecord todaysLesson(DevServerFixture &server)
 
 bool enter(KvBasicFrame *frame, DevServerFixture &server, const LessonRecord &lesson, int timeoutMs, QString &failure)
 {
+    frame->show();
+    if (!QTest::qWaitForWindowExposed(frame)) {
+        failure = QStringLiteral("the class page's window did not show");
+        return false;
+    }
     rtc::LocalRtcEngine *engine = rtc::localRtcEngine();
     if (!engine || !engine->isInitialized()) {
         failure = QStringLiteral("the video engine did not start");
@@ -58,4 +63,14 @@ bool enter(KvBasicFrame *frame, DevServerFixture &server, const LessonRecord &le
                    [&entryNotices] { return entryNotices.texts().join('|').contains(QLatin1String("now using mic")); });
 }
 
-} // namespace ClassPageEntry
+platform::TopLevelWindow desktopWindow(quint32 id, const QString &title)
+{
+    platform::TopLevelWindow window;
+    window.id = id;
+    window.title = title;
+    window.className = QStringLiteral("Editor");
+    window.visible = window.decorated = true;
+    return window;
+}
+
+} // namespace ClassPageFixture
