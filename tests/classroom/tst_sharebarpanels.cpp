@@ -237,6 +237,7 @@ private slots:
         const QList<QWidget *> parts{child(page, "labelMic"), list, child(page, "btnCamera"), child(page, "btnAudio"),
                                      child(page, "btnClose")};
         const bool whole = QTest::qWaitFor([&] { return showsOnTop(page, parts); }, 5000);
+        page->repaint();
         saveScreen(QStringLiteral("device-test"));
         QVERIFY2(whole, "the device test page is not shown whole above the chat panel");
 
@@ -294,6 +295,10 @@ private slots:
                         return showsOnTop(box, {ok, child(box, "pushButton_Cancel"), child(box, "content_label")});
                     },
                     5000);
+                // Shown, but maybe not painted yet: the screenshot shows the
+                // question as the teacher sees it.
+                seen->whole = seen->whole && QTest::qWaitForWindowExposed(box);
+                box->repaint();
                 saveScreen(QStringLiteral("exit-question"));
                 clickOnScreen(centreOf(ok));
                 // A click the question never sees leaves the answer to the test.
