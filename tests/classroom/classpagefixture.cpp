@@ -27,22 +27,27 @@ LessonRecord todaysLesson(DevServerFixture &server)
     return record;
 }
 
-bool enter(KvBasicFrame *frame, DevServerFixture &server, const LessonRecord &lesson, int timeoutMs, QString &failure)
+int enterTodaysLesson(KvBasicFrame *frame, DevServerFixture &server, int timeoutMs, QString &failure)
 {
+    const LessonRecord lesson = todaysLesson(server);
+    if (lesson.planId < 1) {
+        failure = QStringLiteral("the demo data has no lesson today");
+        return 0;
+    }
     frame->show();
     if (!QTest::qWaitForWindowExposed(frame)) {
         failure = QStringLiteral("the class page's window did not show");
-        return false;
+        return 0;
     }
     rtc::LocalRtcEngine *engine = rtc::localRtcEngine();
     if (!engine || !engine->isInitialized()) {
         failure = QStringLiteral("the video engine did not start");
-        return false;
+        return 0;
     }
     ToastLog entryNotices(frame);
     if (!frame->GoToClassRoom(lesson)) {
         failure = QStringLiteral("the class page refused the lesson");
-        return false;
+        return 0;
     }
     const auto waitFor = [timeoutMs, &failure](const char *what, auto condition) {
         if (QTest::qWaitFor(condition, timeoutMs))
@@ -50,17 +55,19 @@ bool enter(KvBasicFrame *frame, DevServerFixture &server, const LessonRecord &le
         failure = QString::fromLatin1(what);
         return false;
     };
-    return waitFor("the class page did not show",
-                   [frame] {
-                       return frame->isVisible()
-                           && WidgetLookup::child<QStackedWidget>(frame, "stackedWidget")->currentIndex() == 1;
-                   })
+    const bool ready = waitFor("the class page did not show",
+                               [frame] {
+                                   return frame->isVisible()
+                                       && WidgetLookup::child<QStackedWidget>(frame, "stackedWidget")->currentIndex()
+                                       == 1;
+                               })
         && waitFor("the class's channel was not opened once",
                    [&] { return server.channel().openingRequests(lesson.planId).size() == 1; })
         && waitFor("the camera's preview did not start", [engine] { return engine->isPreviewing(); })
         // The entry's device check tells what is in use, and its notice goes.
         && waitFor("the entry's device check told nothing",
                    [&entryNotices] { return entryNotices.texts().join('|').contains(QLatin1String("now using mic")); });
+    return ready ? lesson.planId : 0;
 }
 
 platform::TopLevelWindow desktopWindow(quint32 id, const QString &title)

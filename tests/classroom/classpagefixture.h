@@ -18,11 +18,12 @@ namespace ClassPageFixture {
 // the class page; a record without a plan when the data has none.
 LessonRecord todaysLesson(DevServerFixture &server);
 
-// Shows `frame`, enters `lesson` on it and waits until the class page is
-// ready for the teacher: the page shown, the channel opened once, the
-// camera's preview running and the entry's device check told. False when
-// it is not within `timeoutMs`, with what was missing in `failure`.
-bool enter(KvBasicFrame *frame, DevServerFixture &server, const LessonRecord &lesson, int timeoutMs, QString &failure);
+// Shows `frame`, enters today's lesson of the teacher signed in on `server`
+// on it and waits until the class page is ready for the teacher: the page
+// shown, the channel opened once, the camera's preview running and the
+// entry's device check told. The plan entered; 0 when it is not within
+// `timeoutMs`, with what was missing in `failure`.
+int enterTodaysLesson(KvBasicFrame *frame, DevServerFixture &server, int timeoutMs, QString &failure);
 
 // The window the tests share, and another beside it.
 constexpr quint32 SharedWindow = 0x51;

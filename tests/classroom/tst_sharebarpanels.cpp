@@ -186,14 +186,11 @@ private slots:
         KvShareManage::setWindowSourceForTesting([this] { return m_desktop; });
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
         m_server.signInClient();
-        const LessonRecord lesson = ClassPageFixture::todaysLesson(m_server);
-        QVERIFY(lesson.planId >= 1);
-        m_planId = lesson.planId;
-
         m_frame = new KvBasicFrame;
-        m_engine = rtc::localRtcEngine();
         QString failure;
-        QVERIFY2(ClassPageFixture::enter(m_frame, m_server, lesson, kWait, failure), qPrintable(failure));
+        m_planId = ClassPageFixture::enterTodaysLesson(m_frame, m_server, kWait, failure);
+        QVERIFY2(m_planId >= 1, qPrintable(failure));
+        m_engine = rtc::localRtcEngine();
         startAndShare();
     }
 
