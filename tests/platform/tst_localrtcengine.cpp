@@ -21,7 +21,9 @@ using namespace rtc;
 
 namespace {
 
-// Writes every event down as text, with the thread it came on.
+// Writes every event down as text, with the thread it came on. The engine
+// calls it from a thread of its own until the engine is gone, so a test
+// declares its log before its engine.
 class EventLog : public IRtcEngineEventHandler
 {
 public:
@@ -125,10 +127,10 @@ class TestLocalRtcEngine : public QObject
 private slots:
     void callsBeforeInitialiseAreRefused()
     {
+        EventLog log;
         LocalRtcEngine engine;
         QCOMPARE(engine.joinChannel(nullptr, "70000", nullptr, 900000), -ERR_NOT_INITIALIZED);
         QCOMPARE(engine.startPreview(), -ERR_NOT_INITIALIZED);
-        EventLog log;
         RtcEngineContext noId = contextFor(&log);
         noId.appId = "";
         QCOMPARE(engine.initialize(noId), -ERR_INVALID_ARGUMENT);
@@ -138,8 +140,8 @@ private slots:
 
     void joinAndLeaveReportFromTheEngineThread()
     {
-        LocalRtcEngine engine;
         EventLog log;
+        LocalRtcEngine engine;
         engine.initialize(contextFor(&log));
         QCOMPARE(engine.joinChannel(nullptr, "", nullptr, 900000), -ERR_INVALID_ARGUMENT);
         QCOMPARE(engine.joinChannel(nullptr, "70000", nullptr, 900000), int(ERR_OK));
@@ -160,8 +162,8 @@ private slots:
 
     void refusedJoinReportsAnError()
     {
-        LocalRtcEngine engine;
         EventLog log;
+        LocalRtcEngine engine;
         engine.initialize(contextFor(&log));
         engine.setJoinRefusal(ERR_JOIN_CHANNEL_REJECTED);
         QCOMPARE(engine.joinChannel(nullptr, "70000", nullptr, 900000), int(ERR_OK));
@@ -173,8 +175,8 @@ private slots:
 
     void previewProducesTheTestPictureAndStops()
     {
-        LocalRtcEngine engine;
         EventLog log;
+        LocalRtcEngine engine;
         engine.initialize(contextFor(&log));
         VideoEncoderConfiguration config;
         config.width = 320;
@@ -194,8 +196,8 @@ private slots:
 
     void screenShareClientNeverSendsCameraPictures()
     {
-        LocalRtcEngine engine;
         EventLog log;
+        LocalRtcEngine engine;
         engine.initialize(contextFor(&log));
         QCOMPARE(engine.applyParameters("{\"che.video.local.camera_index\":1024}"), int(ERR_OK));
         engine.enableVideo();
@@ -235,8 +237,8 @@ private slots:
         QFETCH(int, result);
         QFETCH(bool, sending);
         QFETCH(bool, rendering);
-        LocalRtcEngine engine;
         EventLog log;
+        LocalRtcEngine engine;
         engine.initialize(contextFor(&log));
         QCOMPARE(engine.applyParameters(json.constData()), result);
         const QVariantMap stored = engine.parameters();
@@ -248,8 +250,8 @@ private slots:
 
     void simulatedUsersReportLikeRealOnes()
     {
-        LocalRtcEngine engine;
         EventLog log;
+        LocalRtcEngine engine;
         engine.initialize(contextFor(&log));
         engine.addRemoteUser(1001);
         engine.joinChannel(nullptr, "70000", nullptr, 900000);
@@ -272,8 +274,8 @@ private slots:
 
     void volumeAndLastmileReports()
     {
-        LocalRtcEngine engine;
         EventLog log;
+        LocalRtcEngine engine;
         engine.initialize(contextFor(&log));
         engine.setLastmileQuality(3);
         engine.enableLastmileTest();
@@ -290,8 +292,8 @@ private slots:
 
     void publishingFollowsTheChannel()
     {
-        LocalRtcEngine engine;
         EventLog log;
+        LocalRtcEngine engine;
         engine.initialize(contextFor(&log));
         const char url[] = "rtmp://stream/live&plan_id=7&autostart=1";
         QCOMPARE(engine.addPublishStreamUrl(url, true), -ERR_NOT_READY);
@@ -407,8 +409,8 @@ private slots:
 
     void devicesWithoutHardware()
     {
-        LocalRtcEngine engine;
         EventLog log;
+        LocalRtcEngine engine;
         engine.initialize(contextFor(&log));
         engine.deviceLister()->setVirtualDevicesEnabled(false);
         const int cameras = engine.devices(LocalRtcEngine::DeviceKind::Camera).size();
@@ -485,8 +487,8 @@ private slots:
 
     void simulatedDevicesArePluggedInAndOut()
     {
-        LocalRtcEngine engine;
         EventLog log;
+        LocalRtcEngine engine;
         engine.initialize(contextFor(&log));
         RtcDeviceLister *lister = engine.deviceLister();
         const RtcDevice camera{QStringLiteral("usb-cam-2"), QStringLiteral("USB Camera")};
@@ -523,8 +525,8 @@ private slots:
 
     void nothingIsReportedAfterRelease()
     {
-        auto engine = std::make_unique<LocalRtcEngine>();
         EventLog log;
+        auto engine = std::make_unique<LocalRtcEngine>();
         engine->initialize(contextFor(&log));
         engine->addRemoteUser(1001);
         engine->joinChannel(nullptr, "70000", nullptr, 900000);

@@ -175,6 +175,10 @@ private slots:
     {
         delete m_picker;
         KvProcessManage::instance()->closeWndShareExe();
+        // The engine reports to m_users until it is released, and the
+        // application that would release it outlives this object.
+        if (rtc::LocalRtcEngine *engine = rtc::localRtcEngine())
+            engine->release();
         for (TestWindow *window : {&m_notes, &m_board}) {
             if (window->process) {
                 window->process->kill();
