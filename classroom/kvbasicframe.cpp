@@ -605,6 +605,8 @@ void KvBasicFrame::InitLectureView()
     m_studentList->searchEdit()->clear();
 
     client->ReLoad();
+    // The class entered starts with the teacher's new tile, open.
+    m_devices->showTeacherMedia();
     QTimer::singleShot(2000, this, &KvBasicFrame::onCheckDeiceValidate);
     initGiftInfo();
     qDebug() << "[KvBasicFrame] InitLectureView end...";

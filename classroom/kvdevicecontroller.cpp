@@ -38,7 +38,11 @@ KvDeviceController::KvDeviceController(QWidget *window, const Buttons &buttons, 
     , m_window(window)
     , m_buttons(buttons)
     , m_classStarted(std::move(classStarted))
-{}
+{
+    // Not only the menus open and close them: the end of a class opens both
+    // again, and the next class starts with them open.
+    connect(AgoraManager::instance(), &AgoraManager::teacherMediaChanged, this, &KvDeviceController::showTeacherMedia);
+}
 
 KvDeviceController::~KvDeviceController() = default;
 
@@ -149,12 +153,10 @@ void KvDeviceController::onOpenCloseCamera()
     AgoraRenderView *teacher = StudentViewManager::instance()->teacherView();
     if (!teacher)
         return;
-    const bool open = teacher->isVideoMuted();
-    if (open)
+    if (teacher->isVideoMuted())
         AgoraManager::instance()->onOpenCamera();
     else
         AgoraManager::instance()->onCloseCamera();
-    setButtonIcon(m_buttons.camera, CameraOn, CameraOff, open);
 }
 
 void KvDeviceController::onOpenCloseAudio()
@@ -164,12 +166,18 @@ void KvDeviceController::onOpenCloseAudio()
     AgoraRenderView *teacher = StudentViewManager::instance()->teacherView();
     if (!teacher)
         return;
-    const bool open = teacher->isAudioMuted();
-    if (open)
+    if (teacher->isAudioMuted())
         AgoraManager::instance()->onOpenAudio();
     else
         AgoraManager::instance()->onCloseAudio();
-    setButtonIcon(m_buttons.mic, MicOn, MicOff, open);
+}
+
+void KvDeviceController::showTeacherMedia()
+{
+    // Without his tile nothing is closed: a new tile starts open.
+    const AgoraRenderView *teacher = StudentViewManager::instance()->teacherView();
+    setButtonIcon(m_buttons.camera, CameraOn, CameraOff, !teacher || !teacher->isVideoMuted());
+    setButtonIcon(m_buttons.mic, MicOn, MicOff, !teacher || !teacher->isAudioMuted());
 }
 
 void KvDeviceController::onShowDeviceSetting()

@@ -79,6 +79,9 @@ public slots:
     void onMicPhonePlugOut(const QString &devID);
     void onCheckDeiceValidate();
     void onToastCurDevice();
+    // The camera and microphone buttons show what the students get of the
+    // teacher, as his tile knows it.
+    void showTeacherMedia();
 
 private:
     // After a plug event: the menu's list reopened, the button following it;

@@ -174,6 +174,10 @@ void AgoraManager::exitClass()
         teacher->muteVideo(false);
         teacher->resetMicState();
         onOpenCamera();
+        // A microphone closed during the class opens again with the camera:
+        // unmuting the stream alone left it off in the next class while his
+        // tile and the bottom bar said it was on.
+        onOpenAudio();
     }
     removePublishStreamUrl();
     if (m_holder)
@@ -541,6 +545,7 @@ void AgoraManager::onOpenCamera()
         teacher->muteVideo(false);
         refreshTile(teacher);
     }
+    emit teacherMediaChanged();
 }
 
 void AgoraManager::onCloseCamera()
@@ -554,6 +559,7 @@ void AgoraManager::onCloseCamera()
         teacher->muteVideo(true);
         refreshTile(teacher);
     }
+    emit teacherMediaChanged();
 }
 
 void AgoraManager::onOpenAudio()
@@ -564,6 +570,7 @@ void AgoraManager::onOpenAudio()
         teacher->muteMic(false);
         refreshTile(teacher);
     }
+    emit teacherMediaChanged();
 }
 
 void AgoraManager::onCloseAudio()
@@ -574,4 +581,5 @@ void AgoraManager::onCloseAudio()
         teacher->muteMic(true);
         refreshTile(teacher);
     }
+    emit teacherMediaChanged();
 }

@@ -79,6 +79,9 @@ signals:
     void updateNetQuality(int quality);
     // The class's channel was left: the student tiles go.
     void studentViewsReleased();
+    // The teacher's camera or microphone was opened or closed: what the
+    // students get of him changed (his tile's muted flags tell what).
+    void teacherMediaChanged();
 
 public slots:
     void onJoinSuccess();

@@ -99,6 +99,7 @@ public:
     bool isPreviewing() const { return m_previewing; }
     bool isVideoEnabled() const { return m_videoEnabled; }
     bool isLocalAudioEnabled() const { return m_localAudioEnabled; }
+    bool isLocalAudioMuted() const { return m_localAudioMuted; }
     bool isLocalVideoActive() const;
     bool isCapturing() const { return m_capture != nullptr; }
     bool isLastmileTestOn() const { return m_lastmileTimer.isActive(); }

@@ -146,6 +146,35 @@ private:
         return QTest::qWaitFor([&] { return grab().copy(area) != first.copy(area); }, kWait);
     }
 
+    // What the bottom bar's icons say of the teacher's camera and microphone,
+    // and what the students get of them, in the same words.
+    QString iconsShow() const
+    {
+        const auto shows = [](QToolButton *button, const char *on, const char *off) {
+            const QImage icon = iconImage(button->icon());
+            return icon == iconImage(QIcon(QLatin1String(on))) ? QStringLiteral("on")
+                : icon == iconImage(QIcon(QLatin1String(off))) ? QStringLiteral("off")
+                                                               : QStringLiteral("another icon");
+        };
+        return QStringLiteral("camera %1, microphone %2")
+            .arg(shows(button("btnCamera"), ":/img/bottombar/camera.png", ":/img/bottombar/no_camera.png"),
+                 shows(button("btnMic"), ":/img/bottombar/mic.png", ":/img/bottombar/no_mic.png"));
+    }
+    QString studentsGet() const
+    {
+        const bool camera = !m_engine->parameters().value(QStringLiteral("rtc.video.mute_me")).toBool();
+        const bool microphone = m_engine->isLocalAudioEnabled() && !m_engine->isLocalAudioMuted();
+        return QStringLiteral("camera %1, microphone %2")
+            .arg(camera ? QStringLiteral("on") : QStringLiteral("off"),
+                 microphone ? QStringLiteral("on") : QStringLiteral("off"));
+    }
+
+    void closeCameraAndMicrophone()
+    {
+        withMenuOf("btnCamera", cameraMenu(), [&] { entry(cameraMenu(), QStringLiteral("close camera"))->trigger(); });
+        m_frame->onOpenCloseAudio();
+    }
+
     bool startClass()
     {
         QTest::mouseClick(child<QPushButton>(m_frame, "btnStartClass"), Qt::LeftButton);
@@ -445,6 +474,43 @@ private slots:
         QCOMPARE(m_engine->parameters().value(QStringLiteral("rtc.video.mute_me")).toBool(), false);
         QVERIFY(m_engine->isLocalAudioEnabled());
         QCOMPARE(iconImage(button("btnCamera")->icon()), cameraOn);
+        QVERIFY(teacherVideoMoves());
+        QVERIFY(endClass());
+    }
+
+    // The end of a class opens the teacher's camera and microphone again;
+    // the icons say so after the end, in the next class and in the lesson
+    // entered again.
+    void theIconsShowWhatTheStudentsGetFromClassToClass()
+    {
+        const QString allOn = QStringLiteral("camera on, microphone on");
+        const QString allOff = QStringLiteral("camera off, microphone off");
+        QVERIFY(startClass());
+        QCOMPARE(iconsShow(), allOn);
+        closeCameraAndMicrophone();
+        QCOMPARE(studentsGet(), allOff);
+        QCOMPARE(iconsShow(), allOff);
+
+        QVERIFY(endClass());
+        QCOMPARE(studentsGet(), allOn);
+        QCOMPARE(iconsShow(), allOn);
+        QVERIFY(startClass());
+        QCOMPARE(studentsGet(), allOn);
+        QCOMPARE(iconsShow(), allOn);
+        withMenuOf("btnCamera", cameraMenu(), [&] { QVERIFY(entry(cameraMenu(), QStringLiteral("close camera"))); });
+
+        // Closed again, then the class ended and the lesson left and entered again.
+        closeCameraAndMicrophone();
+        QCOMPARE(iconsShow(), allOff);
+        QVERIFY(endClass());
+        QTest::mouseClick(child<QPushButton>(m_frame, "btnClose"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!teacher(), kWait);
+        QVERIFY(m_frame->GoToClassRoom(ClassPageFixture::todaysLesson(m_server)));
+        QTRY_VERIFY_WITH_TIMEOUT(teacher(), kWait);
+        QCOMPARE(iconsShow(), allOn);
+        QVERIFY(startClass());
+        QCOMPARE(studentsGet(), allOn);
+        QCOMPARE(iconsShow(), allOn);
         QVERIFY(teacherVideoMoves());
         QVERIFY(endClass());
     }
