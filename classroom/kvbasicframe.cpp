@@ -90,7 +90,8 @@ KvBasicFrame::KvBasicFrame(QWidget *parent)
     m_flowers = new FlowerCounter(ui->label_flower, this);
     m_tiles = std::make_unique<LiveTileLayouts>(ui->stackedLayoutMode, ui->pageSpeaker, ui->pageGallery, ui->btnGallery,
                                                 VideoUid::Teacher);
-    new KvFramelessHelper(this, false);
+    // Moves freely: past the screen's edges, onto a second monitor.
+    new KvFramelessHelper(this, true);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
     // Closed inside one of its own waits, the window goes once the wait has

@@ -156,6 +156,37 @@ private slots:
         QTRY_VERIFY(!frame.isMaximized());
     }
 
+    // Dragged by its title row, the classroom window goes past the screen's
+    // edges, as onto a second monitor.
+    void theWindowMovesPastTheScreensEdges()
+    {
+        KvBasicFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const auto drag = [&frame](const QPoint &by) {
+            QWidget *titleRow = child(&frame, "labelVersion");
+            const QPoint from = titleRow->mapToGlobal(QPoint(5, 5));
+            const auto send = [titleRow](QEvent::Type type, const QPoint &global) {
+                const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+                QMouseEvent event(type, titleRow->mapFromGlobal(global), global, Qt::LeftButton, buttons,
+                                  Qt::NoModifier);
+                QApplication::sendEvent(titleRow, &event);
+            };
+            send(QEvent::MouseButtonPress, from);
+            send(QEvent::MouseMove, from + by);
+            send(QEvent::MouseButtonRelease, from + by);
+        };
+        const QPoint start = frame.pos();
+        const QPoint pastLeft(-(start.x() + 300), 0);
+        drag(pastLeft);
+        QTRY_COMPARE(frame.pos(), start + pastLeft);
+        const QPoint pastBottom(0, screen.bottom() - frame.y() - 100);
+        drag(pastBottom);
+        QTRY_COMPARE(frame.pos(), start + pastLeft + pastBottom);
+        QVERIFY(frame.frameGeometry().bottom() > screen.bottom() && frame.x() < 0);
+    }
+
     // clang-format off
     void networkQuality_data()
     {
