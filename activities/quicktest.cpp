@@ -9,6 +9,7 @@
 #include "timecounter.h"
 #include "ui_quicktest.h"
 
+#include "core/kvmessagebox.h"
 #include "service/tzhttpfnc.h"
 #include "service/tzwebsocketmode.h"
 
@@ -21,6 +22,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -382,16 +385,35 @@ int QuickTest::getQuestionId(int userid, int status)
     const int questionId = m_support.currentQuestionId();
     QPointer<QuickTest> self(this);
     TzHttpFnc::instance()->GetAnswerStatusAsync(
-        questionId, userid, status, [self, userid, status](const QJsonObject &, const QString &error) {
+        questionId, userid, status, [self, questionId, userid, status](const QJsonObject &, const QString &error) {
             if (!self)
                 return;
             if (!error.isEmpty()) {
                 qWarning() << "[QuickTest] correcting the answer of" << userid << "failed:" << error;
+                self->correctionFailed(questionId, userid, error);
                 return;
             }
             self->m_support.recorrectAnswer(userid, status);
         });
     return questionId;
+}
+
+// The page turns the link before it asks. A correction the server did not
+// take is not counted, so the link shows again what is counted: left as
+// turned, it said "corrected" while the publication went out without the
+// correction, and once every answer is in no tally comes to redraw it.
+void QuickTest::correctionFailed(int questionId, int userid, const QString &error)
+{
+    if (questionId == m_support.currentQuestionId()) {
+        const auto isStudent = [userid](const StudentAnswerInfo &info) { return info.uid().toInt() == userid; };
+        const QList<StudentAnswerInfo> right = m_support.correctedRightList();
+        const QList<StudentAnswerInfo> wrong = m_support.correctedWrongList();
+        const bool corrected = std::any_of(right.cbegin(), right.cend(), isStudent)
+            || std::any_of(wrong.cbegin(), wrong.cend(), isStudent);
+        runScript(QStringLiteral("correctionFailed(%1, %2)").arg(userid).arg(corrected ? 1 : 0));
+    }
+    // Modal: nothing of the window may be touched after it, which may be gone.
+    KvMessageBox::showMessageBox(nullptr, tr("错误"), tr("纠正答案失败!\n") + error, QMessageBox::Ok);
 }
 
 // Native form ----------------------------------------------------------------

@@ -96,6 +96,8 @@ protected:
 private:
     void runScript(const QString &script);
     void publish();
+    // A correction of the question the server refused: the page's link and the teacher are told.
+    void correctionFailed(int questionId, int userid, const QString &error);
     QString candidateText() const;
     static int percentOf(int count, int total);
     void showInspectMenu(const QPoint &position);

@@ -21,9 +21,10 @@ QMap<int, QString> uidNameMap()
 
 QString studentName(int uid)
 {
-    bool found = false;
-    const StudentRecord record = TzWebsocketMode::instance()->GetStudentRecord(uid, &found);
-    return found && record.kind == StudentRecord::ClassStudent ? record.name : QString();
+    // Any record of the roster: a visitor or a removed student who answers
+    // has a name too. Limited to the class's students, such an answer was
+    // listed, counted and ranked without a name.
+    return TzWebsocketMode::instance()->GetStudentRecord(uid).name;
 }
 
 StudentRecord studentRecord(int uid)

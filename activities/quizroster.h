@@ -12,7 +12,8 @@ namespace QuizRoster {
 int studentCount();
 // User id -> name of every student, in ascending user id.
 QMap<int, QString> uidNameMap();
-// Empty when the roster has no such student.
+// The name of any roster record, visitors and removed students included;
+// empty when the roster has no such user.
 QString studentName(int uid);
 StudentRecord studentRecord(int uid);
 // The group's name, or "未知分组" when no group has that id.

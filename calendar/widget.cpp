@@ -287,10 +287,19 @@ void Widget::ClickItemChanged()
     const int number = text.toInt();
 
     if (IsOtherMonthCellSelected()) {
+        const int step = row >= 4 && number < 15 ? 1 : -1;
+        // A day of a month the list does not offer cannot be shown: the
+        // selection goes back to the day whose lessons are shown. Taken as
+        // chosen, the month stayed and its own day of that number was
+        // selected over the count and the cards of the day before.
+        if (!hasMonthEntry(step)) {
+            ClickItemSetTextEditAndTableWidget();
+            return;
+        }
         m_selectedDay = text;
-        if (row >= 4 && number < 15)
+        if (step > 0)
             SetComboBoxNextText();
-        else if (row == 0 && number > 7)
+        else
             SetComboBoxPreText();
         ClickItemSetTextEditAndTableWidget();
         return;
@@ -323,6 +332,13 @@ void Widget::CurrentTextChanged()
     // month does not have, while the grid selects its last day.
     showSelectedDayInHeader(month);
     UpdateMonthData(month);
+}
+
+bool Widget::hasMonthEntry(int step) const
+{
+    const QComboBox *combo = ui->comboBoxCalender;
+    const int index = combo->findText(combo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return index >= 0 && !combo->itemText(index + step).isEmpty();
 }
 
 void Widget::stepMonth(int step)

@@ -66,6 +66,8 @@ private:
     bool DayHasMultiPlay(int day) const;
     // Hands a picture that has come to the cards of the day that wait for it.
     void pictureLoaded(const QUrl &url);
+    // Whether the chooser has an entry one on (+1) or back (-1) from the current one.
+    bool hasMonthEntry(int step) const;
     // Moves the chooser one entry on (+1) or back (-1).
     void stepMonth(int step);
     // Shows the selected day of the month just filled into the grid in the header.

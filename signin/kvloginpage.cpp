@@ -381,12 +381,16 @@ void KvLoginPage::on_Btn_getMobileCode_clicked()
         ui->label_information_2->setText(tr("please input image verify code"));
         return;
     }
-    if (!m_countdown->isActive())
-        m_countdown->start(1000);
+    // The busy name first: while a picture code is on its way no SMS request
+    // goes out, and a countdown started before the check ran a minute for a
+    // code that was never sent, with nothing to say why.
     if (!TzHttpFnc::LockIfUnlocked(kImageCodeBusy)) {
         qDebug() << "------updateIamgeCode LockIfUnlocked--------";
+        ui->label_information_2->setText(tr("the last request is still running, please try again later"));
         return;
     }
+    if (!m_countdown->isActive())
+        m_countdown->start(1000);
     TzHttpFnc::instance()->GetSMSDynamicCodeAsync(
         mobile, imageCode, [self = QPointer<KvLoginPage>(this)](const QJsonObject &reply, const QString &errorText) {
             if (self)

@@ -118,6 +118,16 @@
         <source>快速出题页面无法加载：%1</source>
         <translation>快速出题页面无法加载：%1</translation>
     </message>
+    <message>
+        <source>错误</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>纠正答案失败!
+</source>
+        <translation>纠正答案失败!
+</translation>
+    </message>
 </context>
 <context>
     <name>QuickTestSupport</name>

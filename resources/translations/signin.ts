@@ -84,6 +84,10 @@
         <translation>图片验证码错误</translation>
     </message>
     <message>
+        <source>the last request is still running, please try again later</source>
+        <translation>上一个请求尚未完成，请稍后再试</translation>
+    </message>
+    <message>
         <source>Resend</source>
         <translation>重新发送</translation>
     </message>

@@ -1,14 +1,16 @@
 // The quick-test window with its real web page (Qt WebEngine) against the
 // stand-in server: the page's own rules, each question type composed, sent,
 // answered, shown (timer, pie, bars, fastest students, group ranking),
-// published, praised and continued; take-back, a teacher's correction,
-// names and answers that carry HTML, and screenshots of every view.
+// published, praised and continued; take-back, a teacher's correction and
+// one the server refuses, names and answers that carry HTML, and screenshots
+// of every view.
 
 #include "quiztestclass.h"
 
 #include "activities/quicktest.h"
 #include "activities/quicktestwebpage.h"
 #include "activities/sheetmode.h"
+#include "modalanswer.h"
 #include "quicktestdriver.h"
 
 #include "service/tzendpoints.h"
@@ -18,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -55,6 +58,8 @@ private slots:
     void takeBack();
     void wrongChoiceListsAStudentOnce();
     void correction();
+    void refusedCorrectionTurnsTheLinkBack_data();
+    void refusedCorrectionTurnsTheLinkBack();
     void htmlIsShownAsText();
     void followsItsParent();
     void inspector();
@@ -452,6 +457,62 @@ void TestQuickTest::correction()
     QCOMPARE(groups.first().toObject().value("id").toInt(), 1);
     QCOMPARE(groups.first().toObject().value("perc").toDouble(), 33.0);
     QVERIFY(waitJs(QStringLiteral("$('.btn-recorrect').length === 0")));
+}
+
+// clang-format off
+void TestQuickTest::refusedCorrectionTurnsTheLinkBack_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("a correction refused") << false;
+    QTest::newRow("its cancelling refused") << true;
+}
+// clang-format on
+
+// The server refuses a correction: the link shows again what is counted,
+// the teacher is told, and the answer goes out as the page shows it.
+void TestQuickTest::refusedCorrectionTurnsTheLinkBack()
+{
+    QFETCH(bool, cancel);
+    const QString setAnswerStatus = QStringLiteral("question/setanswerstatus");
+    const QString link = QStringLiteral("$('.btn-recorrect[data-id=20003]')");
+    compose(3, QStringLiteral("abc"));
+    js(QStringLiteral("$('#btn-send').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->status(), int(QuickTest::Answering), kWait);
+    m_class.answer(20003, runningQuestion(), 13, QStringLiteral("xyz"));
+    QVERIFY(waitJs(link + QStringLiteral(".length === 1")));
+    if (cancel) {
+        js(link + QStringLiteral(".click()"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->support()->correctedRightList().size(), 1, kWait);
+    }
+
+    QString box;
+    ModalAnswer::next(
+        [&box](QWidget *modal) {
+            QStringList texts;
+            for (QLabel *label : modal->findChildren<QLabel *>())
+                texts << label->text();
+            box = texts.join(QLatin1Char('|'));
+            ModalAnswer::click(modal, QStringLiteral("pushButton_OK"));
+        },
+        kWait);
+    m_class.server().http().injectFault(setAnswerStatus, DevFault::appError(500, QStringLiteral("系统繁忙")));
+    const int requests = m_class.server().http().hits(setAnswerStatus);
+    js(link + QStringLiteral(".click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_class.server().http().hits(setAnswerStatus), requests + 1, kWait);
+    const QString shown = cancel ? QStringLiteral("取消纠正") : QStringLiteral("纠正");
+    QVERIFY2(waitJs(QStringLiteral("%1.text() === '%2' && %1.attr('data-correct') === '%3'")
+                        .arg(link, shown, cancel ? QStringLiteral("1") : QStringLiteral("0"))),
+             qPrintable(js(link + QStringLiteral(".text()")).toString()));
+    QTRY_VERIFY_WITH_TIMEOUT(!box.isEmpty(), kWait);
+    QVERIFY2(box.contains(QStringLiteral("纠正答案失败!")) && box.contains(QStringLiteral("系统繁忙")),
+             qPrintable(box));
+    QCOMPARE(m_window->support()->correctedRightList().size(), cancel ? 1 : 0);
+
+    waitOutPostGuard();
+    js(QStringLiteral("$('#btn-publish').click()"));
+    QVERIFY(m_class.waitFor(1017));
+    const QJsonArray rank = contentOf(m_class.take(1017).first()).value("rank").toArray();
+    QCOMPARE(rank.size(), cancel ? 1 : 0);
 }
 
 void TestQuickTest::htmlIsShownAsText()

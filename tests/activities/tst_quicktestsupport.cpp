@@ -1,6 +1,7 @@
 // The quick-test support against the stand-in server: the labels a post
 // gives the page, the judging and tally of each question type, corrections,
-// the fastest students and the group ranking.
+// the fastest students and the group ranking, and the names of answers from
+// users outside the class.
 
 #include "quiztestclass.h"
 
@@ -66,6 +67,8 @@ private slots:
     void publishedRankingCountsCorrections_data();
     void publishedRankingCountsCorrections();
     void removedStudentLeavesTheShares();
+    void answersFromOutsideTheClassCarryTheirName_data();
+    void answersFromOutsideTheClassCarryTheirName();
 
 private:
     // Posts through the support and waits for the empty tally of the new question.
@@ -381,6 +384,57 @@ void TestQuickTestSupport::removedStudentLeavesTheShares()
     QCOMPARE(TzWebsocketMode::instance()->GetStudentCount(), 5);
     QCOMPARE(shares(m_support->getRankInfo().at(1).toArray()),
              (QStringList{QStringLiteral("第一组 100%"), QStringLiteral("第二组 0%")}));
+}
+
+// clang-format off
+void TestQuickTestSupport::answersFromOutsideTheClassCarryTheirName_data()
+{
+    QTest::addColumn<int>("uid");
+    QTest::addColumn<QJsonObject>("message"); // what puts the user outside the class
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a visitor") << 20099 << ChannelMessages::signalFrom(20099, QStringLiteral("5e0d1"), 1006, "online")
+                               << "访客学生";
+    QTest::newRow("a removed student") << 20003 << ChannelMessages::signalTo(20003, QStringLiteral("3c4d5"), 1200, "delete")
+                                       << "王刚";
+}
+// clang-format on
+
+// A visitor or a removed student who answers is in the roster with a name:
+// the answer list, the statistics and the published ranking show it.
+void TestQuickTestSupport::answersFromOutsideTheClassCarryTheirName()
+{
+    QFETCH(int, uid);
+    QFETCH(QJsonObject, message);
+    QFETCH(QString, name);
+    const auto reload = qScopeGuard([this] { m_class.loadRoster(); });
+    TzWebsocketMode *mode = TzWebsocketMode::instance();
+    mode->OnReceiveSignalMsg(ChannelMessages::array({message}));
+    // A visitor's name comes with his user information.
+    QTRY_COMPARE_WITH_TIMEOUT(mode->GetStudentRecord(uid).name, name, kWait);
+    QCOMPARE(mode->GetStudentRecord(uid).kind, int(StudentRecord::NotInClass));
+
+    post(1, QString(), QStringLiteral("A"));
+    QSignalSpy tallies(m_support, &QuickTestSupport::updateQuestionAnswerInfoList);
+    QSignalSpy statuses(m_support, &QuickTestSupport::updateStatusInfo);
+    m_class.answer(uid, m_engine->questionId(), m_engine->questionKind(), QStringLiteral("A"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_engine->answeredStudents().size(), 1, kWait);
+    QCOMPARE(m_engine->answeredStudents().first().name(), name);
+    QVERIFY(tallies.wait(kWait));
+    const QString shown = bars(tallies.last().at(0).value<QList<strc_stdSheetinfo>>());
+    QVERIFY2(shown.contains(QStringLiteral("对=1[%1(t)]").arg(name)), qPrintable(shown));
+    QCOMPARE(statuses.last().at(0).value<sheetStatus>().names, name + QLatin1Char(','));
+    QCOMPARE(m_support->getTopFiveInfo().first().toMap().value("name").toString(), name);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isPostBlocked(), 3000);
+    m_class.take(1017);
+    QVERIFY(m_support->publishQuickTestAnswer());
+    QVERIFY(m_class.waitFor(1017));
+    const QJsonObject content =
+        QJsonDocument::fromJson(m_class.take(1017).first().value("c").toString().toUtf8()).object();
+    const QJsonArray rank = content.value("rank").toArray();
+    QCOMPARE(rank.size(), 1);
+    QCOMPARE(rank.first()[QLatin1String("id")].toString(), QString::number(uid));
+    QCOMPARE(rank.first()[QLatin1String("name")].toString(), name);
 }
 
 QTEST_MAIN(TestQuickTestSupport)

@@ -346,6 +346,55 @@ private slots:
         QCOMPARE(m_server.http().lastParams(kTeacherTable).value("year").toInt(), 2015);
     }
 
+    // clang-format off
+    void anotherMonthsDayOutsideTheList_data()
+    {
+        QTest::addColumn<bool>("lastMonth");
+        QTest::newRow("December before the first month") << false;
+        QTest::newRow("the month after the last") << true;
+    }
+    // clang-format on
+
+    // A grey day of a month the list does not offer changes nothing: the
+    // selection, the header, the count and the cards stay with the day shown.
+    void anotherMonthsDayOutsideTheList()
+    {
+        QFETCH(bool, lastMonth);
+        const QDate month = lastMonth ? QDate::fromString(combo()->itemText(combo()->count() - 1), kMonthFormat)
+                                      : Widget::FirstMonth;
+        QVERIFY(showMonth(month));
+        QJsonArray lessons;
+        for (const QString &title : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
+            lessons.append(QJsonObject{{"start_time", "08:00"},
+                                       {"title", title},
+                                       {"course_type", "1"},
+                                       {"user_type", 1},
+                                       {"type", 0},
+                                       {"play_mode", 1}});
+        const QJsonObject days{{"5", QJsonObject{{"flag", 1}, {"data", lessons}}}};
+        m_page->GetCourseData()->HandleReply(QJsonObject{{"code", 0}, {"result", days}}, QString());
+        m_finished->clear();
+        click(dayCell(5));
+        QCOMPARE(header()->courseCount(), QStringLiteral("3"));
+        QCOMPARE(list()->count(), 3);
+
+        const int hits = m_server.http().hits(kTeacherTable);
+        // 2015-01 begins on a Thursday: row 0 begins with December's 29; the
+        // grid's last cell always belongs to the next month.
+        QTableWidgetItem *outside = lastMonth ? grid()->item(5, 6) : grid()->item(0, 0);
+        QVERIFY(outside->data(PaintTableWidgetItem::OtherMonthRole).toBool());
+        click(outside);
+        QCOMPARE(combo()->currentText(), month.toString(kMonthFormat));
+        QCOMPARE(grid()->selectedItems().size(), 1);
+        QCOMPARE(grid()->selectedItems().first()->text(), QStringLiteral("5"));
+        QCOMPARE(grid()->selectedItems().first(), dayCell(5));
+        QCOMPARE(header()->dayText(), QStringLiteral("5"));
+        QCOMPARE(header()->courseCount(), QStringLiteral("3"));
+        QCOMPARE(list()->count(), 3);
+        QCOMPARE(m_server.http().hits(kTeacherTable), hits);
+        QCOMPARE(m_finished->count(), 0);
+    }
+
     // The card list is a plain list at least 850 wide that takes no focus;
     // the arrows are plain flat buttons.
     void cardListAndArrows()

@@ -219,6 +219,7 @@ private slots:
     void anSmsSignInReachesAcceptance();
     void theCountdownFreesTheButtonAfterSixtyTwoTicks();
     void aFailedSmsRequestFreesTheButtonAtOnce();
+    void noCountdownWhileThePictureCodeIsOnItsWay();
     void smsMessages_data();
     void smsMessages();
     void anSmsRefusalWithoutAMessageShowsItsCode();
@@ -591,6 +592,36 @@ void TestKvLoginPage::aFailedSmsRequestFreesTheButtonAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 10000);
     QCOMPARE(button->text(), QStringLiteral("Get mobilephone code"));
     QVERIFY(!page->mobileInfo().isEmpty());
+}
+
+// The SMS code is asked for under the picture code's busy name: while a
+// picture is on its way the click sends nothing, counts nothing down and
+// says why. Once the picture is in, the click sends and counts down.
+void TestKvLoginPage::noCountdownWhileThePictureCodeIsOnItsWay()
+{
+    auto page = openPage();
+    page->showMobileTab();
+    page->type("lineEdit_telephone", kTeacherMobile);
+    page->type("lineEdit_verify_code_2", serverImageCode());
+    auto *button = page->get<QPushButton>("Btn_getMobileCode");
+    m_server.http().injectFault(QStringLiteral("login/getimgcode"), DevFault::delay(500));
+    QTest::mouseClick(page->get<QLabel>("label_verifyCode"), Qt::LeftButton);
+    QVERIFY(!isFree(QStringLiteral("updateIamgeCode")));
+    QTest::ignoreMessage(QtDebugMsg, "------updateIamgeCode LockIfUnlocked--------");
+    page->click("Btn_getMobileCode");
+    QTRY_VERIFY(isFree(QStringLiteral("updateIamgeCode")));
+    // A countdown started by the click would have shown its first second by now.
+    QVERIFY2(!QTest::qWaitFor([button] { return !button->isEnabled(); }, 1500), qPrintable(button->text()));
+    QCOMPARE(button->text(), QStringLiteral(" get code"));
+    QCOMPARE(page->mobileInfo(), QStringLiteral("the last request is still running, please try again later"));
+    QCOMPARE(m_server.http().hits(QStringLiteral("login/sendcode")), 0);
+
+    page->type("lineEdit_verify_code_2", serverImageCode());
+    page->click("Btn_getMobileCode");
+    QTRY_COMPARE(page->mobileInfo(), QStringLiteral("动态码已发送到您的手机"));
+    QCOMPARE(m_server.http().hits(QStringLiteral("login/sendcode")), 1);
+    QMetaObject::invokeMethod(page->dialog.get(), "onSendVerifyCode");
+    QCOMPARE(button->text(), QStringLiteral("Resend(60s)"));
 }
 
 // clang-format off

@@ -425,6 +425,18 @@ function removeCorrectionLinks() {
     $('.btn-recorrect').remove();
 }
 
+function setCorrectionLink(link, correct) {
+    link.attr('data-correct', correct ? '1' : '0').text(correct ? '取消纠正' : '纠正');
+}
+
+// The program could not record the correction of student `id`: his link
+// shows again what is counted (`correct` 1: a correction stands). Left as
+// the click turned it, the page said corrected while the answer went out
+// without the correction.
+function correctionFailed(id, correct) {
+    setCorrectionLink($('.btn-recorrect[data-id=' + id + ']'), correct === 1);
+}
+
 function publish() {
     command('publish');
     answerPublished = true;
@@ -494,10 +506,10 @@ function init() {
         var link = $(this);
         var id = parseInt(link.attr('data-id'), 10);
         if (link.attr('data-correct') === '0') {
-            link.attr('data-correct', '1').text('取消纠正');
+            setCorrectionLink(link, true);
             base.getQuestionId(id, 1, function () {});
         } else {
-            link.attr('data-correct', '0').text('纠正');
+            setCorrectionLink(link, false);
             base.getQuestionId(id, -1, function () {});
         }
     });
