@@ -30,6 +30,8 @@ struct IniLines
 {
     int keys = 0;
     QStringList groups;
+    // The text after each key's "=", without the blanks around it.
+    QStringList values;
     // A comment, a line that is no group header and no "key=value", text
     // after a group header's "]", or a comment after a value (from a ";"
     // outside quotes).
@@ -70,6 +72,7 @@ IniLines readLines(const QString &text)
             continue;
         }
         ++lines.keys;
+        lines.values << line.mid(equals + 1).trimmed().toString();
         bool quoted = false;
         for (int i = equals + 1; i < line.size(); ++i) {
             const QChar c = line.at(i);
@@ -84,27 +87,65 @@ IniLines readLines(const QString &text)
     return lines;
 }
 
-// What the settings framework writes for a file of these bytes: it reads
-// them and writes them back, in a folder of its own. Empty when the file
-// holds no key, or when no such folder can be had.
-QByteArray writtenBack(const QByteArray &bytes)
+// What the settings framework reads of a file of these bytes and writes
+// back for it, in a folder of its own. Empty when the file holds no key, or
+// when no such folder can be had.
+struct RoundTrip
+{
+    QVariantMap read;
+    QByteArray written;
+};
+
+RoundTrip roundTrip(const QByteArray &bytes)
 {
     const QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("config.ini"));
     QFile file(path);
     if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return QByteArray();
+        return {};
     file.close();
+    RoundTrip trip;
     {
         QSettings trial(path, QSettings::IniFormat);
         trial.setIniCodec("UTF-8");
         const QStringList keys = trial.allKeys();
         if (keys.isEmpty())
-            return QByteArray();
+            return {};
+        for (const QString &key : keys)
+            trip.read.insert(key, trial.value(key));
         // Set as it stands, so that the file is written anew.
         trial.setValue(keys.first(), trial.value(keys.first()));
     }
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (file.open(QIODevice::ReadOnly))
+        trip.written = file.readAll();
+    return trip;
+}
+
+// True when a write would change the text of a value. The settings framework
+// reads some values otherwise than they stand and writes back what it read:
+// it drops a backslash and the letter after it where it knows no such
+// escape ("\\server\class" comes back "\\serverlass"), and the quotes in a
+// text. A value read as it stands is written back meaning the same, whatever
+// its spelling (a control byte escaped); any other must come back as it
+// stands ("C:\temp", "@Size(640 480)").
+bool writingChangesAValue(const QStringList &values)
+{
+    // Each value alone under a key of its own, so that no key of the file
+    // needs to be read here.
+    QByteArray probe;
+    for (int i = 0; i < values.size(); ++i)
+        probe += 'v' + QByteArray::number(i) + '=' + values.at(i).toUtf8() + '\n';
+    const RoundTrip trip = roundTrip(probe);
+    const QStringList written = QString::fromUtf8(trip.written).split(QLatin1Char('\n'));
+    for (int i = 0; i < values.size(); ++i) {
+        const QString key = QLatin1Char('v') + QString::number(i);
+        const QVariant read = trip.read.value(key);
+        if (read.type() == QVariant::String && read.toString() == values.at(i))
+            continue;
+        if (!written.contains(key + QLatin1Char('=') + values.at(i)))
+            return true;
+    }
+    return false;
 }
 
 // True when each of the headers' groups has a group of its own in `groups`.
@@ -117,14 +158,15 @@ bool eachHasItsOwn(const QStringList &headers, QStringList groups)
     return true;
 }
 
-// True when writing the file back would drop a line of it, or a part of
-// one: what the settings framework skips or cuts as it reads (bytes that are
-// not UTF-8, read as U+FFFD, and the text IniLines::skipsText names), and
-// every line it reads whole that has no line of its own in what it writes
-// back. That is one line for each key and one header for each group that
-// holds a key, so a key given twice, a group given twice and a group without
-// keys are dropped. A file the framework wrote loses nothing. `reading`
-// reads the same file.
+// True when writing the file back would drop or change a line of it, or a
+// part of one: what the settings framework skips or cuts as it reads (bytes
+// that are not UTF-8, read as U+FFFD, and the text IniLines::skipsText
+// names), a value whose text it changes (writingChangesAValue), and every
+// line it reads whole that has no line of its own in what it writes back.
+// That is one line for each key and one header for each group that holds a
+// key, so a key given twice, a group given twice and a group without keys
+// are dropped. A file the framework wrote loses nothing. `reading` reads the
+// same file.
 bool holdsWhatWritingDrops(const QByteArray &bytes, const QSettings &reading)
 {
     QTextCodec::ConverterState state;
@@ -134,6 +176,8 @@ bool holdsWhatWritingDrops(const QByteArray &bytes, const QSettings &reading)
     const IniLines file = readLines(text);
     if (file.skipsText || file.keys > reading.allKeys().size())
         return true;
+    if (writingChangesAValue(file.values))
+        return true;
     QStringList groups = reading.childGroups();
     if (!reading.childKeys().isEmpty())
         groups << QStringLiteral("General");
@@ -142,7 +186,7 @@ bool holdsWhatWritingDrops(const QByteArray &bytes, const QSettings &reading)
     // A header may name its group otherwise than the framework writes it
     // (a blank in the name, text that is not ASCII, written escaped): its
     // headers as it writes them back tell.
-    return !eachHasItsOwn(file.groups, readLines(QString::fromUtf8(writtenBack(bytes))).groups);
+    return !eachHasItsOwn(file.groups, readLines(QString::fromUtf8(roundTrip(bytes).written)).groups);
 }
 
 // Before the settings framework writes "config.ini", keeps the file as it is

@@ -22,4 +22,5 @@ void ClassPlan::leave()
     // it heard what the teacher typed into the share bar's chat panel,
     // still open after the page had gone.
     m_left = true;
+    emit left();
 }

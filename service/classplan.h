@@ -29,6 +29,8 @@ signals:
     // Another class was entered: whatever was kept for the previous one
     // (resume positions, messages held for its channel) is stale.
     void changed(int id);
+    // The class page was left: what was held for its channel is not sent.
+    void left();
 
 private:
     ClassPlan() = default;

@@ -1,5 +1,6 @@
 #include "httptransport.h"
 
+#include "tzendpoints.h"
 #include "tzeventloopwrap.h"
 #include "tznetworkcookiejar.h"
 
@@ -18,9 +19,11 @@
 namespace {
 
 const char kPostParams[] = "PostParams";
-// Set on an asynchronous attempt that its timer aborted: a failed attempt
-// like any other, unlike an abort by a newer request.
+// Set on an attempt that its timer aborted: a failed attempt like any other,
+// unlike an abort by a newer request.
 const char kTimedOut[] = "TzTimedOut";
+// Set on every attempt of a request that makes or changes something.
+const char kChanges[] = "TzChanges";
 
 QString errorName(QNetworkReply::NetworkError error)
 {
@@ -30,6 +33,18 @@ QString errorName(QNetworkReply::NetworkError error)
 bool timedOut(const QNetworkReply *reply)
 {
     return reply->property(kTimedOut).toBool();
+}
+
+bool changes(const QNetworkReply *reply)
+{
+    return reply->property(kChanges).toBool();
+}
+
+// A request that makes or changes something, ended by our own time limit:
+// the server may have taken it and only be slow to answer.
+bool lateChange(const QNetworkReply *reply)
+{
+    return timedOut(reply) && changes(reply);
 }
 
 // The error text of a reply whose "code" is not 0. A code without a message
@@ -63,6 +78,7 @@ QNetworkReply *HttpTransport::post(const QString &url, const QString &token, con
     qWarning().noquote() << MaskedRequestBody(body);
     QNetworkReply *reply = m_manager->post(request, body);
     reply->setProperty(kPostParams, body);
+    reply->setProperty(kChanges, IsChangingRequestUrl(url));
     return reply;
 }
 
@@ -71,7 +87,28 @@ QNetworkReply *HttpTransport::resend(QNetworkAccessManager *manager, QNetworkRep
     const QByteArray body = reply->property(kPostParams).toByteArray();
     QNetworkReply *newReply = manager->post(reply->request(), body);
     newReply->setProperty(kPostParams, body);
+    newReply->setProperty(kChanges, reply->property(kChanges));
     return newReply;
+}
+
+void HttpTransport::abortLateAttempt(QNetworkReply *reply)
+{
+    if (reply->isFinished())
+        return;
+    reply->setProperty(kTimedOut, true);
+    reply->abort();
+}
+
+bool HttpTransport::maySendAgain(const QNetworkReply *failed)
+{
+    // A slow answer is not a failure of a request that makes or changes
+    // something: sent again, a server that handles both makes two red
+    // packets, sends a class command twice.
+    if (!lateChange(failed))
+        return true;
+    qWarning().noquote() << "[HttpTransport] not sent again, the server may be handling it:"
+                         << failed->url().toString();
+    return false;
 }
 
 // Each asynchronous attempt ends after the same time as a synchronous one:
@@ -81,14 +118,9 @@ void HttpTransport::armAttemptTimer(QNetworkReply *reply)
 {
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, reply, [reply] {
-        if (reply->isFinished())
-            return;
-        reply->setProperty(kTimedOut, true);
-        reply->abort();
-    });
+    connect(timer, &QTimer::timeout, reply, [reply] { abortLateAttempt(reply); });
     connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
-    timer->start(AttemptTimeoutMs);
+    timer->start(m_attemptTimeoutMs);
 }
 
 void HttpTransport::addPending(QNetworkReply *reply, TzHttpCallback callback, int id, int retries)
@@ -139,7 +171,7 @@ void HttpTransport::deliver(QNetworkReply *reply)
         if (cancelled) {
             qWarning() << "QNetworkReply OperationCanceledError reply:" << reply;
             errorText = reply->errorString();
-        } else if (entry.value().retriesLeft > 0) {
+        } else if (entry.value().retriesLeft > 0 && maySendAgain(reply)) {
             PendingRequest request = entry.value();
             m_pending.erase(entry);
             retry(reply, std::move(request));
@@ -202,7 +234,7 @@ QJsonObject HttpTransport::waitFor(QNetworkReply *reply, QString &errorText)
     TzEventLoopWrap wrap(reply, m_manager, DefaultRetries);
     connect(this, &HttpTransport::finished, &wrap, &TzEventLoopWrap::onFinished);
     m_waits.append(&wrap);
-    wrap.WaitReply(AttemptTimeoutMs);
+    wrap.WaitReply(m_attemptTimeoutMs);
     m_waits.removeOne(&wrap);
 
     QNetworkReply *current = wrap.reply();
@@ -236,6 +268,12 @@ QJsonObject HttpTransport::readSyncReply(QNetworkReply *current, QString &errorT
 {
     if (current->error() != QNetworkReply::NoError) {
         qWarning().noquote() << QStringLiteral("网络请求出错：%1").arg(current->errorString());
+        // Ended by our own time limit and not sent again: what happened is
+        // that the server took too long, not that the request was cancelled.
+        if (lateChange(current)) {
+            errorText = QCoreApplication::translate("TzHttpFnc", "网络请求超时");
+            return QJsonObject();
+        }
         switch (current->error()) {
         case QNetworkReply::UnknownNetworkError:
             errorText = QCoreApplication::translate("TzHttpFnc", "网络异常");

@@ -32,7 +32,8 @@ struct PendingRequest
 // The school's HTTP API on the wire: signs and posts a request, then either
 // hands the decoded reply to a callback or waits for it in a local event
 // loop. Failed attempts are re-sent with the same body; an attempt that
-// takes too long is aborted and counts as failed. The error texts it gives
+// takes too long is aborted and counts as failed, and is re-sent only when
+// its request just reads (IsChangingRequestUrl). The error texts it gives
 // are translated as TzHttpFnc's, whose callers show them. GUI thread only.
 class HttpTransport : public QObject
 {
@@ -46,6 +47,13 @@ public:
     static constexpr int LeaveBoundMs = 3000;
 
     explicit HttpTransport(QObject *parent = nullptr);
+
+    // AttemptTimeoutMs unless set; tests shorten it.
+    void setAttemptTimeout(int milliseconds) { m_attemptTimeoutMs = milliseconds; }
+    // Aborts an attempt that has taken too long; it counts as failed.
+    static void abortLateAttempt(QNetworkReply *reply);
+    // Whether a failed attempt may be posted once more.
+    static bool maySendAgain(const QNetworkReply *failed);
 
     QNetworkReply *post(const QString &url, const QString &token, const TzRequestParams &params);
     // A newer request of the same URL and `id` (other than -1) aborts the older ones.
@@ -89,4 +97,5 @@ private:
     QList<TzEventLoopWrap *> m_waits;
     QPointer<QObject> m_leavingUntil;
     QDeadlineTimer m_leaveDeadline;
+    int m_attemptTimeoutMs = AttemptTimeoutMs;
 };

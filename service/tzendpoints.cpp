@@ -45,40 +45,62 @@ QString userData(const char *key)
 
 const QVector<TzEndpointDefault> &TzHttpEndpoints()
 {
+    // An endpoint that only reads may be asked again when its answer is
+    // late; one that makes or changes something may not (HttpTransport).
     static const QVector<TzEndpointDefault> table = {
-        {"GetAnswerStatus", "question/setanswerstatus"},
-        {"CopyUrl", "plan/copyUrl"},
-        {"GetCourseInfo", "course/getname"},
-        {"DelStudentAnswer", "question/delStudentAnswer"},
-        {"SMSDynamicCode", "login/sendcode"},
-        {"VersionInfoUrl", "version/pc"},
-        {"GetGiftList", "gift/getGiftList"},
-        {"ImageCode", "login/getimgcode"},
-        {"IsHavePrice", "play/IsHavePrice"},
-        {"LoginUrl", "login"},
-        {"getPlanPoint", "redPacket/getPlanPoint"},
-        {"PublishAnswer", "plan/publishAnswer"},
-        {"QRAuthorize ", "main/qrauthorize"},
-        {"GetQuestionId", "plan/getQuestionId"},
-        {"QuestionType", "plan/questionType"},
-        {"getRedPacketList", "redPacket/getRedPacketList"},
-        {"getRedPacketReceiveList", "redPacket/getRedPacketReceiveList"},
-        {"SendMessage", "message/add"},
-        {"addRedPacket", "redPacket/addRedPacket"},
-        {"SendSurvey", "plan/SendExam"},
-        {"cancelRedPacket", "redPacket/cancelRedPacket"},
-        {"StudentList", "group/ClassStudents"},
-        {"TeacherTableList", "course/teachertable"},
-        {"GetUserInfo", "user/UserBasicInfo"},
-        {"GetExamQuestion", "question/getExamQuestion"},
-        {"StudentGroup", "group/classlist"},
-        {"SendAnswerSheet", "question/SendAnswerSheet"},
-        {"MyCourselist", "teacher/PcCourseList"},
-        {"CourseSection", "teacher/plans"},
-        {"StudentInfo", "teacher/students"},
-        {"FirstPageBoardUrl", "main/lookboard"},
+        {"GetAnswerStatus", "question/setanswerstatus", true},
+        {"CopyUrl", "plan/copyUrl", false},
+        {"GetCourseInfo", "course/getname", false},
+        {"DelStudentAnswer", "question/delStudentAnswer", true},
+        {"SMSDynamicCode", "login/sendcode", true},
+        {"VersionInfoUrl", "version/pc", false},
+        {"GetGiftList", "gift/getGiftList", false},
+        {"ImageCode", "login/getimgcode", false},
+        {"IsHavePrice", "play/IsHavePrice", false},
+        {"LoginUrl", "login", false},
+        {"getPlanPoint", "redPacket/getPlanPoint", false},
+        {"PublishAnswer", "plan/publishAnswer", true},
+        {"QRAuthorize ", "main/qrauthorize", true},
+        {"GetQuestionId", "plan/getQuestionId", true},
+        {"QuestionType", "plan/questionType", false},
+        {"getRedPacketList", "redPacket/getRedPacketList", false},
+        {"getRedPacketReceiveList", "redPacket/getRedPacketReceiveList", false},
+        {"SendMessage", "message/add", true},
+        {"addRedPacket", "redPacket/addRedPacket", true},
+        {"SendSurvey", "plan/SendExam", true},
+        {"cancelRedPacket", "redPacket/cancelRedPacket", true},
+        {"StudentList", "group/ClassStudents", false},
+        {"TeacherTableList", "course/teachertable", false},
+        {"GetUserInfo", "user/UserBasicInfo", false},
+        {"GetExamQuestion", "question/getExamQuestion", false},
+        {"StudentGroup", "group/classlist", false},
+        {"SendAnswerSheet", "question/SendAnswerSheet", true},
+        {"MyCourselist", "teacher/PcCourseList", false},
+        {"CourseSection", "teacher/plans", false},
+        {"StudentInfo", "teacher/students", false},
+        {"FirstPageBoardUrl", "main/lookboard", false},
     };
     return table;
+}
+
+bool IsChangingRequestUrl(const QString &url)
+{
+    // Read as BuildHttpUrl reads them, without writing a missing default.
+    const auto configured = [](const QString &key, const QString &def) {
+        return KvConfig::contains(kHttpUrl, key) ? KvConfig::getString(kHttpUrl, key) : def;
+    };
+    const QString base = configured(QStringLiteral("http"), kDefaultScheme)
+        + configured(QStringLiteral("HostUrl"), kDefaultHost) + QLatin1Char('/')
+        + configured(QStringLiteral("SecondPathUrl"), QStringLiteral("interface/"));
+    if (!url.startsWith(base))
+        return false;
+    const QStringRef path = url.midRef(base.size());
+    for (const TzEndpointDefault &endpoint : TzHttpEndpoints()) {
+        if (endpoint.changes
+            && path == configured(QString::fromLatin1(endpoint.key), QString::fromLatin1(endpoint.path)))
+            return true;
+    }
+    return false;
 }
 
 QString GetConfigValueOrDefault(const QString &group, const QString &key, const QString &def)

@@ -12,10 +12,18 @@ struct TzEndpointDefault
 {
     const char *key;
     const char *path;
+    // Its request makes or changes something on the server (a red packet, a
+    // class command, a question posted or published, an SMS sent): the
+    // server does it again each time the request arrives.
+    bool changes;
 };
 
-// Every API endpoint of the table: its key in "HttpUrl" and its default path.
+// Every API endpoint of the table: its key in "HttpUrl", its default path,
+// and whether its request makes or changes something.
 const QVector<TzEndpointDefault> &TzHttpEndpoints();
+// True when `url` is the address of an endpoint whose request makes or
+// changes something, as the endpoint table is configured now.
+bool IsChangingRequestUrl(const QString &url);
 
 QString GetConfigValueOrDefault(const QString &group, const QString &key, const QString &def);
 

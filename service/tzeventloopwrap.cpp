@@ -43,15 +43,14 @@ void TzEventLoopWrap::cancel()
 
 void TzEventLoopWrap::Timeout()
 {
-    if (!m_reply->isFinished())
-        m_reply->abort();
+    HttpTransport::abortLateAttempt(m_reply);
 }
 
 void TzEventLoopWrap::onFinished(QNetworkReply *finished)
 {
     if (finished != m_reply || m_done)
         return;
-    if (m_reply->error() != QNetworkReply::NoError && m_retriesLeft > 0) {
+    if (m_reply->error() != QNetworkReply::NoError && m_retriesLeft > 0 && HttpTransport::maySendAgain(m_reply)) {
         --m_retriesLeft;
         QNetworkReply *old = m_reply;
         m_reply = HttpTransport::resend(m_manager, old);

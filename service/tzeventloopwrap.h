@@ -8,7 +8,8 @@ class QNetworkReply;
 
 // One synchronous API call: waits in a local event loop for its reply and
 // re-sends the same body after a failed attempt. Each tick of the wait's
-// timer aborts whatever attempt is current. A wait ended from outside (the
+// timer aborts whatever attempt is current; such an attempt is re-sent only
+// when its request just reads (HttpTransport::maySendAgain). A wait ended from outside (the
 // program's loop ends, or the program ends its waits) is over: its attempt
 // is no failed one and is not re-sent.
 class TzEventLoopWrap : public QObject

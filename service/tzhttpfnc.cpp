@@ -86,6 +86,11 @@ void TzHttpFnc::leave(QObject *until)
     m_transport->leave(until);
 }
 
+void TzHttpFnc::setAttemptTimeout(int milliseconds)
+{
+    m_transport->setAttemptTimeout(milliseconds);
+}
+
 QNetworkReply *TzHttpFnc::Resend(QNetworkAccessManager *manager, QNetworkReply *reply)
 {
     return HttpTransport::resend(manager, reply);

@@ -47,6 +47,8 @@ public:
     QJsonObject SyncRequest(QNetworkReply *reply, QString &errorText);
     // The program is on its way out while `until` lives: see HttpTransport::leave.
     void leave(QObject *until);
+    // How long one attempt may take: AttemptTimeoutMs unless set; tests shorten it.
+    void setAttemptTimeout(int milliseconds);
     // Posts the request and body of `reply` once more.
     static QNetworkReply *Resend(QNetworkAccessManager *manager, QNetworkReply *reply);
 

@@ -71,6 +71,9 @@ TzWebsocketClient::TzWebsocketClient(const QString &url, int userIdFrom, const Q
     ClassPlan *plan = ClassPlan::instance();
     plan->setId(planId);
     connect(plan, &ClassPlan::changed, this, &TzWebsocketClient::planChanged);
+    // What the teacher gave while the channel was down would otherwise
+    // follow the next opening request, to a class he has left.
+    connect(plan, &ClassPlan::left, this, [this] { dropHeld("the class page was left"); });
     resetStartIds();
 }
 

@@ -64,7 +64,8 @@ public:
 
     // Sends one outgoing classroom message as a binary frame, or holds it
     // until the channel (re)opens. Held messages belong to their class and
-    // connection attempt: a change of plan or a ReLoad() drops them.
+    // connection attempt: a change of plan, leaving the class page or a
+    // ReLoad() drops them.
     void SendChannelMessage(const QByteArray &data);
 
     int GetRedPacketId() const { return m_redPacketId; }

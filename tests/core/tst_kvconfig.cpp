@@ -164,6 +164,13 @@ private slots:
         QTest::newRow("a group given twice")
             << QByteArray("[HttpUrl]\nhttp=http://school.example:8080/\n[camera]\nrate=6\n[HttpUrl]\nwsPort=18081\n")
             << school;
+        // Lines Qt reads otherwise than they stand and writes back as it read them.
+        QTest::newRow("backslashes Qt does not know")
+            << QByteArray("[HttpUrl]\nhttp=http://school.example:8080/\n[camera]\nrate=6\n"
+                          "[notes]\nshare=\\\\server\\class\\slides\nfolder=D:\\lessons\\new\n") << school;
+        QTest::newRow("quotes inside a text")
+            << QByteArray("[HttpUrl]\nhttp=http://school.example:8080/\n[camera]\nrate=6\n"
+                          "deviceName=the \"front\" camera\n") << school;
         QByteArray random(600, '\0');
         quint32 seed = 7;
         for (char &byte : random) {
@@ -237,7 +244,7 @@ private slots:
     // What Qt reads and writes back whole needs no copy, also where it is no
     // plain line: a group header without its "]", a control byte in a value
     // (written back escaped), a group name with a blank (written back
-    // "[room%20204]"), the "[General]" group.
+    // "[room%20204]"), the "[General]" group, escapes Qt knows.
     // clang-format off
     void readableFilesStay_data()
     {
@@ -251,6 +258,9 @@ private slots:
             << QByteArray("[room 204]\nseats=30\n[camera]\ndeviceID=/dev/video2\nrate=6\n") << QStringLiteral("/dev/video2");
         QTest::newRow("keys in the general group")
             << QByteArray("[General]\nnote=kept\n[camera]\ndeviceID=/dev/video2\nrate=6\n") << QStringLiteral("/dev/video2");
+        QTest::newRow("escapes Qt writes back as they stand")
+            << QByteArray("[notes]\nshare=\\\\server\\new\nfolder=C:\\temp\nsize=@Size(640 480)\n"
+                          "[camera]\ndeviceID=/dev/video2\nrate=6\n") << QStringLiteral("/dev/video2");
     }
     // clang-format on
 

@@ -56,13 +56,18 @@ private slots:
         QFETCH(int, index);
         const auto accessor = endpointAccessors().at(index);
         QString path;
+        bool changes = false;
         for (const TzEndpointDefault &endpoint : TzHttpEndpoints()) {
-            if (accessor.first == QLatin1String(endpoint.key))
+            if (accessor.first == QLatin1String(endpoint.key)) {
                 path = QString::fromLatin1(endpoint.path);
+                changes = endpoint.changes;
+            }
         }
         QVERIFY(!path.isEmpty());
         QCOMPARE(accessor.second(), QStringLiteral("http://127.0.0.1:18080/127.0.0.1/interface/") + path);
         QCOMPARE(KvConfig::getString("HttpUrl", accessor.first), path);
+        // Its requests are told apart from every other endpoint's.
+        QCOMPARE(IsChangingRequestUrl(accessor.second()), changes);
     }
 
 private:
@@ -113,6 +118,11 @@ private slots:
         QCOMPARE(GetCopyUrl(), QStringLiteral("https://api.example.org/interface/plan/link"));
         KvConfig::setString("HttpUrl", "http", "http://");
         QCOMPARE(GetCopyUrl(), QStringLiteral("http://api.example.org/interface/plan/link"));
+        // An endpoint that makes something is known at its configured address.
+        KvConfig::setString("HttpUrl", "addRedPacket", "plan/link/add");
+        QVERIFY(IsChangingRequestUrl(GetAddRedPacketUrl()));
+        QVERIFY(!IsChangingRequestUrl(GetCopyUrl()));
+        QVERIFY(!IsChangingRequestUrl(QStringLiteral("http://127.0.0.1:18080/127.0.0.1/interface/plan/link/add")));
     }
 
     void missingPrefixIsRecreated()

@@ -1,3 +1,4 @@
+#include "service/classplan.h"
 #include "service/tzhttpfnc.h"
 
 #include "core/kvconfig.h"
@@ -10,12 +11,15 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 Q_DECLARE_METATYPE(DevFault)
@@ -38,11 +42,52 @@ TzHttpCallback recorder(Outcome &outcome)
     };
 }
 
+// The same for an outcome that the callback keeps, however late it comes.
+TzHttpCallback recorder(const std::shared_ptr<Outcome> &outcome)
+{
+    return [outcome](const QJsonObject &reply, const QString &error) {
+        ++outcome->calls;
+        outcome->reply = reply;
+        outcome->error = error;
+    };
+}
+
 const QString kCopyUrl = QStringLiteral("plan/copyUrl");
 const QString kCourseName = QStringLiteral("course/getname");
 const QString kTeacherTable = QStringLiteral("course/teachertable");
 
+TzHttpFnc *service()
+{
+    return TzHttpFnc::instance();
+}
+
+// Calls one operation of the service and gives its error text once it has ended.
+using Operation = std::function<QString()>;
+
+// An asynchronous operation, called with its callback.
+Operation async(std::function<void(TzHttpCallback)> call)
+{
+    return [call] {
+        const auto outcome = std::make_shared<Outcome>();
+        call(recorder(outcome));
+        return QTest::qWaitFor([outcome] { return outcome->calls > 0; }, 10000) ? outcome->error
+                                                                                : QStringLiteral("no callback");
+    };
+}
+
+// The id of a new red packet of the class.
+int newRedPacket()
+{
+    const auto outcome = std::make_shared<Outcome>();
+    service()->addRedPacketAsync(10001, 7001, 10, 2, recorder(outcome));
+    if (!QTest::qWaitFor([outcome] { return outcome->calls > 0; }, 10000))
+        return 0;
+    return TzHttpFnc::GetResultObject(outcome->reply).value(QStringLiteral("redPacketId")).toString().toInt();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Operation)
 
 class TestTzHttpFnc : public QObject
 {
@@ -104,6 +149,64 @@ private slots:
         QVERIFY(reply.isEmpty());
         QCOMPARE(error, QStringLiteral("网络连接失败，请检查网络并退出重连"));
         QCOMPARE(m_server.http().hits(kCourseName), 4);
+    }
+
+    // Our own time limit ends an attempt the server is slow to answer. A
+    // request that only reads is asked again; one that makes or changes
+    // something is not, as the server may handle the first one as well, and
+    // the caller is told that the answer was too late.
+    // clang-format off
+    void aLateAnswerIsAskedAgainOnlyForReading_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("changes");
+        QTest::addColumn<Operation>("operation");
+        QTest::newRow("a red packet made") << "redPacket/addRedPacket" << true << async([](TzHttpCallback done) {
+            service()->addRedPacketAsync(10001, 7001, 10, 2, std::move(done)); });
+        QTest::newRow("a red packet stopped") << "redPacket/cancelRedPacket" << true << async([](TzHttpCallback done) {
+            service()->cancelRedPacketAsync(10001, 7001, newRedPacket(), std::move(done)); });
+        QTest::newRow("a question posted") << "plan/SendExam" << true << async([](TzHttpCallback done) {
+            service()->SendSurveyAsync(7001, QStringLiteral("1+1=?"), std::move(done)); });
+        QTest::newRow("answers published") << "plan/publishAnswer" << true << async([](TzHttpCallback done) {
+            service()->PublishAnswerAsync(7001, QStringLiteral("A"), QJsonArray(), std::move(done)); });
+        QTest::newRow("a class command") << "message/add" << true << Operation([] {
+            QString error;
+            service()->SendMessageOpen(error);
+            return error; });
+        QTest::newRow("a link read") << "plan/copyUrl" << false << async([](TzHttpCallback done) {
+            service()->GetCopyUrlAsync(7001, std::move(done)); });
+        QTest::newRow("a course read") << "course/getname" << false << Operation([] {
+            QString error;
+            service()->GetCourseInfo(7001, error);
+            return error; });
+    }
+    // clang-format on
+
+    void aLateAnswerIsAskedAgainOnlyForReading()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, changes);
+        QFETCH(Operation, operation);
+        // Class commands go only to a class entered.
+        ClassPlan::instance()->setId(7001);
+        service()->setAttemptTimeout(500);
+        const auto restore = qScopeGuard([] { service()->setAttemptTimeout(TzHttpFnc::AttemptTimeoutMs); });
+        m_server.http().injectFault(path, DevFault::delay(1500), 1);
+
+        const QString error = operation();
+        if (changes) {
+            TestSupport::expectNothingFor(300);
+            QCOMPARE(m_server.http().hits(path), 1);
+            QCOMPARE(error, QStringLiteral("网络请求超时"));
+        } else {
+            QVERIFY(m_server.http().hits(path) >= 2);
+            QCOMPARE(error, QString());
+        }
+        // A real failure is sent again, whatever the request.
+        m_server.resetHttp();
+        m_server.http().injectFault(path, DevFault::httpStatus(500), 1);
+        QCOMPARE(operation(), QString());
+        QCOMPARE(m_server.http().hits(path), 2);
     }
 
     // How a reply turns into the object and the error text.

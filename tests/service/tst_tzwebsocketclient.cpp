@@ -1,6 +1,7 @@
 #include "channelmessages.h"
 #include "signalrecorder.h"
 
+#include "service/classplan.h"
 #include "service/tzendpoints.h"
 #include "service/tzglobalvalue.h"
 #include "service/tzhttpfnc.h"
@@ -94,6 +95,7 @@ private slots:
     void reconnectResumesAndSendsWhatWasHeld();
     void everyOpeningAnswerIsTold();
     void heldMessagesStayInTheirClass();
+    void heldMessagesGoWithThePageLeft();
     void everythingHeldIsSent();
     void refusedOpenIsRetried();
     void malformedFramesOverTheSocket();
@@ -345,6 +347,31 @@ void TestTzWebsocketClient::heldMessagesStayInTheirClass()
     QCOMPARE(frames.size(), 1);
     QVERIFY(frames.at(0).data.contains(R"("MessageType":"get")"));
     TzGlobalValue::SetPlanId(Plan);
+}
+
+// A line typed and a hand taken while the channel was away, then the class
+// page left: the channel coming back sends them to nobody.
+void TestTzWebsocketClient::heldMessagesGoWithThePageLeft()
+{
+    DevChannelServer &channel = m_server.channel();
+    TzWebsocketClient *client = newClient();
+    QVERIFY(connectClient(client));
+    QSignalSpy disconnected(client, &TzWebsocketClient::disconnected);
+    channel.setHandshake(DevChannelServer::Handshake::Hold);
+    channel.dropConnections(Plan);
+    QVERIFY(disconnected.wait(10000));
+    TzHttpFnc::instance()->SendChatText(QStringLiteral("下课前再说一句"));
+    TzHttpFnc::instance()->SendSpeakingSignal(20001, QStringLiteral("1a2b3"), QStringLiteral("agree"));
+    QCOMPARE(client->HeldMessageCount(), 2);
+
+    ClassPlan::instance()->leave();
+    QCOMPARE(client->HeldMessageCount(), 0);
+    channel.setHandshake(DevChannelServer::Handshake::Accept);
+    QTRY_COMPARE_WITH_TIMEOUT(channel.openingRequests(Plan).size(), 2, 10000);
+    TestSupport::expectNothingFor(300);
+    const QList<DevChannelServer::Frame> frames = channel.frames(connectionOf(Plan));
+    QCOMPARE(frames.size(), 1);
+    QVERIFY(frames.at(0).data.contains(R"("MessageType":"get")"));
 }
 
 // However long the channel is away, every command given meanwhile follows
