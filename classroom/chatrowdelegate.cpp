@@ -3,7 +3,6 @@
 #include "kvchatmessage.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextDocument>
 #include <QtMath>
@@ -43,9 +42,8 @@ void ChatRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     row.senderName = index.data(NameRole).toString();
     row.avatar = index.data(AvatarRole).value<QPixmap>();
     if (kind != KvChatMessage::TimeRow) {
-        const QFont font = KvChatMessage::rowFont(option.font);
         row.layout = ChatBubbleLayout::compute(index.data(WidthRole).toInt(), text, row.senderName,
-                                               QFontMetricsF(font));
+                                               KvChatMessage::rowFont(option.font));
     }
     KvChatMessage::paintRow(painter, option.rect, row, option.font);
 }

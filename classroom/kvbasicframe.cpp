@@ -558,8 +558,14 @@ void KvBasicFrame::buildClassLoader()
 
 void KvBasicFrame::setupLivePage()
 {
-    ui->btnExpandCollapse->setProperty("state", QStringLiteral("collapse"));
-    RefreshStyle(ui->btnExpandCollapse);
+    // What was folded in the class before is not carried into this one: the
+    // column shows, as its arrow says, and both panels open, for the
+    // half-and-half split below.
+    setRightColumnShown(true);
+    if (!m_studentList->isCollapsed())
+        m_studentList->onExpand();
+    if (!m_chat->isExpanded())
+        m_chat->onExpand();
     ui->stackedWidget->setCurrentWidget(ui->pageMain);
     on_btnMax_clicked();
     InitLectureView();
@@ -1161,16 +1167,21 @@ void KvBasicFrame::onStudentListExpandFinished()
     m_splitter->studentListUnfolded(m_chat->isExpanded());
 }
 
+void KvBasicFrame::setRightColumnShown(bool shown)
+{
+    ui->btnExpandCollapse->setProperty("state", shown ? QStringLiteral("collapse") : QStringLiteral("expand"));
+    for (QWidget *widget : {static_cast<QWidget *>(ui->frame_right), static_cast<QWidget *>(ui->splitter),
+                            ui->widgetChat, ui->widgetStudentList})
+        widget->setVisible(shown);
+    RefreshStyle(ui->btnExpandCollapse);
+}
+
 void KvBasicFrame::on_btnExpandCollapse_clicked()
 {
     // The class entry marks it "collapse": the column shows and the arrow folds it.
     const bool collapse = ui->btnExpandCollapse->property("state").toString() == QLatin1String("collapse");
-    ui->btnExpandCollapse->setProperty("state", collapse ? QStringLiteral("expand") : QStringLiteral("collapse"));
     qDebug() << (collapse ? "[KvBasicFrame] collapse right widgets..." : "[KvBasicFrame] expand right widgets...");
-    for (QWidget *widget : {static_cast<QWidget *>(ui->frame_right), static_cast<QWidget *>(ui->splitter),
-                            ui->widgetChat, ui->widgetStudentList})
-        widget->setVisible(!collapse);
-    RefreshStyle(ui->btnExpandCollapse);
+    setRightColumnShown(!collapse);
     QTimer::singleShot(200, this, [this] {
         if (m_tiles->layoutType() == LiveTileLayouts::Gallery)
             emit rightControlReSizeGallery();

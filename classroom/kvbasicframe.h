@@ -257,6 +257,8 @@ private:
     // Back on the course list, visible, after a class was left or could not be loaded.
     void showCourseListPage();
     void setupLivePage();
+    // The right-hand column shown or hidden, and its arrow saying so.
+    void setRightColumnShown(bool shown);
     // Nobody raises a hand before the class starts.
     void forbidHandsUpUntilStart();
     void replaceActivities(TzWebsocketClient *client);

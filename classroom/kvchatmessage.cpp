@@ -3,6 +3,8 @@
 #include "core/kvimagehelper.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QtMath>
 #include <QLabel>
 #include <QPainter>
@@ -26,11 +28,37 @@ QFont chatFont(const QFont &base, int pixelSize)
 }
 
 // Wrapped at word boundaries, or anywhere when a word is wider than the line.
-void drawWrapped(QPainter *painter, const QRect &rect, const QString &text, Qt::Alignment alignment)
+QTextOption wrappedOption(Qt::Alignment alignment)
 {
     QTextOption option(alignment);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    painter->drawText(QRectF(rect), text, option);
+    return option;
+}
+
+void drawWrapped(QPainter *painter, const QRectF &rect, const QString &text, Qt::Alignment alignment)
+{
+    painter->drawText(rect, text, wrappedOption(alignment));
+}
+
+// A line's width as drawing lays it out: its advance and the ink of its last
+// glyph past it (k, K and f in many fonts), which wrapping counts too. A
+// rectangle as wide as the advance alone wraps the last letter or word onto
+// a line the bubble has no room for.
+qreal lineWidth(const QString &line, const QFontMetricsF &metrics)
+{
+    const QRectF unbounded(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    return line.isEmpty() ? 0 : metrics.boundingRect(unbounded, Qt::TextExpandTabs, line).width();
+}
+
+// The height of the lines `text` takes drawn wrapped `width` wide, as the
+// painter lays them out to draw them (QFontMetricsF knows no wrapping at
+// word boundaries or anywhere).
+qreal wrappedHeight(const QString &text, const QFont &font, qreal width)
+{
+    QImage canvas(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    painter.setFont(font);
+    return painter.boundingRect(QRectF(0, 0, width, QWIDGETSIZE_MAX), text, wrappedOption(Qt::AlignLeft)).height();
 }
 
 // What counting a text's lines found: the lines beyond the first, and the
@@ -106,6 +134,8 @@ bool countCutLines(const QString &text, qreal textWidth, const QFontMetricsF &me
                                    : std::numeric_limits<int>::max();
     qint64 lines = parts.size() - 1;
     qreal widest = 0;
+    // The pieces of a cut line recur: each is laid out once.
+    QHash<QString, qreal> widths;
     for (qint64 i = 0;; ++i) {
         // Empty lines change nothing: on to the next line with text.
         const auto next = std::lower_bound(copy.begin(), copy.end(), i,
@@ -114,7 +144,10 @@ bool countCutLines(const QString &text, qreal textWidth, const QFontMetricsF &me
             break;
         i = next->index;
         const QString line = next->text;
-        const qreal width = metrics.horizontalAdvance(line);
+        auto known = widths.constFind(line);
+        if (known == widths.constEnd())
+            known = widths.insert(line, lineWidth(line, metrics));
+        const qreal width = *known;
         widest = qMax(widest, width);
         if (width <= textWidth)
             continue;
@@ -138,7 +171,7 @@ LineCount countEachLineOnce(const QString &text, qreal textWidth, const QFontMet
     const QStringList parts = text.split(QLatin1Char('\n'));
     count.lines = parts.size() - 1;
     for (const QString &part : parts) {
-        const qreal width = metrics.horizontalAdvance(part);
+        const qreal width = lineWidth(part, metrics);
         count.widest = qMax(count.widest, width);
         if (width > textWidth) {
             count.widest = textWidth;
@@ -156,7 +189,7 @@ QSize ChatBubbleLayout::measureText(const QString &text, const QFontMetricsF &me
     const qint64 limit = QWIDGETSIZE_MAX / qMax(1, lineHeight) - 3;
     LineCount count;
     if (!text.contains(QLatin1Char('\n'))) {
-        count.widest = metrics.horizontalAdvance(text);
+        count.widest = lineWidth(text, metrics);
         if (count.widest > textWidth) {
             count.lines = qint64(count.widest / textWidth + 0.99);
             count.widest = textWidth;
@@ -172,8 +205,9 @@ QSize ChatBubbleLayout::measureText(const QString &text, const QFontMetricsF &me
 }
 
 ChatBubbleLayout ChatBubbleLayout::compute(int rowWidth, const QString &text, const QString &senderName,
-                                           const QFontMetricsF &metrics)
+                                           const QFont &font)
 {
+    const QFontMetricsF metrics(font);
     ChatBubbleLayout layout;
     layout.bubbleWidth = rowWidth - 92;
     // A row narrower than the bubble's margins still lays out, one character a row.
@@ -183,10 +217,18 @@ ChatBubbleLayout ChatBubbleLayout::compute(int rowWidth, const QString &text, co
     const int lh = layout.lineHeight;
     layout.avatarRect = QRect(10, 5, 47, 47);
     const QSize size = layout.measureText(text, metrics);
-    const int h = qMax(size.height(), 30) + 10;
+    // No line wider than the text width: a bubble as wide as the widest.
+    const bool narrow = size.width() < layout.textWidth + layout.sideSpace;
+    int h = qMax(size.height(), 30) + 10;
+    // The bubble holds every line its text is drawn on: wrapped at word
+    // boundaries, a text can take more lines than the count above has
+    // room for, and its last lines would be cut off.
+    const int textRectWidth = narrow ? size.width() - layout.sideSpace : qMax(1, layout.bubbleWidth - 24);
+    const qreal textHeight = wrappedHeight(text, font, textRectWidth);
+    h = int(qBound<qreal>(h, qCeil(textHeight) + lh + 20, QWIDGETSIZE_MAX));
     layout.arrowRect = QRect(62, lh / 2, 6, h - lh);
-    layout.nameRect = QRect(62, 4, int(metrics.horizontalAdvance(senderName)) + 2, lh);
-    if (size.width() < layout.textWidth + layout.sideSpace) {
+    layout.nameRect = QRect(62, 4, int(lineWidth(senderName, metrics)) + 2, lh);
+    if (narrow) {
         layout.bubbleRect = QRect(68, lh + 8, size.width() - layout.sideSpace + 24, h - lh - 20);
         layout.textRect = layout.bubbleRect.adjusted(12, 5, -12, -5);
     } else {
@@ -217,7 +259,7 @@ KvChatMessage::KvChatMessage(QWidget *parent)
 QSize KvChatMessage::measure(const QString &text)
 {
     m_text = text;
-    m_layout = ChatBubbleLayout::compute(width(), text, m_senderName, QFontMetricsF(font()));
+    m_layout = ChatBubbleLayout::compute(width(), text, m_senderName, font());
     return m_layout.sizeHint;
 }
 
@@ -319,7 +361,11 @@ void KvChatMessage::paintRow(QPainter *painter, const QRect &rect, const Row &ro
 
     painter->setPen(QColor(QStringLiteral("#333333")));
     painter->setFont(rowFont(font));
-    drawWrapped(painter, l.textRect, row.text, Qt::AlignLeft | Qt::AlignVCenter);
+    // Across the bubble's height, about the text rectangle's middle: a line
+    // taller than the text rectangle (line heights under 20 px) keeps the
+    // tops and tails of its glyphs.
+    const QRectF textArea(l.textRect.left(), l.bubbleRect.top(), l.textRect.width(), l.bubbleRect.height());
+    drawWrapped(painter, textArea, row.text, Qt::AlignLeft | Qt::AlignVCenter);
 
     painter->setPen(QColor(own ? QStringLiteral("#198fee") : QStringLiteral("#666666")));
     drawWrapped(painter, l.nameRect, row.senderName, Qt::AlignLeft | Qt::AlignTop);

@@ -11,7 +11,8 @@ class QFontMetricsF;
 
 // Where the parts of a chat line go for a text at a row width: the avatar,
 // the sender's name, the bubble with its arrow and the text inside it.
-// Pure arithmetic over the font's metrics, so the rows and the tests agree.
+// Arithmetic over the font's metrics and the text as drawing lays it out,
+// so the rows and the tests agree.
 struct ChatBubbleLayout
 {
     int bubbleWidth = 0; // row width - 92
@@ -25,8 +26,7 @@ struct ChatBubbleLayout
     QRect nameRect;
     QSize sizeHint;
 
-    static ChatBubbleLayout compute(int rowWidth, const QString &text, const QString &senderName,
-                                    const QFontMetricsF &metrics);
+    static ChatBubbleLayout compute(int rowWidth, const QString &text, const QString &senderName, const QFont &font);
     // (sideSpace + widest line, (lines + 3) x lineHeight) for the text.
     QSize measureText(const QString &text, const QFontMetricsF &metrics) const;
 };

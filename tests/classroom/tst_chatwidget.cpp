@@ -18,6 +18,7 @@
 
 #include <QClipboard>
 #include <QDateTime>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QFontMetricsF>
@@ -25,6 +26,7 @@
 #include <QPainter>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -48,6 +50,13 @@ MessageRecord line(int kind, const QString &text, uint time, int uid = 20001)
     return record;
 }
 
+// A line's width as drawing lays it out, the ink of its last glyph past its
+// advance included.
+qreal drawnWidth(const QString &line, const QFontMetricsF &metrics)
+{
+    return metrics.boundingRect(QRectF(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), Qt::TextExpandTabs, line).width();
+}
+
 // A text's lines beyond the first, counted step by step on a working copy of
 // the text the way the chat's rows are sized; -1 when the count has not
 // ended after `passes` lines.
@@ -56,7 +65,7 @@ int literalLineCount(const QString &text, int textWidth, const QFontMetricsF &me
     const qreal space = metrics.horizontalAdvance(QLatin1Char(' '));
     int lines = text.count(QLatin1Char('\n'));
     if (lines == 0) {
-        const qreal width = metrics.horizontalAdvance(text);
+        const qreal width = drawnWidth(text, metrics);
         return width > textWidth ? int(width / textWidth + 0.99) : 0;
     }
     QString copy = text;
@@ -64,7 +73,7 @@ int literalLineCount(const QString &text, int textWidth, const QFontMetricsF &me
         if (i == passes)
             return -1;
         const QString line = copy.split(QLatin1Char('\n')).at(i);
-        const qreal width = metrics.horizontalAdvance(line);
+        const qreal width = drawnWidth(line, metrics);
         if (width > textWidth) {
             const int chunk = int(textWidth / space);
             const int whole = int(width / textWidth);
@@ -86,6 +95,52 @@ QString lineOfWidth(QChar letter, qreal width, const QFontMetricsF &metrics)
     while (metrics.horizontalAdvance(line) < width)
         line += letter;
     return line;
+}
+
+// A chat row as it paints itself, on white.
+QImage painted(KvChatMessage &row)
+{
+    QImage image(row.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    row.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// `picture` with `text` drawn into `rect` as a chat row draws it, wrapped at
+// `rect`'s width, but never cut: the rectangle is made far higher about the
+// same middle (or, top-aligned, downward), so the lines keep their places.
+QImage withText(QImage picture, const QRect &rect, const QString &text, const QFont &font, const QColor &colour,
+                Qt::Alignment alignment)
+{
+    QPainter painter(&picture);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setFont(font);
+    painter.setPen(colour);
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const int more = 1000;
+    const QRectF whole = alignment & Qt::AlignVCenter ? QRectF(rect).adjusted(0, -more, 0, more)
+                                                      : QRectF(rect).adjusted(0, 0, 0, more);
+    painter.drawText(whole, text, option);
+    return picture;
+}
+
+// The first pixel outside `area` where two pictures of one size differ;
+// (-1, -1) when there is none.
+QPoint firstDifference(const QImage &a, const QImage &b, const QRect &area = QRect())
+{
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (!area.contains(x, y) && a.pixel(x, y) != b.pixel(x, y))
+                return QPoint(x, y);
+        }
+    }
+    return QPoint(-1, -1);
+}
+
+QString pointText(const QPoint &point)
+{
+    return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
 }
 
 } // namespace
@@ -125,6 +180,8 @@ private slots:
     void aCountThatWouldNotEnd_data();
     void aCountThatWouldNotEnd();
     void narrowAndLongRows();
+    void bubblesShowTheirWholeText_data();
+    void bubblesShowTheirWholeText();
 
 private:
     QStringList sentSince(int first) const { return m_channel.sentSince(first); }
@@ -654,7 +711,9 @@ void TestChatWidget::lineCounts()
     QFETCH(int, width);
     QFETCH(QString, text);
     // A chat line's row is (lines + 3) line heights high, at least 30, and 10
-    // more: the lines as counted on a working copy of the text.
+    // more: the lines as counted on a working copy of the text. Wrapped at
+    // word boundaries, a text can take more lines than that has room for:
+    // then its bubble is as high as the lines drawn.
     KvChatMessage row;
     row.setFixedWidth(width);
     const QFontMetricsF metrics(row.font());
@@ -662,7 +721,14 @@ void TestChatWidget::lineCounts()
     const QSize hint = row.measure(text);
     const int lines = literalLineCount(text, row.layoutRects().textWidth, metrics, 100000);
     QVERIFY(lines >= 0);
-    QCOMPARE(hint.height(), qMax((lines + 3) * lh, 30) + 10);
+    QImage canvas(1, 1, QImage::Format_ARGB32);
+    QPainter painter(&canvas);
+    painter.setFont(row.font());
+    QTextOption option(Qt::AlignLeft | Qt::AlignVCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const QRectF drawn = painter.boundingRect(QRectF(0, 0, row.layoutRects().textRect.width(), QWIDGETSIZE_MAX), text,
+                                              option);
+    QCOMPARE(hint.height(), qMax(qMax((lines + 3) * lh, 30) + 10, qCeil(drawn.height()) + lh + 20));
 }
 
 // clang-format off
@@ -721,6 +787,140 @@ void TestChatWidget::narrowAndLongRows()
     const ChatBubbleLayout &l = row.layoutRects();
     const int wrapped = int(QFontMetricsF(row.font()).horizontalAdvance(longText) / l.textWidth);
     QVERIFY(hint.height() >= wrapped * l.lineHeight);
+}
+
+// clang-format off
+void TestChatWidget::bubblesShowTheirWholeText_data()
+{
+    // The style sheet's family is seldom installed: what the machine gives
+    // for it, and other fonts standing in.
+    QTest::addColumn<QString>("standIn");
+    QTest::newRow("the program's font") << QString();
+    QTest::newRow("DejaVu Sans") << QStringLiteral("DejaVu Sans");
+    QTest::newRow("DejaVu Serif") << QStringLiteral("DejaVu Serif");
+    QTest::newRow("WenQuanYi Micro Hei") << QStringLiteral("WenQuanYi Micro Hei");
+}
+// clang-format on
+
+// Every glyph of a chat line is painted, inside its bubble, whatever its
+// last letter (k, K and f reach past their advance in many fonts) and the
+// font that stands in; the sender's name too. The teacher's lines and the
+// students' alike, in the chat's own width, the docked chat's and the
+// narrowest the chat takes.
+void TestChatWidget::bubblesShowTheirWholeText()
+{
+    QFETCH(QString, standIn);
+    const QString family = KvChatMessage::rowFont(QFont()).family();
+    if (!standIn.isEmpty())
+        QFont::insertSubstitution(family, standIn);
+    const auto noStandIn = qScopeGuard([&family] { QFont::removeSubstitutions(family); });
+    const QStringList oneLine{"ok", "OK", "hik", "ok ok", "fk", "gladly, Jay"};
+    // Wrapped at word boundaries, these take more lines than the bubble's
+    // count of lines makes room for in the narrower widths.
+    const QStringList wrapping{
+        "Please open your workbook at page five and check the work of last week",
+        "Wonderful! Magnificent! Extraordinary! Unbelievable! Spectacular! Outstanding! Incredible! Remarkable!",
+        "Teacher, I have finished the homework: multiplication, subtraction, addition, and the comprehension "
+        "questions"};
+    const QColor textColour(0x33, 0x33, 0x33);
+    const Qt::Alignment textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const QString time = QStringLiteral("10:00:00");
+    QStringList faults;
+    QList<QImage> columns;
+    for (int width : {328, 300, 262}) {
+        QList<QImage> shots;
+        for (int kind : {int(KvChatMessage::OwnRow), int(KvChatMessage::OtherRow)}) {
+            for (const QString &text : oneLine + wrapping) {
+                // Names reach past their advance too.
+                const QString name = kind == KvChatMessage::OwnRow ? QStringLiteral("Frank") : QStringLiteral("Rolf");
+                KvChatMessage row;
+                row.setFixedWidth(width);
+                const QFont font = KvChatMessage::rowFont(row.font());
+                if (!standIn.isEmpty())
+                    QCOMPARE(QFontInfo(font).family(), standIn);
+                row.setSenderName(name);
+                row.setFixedHeight(row.measure(text).height());
+                const ChatBubbleLayout layout = row.layoutRects();
+                const QColor nameColour(kind == KvChatMessage::OwnRow ? 0x198fee : 0x666666);
+                // The row without its text and name, and with each drawn whole.
+                row.setSenderName(QString());
+                row.setContent(QString(), time, kind);
+                const QImage bare = painted(row);
+                const QImage withWholeText = withText(bare, layout.textRect, text, font, textColour, textAlignment);
+                const QImage whole = withText(withWholeText, layout.nameRect, name, font, nameColour,
+                                              Qt::AlignLeft | Qt::AlignTop);
+                row.setSenderName(name);
+                row.setContent(text, time, kind);
+                const QImage shown = painted(row);
+                shots << shown;
+
+                const QString what = QStringLiteral("%1 at %2, kind %3, \"%4\": ")
+                                         .arg(QFontInfo(font).family())
+                                         .arg(width)
+                                         .arg(kind)
+                                         .arg(text);
+                const QPoint cut = firstDifference(shown, whole);
+                if (cut.x() >= 0)
+                    faults << what + QStringLiteral("the painting differs from the whole text at ") + pointText(cut);
+                const QPoint outside = firstDifference(withWholeText, bare, layout.bubbleRect);
+                if (outside.x() >= 0)
+                    faults << what + QStringLiteral("the text reaches out of its bubble at ") + pointText(outside);
+                // A short line stays on one line, as its bubble does; so does the name.
+                const QImage unwrapped = withText(bare, layout.textRect.adjusted(0, 0, 1000, 0), text, font, textColour,
+                                                  textAlignment);
+                if (oneLine.contains(text) && firstDifference(withWholeText, unwrapped).x() >= 0)
+                    faults << what + QStringLiteral("the line wraps in its bubble");
+                const QImage nameUnwrapped = withText(withWholeText, layout.nameRect.adjusted(0, 0, 1000, 0), name,
+                                                      font, nameColour, Qt::AlignLeft | Qt::AlignTop);
+                if (firstDifference(whole, nameUnwrapped).x() >= 0)
+                    faults << what + QStringLiteral("the name wraps");
+            }
+        }
+        // The bubbles of a width one under the other, for a person to look at.
+        int height = 0;
+        for (const QImage &shot : qAsConst(shots))
+            height += shot.height();
+        QImage column(width, height, QImage::Format_ARGB32);
+        QPainter painter(&column);
+        int top = 0;
+        for (const QImage &shot : qAsConst(shots)) {
+            painter.drawImage(0, top, shot);
+            top += shot.height();
+        }
+        columns << column;
+    }
+    int sheetWidth = 0, sheetHeight = 0;
+    for (const QImage &column : qAsConst(columns)) {
+        sheetWidth += column.width() + 10;
+        sheetHeight = qMax(sheetHeight, column.height());
+    }
+    QImage sheet(sheetWidth, sheetHeight, QImage::Format_ARGB32);
+    sheet.fill(Qt::lightGray);
+    QPainter painter(&sheet);
+    int left = 0;
+    for (const QImage &column : qAsConst(columns)) {
+        painter.drawImage(left, 0, column);
+        left += column.width() + 10;
+    }
+    painter.end();
+    const QString tag = standIn.isEmpty() ? QStringLiteral("program-font") : standIn.toLower().replace(' ', '-');
+    QVERIFY(sheet.save(TestSupport::outputFolder() + QStringLiteral("/chat-bubbles-%1.png").arg(tag)));
+    for (const QString &fault : qAsConst(faults))
+        qWarning().noquote() << fault;
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(QStringLiteral("%1 faults, the first: %2").arg(faults.size()).arg(faults.value(0))));
+
+    if (standIn.isEmpty()) {
+        // The class chat itself, for a person to look at.
+        const uint now = uint(QDateTime::currentSecsSinceEpoch());
+        QVector<MessageRecord> lines;
+        for (const QString &text : oneLine + wrapping.mid(0, 1))
+            lines << line(1, text, now) << line(2, text, now);
+        m_chat->resize(328, 1500);
+        m_chat->AddMessage(lines);
+        QCoreApplication::processEvents(); // the rows laid out
+        QVERIFY(m_chat->grab().save(TestSupport::outputFolder() + QStringLiteral("/chat-line-ends.png")));
+    }
 }
 
 QTEST_MAIN(TestChatWidget)

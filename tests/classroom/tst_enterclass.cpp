@@ -49,10 +49,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QSplitterHandle>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -724,6 +727,65 @@ private slots:
         QVERIFY(roster->GetStudentCount() > 1);
         QCOMPARE(studentRows(tree->model()), roster->GetStudentCount());
         QCOMPARE(search->text(), QString());
+        QVERIFY(leave(frame));
+    }
+
+    // What was folded in a class is not carried into the next entry: the
+    // right column shows, as its arrow says, and both panels open, half and
+    // half, each arrow offering to fold its panel.
+    void aClassEnteredAgainLooksAsItsArrowsSay()
+    {
+        KvBasicFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto *splitter = child<QSplitter>(&frame, "splitter");
+        const auto halfAndHalf = [splitter] {
+            const int usable = splitter->height() - 2;
+            return usable > 100 && splitter->sizes() == QList<int>({usable / 2, usable - usable / 2});
+        };
+        const QMap<QString, QPushButton *> arrows{
+            {"column", child<QPushButton>(&frame, "btnExpandCollapse")},
+            {"chat", child<QPushButton>(frame.chatWidget(), "btnExpandCollapse")},
+            {"students", child<QPushButton>(frame.studentInfoList(), "btnExpandCollapse")}};
+        // What shows that the arrows do not say.
+        const auto mismatches = [&frame, &arrows] {
+            QStringList found;
+            for (auto arrow = arrows.cbegin(); arrow != arrows.cend(); ++arrow) {
+                if (arrow.value()->property("state").toString() != QLatin1String("collapse"))
+                    found << arrow.key() + QStringLiteral("'s arrow offers to unfold");
+            }
+            for (const char *name : {"frame_right", "splitter", "widgetStudentList", "widgetChat"}) {
+                if (!child<QWidget>(&frame, name)->isVisible())
+                    found << QString::fromLatin1(name) + QStringLiteral(" hidden");
+            }
+            for (QWidget *panel :
+                 {static_cast<QWidget *>(frame.chatWidget()), static_cast<QWidget *>(frame.studentInfoList())}) {
+                if (child<QWidget>(panel, "widget_container")->isHidden())
+                    found << panel->objectName() + QStringLiteral(" folded");
+            }
+            return found.join(QLatin1String(", "));
+        };
+        QVERIFY(enter(frame, m_lesson));
+        QTRY_VERIFY_WITH_TIMEOUT(halfAndHalf(), kWait);
+        // Each round folds what it names, leaves and enters the lesson again.
+        const QList<QStringList> rounds{{"column"}, {"chat"}, {"students"}, {"chat", "students", "column"}};
+        for (const QStringList &folded : rounds) {
+            const QString round = QStringLiteral("after folding ") + folded.join(QLatin1String(", ")) + ": ";
+            for (const QString &arrow : folded) {
+                QTest::mouseClick(arrows.value(arrow), Qt::LeftButton);
+                QCOMPARE(arrows.value(arrow)->property("state").toString(), QStringLiteral("expand"));
+            }
+            QVERIFY(leave(frame));
+            QVERIFY(enter(frame, m_lesson));
+            const QString mismatch = mismatches();
+            QVERIFY2(mismatch.isEmpty(), qPrintable(round + mismatch));
+            QVERIFY2(QTest::qWaitFor(halfAndHalf, kWait), qPrintable(round + QStringLiteral("the panels not halved")));
+            QVERIFY(splitter->handle(1)->isEnabled());
+        }
+        QVERIFY(saveShot(child<QWidget>(&frame, "pageMain"), QStringLiteral("entered-again")));
+        // The first click on the column's arrow folds it.
+        QTest::mouseClick(arrows.value("column"), Qt::LeftButton);
+        QVERIFY(child<QWidget>(&frame, "frame_right")->isHidden());
         QVERIFY(leave(frame));
     }
 
