@@ -228,7 +228,8 @@ void KvShareWindow::onCheckSharedWnd()
         m_toolBar->hideMiniToolBar();
     KvShareTopShowBar::notifyStopShareWnd(0);
     bringMainWindowBack();
-    KvMessageBox::showMessage(parentWidget(), tr("Tip"), tr("Exit shared"));
+    // It opens by itself, while the teacher may be typing elsewhere.
+    KvMessageBox::showNotice(parentWidget(), tr("Tip"), tr("Exit shared"));
 }
 
 bool KvShareWindow::enumCheckWindowsProc(const platform::TopLevelWindow &window, QList<quint32> *list)
