@@ -257,12 +257,10 @@ void KvShareWindow::onExitClassRoom(bool b_exit)
     if (!m_toolBar)
         return;
     m_toolBar->setExitEnabled(b_exit);
-    if (b_exit)
-        return;
-    m_toolBar->hideMiniToolBar();
-    // The panels go with the class: they stayed on top of the classroom and
-    // the calendar, and sent into the class left.
-    m_toolBar->hideDockWidets();
+    // The panels go with the bars and the class: they stayed on top of the
+    // classroom and the calendar, and sent into the class left.
+    if (!b_exit)
+        m_toolBar->hideMiniToolBar();
 }
 
 void KvShareWindow::onSendExitRoom()
