@@ -40,8 +40,9 @@ void ClassLinkCopier::copyLink(QToolButton *button)
         TzGlobalValue::GetPlanId(), [self, sender](const QJsonObject &reply, const QString &error) {
             if (self) {
                 if (!error.isEmpty()) {
-                    KvMessageBox::showMessage(self->m_window, tr("error"),
-                                              tr("copying starting_class link interface failed"));
+                    // The reply's box opens by itself: only a click answers it.
+                    KvMessageBox::showNotice(self->m_window, tr("error"),
+                                             tr("copying starting_class link interface failed"));
                 } else {
                     const QString base = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("url")).toString();
                     const QString link = classLink(base, TzGlobalValue::GetPlanId());

@@ -48,10 +48,10 @@ void FlowerCounter::load(int planId, int userId)
             if (!self || planId != TzGlobalValue::GetPlanId())
                 return;
             if (!errorText.isEmpty()) {
-                KvMessageBox::showMessage(
+                // The reply's box opens by itself: only a click answers it.
+                KvMessageBox::showNotice(
                     self->m_dialogParent, QCoreApplication::translate("KvBasicFrame", "错误"),
-                    QCoreApplication::translate("KvBasicFrame", "获取鲜花总数错误[%1]").arg(errorText),
-                    QMessageBox::Ok);
+                    QCoreApplication::translate("KvBasicFrame", "获取鲜花总数错误[%1]").arg(errorText));
                 return;
             }
             self->m_count = TzHttpFnc::GetResultObject(reply).value(QStringLiteral("giftSum")).toString().toInt();

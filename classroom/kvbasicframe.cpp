@@ -1078,15 +1078,15 @@ void KvBasicFrame::onHideReconnectDialog()
 void KvBasicFrame::onInitAudioError()
 {
     QTimer::singleShot(2500, this, [this] {
-        KvMessageBox::showMessage(this, tr("error"), tr("Audio device init error!"), QMessageBox::Ok);
+        // Opens by itself: only a click answers it.
+        KvMessageBox::showNotice(this, tr("error"), tr("Audio device init error!"));
     });
 }
 
 void KvBasicFrame::onInitCameraError()
 {
-    QTimer::singleShot(2500, this, [this] {
-        KvMessageBox::showMessage(this, tr("error"), tr("Camera device init error!"), QMessageBox::Ok);
-    });
+    QTimer::singleShot(2500, this,
+                       [this] { KvMessageBox::showNotice(this, tr("error"), tr("Camera device init error!")); });
 }
 
 void KvBasicFrame::onCheckUpdateTimer()

@@ -8,7 +8,10 @@ NetWorkTips::NetWorkTips(QWidget *parent)
     , ui(std::make_unique<Ui::NetWorkTips>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // A notice that never takes the keyboard from the window typed into;
+    // its close button answers a click all the same.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
 }

@@ -267,8 +267,9 @@ void StudentInfoList::openRedPacketDialog(QPoint pos)
             if (!panel)
                 return;
             if (!errorText.isEmpty()) {
-                KvMessageBox::showMessage(nullptr, StudentInfoList::tr("错误"),
-                                          StudentInfoList::tr("积分总数获取失败[%1]").arg(errorText), QMessageBox::Ok);
+                // The reply's box opens by itself: only a click answers it.
+                KvMessageBox::showNotice(nullptr, StudentInfoList::tr("错误"),
+                                         StudentInfoList::tr("积分总数获取失败[%1]").arg(errorText));
                 return;
             }
             RedPacketDialog dialog(RedPacketDialog::pointsOf(reply), panel);

@@ -23,6 +23,11 @@ KvAnimationTip::KvAnimationTip(QWidget *parent)
     , m_animation(new QPropertyAnimation(this, "windowOpacity", this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // A notice needs no answer and never takes the keyboard: while a window
+    // was shared, a window manager made the toast the active window, and
+    // what the teacher typed into the chat panel went to it until it faded.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     // Its body is translucent by design and stays; only its corners go.
     KvOpaqueShape::follow(this, BodyAlpha);
     setAttribute(Qt::WA_DeleteOnClose);

@@ -1,6 +1,5 @@
 #include "kvconfirmdialog.h"
 
-#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -63,16 +62,6 @@ QVBoxLayout *KvConfirmDialog::addContent(const QString &title, const QString &te
     auto *layout = new QVBoxLayout(container());
     layout->addWidget(content);
     return layout;
-}
-
-void KvConfirmDialog::answerByClickOnly()
-{
-    // A button with the keyboard focus takes Enter and Space itself, before
-    // the dialog's key handling sees them: the Enter of a line typed into the
-    // chat as the reconnect question opened pressed "back to login" and left
-    // the class. No button takes the focus, so every key reaches the dialog.
-    for (QAbstractButton *button : findChildren<QAbstractButton *>())
-        button->setFocusPolicy(Qt::NoFocus);
 }
 
 void KvConfirmDialog::keyPressEvent(QKeyEvent *event)

@@ -25,7 +25,6 @@ protected:
 
 private:
     QVBoxLayout *addContent(const QString &title, const QString &text);
-    void answerByClickOnly();
 
     bool m_passKeys = false;
     QMovie *m_movie = nullptr;

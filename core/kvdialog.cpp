@@ -5,6 +5,9 @@
 #include "kvframelesshelper.h"
 #include "kvopaqueshape.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
+
 KvDialog::KvDialog(QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::KvDialog>())
@@ -59,4 +62,25 @@ QLabel *KvDialog::titleLabel() const
 QWidget *KvDialog::container() const
 {
     return ui->widget_Container;
+}
+
+void KvDialog::answerByClickOnly()
+{
+    // A button with the keyboard focus takes Enter and Space itself, before
+    // the dialog's key handling sees them: the Enter of a line typed into the
+    // chat as the reconnect question opened pressed "back to login" and left
+    // the class. No button takes the focus, so every key reaches the dialog,
+    // and no button becomes the one Enter presses.
+    m_clickOnly = true;
+    for (QAbstractButton *button : findChildren<QAbstractButton *>())
+        button->setFocusPolicy(Qt::NoFocus);
+}
+
+void KvDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (m_clickOnly) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

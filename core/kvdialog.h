@@ -32,7 +32,13 @@ protected:
     QLabel *titleLabel() const;
     // The content area below the title row.
     QWidget *container() const;
+    // From now on no key answers the dialog, only a click: for a dialog that
+    // says no key closes it, and for one that opened by itself while the keys
+    // typed were meant for another window. Call it once the buttons are made.
+    void answerByClickOnly();
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     std::unique_ptr<Ui::KvDialog> ui;
+    bool m_clickOnly = false;
 };

@@ -112,10 +112,26 @@ int KvMessageBox::run()
 int KvMessageBox::showMessage(QWidget *parent, const QString &title, const QString &text,
                               QMessageBox::StandardButtons buttons, QMessageBox::StandardButton)
 {
+    return runMessage(parent, title, text, buttons, false);
+}
+
+int KvMessageBox::showNotice(QWidget *parent, const QString &title, const QString &text,
+                             QMessageBox::StandardButtons buttons)
+{
+    return runMessage(parent, title, text, buttons, true);
+}
+
+int KvMessageBox::runMessage(QWidget *parent, const QString &title, const QString &text,
+                             QMessageBox::StandardButtons buttons, bool byItself)
+{
     qWarning().noquote() << title << "message:" << text;
     KvMessageBox box(parent);
     box.setTexts(title, text);
     box.addButtons(buttons);
+    // The Enter of a line typed into the chat as the box opened pressed its
+    // focused OK: the box went unread and the line was not sent.
+    if (byItself)
+        box.answerByClickOnly();
     box.activateWindow();
     box.raise();
     return box.run();

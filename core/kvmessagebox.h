@@ -21,6 +21,11 @@ public:
     static int showMessage(QWidget *parent, const QString &title, const QString &text,
                            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    // showMessage for a box that opens by itself (from a timer, a reply, the
+    // channel), not at the teacher's click: only a click answers it, as the
+    // keys typed meanwhile were meant for another window.
+    static int showNotice(QWidget *parent, const QString &title, const QString &text,
+                          QMessageBox::StandardButtons buttons = QMessageBox::Ok);
     static int showMessageBox(QWidget *parent, const QString &title, const QString &text,
                               QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
@@ -37,6 +42,8 @@ private:
     void setTexts(const QString &title, const QString &text);
     void addButtons(QMessageBox::StandardButtons buttons, const QString &okText = QString());
     int run();
+    static int runMessage(QWidget *parent, const QString &title, const QString &text,
+                          QMessageBox::StandardButtons buttons, bool byItself);
 
     QLabel *m_titleLabel;
     QLabel *m_messageLabel;

@@ -9,7 +9,9 @@ ToolTips::ToolTips(QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::ToolTips>())
 {
-    setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
+    // A notice that never takes the keyboard from the window typed into.
+    setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
     KvOpaqueShape::follow(this);

@@ -228,11 +228,13 @@ TopLevelWindow describe(const Connection &x, quint32 id)
         || (!state.isEmpty() && state.first() == IconicState);
 
     bool ordinaryType = true;
+    bool normalType = false;
     xcb_ewmh_get_atoms_reply_t types;
     if (xcb_ewmh_get_wm_window_type_reply(x.ewmh(), xcb_ewmh_get_wm_window_type(x.ewmh(), id), &types, nullptr)) {
         if (types.atoms_len > 0) {
             const xcb_atom_t type = types.atoms[0];
-            ordinaryType = type == x.ewmh()->_NET_WM_WINDOW_TYPE_NORMAL || type == x.ewmh()->_NET_WM_WINDOW_TYPE_DIALOG;
+            normalType = type == x.ewmh()->_NET_WM_WINDOW_TYPE_NORMAL;
+            ordinaryType = normalType || type == x.ewmh()->_NET_WM_WINDOW_TYPE_DIALOG;
         }
         xcb_ewmh_get_atoms_reply_wipe(&types);
     }
@@ -240,7 +242,13 @@ TopLevelWindow describe(const Connection &x, quint32 id)
     const QList<quint32> hints = x.cardinals(id, atoms.motifHints, atoms.motifHints);
     if (hints.size() >= 3 && (hints.at(0) & MotifDecorationsFlag))
         framed = hints.at(2) != 0;
-    window.decorated = !attributes->override_redirect && ordinaryType && framed;
+    // An application window that asks for no frame draws its own title bar
+    // (GTK3 header bars, Chromium's own title bar, frameless Electron
+    // programs): it counts as a framed one, or such programs could not be
+    // shared at all. A dialog without a frame is a pop-up of its program, as
+    // the client's own boxes are, and a Qt frameless window names the KDE
+    // override type first: both stay out.
+    window.decorated = !attributes->override_redirect && ordinaryType && (framed || normalType);
 
     // WM_CLASS holds the instance and the class, each ending in a NUL.
     const QList<QByteArray> classParts = x.bytes(id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');

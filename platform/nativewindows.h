@@ -12,8 +12,9 @@ struct TopLevelWindow
     quint32 id = 0;
     // Mapped, or iconified: a minimised window still counts as shown.
     bool visible = false;
-    // An ordinary application window with a frame (not a menu, tool tip,
-    // dock or frameless pop-up).
+    // An ordinary application window, framed by the window manager or
+    // drawing its own title bar (not a menu, tool tip, dock, frameless
+    // dialog or pop-up).
     bool decorated = false;
     QString className;
     QString title;

@@ -228,7 +228,8 @@ void KvShareWindow::onCheckSharedWnd()
         m_toolBar->hideMiniToolBar();
     KvShareTopShowBar::notifyStopShareWnd(0);
     bringMainWindowBack();
-    KvMessageBox::showMessage(parentWidget(), tr("Tip"), tr("Exit shared"));
+    // It opens by itself, while the teacher may be typing elsewhere.
+    KvMessageBox::showNotice(parentWidget(), tr("Tip"), tr("Exit shared"));
 }
 
 bool KvShareWindow::enumCheckWindowsProc(const platform::TopLevelWindow &window, QList<quint32> *list)
@@ -256,12 +257,10 @@ void KvShareWindow::onExitClassRoom(bool b_exit)
     if (!m_toolBar)
         return;
     m_toolBar->setExitEnabled(b_exit);
-    if (b_exit)
-        return;
-    m_toolBar->hideMiniToolBar();
-    // The panels go with the class: they stayed on top of the classroom and
-    // the calendar, and sent into the class left.
-    m_toolBar->hideDockWidets();
+    // The panels go with the bars and the class: they stayed on top of the
+    // classroom and the calendar, and sent into the class left.
+    if (!b_exit)
+        m_toolBar->hideMiniToolBar();
 }
 
 void KvShareWindow::onSendExitRoom()

@@ -129,13 +129,16 @@ void KvShareWindowTopBar::hideMiniToolBar()
         m_titleBar->hide();
     else
         qCritical() << "This is a critical message at KvShareWindowTopBar::hideWindow()";
+    // Every end of a share comes here, and the panels go with the bars: the
+    // chat panel, kept on top, stayed over the class page when the shared
+    // window closed, as only the stop, the exit and the class's end hid it.
+    hideDockWidets();
     emit sendStopShared();
 }
 
 void KvShareWindowTopBar::onHideMiniToolBar()
 {
     hideMiniToolBar();
-    hideDockWidets();
 }
 
 void KvShareWindowTopBar::hideDockWidets()
@@ -209,10 +212,8 @@ void KvShareWindowTopBar::on_Btn_exitClass_clicked()
     }
     if (dialog.exec() != QDialog::Accepted)
         return;
-    // The panels go with the bars, as after the stop: the chat panel stayed
-    // on top of the classroom and the calendar after the class had ended.
+    // The panels go with the bars.
     hideMiniToolBar();
-    hideDockWidets();
     if (m_mainWindow) {
         m_mainWindow->activateWindow();
         m_mainWindow->raise();

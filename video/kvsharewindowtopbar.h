@@ -58,6 +58,7 @@ public slots:
     void onMicMenuHide();
     void hideTopToolBar();
     void showTopToolBar();
+    // Every end of a share: hides both bars and both panels.
     void hideMiniToolBar();
     void hideDockWidets();
     void onHideMiniToolBar();

@@ -1,8 +1,10 @@
 // The share bar's floating panels through the end of a class, under a
 // window manager (openbox) that keeps them on top, with the X server's own
-// view of what shows where and real clicks: the device test and the exit's
-// question open above the chat panel, whole and answering clicks; every end
-// of the class hides both panels, and once the class page is left nothing
+// view of what shows where and real clicks and keys: a toast takes no key
+// typed into the chat; the device test and the exit's question open above
+// the chat panel, whole and answering clicks; every end of the share and of
+// the class hides both panels, and the box that tells of a closed window
+// takes no key typed for the chat; once the class page is left nothing
 // typed or clicked in them reaches the class. Screenshots of both over the
 // panel.
 
@@ -14,6 +16,7 @@
 #include "classroom/sharedocks.h"
 #include "classroom/studentinfolist.h"
 #include "core/kvanimationtip.h"
+#include "core/kvconfig.h"
 #include "devserver/devserverfixture.h"
 #include "service/tzsignalcode.h"
 #include "video/kvaudiomenu.h"
@@ -78,6 +81,19 @@ void clickOnScreen(const QPoint &at)
     QProcess::execute(QStringLiteral("xdotool"),
                       {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                        QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// Keys typed as the X server takes them: they reach the window that has the
+// keyboard.
+void typeOnScreen(const QString &text)
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+}
+
+void pressOnScreen(const QString &key)
+{
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
 }
 
 // The X server shows `window` at the middle of each of `parts`.
@@ -175,6 +191,42 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(showsOnTop(chatPanel(), {chatPanel()}), kWait);
     }
 
+    // The teacher clicks into a chat input, and the window manager gives its
+    // window the keyboard.
+    void clickInto(QTextEdit *input)
+    {
+        clickOnScreen(centreOf(input->viewport()));
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == input, kWait);
+    }
+
+    // The channel drops as the teacher types into `input`: its toast shows
+    // over the class page, hidden or not, and every key typed meanwhile
+    // reaches the input. The channel is back at once.
+    void typeWhileTheDropsToastShows(QTextEdit *input)
+    {
+        clickInto(input);
+        const int openings = m_server.channel().openingRequests(m_planId).size();
+        m_server.channel().dropConnections(m_planId);
+        QPointer<KvAnimationTip> toast;
+        QTRY_VERIFY_WITH_TIMEOUT(toast = shownToast(QStringLiteral("websocket error, disconnected!")), kWait);
+        QVERIFY(QTest::qWaitForWindowExposed(toast));
+        const QString line = QStringLiteral("every key of this line reaches the chat 0123456789");
+        typeOnScreen(line);
+        QTRY_COMPARE_WITH_TIMEOUT(input->toPlainText(), line, kWait);
+        QCOMPARE(QApplication::focusWidget(), input);
+        input->clear();
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.channel().openingRequests(m_planId).size() > openings, kWait);
+    }
+
+    KvAnimationTip *shownToast(const QString &text) const
+    {
+        for (KvAnimationTip *toast : m_frame->findChildren<KvAnimationTip *>()) {
+            if (toast->isVisible() && toast->findChild<QLabel *>()->text() == text)
+                return toast;
+        }
+        return nullptr;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -182,6 +234,8 @@ private slots:
                  "xdotool is missing: scripts/install-deps.sh installs it");
         QVERIFY2(m_windowManager.start(), qPrintable(m_windowManager.errorString()));
         qputenv("ORBEL_RTC_VIRTUAL_DEVICES", "1");
+        // A dropped channel comes back at once: no reconnect question.
+        KvConfig::setString(QStringLiteral("UserData"), QStringLiteral("WebsocketReconnectTime"), QStringLiteral("0"));
         QVERIFY(m_helper.startListening());
         KvShareManage::setWindowSourceForTesting([this] { return m_desktop; });
         QVERIFY2(m_server.isRunning(), qPrintable(m_server.errorString()));
@@ -205,6 +259,27 @@ private slots:
     {
         delete m_frame;
         KvShareManage::setWindowSourceForTesting({});
+    }
+
+    // A toast that comes while the teacher types takes no key: into the
+    // share bar's chat panel while a window is shared, where the window
+    // manager made it the active window, and on the class page.
+    void aToastTakesNoKeyFromTheChat()
+    {
+        openTheChatPanel();
+        typeWhileTheDropsToastShows(child<QTextEdit>(chatPanel()->chat(), "textEdit"));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(noToastShows(), kWait);
+
+        QTest::mouseClick(child<QToolButton>(toolBar()->titleBar(), "btnStop"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(m_frame->isVisible(), kWait);
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
+        typeWhileTheDropsToastShows(child<QTextEdit>(m_frame->chatWidget(), "textEdit"));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(noToastShows(), kWait);
+        shareAWindow();
     }
 
     // 麦克风 → 设备检测 on the share bar with the chat panel open: the test
@@ -248,18 +323,49 @@ private slots:
         QVERIFY(chatPanel()->isVisible());
     }
 
-    // The shared window goes with the chat panel open: the share ends and
-    // the classroom comes back, the panel left as it is. 下课 then ends the
-    // class, and the panel goes with it.
-    void theClassroomsEndTakesThePanelAlong()
+    // The shared window goes while the teacher types into the chat panel:
+    // the share ends, the classroom comes back, and both panels go with the
+    // bars. The box that says so opened by itself: the Enter typed to send
+    // the line does not answer it, a click does. 下课 then ends the class.
+    void theSharedWindowsEndTakesThePanelsAlong()
     {
         QVERIFY(chatPanel()->isVisible());
-        ModalAnswer::next([](QWidget *exitShared) { exitShared->close(); }, kWait);
+        auto *input = child<QTextEdit>(chatPanel()->chat(), "textEdit");
+        clickInto(input);
+        typeOnScreen(QStringLiteral("a line for the class"));
+        QTRY_COMPARE_WITH_TIMEOUT(input->toPlainText(), QStringLiteral("a line for the class"), kWait);
+        struct Seen
+        {
+            bool panelsGone = false;
+            bool answeredByEnter = false;
+            bool clickMissed = false;
+        };
+        auto seen = std::make_shared<Seen>();
+        ModalAnswer::next(
+            [this, seen](QWidget *exitShared) {
+                seen->panelsGone = !chatPanel()->isVisible() && !studentPanel()->isVisible();
+                QTest::qWaitFor([exitShared] { return QGuiApplication::focusWindow() == exitShared->windowHandle(); },
+                                5000);
+                pressOnScreen(QStringLiteral("Return"));
+                seen->answeredByEnter = QTest::qWaitFor([exitShared] { return !exitShared->isVisible(); }, 1000);
+                if (seen->answeredByEnter)
+                    return;
+                clickOnScreen(centreOf(child(exitShared, "pushButton_OK")));
+                QTimer::singleShot(5000, exitShared, [seen, exitShared] {
+                    seen->clickMissed = true;
+                    ModalAnswer::click(exitShared, QStringLiteral("pushButton_OK"));
+                });
+            },
+            kWait);
         m_desktop = {m_other};
         QTRY_VERIFY_WITH_TIMEOUT(!toolBar()->isVisible() && m_frame->isVisible(), kWait);
-        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWait);
         m_desktop = {m_shared, m_other};
-        QVERIFY(chatPanel()->isVisible());
+        QVERIFY2(seen->panelsGone, "the panels outlived the share");
+        QVERIFY(!chatPanel()->isVisible());
+        QVERIFY2(!seen->answeredByEnter, "the Enter typed for the chat answered the box");
+        QVERIFY2(!seen->clickMissed, "the box did not take the click");
+        input->clear();
 
         ModalAnswer::clickButton(QStringLiteral("pushButton_OK"), kWait);
         QTest::mouseClick(child<QPushButton>(m_frame, "btnExitClass"), Qt::LeftButton);

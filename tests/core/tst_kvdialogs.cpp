@@ -370,6 +370,48 @@ private slots:
         QCOMPARE(result, int(QDialog::Accepted));
     }
 
+    // A box that opened by itself (showNotice) takes no key typed into the
+    // window that had the keyboard, whichever of its buttons would get the
+    // focus: only a click answers it. A box the teacher asked for keeps its
+    // keys.
+    // clang-format off
+    void noKeyAnswersABoxThatOpenedByItself_data()
+    {
+        QTest::addColumn<bool>("byItself");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("by itself, Enter")        << true  << int(Qt::Key_Return) << false;
+        QTest::newRow("by itself, keypad Enter") << true  << int(Qt::Key_Enter)  << false;
+        QTest::newRow("by itself, Space")        << true  << int(Qt::Key_Space)  << false;
+        QTest::newRow("by itself, Escape")       << true  << int(Qt::Key_Escape) << false;
+        QTest::newRow("asked for, Enter")        << false << int(Qt::Key_Return) << true;
+        QTest::newRow("asked for, Escape")       << false << int(Qt::Key_Escape) << true;
+    }
+    // clang-format on
+
+    void noKeyAnswersABoxThatOpenedByItself()
+    {
+        QFETCH(bool, byItself);
+        QFETCH(int, key);
+        QFETCH(bool, answered);
+        bool openAfterKey = false;
+        ModalAnswer::next([&](QWidget *box) {
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            QTest::keyClick(box->windowHandle(), Qt::Key(key));
+            openAfterKey = box->isVisible();
+            if (openAfterKey)
+                ModalAnswer::click(box, QStringLiteral("pushButton_OK"));
+        });
+        const QString title = QStringLiteral("Tip");
+        const QString text = QStringLiteral("Exit shared");
+        const int result = byItself
+            ? KvMessageBox::showNotice(nullptr, title, text, QMessageBox::Ok | QMessageBox::Cancel)
+            : KvMessageBox::showMessage(nullptr, title, text, QMessageBox::Ok | QMessageBox::Cancel);
+        QVERIFY2(openAfterKey != answered, answered ? "the key did not answer the box" : "the key answered the box");
+        if (!answered)
+            QCOMPARE(result, int(QMessageBox::Ok));
+    }
+
     void plainConfirmationAsksOkOrCancel()
     {
         KvConfirmDialog dialog(QStringLiteral("tip"), QStringLiteral("sure?"));

@@ -4,6 +4,7 @@
 #include "platform/nativewindows.h"
 #include "platform/xcbreply.h"
 
+#include <QByteArrayList>
 #include <QGuiApplication>
 #include <QTest>
 #include <QVector>
@@ -179,6 +180,61 @@ private slots:
         QCOMPARE(gone.id, dialog);
         QVERIFY(!gone.visible);
         QCOMPARE(gone.title, QString());
+    }
+
+    // Which windows count as application windows: those the window manager
+    // frames and those that draw their own title bar, but no dock, tool
+    // window, menu, frameless dialog or Qt frameless window.
+    // clang-format off
+    void tellsApplicationWindowsFromTheRest_data()
+    {
+        QTest::addColumn<QByteArrayList>("types");
+        QTest::addColumn<int>("decorations"); // -1: no Motif hints
+        QTest::addColumn<bool>("overrideRedirect");
+        QTest::addColumn<bool>("decorated");
+        const QByteArray normal = "_NET_WM_WINDOW_TYPE_NORMAL";
+        const QByteArray dialog = "_NET_WM_WINDOW_TYPE_DIALOG";
+        QTest::newRow("application window") << QByteArrayList{normal} << -1 << false << true;
+        QTest::newRow("with its own title bar (GTK3, Chromium)") << QByteArrayList{normal} << 0 << false << true;
+        QTest::newRow("asking for the frame") << QByteArrayList{normal} << 1 << false << true;
+        QTest::newRow("no type") << QByteArrayList{} << -1 << false << true;
+        QTest::newRow("no type, no frame") << QByteArrayList{} << 0 << false << false;
+        QTest::newRow("dialog") << QByteArrayList{dialog} << -1 << false << true;
+        QTest::newRow("dialog without frame") << QByteArrayList{dialog} << 0 << false << false;
+        QTest::newRow("Qt frameless window") << QByteArrayList{"_KDE_NET_WM_WINDOW_TYPE_OVERRIDE", normal} << 0
+                                             << false << false;
+        QTest::newRow("tool window") << QByteArrayList{"_NET_WM_WINDOW_TYPE_UTILITY", normal} << -1 << false << false;
+        QTest::newRow("dock") << QByteArrayList{"_NET_WM_WINDOW_TYPE_DOCK"} << 0 << false << false;
+        QTest::newRow("menu") << QByteArrayList{"_NET_WM_WINDOW_TYPE_POPUP_MENU"} << 0 << true << false;
+        QTest::newRow("passing the window manager by") << QByteArrayList{normal} << 0 << true << false;
+    }
+    // clang-format on
+
+    void tellsApplicationWindowsFromTheRest()
+    {
+        QFETCH(QByteArrayList, types);
+        QFETCH(int, decorations);
+        QFETCH(bool, overrideRedirect);
+        QFETCH(bool, decorated);
+        OtherClient &x = *m_x;
+        const xcb_window_t window = x.createWindow(overrideRedirect);
+        QVector<quint32> typeAtoms;
+        for (const QByteArray &type : types)
+            typeAtoms << x.atom(type.constData());
+        if (!typeAtoms.isEmpty())
+            x.setLongs(window, x.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, typeAtoms);
+        if (decorations >= 0) {
+            const xcb_atom_t motif = x.atom("_MOTIF_WM_HINTS");
+            x.setLongs(window, motif, motif, {2, 0, quint32(decorations), 0, 0});
+        }
+        xcb_map_window(x.get(), window);
+        x.sync();
+
+        const TopLevelWindow described = NativeWindows::window(window);
+        QVERIFY(described.visible);
+        QCOMPARE(described.decorated, decorated);
+        xcb_destroy_window(x.get(), window);
+        x.sync();
     }
 
     void fallsBackToTheClientListThenTheRootsChildren()

@@ -262,6 +262,49 @@ private slots:
         delete picker;
     }
 
+    // However a share ends, the bars and both panels go: the stop, the
+    // exit from the bar, the shared window gone, the class over or its page
+    // left.
+    void everyEndOfAShareHidesThePanels_data()
+    {
+        QTest::addColumn<QString>("end");
+        for (const char *end : {"stop", "exit", "window gone", "class over"})
+            QTest::newRow(end) << QString::fromLatin1(end);
+    }
+
+    void everyEndOfAShareHidesThePanels()
+    {
+        QFETCH(QString, end);
+        QWidget main;
+        auto *picker = new KvShareWindow(&main);
+        picker->loadWindowList(QStringLiteral("Class 42"));
+        QTest::mouseClick(picker->items().at(2), Qt::LeftButton);
+        picker->on_Btn_share_clicked();
+        KvShareWindowTopBar *bar = picker->toolBar();
+        QVERIFY(bar->isSharing());
+        QSignalSpy hideDocks(bar, &KvShareWindowTopBar::docksHideRequested);
+
+        if (end == QLatin1String("stop")) {
+            QTest::mouseClick(button(bar->titleBar(), "btnStop"), Qt::LeftButton);
+        } else if (end == QLatin1String("exit")) {
+            ModalAnswer::next([](QWidget *modal) { static_cast<QDialog *>(modal)->accept(); });
+            QTest::mouseClick(bar->findChild<QPushButton *>(QStringLiteral("Btn_exitClass")), Qt::LeftButton);
+        } else if (end == QLatin1String("window gone")) {
+            m_desktop.removeLast();
+            ModalAnswer::next([](QWidget *modal) { modal->close(); });
+            picker->onCheckSharedWnd();
+        } else {
+            picker->onExitClassRoom(false);
+        }
+        QVERIFY(!bar->isSharing());
+        QVERIFY(!bar->isVisible());
+        QVERIFY(!bar->titleBar()->isVisible());
+        QVERIFY2(hideDocks.count() >= 1, "the panels outlive the share");
+        const QPointer<KvShareTopShowBar> title = bar->titleBar();
+        delete picker;
+        delete title.data();
+    }
+
     void theBarSlidesAwayAndBack()
     {
         KvShareWindowTopBar bar;

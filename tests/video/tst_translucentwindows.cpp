@@ -3,7 +3,7 @@
 // a window paints nothing opaque (its margin, its shadow, the corners of its
 // rounded body) the light window beneath shows, not black. With a
 // compositing manager the windows keep their whole shape. Screenshots of
-// each window over the light one.
+// each window over the light one. The notices among them take no keyboard.
 
 #include "classroom/kvdockwidgetborder.h"
 #include "classroom/networktips.h"
@@ -26,9 +26,13 @@
 #include "testsupport.h"
 #include "testwindowmanager.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 
@@ -339,6 +343,44 @@ private slots:
                 delete window.data();
         }
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // A notice needs no answer and leaves the keyboard with the window that
+    // has it: the window manager does not make it the active window.
+    void noticesLeaveTheKeyboardWhereItIs_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("copied tip") << int(CopiedTip);
+        QTest::newRow("toast") << int(Toast);
+        QTest::newRow("network strip") << int(NetworkStrip);
+    }
+
+    void noticesLeaveTheKeyboardWhereItIs()
+    {
+        QFETCH(int, kind);
+        // As while a window is shared: the window the notice opens over is
+        // hidden, and the teacher types into a panel of the program's own.
+        m_light->hide();
+        const auto showAgain = qScopeGuard([this] { m_light->show(); });
+        QLineEdit input;
+        input.setWindowFlags(Qt::Tool);
+        input.setGeometry(100, 100, 300, 40);
+        input.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&input, Wait));
+        // The teacher's click into it, as the X server takes it.
+        const QPoint at = input.mapToGlobal(input.rect().center());
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                           QStringLiteral("click"), QStringLiteral("1")});
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == &input, Wait);
+        const QList<QPointer<QWidget>> windows = open(Kind(kind));
+        QVERIFY(QTest::qWaitForWindowExposed(windows.first(), Wait));
+        QWindow *typedInto = input.windowHandle();
+        const bool taken = QTest::qWaitFor([typedInto] { return QGuiApplication::focusWindow() != typedInto; }, 1000);
+        for (const QPointer<QWidget> &window : windows)
+            delete window.data();
+        QVERIFY2(!taken, "the notice took the keyboard");
+        QCOMPARE(QApplication::focusWidget(), &input);
     }
 
     // With a compositing manager the windows beneath show through the

@@ -7,6 +7,8 @@
 #include "video/kvsharewindowtopbar.h"
 
 #include "platform/capturecommandsender.h"
+#include "platform/nativewindowgeometry.h"
+#include "platform/nativewindows.h"
 #include "platform/processlookup.h"
 #include "platform/rtc/irtcengineeventhandler.h"
 #include "platform/rtc/localrtcengine.h"
@@ -18,6 +20,7 @@
 #include "modalanswer.h"
 #include "paintnow.h"
 #include "testsupport.h"
+#include "testwindowmanager.h"
 #include "x11windows.h"
 
 #include <QApplication>
@@ -112,16 +115,30 @@ private:
     QPointer<KvShareWindow> m_picker;
     ChannelUsers m_users; // the engine's handler for the rest of the run
 
-    void startWindow(TestWindow &window)
+    // `kind`: what orbel_testwindow makes of the window, its default when empty.
+    void startWindow(TestWindow &window, const QString &kind = QString())
     {
         window.process = std::make_unique<QProcess>();
-        window.process->start(QStringLiteral(ORBEL_TESTWINDOW),
-                              {window.title, window.left.name(), window.right.name(),
-                               QString::number(window.position.x()), QString::number(window.position.y())});
+        QStringList arguments{window.title, window.left.name(), window.right.name(),
+                              QString::number(window.position.x()), QString::number(window.position.y())};
+        if (!kind.isEmpty())
+            arguments << kind;
+        window.process->start(QStringLiteral(ORBEL_TESTWINDOW), arguments);
         QVERIFY(window.process->waitForStarted(5000));
-        X11Windows x11;
-        QTRY_VERIFY_WITH_TIMEOUT(!x11.windowsOfProcess(window.process->processId()).isEmpty(), Wait);
-        window.id = x11.windowsOfProcess(window.process->processId()).first();
+        // Under a window manager the root's children are its frames: the
+        // window is found in its client list.
+        const qint64 pid = window.process->processId();
+        const auto find = [pid] {
+            const QList<quint32> ids = X11Windows().windowsOfProcess(pid);
+            if (!ids.isEmpty())
+                return ids.first();
+            for (const platform::TopLevelWindow &candidate : platform::NativeWindows::topLevelWindows()) {
+                if (candidate.pid == pid && candidate.visible)
+                    return candidate.id;
+            }
+            return 0u;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT((window.id = find()) != 0, Wait);
         // Painted: its two colours on the screen.
         const auto painted = [&window] {
             const QImage picture = QGuiApplication::primaryScreen()->grabWindow(window.id).toImage();
@@ -336,29 +353,43 @@ private slots:
         QVERIFY(!CaptureCommandSender::isHelperListening());
     }
 
+    // The class's own engine, in the class's channel as the teacher.
+    rtc::LocalRtcEngine *joinTheClass()
+    {
+        rtc::LocalRtcEngine *engine = rtc::localRtcEngine();
+        if (!engine)
+            return nullptr;
+        rtc::RtcEngineContext context;
+        context.eventHandler = &m_users;
+        context.appId = "5c0e8a91d3f74b26a9e1047d8b3f62ce";
+        if (engine->initialize(context) != 0)
+            return nullptr;
+        engine->enableVideo();
+        return engine->joinChannel(nullptr, "70000", nullptr, VideoUid::Teacher) == 0 ? engine : nullptr;
+    }
+
+    // Whether the class receives the window's two colours from the helper.
+    static bool classSees(rtc::LocalRtcEngine *engine, const TestWindow &window)
+    {
+        const QImage frame = engine->remoteFrame(VideoUid::SharedWindow);
+        return shows(frame, frame.rect(), window.left, window.right);
+    }
+
     // The class's own engine sees user 900001 join with the shared
     // window's picture, the published mix shows it, another choice switches
     // it, and stopping makes the user leave.
     void theClassSeesTheSharedWindow()
     {
         ChannelUsers &users = m_users;
-        rtc::LocalRtcEngine *engine = rtc::localRtcEngine();
+        rtc::LocalRtcEngine *engine = joinTheClass();
         QVERIFY(engine);
-        rtc::RtcEngineContext context;
-        context.eventHandler = &users;
-        context.appId = "5c0e8a91d3f74b26a9e1047d8b3f62ce";
-        QCOMPARE(engine->initialize(context), 0);
-        engine->enableVideo();
-        QCOMPARE(engine->joinChannel(nullptr, "70000", nullptr, VideoUid::Teacher), 0);
 
         KvProcessManage::instance()->startWndShareExe();
         m_picker->loadWindowList(QStringLiteral("Class 7"));
         choose(itemOf(m_notes.id));
         m_picker->on_Btn_share_clicked();
         QTRY_VERIFY_WITH_TIMEOUT(users.events().contains(QStringLiteral("joined 900001")), Wait);
-        QTRY_VERIFY_WITH_TIMEOUT(shows(engine->remoteFrame(VideoUid::SharedWindow),
-                                       engine->remoteFrame(VideoUid::SharedWindow).rect(), m_notes.left, m_notes.right),
-                                 Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(classSees(engine, m_notes), Wait);
 
         // The class mix: the shared window as the main picture, the teacher above.
         const QVector<rtc::TranscodingUser> layout = TranscodingLayout::users({VideoUid::Teacher}, true);
@@ -379,9 +410,7 @@ private slots:
         m_picker->loadWindowList(QStringLiteral("Class 7"));
         choose(itemOf(m_board.id));
         m_picker->on_Btn_share_clicked();
-        QTRY_VERIFY_WITH_TIMEOUT(shows(engine->remoteFrame(VideoUid::SharedWindow),
-                                       engine->remoteFrame(VideoUid::SharedWindow).rect(), m_board.left, m_board.right),
-                                 Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(classSees(engine, m_board), Wait);
 
         // Stopping: the user leaves the class, the helper stays ready.
         QTest::mouseClick(m_picker->toolBar()->titleBar()->findChild<QToolButton *>(QStringLiteral("btnStop")),
@@ -431,6 +460,78 @@ private slots:
         QVERIFY(m_main->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(HelperFiles::shareLog().count(QLatin1String("[CUSTOM_TYPE_STOP_SHAREWND] ...")) >= 1,
                                  Wait);
+        KvProcessManage::instance()->closeWndShareExe();
+    }
+
+    // Under a window manager (openbox, from here on): an application
+    // window that draws its own title bar and asks for no frame, as GTK3
+    // header-bar programs, Chromium and frameless Electron programs do, is
+    // offered with its picture and shared, and the 2-second check keeps it.
+    // A tool window, a dialog without frame and the client's own frameless
+    // window are not offered.
+    void aWindowThatDrawsItsOwnTitleBarIsShared()
+    {
+        TestWindowManager windowManager;
+        QVERIFY2(windowManager.start(), qPrintable(windowManager.errorString()));
+        TestWindow whiteboard{
+            QStringLiteral("Whiteboard"), QColor(240, 130, 20), QColor(20, 190, 200), QPoint(40, 60), nullptr, 0};
+        TestWindow palette{
+            QStringLiteral("Palette"), QColor(120, 40, 160), QColor(250, 250, 250), QPoint(600, 60), nullptr, 0};
+        TestWindow openFile{
+            QStringLiteral("Open file"), QColor(90, 90, 90), QColor(200, 40, 120), QPoint(600, 420), nullptr, 0};
+        const auto stopWindows = qScopeGuard([&] {
+            for (TestWindow *window : {&whiteboard, &palette, &openFile}) {
+                if (window->process) {
+                    window->process->kill();
+                    window->process->waitForFinished(3000);
+                }
+            }
+        });
+        startWindow(whiteboard, QStringLiteral("ownframe"));
+        startWindow(palette, QStringLiteral("tool"));
+        startWindow(openFile, QStringLiteral("framelessdialog"));
+        QWidget own;
+        own.setWindowFlags(Qt::FramelessWindowHint);
+        own.setWindowTitle(QStringLiteral("OrbelClient"));
+        own.setGeometry(1100, 420, 300, 200);
+        own.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&own));
+
+        openPicker();
+        KvShareWindowItem *item = itemOf(whiteboard.id);
+        QVERIFY2(item, "the window with its own title bar is not offered");
+        QCOMPARE(item->fullTitle(), whiteboard.title);
+        const QImage thumbnail =
+            item->findChild<QLabel *>(QStringLiteral("label_image"))->pixmap(Qt::ReturnByValue).toImage();
+        QVERIFY(shows(thumbnail, thumbnail.rect(), whiteboard.left, whiteboard.right));
+        QVERIFY2(itemOf(m_notes.id), "a framed window is no longer offered");
+        QVERIFY2(!itemOf(palette.id), "a tool window is offered");
+        QVERIFY2(!itemOf(openFile.id), "a dialog without frame is offered");
+        QVERIFY2(!itemOf(quint32(own.winId())), "the client's own frameless window is offered");
+        // Where the window manager shows it, which Qt may not know yet.
+        TestSupport::paintNow();
+        QVERIFY(screenArea(platform::nativeWindowGeometry(m_picker->winId()))
+                    .save(TestSupport::outputFolder() + QStringLiteral("/share-picker-ownframe.png")));
+
+        KvProcessManage::instance()->startWndShareExe();
+        rtc::LocalRtcEngine *engine = joinTheClass();
+        QVERIFY(engine);
+        const auto leave = qScopeGuard([engine] { engine->leaveChannel(); });
+        LogLines log;
+        choose(item);
+        m_picker->on_Btn_share_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            HelperFiles::shareLog().contains(QStringLiteral("--pushShareWnd--targetHwnd: %1").arg(whiteboard.id)),
+            Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(classSees(engine, whiteboard), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(log.count(QStringLiteral("[KvShareWindow] find shared window...check continued")) >= 1,
+                                 Wait);
+        QVERIFY(m_picker->toolBar()->isSharing());
+        QVERIFY(m_picker->isCheckingSharedWindow());
+
+        QTest::mouseClick(m_picker->toolBar()->titleBar()->findChild<QToolButton *>(QStringLiteral("btnStop")),
+                          Qt::LeftButton);
+        QVERIFY(!m_picker->toolBar()->isSharing());
         KvProcessManage::instance()->closeWndShareExe();
     }
 };
