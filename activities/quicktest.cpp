@@ -413,7 +413,7 @@ void QuickTest::correctionFailed(int questionId, int userid, const QString &erro
         runScript(QStringLiteral("correctionFailed(%1, %2)").arg(userid).arg(corrected ? 1 : 0));
     }
     // Modal: nothing of the window may be touched after it, which may be gone.
-    KvMessageBox::showMessageBox(nullptr, tr("错误"), tr("纠正答案失败!\n") + error, QMessageBox::Ok);
+    KvMessageBox::showNotice(nullptr, tr("错误"), tr("纠正答案失败!\n") + error);
 }
 
 // Native form ----------------------------------------------------------------

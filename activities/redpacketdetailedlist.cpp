@@ -46,8 +46,7 @@ void RedPacketDetailedList::load(int redPacketId, const QString &dateStr)
     TzHttpFnc::instance()->getRedPacketReceiveListAsync(
         redPacketId, [self, request, dateStr](const QJsonObject &reply, const QString &errorText) {
             if (!errorText.isEmpty()) {
-                KvMessageBox::showMessage(nullptr, tr("错误"), tr("红包详细列表获取失败[%1]").arg(errorText),
-                                          QMessageBox::Ok);
+                KvMessageBox::showNotice(nullptr, tr("错误"), tr("红包详细列表获取失败[%1]").arg(errorText));
                 return;
             }
             // A reply for a packet opened earlier that comes in after the newer

@@ -46,8 +46,7 @@ void RedPacketRecordPage::refresh()
     TzHttpFnc::instance()->getRedPacketListAsync(
         userId, TzGlobalValue::GetPlanId(), [self, request](const QJsonObject &reply, const QString &errorText) {
             if (!errorText.isEmpty()) {
-                KvMessageBox::showMessage(nullptr, tr("错误"), tr("红包列表获取失败[%1]").arg(errorText),
-                                          QMessageBox::Ok);
+                KvMessageBox::showNotice(nullptr, tr("错误"), tr("红包列表获取失败[%1]").arg(errorText));
                 return;
             }
             // The list is asked for again on every showing; a reply that comes

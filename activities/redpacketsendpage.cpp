@@ -136,7 +136,7 @@ void RedPacketSendPage::on_pushButton_count_div_4_clicked()
 
 void RedPacketSendPage::sendFailed(const QString &errorText)
 {
-    KvMessageBox::showMessage(nullptr, tr("错误"), tr("发送红包失败[%1]").arg(errorText), QMessageBox::Ok);
+    KvMessageBox::showNotice(nullptr, tr("错误"), tr("发送红包失败[%1]").arg(errorText));
 }
 
 void RedPacketSendPage::on_pushButton_ok_clicked()

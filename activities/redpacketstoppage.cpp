@@ -93,7 +93,7 @@ void RedPacketStopPage::on_pushButton_finish_clicked()
             if (errorText.isEmpty() || reply.value(QStringLiteral("code")).toVariant().toInt() == AlreadyEndedCode) {
                 TzHttpFnc::instance()->SendStopRedPacketSignal();
             } else {
-                KvMessageBox::showMessage(nullptr, tr("错误"), tr("停止红包失败[%1]").arg(errorText), QMessageBox::Ok);
+                KvMessageBox::showNotice(nullptr, tr("错误"), tr("停止红包失败[%1]").arg(errorText));
                 stopped = false;
             }
             if (!self)

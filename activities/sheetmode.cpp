@@ -117,7 +117,7 @@ QString SheetMode::studentName(const QString &uid) const
 
 void SheetMode::showError(const QString &text)
 {
-    KvMessageBox::showMessageBox(nullptr, tr("错误"), text, QMessageBox::Ok);
+    KvMessageBox::showNotice(nullptr, tr("错误"), text);
 }
 
 bool SheetMode::reportFailure(const QString &what, const QString &error, const ResultFunc &func)

@@ -64,9 +64,8 @@ bool ClassLoader::load(const LessonRecord &record)
         TzWebsocketMode::instance()->LoadStudentGroups(TzHttpFnc::GetResultArray(groups));
     } else {
         qDebug().noquote() << "[KvBasicFrame] getStudentGroupInfoSync is error:" + errorText;
-        KvMessageBox::showMessage(m_dialogParent, QCoreApplication::translate("KvBasicFrame", "错误"),
-                                  QCoreApplication::translate("KvBasicFrame", "学生分组信息初始化失败。"),
-                                  QMessageBox::Ok);
+        KvMessageBox::showNotice(m_dialogParent, QCoreApplication::translate("KvBasicFrame", "错误"),
+                                 QCoreApplication::translate("KvBasicFrame", "学生分组信息初始化失败。"));
     }
 
     qDebug() << "[KvBasicFrame] start to GetStudentListAsync ....";

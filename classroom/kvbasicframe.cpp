@@ -541,13 +541,12 @@ void KvBasicFrame::buildClassLoader()
                 ui->labelTitle->show();
                 emit classTitleName(m_classTitle);
             });
-    connect(m_loader, &ClassLoader::titleFailed, this, [this] {
-        KvMessageBox::showMessage(this, tr("error"), tr("The title is not available"), QMessageBox::Ok);
-    });
+    connect(m_loader, &ClassLoader::titleFailed, this,
+            [this] { KvMessageBox::showNotice(this, tr("error"), tr("The title is not available")); });
     connect(m_loader, &ClassLoader::studentsFailed, this, [this] {
         // The media may have started while the list was on its way.
         stopClassMedia();
-        KvMessageBox::showMessage(this, tr("错误"), tr("学生信息初始化失败。"), QMessageBox::Ok);
+        KvMessageBox::showNotice(this, tr("错误"), tr("学生信息初始化失败。"));
         // No class without its students: back to the calendar.
         m_classTitle.clear();
         ui->labelTitle->hide();

@@ -330,7 +330,7 @@ void KvLoginPage::onImageCodeReply(const QJsonObject &reply, const QString &erro
         // box would open there. It waits until the dialog is in place.
         KvWindowPosition::whenPlaced(this, this, [this, errorText] {
             // Modal: nothing of the dialog may be touched after it, which may be gone.
-            KvMessageBox::showMessage(this, tr("错误"), errorText, QMessageBox::Ok);
+            KvMessageBox::showNotice(this, tr("错误"), errorText);
         });
         return;
     }
