@@ -354,8 +354,9 @@ private slots:
         const QStringList expected = QStringList{"muteLocalAudioStream(false)"}
             + withParameters(QStringLiteral("{\"rtc.video.mute_me\":false,\"che.video.local.send\":true}"))
             + teacherBinding()
-            + QStringList{QStringLiteral("removePublishStreamUrl(\"%1\")").arg(publishUrl()), "stopPreview()",
-                          "leaveChannel()"};
+            // A microphone closed in the class opens again, as the camera does.
+            + QStringList{"enableLocalAudio(true)", QStringLiteral("removePublishStreamUrl(\"%1\")").arg(publishUrl()),
+                          "stopPreview()", "leaveChannel()"};
         QCOMPARE(m_engine->calls(), expected);
         QVERIFY(!tile(Teacher)->isAudioMuted());
         QVERIFY(!tile(Teacher)->isVideoMuted());
