@@ -108,6 +108,9 @@ private slots:
 private:
     TzWebsocketClient *newClient(int planId = Plan);
     bool connectClient(TzWebsocketClient *client);
+    // The server drops the class's connections and lets nobody in again
+    // until told: whether the client saw its connection go.
+    bool dropAndHold(TzWebsocketClient *client);
     int connectionOf(int planId);
 
     DevServerFixture m_server;
@@ -150,6 +153,14 @@ bool TestTzWebsocketClient::connectClient(TzWebsocketClient *client)
     QSignalSpy first(client, &TzWebsocketClient::firstReceive);
     client->ReLoad();
     return first.wait(10000);
+}
+
+bool TestTzWebsocketClient::dropAndHold(TzWebsocketClient *client)
+{
+    QSignalSpy disconnected(client, &TzWebsocketClient::disconnected);
+    m_server.channel().setHandshake(DevChannelServer::Handshake::Hold);
+    m_server.channel().dropConnections(Plan);
+    return disconnected.wait(10000);
 }
 
 int TestTzWebsocketClient::connectionOf(int planId)
@@ -195,10 +206,7 @@ void TestTzWebsocketClient::keepAlive()
     QVERIFY(m_server.channel().frames(id).at(2).binary);
 
     // The keep-alive stops with the connection.
-    QSignalSpy disconnected(client, &TzWebsocketClient::disconnected);
-    m_server.channel().setHandshake(DevChannelServer::Handshake::Hold);
-    m_server.channel().dropConnections(Plan);
-    QVERIFY(disconnected.wait(10000));
+    QVERIFY(dropAndHold(client));
     QVERIFY(!timer->isActive());
 }
 
@@ -249,9 +257,7 @@ void TestTzWebsocketClient::reconnectResumesAndSendsWhatWasHeld()
     // The server drops the teacher and lets nobody in for a while.
     QSignalSpy disconnected(client, &TzWebsocketClient::disconnected);
     QSignalSpy reconnected(client, &TzWebsocketClient::reConnected);
-    channel.setHandshake(DevChannelServer::Handshake::Hold);
-    channel.dropConnections(Plan);
-    QVERIFY(disconnected.wait(10000));
+    QVERIFY(dropAndHold(client));
     QVERIFY(!client->IsConnected());
     for (const char *line : {"四", "五", "六"})
         channel.acceptMessage(studentSays(Plan, line));
@@ -298,10 +304,7 @@ void TestTzWebsocketClient::everyOpeningAnswerIsTold()
     QVERIFY(connectClient(client));
     QCOMPARE(told(), (QStringList{"receiveTextMsg", "firstReceive", "openingAnswered"}));
 
-    QSignalSpy disconnected(client, &TzWebsocketClient::disconnected);
-    channel.setHandshake(DevChannelServer::Handshake::Hold);
-    channel.dropConnections(Plan);
-    QVERIFY(disconnected.wait(10000));
+    QVERIFY(dropAndHold(client));
     channel.acceptMessage(studentSays(Plan, "还在"));
     QSignalSpy answered(client, &TzWebsocketClient::openingAnswered);
     channel.setHandshake(DevChannelServer::Handshake::Accept);
@@ -320,10 +323,7 @@ void TestTzWebsocketClient::heldMessagesStayInTheirClass()
     DevChannelServer &channel = m_server.channel();
     TzWebsocketClient *client = newClient();
     QVERIFY(connectClient(client));
-    QSignalSpy disconnected(client, &TzWebsocketClient::disconnected);
-    channel.setHandshake(DevChannelServer::Handshake::Hold);
-    channel.dropConnections(Plan);
-    QVERIFY(disconnected.wait(10000));
+    QVERIFY(dropAndHold(client));
     TzHttpFnc::instance()->SendNotalkSignal();
     QCOMPARE(client->HeldMessageCount(), 1);
 
@@ -356,10 +356,7 @@ void TestTzWebsocketClient::heldMessagesGoWithThePageLeft()
     DevChannelServer &channel = m_server.channel();
     TzWebsocketClient *client = newClient();
     QVERIFY(connectClient(client));
-    QSignalSpy disconnected(client, &TzWebsocketClient::disconnected);
-    channel.setHandshake(DevChannelServer::Handshake::Hold);
-    channel.dropConnections(Plan);
-    QVERIFY(disconnected.wait(10000));
+    QVERIFY(dropAndHold(client));
     TzHttpFnc::instance()->SendChatText(QStringLiteral("下课前再说一句"));
     TzHttpFnc::instance()->SendSpeakingSignal(20001, QStringLiteral("1a2b3"), QStringLiteral("agree"));
     QCOMPARE(client->HeldMessageCount(), 2);
@@ -381,11 +378,8 @@ void TestTzWebsocketClient::everythingHeldIsSent()
     DevChannelServer &channel = m_server.channel();
     TzWebsocketClient *client = newClient();
     QVERIFY(connectClient(client));
-    QSignalSpy disconnected(client, &TzWebsocketClient::disconnected);
     QSignalSpy reconnected(client, &TzWebsocketClient::reConnected);
-    channel.setHandshake(DevChannelServer::Handshake::Hold);
-    channel.dropConnections(Plan);
-    QVERIFY(disconnected.wait(10000));
+    QVERIFY(dropAndHold(client));
     const int count = 1500;
     for (int i = 0; i < count; ++i)
         TzHttpFnc::instance()->SendTestMicSignal(20001 + i, QStringLiteral("1a2b3"));
