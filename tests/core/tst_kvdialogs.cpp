@@ -31,10 +31,12 @@ void captureDebugLines(QtMsgType type, const QMessageLogContext &, const QString
         g_debugLines.append(text);
 }
 
-void captureWarnings(QtMsgType type, const QMessageLogContext &, const QString &text)
+void captureWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    // The offscreen platform's own remarks are not the program's.
-    if (type == QtWarningMsg && !text.startsWith(QLatin1String("This plugin does not support")))
+    // The platform's own remarks are not the program's: the offscreen
+    // plugin's, and the X server's late errors about a box already gone.
+    const bool platform = QLatin1String(context.category ? context.category : "").startsWith(QLatin1String("qt.qpa"));
+    if (type == QtWarningMsg && !platform && !text.startsWith(QLatin1String("This plugin does not support")))
         g_warnings.append(text);
 }
 
