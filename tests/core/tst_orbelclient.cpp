@@ -42,10 +42,16 @@ public:
 
     bool waitForWindow(const X11Windows &x11, int timeout = 20000)
     {
-        const auto shown = [&] { return !x11.windowsOfProcess(m_process.processId()).isEmpty(); };
-        const bool settled = QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning || shown(); },
-                                             timeout);
-        return settled && m_process.state() != QProcess::NotRunning && shown();
+        // One look decides: the start page hides before the next window
+        // maps, so a second look may find none in between.
+        bool shown = false;
+        QTest::qWaitFor(
+            [&] {
+                shown = !x11.windowsOfProcess(m_process.processId()).isEmpty();
+                return shown || m_process.state() == QProcess::NotRunning;
+            },
+            timeout);
+        return shown;
     }
 
     // Closes every window of the process, as a user would, until it ends.
@@ -69,6 +75,16 @@ public:
     }
 
     int exitCode() const { return m_process.exitCode(); }
+    // What became of the process, for a failure's message.
+    QString fate() const
+    {
+        if (m_process.state() != QProcess::NotRunning)
+            return QStringLiteral("running, no window");
+        return QStringLiteral("ended (%1 %2), its log: %3")
+            .arg(m_process.exitStatus() == QProcess::NormalExit ? QStringLiteral("exit code") : QStringLiteral("crash"))
+            .arg(m_process.exitCode())
+            .arg(log().right(300));
+    }
     QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
 
     QString log() const
@@ -110,7 +126,7 @@ private slots:
         const X11Windows &x11 = *m_x11;
 
         Client first(QStringLiteral("first"));
-        QVERIFY(first.waitForWindow(x11));
+        QVERIFY2(first.waitForWindow(x11), qPrintable(first.fate()));
         // The start page shows before the program folder is logged.
         const QString pathLine = QStringLiteral("[Warning] Message:path: %1\r\n\r\n").arg(TestSupport::programFolder());
         QTRY_VERIFY_WITH_TIMEOUT(first.log().contains(pathLine), 10000);
@@ -120,7 +136,7 @@ private slots:
 
         {
             Client second(QStringLiteral("second"));
-            QVERIFY(second.waitForWindow(x11));
+            QVERIFY2(second.waitForWindow(x11), qPrintable(second.fate()));
             QVERIFY(second.closeUntilFinished(x11));
             QCOMPARE(second.exitStatus(), QProcess::NormalExit);
             QCOMPARE(second.exitCode(), 0);
@@ -134,7 +150,7 @@ private slots:
         first.killHard();
 
         Client third(QStringLiteral("third"));
-        QVERIFY(third.waitForWindow(x11));
+        QVERIFY2(third.waitForWindow(x11), qPrintable(third.fate()));
         QVERIFY(third.closeUntilFinished(x11));
         QCOMPARE(third.exitCode(), 0);
         // Closing the sign-in dialog is a normal end: it logs the exit line.
